@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts VeERP on the embedded database.
+# The home folder (catalogue, account sets, ini files, reports) is
+# $VEERP_HOME, ~/VeERP by default.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build=${VEERP_BUILD_DIR:-$root/build}
+home=${VEERP_HOME:-$HOME/VeERP}
+mkdir -p "$home"
+cd "$home"
+exec "$build/bin/VeERP" "$@"
