@@ -11,11 +11,12 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev libgl-dev
   # data, output, mail, secrets, Chinese conversion
   libsqlite3-dev libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev libopencc-dev
+  libpq-dev
   fonts-noto-cjk
   # PostgreSQL server and client (account sets of kind 1, backup and restore)
   postgresql postgresql-client
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils xvfb xauth
+  libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils xvfb xauth unzip
 )
 
 missing=()

@@ -3,15 +3,14 @@
 // login. One object per process, reached through ck::session().
 #pragma once
 
+#include "corekit/base/DbTypes.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <array>
 
 namespace ck {
-
-// Engine kinds keep the numbers stored in the catalogue.
-enum class DbKind : int { Embedded = 0, Server = 1 };
 
 struct Session
 {
@@ -43,7 +42,9 @@ struct Session
     std::array<QString, 6> AAmountFormat;
     std::array<QString, 6> ARateFormat;
     int ANegaColor = 255;              // Windows colour
+    int AAlertInterval = 60;           // seconds between refreshes of the alert list ("SYS0011")
     QString ASystemDate;               // application short date pattern before login
+    QString AShortDate;                // application short date pattern (Qt), from "SYS0002" at login
 
     // Look and feel
     QString AFontName;

@@ -1,0 +1,1204 @@
+#include "corekit/base/Connection.h"
+
+#include "corekit/base/Dialect.h"
+
+#include <QtCore/QAtomicInteger>
+#include <QtCore/QDateTime>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QThread>
+#include <QtSql/QSqlDriver>
+#include <QtSql/QSqlError>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <cmath>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+// Statements run on the engines' own handles, which the Qt drivers hand out:
+// it binds real parameters on PostgreSQL (Qt's driver pastes formatted
+// literals), keeps SQLite reads close to the raw C API, and lets one set of
+// conversions give the same typed values on both engines.
+
+namespace ck {
+
+namespace {
+
+QAtomicInteger<int> s_connectionCounter;
+
+const char *kSavepointPrefix = "ck_sp_";
+
+// ---------------------------------------------------------------------------
+// values
+
+QByteArray dateTimeBytes(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return Dialect::dateTimeText(v.toDate()).toLatin1();
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+    return Dialect::dateTimeText(v.toDateTime()).toLatin1();
+}
+
+bool isIntegerType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// The stored date-time text of a PostgreSQL timestamp with time zone, in
+// local time ("2024-01-31 10:00:00.5+08" -> local wall clock).
+QString localFromZoned(QLatin1StringView text)
+{
+    const QString s = QString(text);
+    QDateTime dt = Dialect::parseDateTime(s);
+    if (!dt.isValid())
+        return s;
+    // The zone suffix starts at the last '+' or '-' after the time.
+    const qsizetype zone = std::max(s.lastIndexOf(QLatin1Char('+')), s.lastIndexOf(QLatin1Char('-')));
+    if (zone > 10) {
+        const QStringView z = QStringView(s).mid(zone + 1);
+        const int sign = s.at(zone) == QLatin1Char('-') ? -1 : 1;
+        const int hours = z.left(2).toInt();
+        int minutes = 0, seconds = 0;
+        if (z.size() >= 5)
+            minutes = z.mid(3, 2).toInt();
+        if (z.size() >= 8)
+            seconds = z.mid(6, 2).toInt();
+        dt = QDateTime(dt.date(), dt.time(), Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60 + seconds));
+    }
+    return Dialect::dateTimeText(dt.toLocalTime());
+}
+
+template <typename T>
+bool parseNumber(const char *p, int n, T &out)
+{
+    const auto r = std::from_chars(p, p + n, out);
+    return r.ec == std::errc() && r.ptr == p + n;
+}
+
+double parseDouble(const char *p, int n)
+{
+    double v = 0;
+    if (parseNumber(p, n, v))
+        return v;
+    // NaN and Infinity spelled the PostgreSQL way
+    return std::strtod(QByteArray(p, n).constData(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// SQL text
+
+// Whether only blanks, ';' and comments follow.
+bool onlyTrailingNoise(const char *p)
+{
+    while (*p) {
+        if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
+            ++p;
+        } else if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char *end = std::strstr(p + 2, "*/");
+            if (!end)
+                return true;
+            p = end + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Rewrites '?' placeholders as $1, $2, ... outside literals, quoted names,
+// comments and dollar-quoted bodies. Returns the number of placeholders.
+int toPgPlaceholders(const QString &sql, QByteArray &out)
+{
+    const QByteArray in = sql.toUtf8();
+    out.clear();
+    out.reserve(in.size() + 16);
+    int count = 0;
+    const qsizetype n = in.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = in[i];
+        if (c == '\'') {
+            // E'...' strings take backslash escapes
+            const bool escapes = i > 0 && (in[i - 1] == 'E' || in[i - 1] == 'e')
+                && (i < 2 || !(std::isalnum(uchar(in[i - 2])) || in[i - 2] == '_'));
+            out += c;
+            for (++i; i < n; ++i) {
+                out += in[i];
+                if (escapes && in[i] == '\\' && i + 1 < n) {
+                    out += in[++i];
+                } else if (in[i] == '\'') {
+                    if (i + 1 < n && in[i + 1] == '\'')
+                        out += in[++i];
+                    else
+                        break;
+                }
+            }
+        } else if (c == '"') {
+            out += c;
+            for (++i; i < n; ++i) {
+                out += in[i];
+                if (in[i] == '"')
+                    break;
+            }
+        } else if (c == '-' && i + 1 < n && in[i + 1] == '-') {
+            for (; i < n && in[i] != '\n'; ++i)
+                out += in[i];
+            if (i < n)
+                out += in[i];
+        } else if (c == '/' && i + 1 < n && in[i + 1] == '*') {
+            int depth = 0;
+            for (; i < n; ++i) {
+                if (in[i] == '/' && i + 1 < n && in[i + 1] == '*') {
+                    ++depth;
+                    out += "/*";
+                    ++i;
+                } else if (in[i] == '*' && i + 1 < n && in[i + 1] == '/') {
+                    out += "*/";
+                    ++i;
+                    if (--depth == 0)
+                        break;
+                } else {
+                    out += in[i];
+                }
+            }
+        } else if (c == '$' && !(i > 0 && (std::isalnum(uchar(in[i - 1])) || in[i - 1] == '_'))) {
+            // $tag$ ... $tag$ (a '$' followed by digits is a parameter)
+            qsizetype j = i + 1;
+            while (j < n && (std::isalpha(uchar(in[j])) || in[j] == '_' || (j > i + 1 && std::isdigit(uchar(in[j])))))
+                ++j;
+            if (j < n && in[j] == '$') {
+                const QByteArray tag = in.mid(i, j - i + 1);
+                const qsizetype end = in.indexOf(tag, j + 1);
+                const qsizetype stop = end < 0 ? n : end + tag.size();
+                out += in.mid(i, stop - i);
+                i = stop - 1;
+            } else {
+                out += c;
+            }
+        } else if (c == '?') {
+            out += '$';
+            out += QByteArray::number(++count);
+        } else {
+            out += c;
+        }
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// SQLite
+
+FieldType sqliteDeclaredType(const char *decl)
+{
+    if (!decl || !*decl)
+        return FieldType::Unknown;
+    const QByteArray t = QByteArray(decl).toUpper();
+    if (t.contains("DATE") || t.contains("TIME"))
+        return FieldType::DateTime;
+    if (t.contains("INT") || t.contains("BOOL"))
+        return FieldType::Integer;
+    if (t.contains("CHAR") || t.contains("CLOB") || t.contains("TEXT"))
+        return FieldType::String;
+    if (t.contains("BLOB"))
+        return FieldType::Blob;
+    if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB") || t.contains("NUM")
+        || t.contains("DEC") || t.contains("MONEY"))
+        return FieldType::Float;
+    return FieldType::Unknown;
+}
+
+// `stored`: date-times stay in their text form (data sets convert when read).
+QVariant sqliteValue(sqlite3_stmt *st, int i, FieldType declared, bool stored)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(st, i);
+        if (declared == FieldType::Float)
+            return QVariant(double(v));
+        return QVariant(qlonglong(v));
+    }
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_BLOB: {
+        const int n = sqlite3_column_bytes(st, i);
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), n));
+    }
+    default: {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        switch (declared) {
+        case FieldType::DateTime: {
+            QString s = QString::fromLatin1(p, n);
+            if (stored)
+                return QVariant(std::move(s));
+            const QDateTime dt = Dialect::parseDateTime(s);
+            return dt.isValid() ? QVariant(dt) : QVariant();
+        }
+        case FieldType::Integer: {
+            qint64 v = 0;
+            return parseNumber(p, n, v) ? QVariant(qlonglong(v)) : QVariant();
+        }
+        case FieldType::Float: {
+            double v = 0;
+            return parseNumber(p, n, v) ? QVariant(v) : QVariant();
+        }
+        case FieldType::Unknown: {
+            // An expression over a date-time column (max(), coalesce(), ...)
+            // has no declared type, only the stored text; PostgreSQL gives a
+            // timestamp there, so read it as one.
+            QString s = QString::fromUtf8(p, n);
+            if (!stored && Dialect::isDateTimeText(s))
+                return QVariant(Dialect::parseDateTime(s));
+            return QVariant(std::move(s));
+        }
+        default:
+            return QVariant(QString::fromUtf8(p, n));
+        }
+    }
+    }
+}
+
+// now() and getdate(): local wall-clock time in the stored form.
+void sqliteNow(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const time_t t = std::time(nullptr);
+    struct tm tm;
+    localtime_r(&t, &tm);
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    sqlite3_result_text(ctx, buf, n, SQLITE_TRANSIENT);
+}
+
+// year(), month(), day() of a stored date-time text; NULL for anything else.
+void sqliteDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int part = int(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx)));
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const char *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    const QDate date = Dialect::parseDate(QString::fromLatin1(p, std::min(n, 10)));
+    if (!date.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, part == 0 ? date.year() : part == 1 ? date.month() : date.day());
+}
+
+void registerSqliteFunctions(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, "now", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, sqliteNow, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, sqliteNow,
+                               nullptr, nullptr, nullptr);
+    const char *names[] = {"year", "month", "day"};
+    for (intptr_t i = 0; i < 3; ++i)
+        sqlite3_create_function_v2(db, names[i], 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   reinterpret_cast<void *>(i), sqliteDatePart, nullptr, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// PostgreSQL
+
+enum PgOid : Oid {
+    OidBool = 16, OidBytea = 17, OidChar = 18, OidName = 19, OidInt8 = 20, OidInt2 = 21, OidInt4 = 23,
+    OidText = 25, OidOid = 26, OidFloat4 = 700, OidFloat8 = 701, OidBpchar = 1042, OidVarchar = 1043,
+    OidDate = 1082, OidTime = 1083, OidTimestamp = 1114, OidTimestamptz = 1184, OidNumeric = 1700,
+};
+
+FieldType pgType(Oid oid)
+{
+    switch (oid) {
+    case OidBool:
+    case OidInt8:
+    case OidInt2:
+    case OidInt4:
+    case OidOid:
+        return FieldType::Integer;
+    case OidFloat4:
+    case OidFloat8:
+    case OidNumeric:
+        return FieldType::Float;
+    case OidDate:
+    case OidTimestamp:
+    case OidTimestamptz:
+        return FieldType::DateTime;
+    case OidBytea:
+        return FieldType::Blob;
+    default:
+        return FieldType::String;
+    }
+}
+
+QVariant pgValue(const PGresult *res, int row, int col, Oid oid, bool stored)
+{
+    if (PQgetisnull(res, row, col))
+        return QVariant();
+    const char *p = PQgetvalue(res, row, col);
+    const int n = PQgetlength(res, row, col);
+    switch (oid) {
+    case OidBool:
+        return QVariant(qlonglong(n > 0 && p[0] == 't' ? 1 : 0));
+    case OidInt8:
+    case OidInt2:
+    case OidInt4:
+    case OidOid: {
+        qint64 v = 0;
+        parseNumber(p, n, v);
+        return QVariant(qlonglong(v));
+    }
+    case OidFloat4:
+    case OidFloat8:
+    case OidNumeric:
+        return QVariant(parseDouble(p, n));
+    case OidTimestamp:
+    case OidDate:
+    case OidTimestamptz: {
+        QString text = oid == OidTimestamptz ? localFromZoned(QLatin1StringView(p, n))
+            : oid == OidDate                 ? QString::fromLatin1(p, n) + QStringLiteral(" 00:00:00")
+                                             : QString::fromLatin1(p, n);
+        if (stored)
+            return QVariant(std::move(text));
+        const QDateTime dt = Dialect::parseDateTime(text);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case OidBytea:
+        if (n >= 2 && p[0] == '\\' && p[1] == 'x')
+            return QVariant(QByteArray::fromHex(QByteArray::fromRawData(p + 2, n - 2)));
+        return QVariant(QByteArray(p, n));
+    case OidBpchar: {
+        // Fixed-width text comes padded; SQLite keeps what was written.
+        int len = n;
+        while (len > 0 && p[len - 1] == ' ')
+            --len;
+        return QVariant(QString::fromUtf8(p, len));
+    }
+    default:
+        return QVariant(QString::fromUtf8(p, n));
+    }
+}
+
+QString pgErrorText(PGconn *pg, const PGresult *res, QString *code)
+{
+    QString message;
+    if (res) {
+        message = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
+        if (code)
+            *code = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+        const char *detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL);
+        if (detail && *detail)
+            message += QLatin1Char('\n') + QString::fromUtf8(detail);
+    }
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    return message;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+Cursor::~Cursor() = default;
+
+class SqliteCursor;
+
+struct Connection::Private
+{
+    QString name;
+    QThread *thread = nullptr;
+    QSqlDatabase db;
+    DbKind kind = DbKind::Embedded;
+    QString host, database, user, password;
+    int flags = 0;
+    bool open = false;
+    int depth = 0;
+    sqlite3 *sq = nullptr;
+    PGconn *pg = nullptr;
+
+    struct Cached
+    {
+        sqlite3_stmt *stmt = nullptr;
+        bool inUse = false;
+        quint64 lastUse = 0;
+    };
+    QHash<QString, Cached> cache;
+    quint64 tick = 0;
+    QSet<SqliteCursor *> cursors;
+
+    void check() const;
+    [[noreturn]] void throwSqlite(const QString &sql, const QVariantList &params) const;
+
+    sqlite3_stmt *acquire(const QString &sql, const QVariantList &params, bool &cached);
+    void release(sqlite3_stmt *stmt, bool cached);
+    void clearCache();
+
+    // Runs a PostgreSQL statement; throws unless it succeeded.
+    PGresult *pgRun(const QString &sql, const QVariantList &params);
+};
+
+// A cursor over an SQLite statement.
+class SqliteCursor : public Cursor
+{
+public:
+    SqliteCursor(Connection::Private *d, sqlite3_stmt *stmt, bool cached, QString sql, QVariantList params)
+        : m_d(d), m_stmt(stmt), m_cached(cached), m_sql(std::move(sql)), m_params(std::move(params))
+    {
+        const int n = sqlite3_column_count(stmt);
+        m_names.reserve(n);
+        m_types.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            m_names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+            m_types << sqliteDeclaredType(sqlite3_column_decltype(stmt, i));
+        }
+        m_d->cursors.insert(this);
+    }
+    ~SqliteCursor() override { finish(); }
+
+    bool next() override
+    {
+        if (!m_stmt)
+            return false;
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE) {
+            finish();
+            return false;
+        }
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_d->sq));
+        const QString code = QString::number(sqlite3_extended_errcode(m_d->sq));
+        finish();
+        throw DbError(message, m_sql, m_params, code);
+    }
+    QVariant value(int column) const override
+    {
+        return m_stmt ? sqliteValue(m_stmt, column, m_types.at(column), false) : QVariant();
+    }
+    void readRow(QVariant *row) const override
+    {
+        const int n = int(m_types.size());
+        for (int i = 0; i < n; ++i)
+            row[i] = sqliteValue(m_stmt, i, m_types[i], true);
+    }
+    // The connection closes: let go of the statement.
+    void finish()
+    {
+        if (m_stmt) {
+            m_d->release(m_stmt, m_cached);
+            m_stmt = nullptr;
+            m_d->cursors.remove(this);
+        }
+    }
+
+private:
+    Connection::Private *m_d;
+    sqlite3_stmt *m_stmt;
+    bool m_cached;
+    QString m_sql;
+    QVariantList m_params;
+};
+
+// A cursor over a complete PostgreSQL result.
+class PgCursor : public Cursor
+{
+public:
+    explicit PgCursor(PGresult *res) : m_res(res), m_rows(PQntuples(res))
+    {
+        const int n = PQnfields(res);
+        m_oids.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            m_names << QString::fromUtf8(PQfname(res, i));
+            m_oids.push_back(PQftype(res, i));
+            m_types << pgType(m_oids.back());
+        }
+    }
+    ~PgCursor() override { PQclear(m_res); }
+
+    int sizeHint() const override { return m_rows; }
+
+    bool next() override
+    {
+        if (m_row + 1 >= m_rows) {
+            m_row = m_rows;
+            return false;
+        }
+        ++m_row;
+        return true;
+    }
+    QVariant value(int column) const override
+    {
+        if (m_row < 0 || m_row >= m_rows)
+            return QVariant();
+        return pgValue(m_res, m_row, column, m_oids[column], false);
+    }
+    void readRow(QVariant *row) const override
+    {
+        const int n = int(m_oids.size());
+        for (int i = 0; i < n; ++i)
+            row[i] = pgValue(m_res, m_row, i, m_oids[i], true);
+    }
+
+private:
+    PGresult *m_res;
+    int m_rows;
+    int m_row = -1;
+    std::vector<Oid> m_oids;
+};
+
+void Connection::Private::check() const
+{
+    if (QThread::currentThread() != thread)
+        throw DbError::fromTextId(QStringLiteral("CKD00001009"), {name});
+    if (!open)
+        throw DbError::fromTextId(QStringLiteral("CKD00001002"), {name});
+}
+
+void Connection::Private::throwSqlite(const QString &sql, const QVariantList &params) const
+{
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(sq)), sql, params,
+                  QString::number(sqlite3_extended_errcode(sq)));
+}
+
+namespace {
+
+void bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &v)
+{
+    if (isNullValue(v)) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    const int type = v.typeId();
+    if (type == QMetaType::Bool) {
+        sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
+    } else if (isIntegerType(type)) {
+        sqlite3_bind_int64(stmt, index, v.toLongLong());
+    } else if (type == QMetaType::Double || type == QMetaType::Float) {
+        sqlite3_bind_double(stmt, index, v.toDouble());
+    } else if (type == QMetaType::QByteArray) {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    } else if (type == QMetaType::QDate || type == QMetaType::QDateTime || type == QMetaType::QTime) {
+        const QByteArray b = dateTimeBytes(v);
+        sqlite3_bind_text64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+}
+
+} // namespace
+
+sqlite3_stmt *Connection::Private::acquire(const QString &sql, const QVariantList &params, bool &cached)
+{
+    sqlite3_stmt *stmt = nullptr;
+    cached = false;
+    auto it = cache.find(sql);
+    if (it != cache.end() && !it->inUse) {
+        stmt = it->stmt;
+        it->inUse = true;
+        it->lastUse = ++tick;
+        cached = true;
+    } else {
+        const QByteArray utf8 = sql.toUtf8();
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v3(sq, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail)
+            != SQLITE_OK)
+            throwSqlite(sql, params);
+        if (!stmt)
+            throw DbError::fromTextId(QStringLiteral("CKD00001012"), {}, sql, params);
+        if (tail && !onlyTrailingNoise(tail)) {
+            sqlite3_finalize(stmt);
+            throw DbError::fromTextId(QStringLiteral("CKD00001007"), {}, sql, params);
+        }
+        if (it == cache.end()) {
+            if (cache.size() >= 64) {
+                // Drop the least recently used free statement.
+                auto oldest = cache.end();
+                for (auto c = cache.begin(); c != cache.end(); ++c)
+                    if (!c->inUse && (oldest == cache.end() || c->lastUse < oldest->lastUse))
+                        oldest = c;
+                if (oldest != cache.end()) {
+                    sqlite3_finalize(oldest->stmt);
+                    cache.erase(oldest);
+                }
+            }
+            if (cache.size() < 64) {
+                cache.insert(sql, Cached{stmt, true, ++tick});
+                cached = true;
+            }
+        }
+    }
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size()) {
+        release(stmt, cached);
+        throw DbError::fromTextId(QStringLiteral("CKD00001013"),
+                                  {QString::number(expected), QString::number(params.size())}, sql, params);
+    }
+    for (int i = 0; i < params.size(); ++i)
+        bindSqlite(stmt, i + 1, params.at(i));
+    return stmt;
+}
+
+void Connection::Private::release(sqlite3_stmt *stmt, bool cached)
+{
+    if (!cached) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->stmt == stmt) {
+            it->inUse = false;
+            return;
+        }
+    }
+    sqlite3_finalize(stmt);
+}
+
+void Connection::Private::clearCache()
+{
+    const auto open = cursors;
+    for (SqliteCursor *c : open)
+        c->finish();
+    for (const Cached &c : std::as_const(cache))
+        sqlite3_finalize(c.stmt);
+    cache.clear();
+}
+
+PGresult *Connection::Private::pgRun(const QString &sql, const QVariantList &params)
+{
+    QByteArray text;
+    const int count = toPgPlaceholders(sql, text);
+    if (count != params.size())
+        throw DbError::fromTextId(QStringLiteral("CKD00001013"),
+                                  {QString::number(count), QString::number(params.size())}, sql, params);
+    std::vector<QByteArray> storage(size_t(params.size()));
+    std::vector<const char *> values(size_t(params.size()), nullptr);
+    std::vector<int> lengths(size_t(params.size()), 0);
+    std::vector<int> formats(size_t(params.size()), 0);
+    std::vector<Oid> types(size_t(params.size()), 0);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &v = params.at(i);
+        if (isNullValue(v))
+            continue;
+        const int type = v.typeId();
+        QByteArray &b = storage[size_t(i)];
+        if (type == QMetaType::Bool) {
+            b = v.toBool() ? "1" : "0";
+        } else if (isIntegerType(type)) {
+            b = QByteArray::number(v.toLongLong());
+        } else if (type == QMetaType::Double || type == QMetaType::Float) {
+            const double d = v.toDouble();
+            b = std::isnan(d) ? QByteArray("NaN")
+                : std::isinf(d) ? QByteArray(d > 0 ? "Infinity" : "-Infinity")
+                                : QByteArray::number(d, 'g', 17);
+        } else if (type == QMetaType::QByteArray) {
+            b = v.toByteArray();
+            formats[size_t(i)] = 1;
+            types[size_t(i)] = OidBytea;
+        } else if (type == QMetaType::QDate || type == QMetaType::QDateTime || type == QMetaType::QTime) {
+            b = dateTimeBytes(v);
+        } else {
+            b = v.toString().toUtf8();
+        }
+        values[size_t(i)] = b.constData();
+        lengths[size_t(i)] = int(b.size());
+    }
+    PGresult *res = PQexecParams(pg, text.constData(), int(params.size()), types.data(), values.data(),
+                                 lengths.data(), formats.data(), 0);
+    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+        QString code;
+        const QString message = pgErrorText(pg, res, &code);
+        PQclear(res);
+        throw DbError(message, sql, params, code);
+    }
+    return res;
+}
+
+// ---------------------------------------------------------------------------
+
+Connection::Connection(const QString &name) : d(std::make_unique<Private>())
+{
+    d->name = name.isEmpty() ? QStringLiteral("ck_connection_%1").arg(s_connectionCounter.fetchAndAddRelaxed(1) + 1)
+                             : name;
+    d->thread = QThread::currentThread();
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+QString Connection::name() const
+{
+    return d->name;
+}
+
+void Connection::open(DbKind kind, const QString &host, const QString &database, const QString &user,
+                      const QString &password, int flags)
+{
+    if (QThread::currentThread() != d->thread)
+        throw DbError::fromTextId(QStringLiteral("CKD00001009"), {d->name});
+    close();
+    if (kind != DbKind::Embedded && kind != DbKind::Server)
+        throw DbError::fromTextId(QStringLiteral("CKD00001006"), {QString::number(int(kind))});
+
+    QSqlDatabase db;
+    if (kind == DbKind::Embedded) {
+        const bool memory = database == QLatin1String(":memory:");
+        if (!memory && !QFileInfo::exists(database)) {
+            if (!(flags & CreateIfMissing))
+                throw DbError::fromTextId(QStringLiteral("CKD00001001"), {database});
+            // Account sets are readable by their owner only; SQLite gives
+            // its journal files the mode of the database file.
+            const int fd = ::open(QFile::encodeName(database).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd < 0)
+                throw DbError::fromTextId(QStringLiteral("CKD00001014"),
+                                          {database, QString::fromLocal8Bit(std::strerror(errno))});
+            ::close(fd);
+        }
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->name);
+        db.setDatabaseName(database);
+        db.setConnectOptions((flags & ReadOnly) ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000;QSQLITE_OPEN_READONLY")
+                                                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), d->name);
+        QString h = host;
+        const qsizetype colon = h.lastIndexOf(QLatin1Char(':'));
+        if (colon > 0) {
+            bool ok = false;
+            const int port = h.mid(colon + 1).toInt(&ok);
+            if (ok)
+                db.setPort(port);
+            h = h.left(colon);
+        }
+        db.setHostName(h);
+        db.setDatabaseName(database);
+        db.setUserName(user);
+        db.setPassword(password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        QString message = error.databaseText().trimmed();
+        if (message.isEmpty())
+            message = error.driverText();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(d->name);
+        throw DbError(message, QString(), QVariantList(), error.nativeErrorCode());
+    }
+
+    const QVariant handle = db.driver()->handle();
+    d->db = db;
+    db = QSqlDatabase();
+    d->kind = kind;
+    d->host = host;
+    d->database = database;
+    d->user = user;
+    d->password = password;
+    d->flags = flags & ReadOnly;
+    d->depth = 0;
+    d->open = true;
+    try {
+        if (kind == DbKind::Embedded) {
+            if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+                throw DbError::fromTextId(QStringLiteral("CKD00001015"));
+            d->sq = *static_cast<sqlite3 *const *>(handle.data());
+            registerSqliteFunctions(d->sq);
+            if (!(flags & ReadOnly)) {
+                // WAL lets the controller read while a user writes; NORMAL
+                // sync is safe with WAL and much faster. A file that cannot
+                // switch (another program holds it) keeps its mode.
+                try {
+                    execBatch(QStringLiteral("PRAGMA journal_mode=WAL"));
+                } catch (const DbError &) {
+                }
+                execBatch(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            }
+        } else {
+            // PGconn is a typedef of struct pg_conn; Qt registers either name.
+            if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+                throw DbError::fromTextId(QStringLiteral("CKD00001015"));
+            d->pg = *static_cast<PGconn *const *>(handle.data());
+            execBatch(QStringLiteral("SET client_min_messages TO warning; SET DateStyle TO 'ISO, YMD'; "
+                                     "SET standard_conforming_strings TO on"));
+            if (flags & ReadOnly)
+                execBatch(QStringLiteral("SET default_transaction_read_only TO on"));
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::openLike(const Connection &other)
+{
+    open(other.d->kind, other.d->host, other.d->database, other.d->user, other.d->password, other.d->flags);
+}
+
+void Connection::close()
+{
+    if (!d->db.isValid() && !d->open)
+        return;
+    d->clearCache();
+    d->sq = nullptr;
+    d->pg = nullptr;
+    d->open = false;
+    d->depth = 0;
+    if (d->db.isValid()) {
+        d->db.close();
+        d->db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(d->name);
+    }
+}
+
+bool Connection::isOpen() const
+{
+    return d->open;
+}
+
+DbKind Connection::kind() const
+{
+    return d->kind;
+}
+
+const Dialect &Connection::dialect() const
+{
+    return Dialect::forKind(d->kind);
+}
+
+QString Connection::host() const
+{
+    return d->host;
+}
+
+QString Connection::databaseName() const
+{
+    return d->database;
+}
+
+QString Connection::userName() const
+{
+    return d->user;
+}
+
+QSqlDatabase Connection::database() const
+{
+    return d->db;
+}
+
+int Connection::exec(const QString &sql, const QVariantList &params)
+{
+    d->check();
+    if (d->kind == DbKind::Embedded) {
+        bool cached = false;
+        sqlite3_stmt *stmt = d->acquire(sql, params, cached);
+        const qint64 before = sqlite3_total_changes64(d->sq);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(d->sq));
+            const QString code = QString::number(sqlite3_extended_errcode(d->sq));
+            d->release(stmt, cached);
+            throw DbError(message, sql, params, code);
+        }
+        const qint64 changed = sqlite3_total_changes64(d->sq) - before;
+        d->release(stmt, cached);
+        return int(changed);
+    }
+    PGresult *res = d->pgRun(sql, params);
+    const char *tuples = PQcmdTuples(res);
+    const int changed = tuples && *tuples ? std::atoi(tuples) : 0;
+    PQclear(res);
+    return changed;
+}
+
+void Connection::execBatch(const QString &sql)
+{
+    d->check();
+    if (d->kind == DbKind::Embedded) {
+        char *error = nullptr;
+        if (sqlite3_exec(d->sq, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errmsg(d->sq));
+            sqlite3_free(error);
+            throw DbError(message, sql, QVariantList(), QString::number(sqlite3_extended_errcode(d->sq)));
+        }
+        return;
+    }
+    PGresult *res = PQexec(d->pg, sql.toUtf8().constData());
+    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+        QString code;
+        const QString message = pgErrorText(d->pg, res, &code);
+        PQclear(res);
+        throw DbError(message, sql, QVariantList(), code);
+    }
+    PQclear(res);
+}
+
+std::unique_ptr<Cursor> Connection::select(const QString &sql, const QVariantList &params)
+{
+    d->check();
+    if (d->kind == DbKind::Embedded) {
+        bool cached = false;
+        sqlite3_stmt *stmt = d->acquire(sql, params, cached);
+        return std::make_unique<SqliteCursor>(d.get(), stmt, cached, sql, params);
+    }
+    return std::make_unique<PgCursor>(d->pgRun(sql, params));
+}
+
+QVariant Connection::value(const QString &sql, const QVariantList &params)
+{
+    auto cursor = select(sql, params);
+    if (cursor->columnCount() == 0 || !cursor->next())
+        return QVariant();
+    return cursor->value(0);
+}
+
+bool Connection::exists(const QString &sql, const QVariantList &params)
+{
+    auto cursor = select(sql, params);
+    return cursor->next();
+}
+
+QVariantList Connection::row(const QString &sql, const QVariantList &params)
+{
+    auto cursor = select(sql, params);
+    QVariantList out;
+    if (!cursor->next())
+        return out;
+    out.reserve(cursor->columnCount());
+    for (int i = 0; i < cursor->columnCount(); ++i)
+        out << cursor->value(i);
+    return out;
+}
+
+QVariantList Connection::column(const QString &sql, const QVariantList &params)
+{
+    auto cursor = select(sql, params);
+    QVariantList out;
+    if (cursor->columnCount() == 0)
+        return out;
+    while (cursor->next())
+        out << cursor->value(0);
+    return out;
+}
+
+qint64 Connection::insert(const QString &sql, const QVariantList &params, const QString &idColumn)
+{
+    if (!Dialect::isIdentifier(idColumn))
+        throw DbError::fromTextId(QStringLiteral("CKD00001008"), {idColumn}, sql, params);
+    QString text = sql.trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text.chop(1);
+    return value(text + QStringLiteral(" RETURNING ") + idColumn, params).toLongLong();
+}
+
+TableInfo Connection::tableInfo(const QString &table)
+{
+    TableInfo info;
+    if (!Dialect::isIdentifier(table))
+        throw DbError::fromTextId(QStringLiteral("CKD00001008"), {table});
+    if (d->kind == DbKind::Embedded) {
+        QMap<int, QString> keys;
+        QString lastKeyType;
+        auto cursor = select(QStringLiteral("select name, pk, type from pragma_table_info(?) order by cid"), {table});
+        while (cursor->next()) {
+            info.exists = true;
+            const QString name = cursor->value(0).toString();
+            info.columns << name;
+            const int pk = cursor->value(1).toInt();
+            if (pk > 0) {
+                keys.insert(pk, name);
+                lastKeyType = cursor->value(2).toString();
+            }
+        }
+        info.primaryKey = keys.values();
+        // A single INTEGER key is the rowid: it numbers itself.
+        if (info.primaryKey.size() == 1 && lastKeyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+            info.autoIncrement = info.primaryKey.first();
+        return info;
+    }
+    const QString rel = table.toLower();
+    auto cursor = select(QStringLiteral(
+                             "select a.attname, a.attidentity, coalesce(pg_get_expr(d.adbin, d.adrelid), '') "
+                             "from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                             "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+                             "where c.relname = ? and c.relnamespace = "
+                             "(select oid from pg_namespace where nspname = current_schema()) "
+                             "and a.attnum > 0 and not a.attisdropped order by a.attnum"),
+                         {rel});
+    while (cursor->next()) {
+        info.exists = true;
+        const QString name = cursor->value(0).toString();
+        info.columns << name;
+        const QString identity = cursor->value(1).toString();
+        if (info.autoIncrement.isEmpty()
+            && (identity == QLatin1String("a") || identity == QLatin1String("d")
+                || cursor->value(2).toString().startsWith(QLatin1String("nextval("))))
+            info.autoIncrement = name;
+    }
+    const QVariantList keys = column(QStringLiteral(
+                                         "select a.attname from pg_index i "
+                                         "join pg_class c on c.oid = i.indrelid "
+                                         "join pg_attribute a on a.attrelid = c.oid and a.attnum = any(i.indkey) "
+                                         "where i.indisprimary and c.relname = ? and c.relnamespace = "
+                                         "(select oid from pg_namespace where nspname = current_schema()) "
+                                         "order by array_position(i.indkey::int2[], a.attnum)"),
+                                     {rel});
+    for (const QVariant &k : keys)
+        info.primaryKey << k.toString();
+    return info;
+}
+
+bool Connection::tableExists(const QString &table)
+{
+    return tableInfo(table).exists;
+}
+
+void Connection::begin()
+{
+    d->check();
+    if (d->depth == 0)
+        execBatch(d->kind == DbKind::Embedded ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else
+        execBatch(QStringLiteral("SAVEPOINT ") + QLatin1String(kSavepointPrefix) + QString::number(d->depth));
+    ++d->depth;
+}
+
+void Connection::commit()
+{
+    d->check();
+    if (d->depth == 0)
+        return;
+    if (d->depth == 1)
+        execBatch(QStringLiteral("COMMIT"));
+    else
+        execBatch(QStringLiteral("RELEASE SAVEPOINT ") + QLatin1String(kSavepointPrefix)
+                  + QString::number(d->depth - 1));
+    --d->depth;
+}
+
+void Connection::rollback()
+{
+    if (!d->open || d->depth == 0)
+        return;
+    const int level = --d->depth;
+    try {
+        if (level == 0) {
+            execBatch(QStringLiteral("ROLLBACK"));
+        } else {
+            const QString sp = QLatin1String(kSavepointPrefix) + QString::number(level);
+            execBatch(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp + QStringLiteral("; RELEASE SAVEPOINT ") + sp);
+        }
+    } catch (const DbError &) {
+        // A failed rollback leaves no usable transaction; start from the top.
+        if (level > 0) {
+            d->depth = 0;
+            try {
+                execBatch(QStringLiteral("ROLLBACK"));
+            } catch (const DbError &) {
+            }
+        }
+        throw;
+    }
+}
+
+int Connection::transactionDepth() const
+{
+    return d->depth;
+}
+
+void Connection::installSqlFunctions()
+{
+    d->check();
+    const QStringList statements = dialect().sqlFunctionStatements();
+    if (statements.isEmpty())
+        return;
+    Transaction t(*this);
+    for (const QString &s : statements)
+        exec(s);
+    t.commit();
+}
+
+// ---------------------------------------------------------------------------
+
+Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    m_connection.begin();
+    m_depth = m_connection.transactionDepth();
+    m_active = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active) {
+        try {
+            rollback();
+        } catch (...) {
+            // Destructors must not throw; the engine ends the transaction
+            // when the connection goes.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_active)
+        return;
+    // Inner scopes left open would otherwise be committed with us.
+    while (m_connection.transactionDepth() > m_depth)
+        m_connection.rollback();
+    m_connection.commit();
+    m_active = false;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    while (m_connection.isOpen() && m_connection.transactionDepth() >= m_depth)
+        m_connection.rollback();
+}
+
+} // namespace ck

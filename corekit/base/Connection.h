@@ -1,0 +1,189 @@
+// A named database connection of one engine kind: an SQLite file (kind 0) or
+// a PostgreSQL database (kind 1).
+//
+// Statements take '?' placeholders and a list of values; nothing is ever
+// pasted into the SQL. Values are bound as follows on both engines:
+//   bool -> 1/0, QDate/QDateTime -> 'YYYY-MM-DD HH:MM:SS' text, integers and
+//   doubles as numbers, QString as text, QByteArray as a blob, an invalid or
+//   null QVariant as NULL.
+// Results come back typed (see ck::FieldType): integers as qlonglong, floats
+// and PostgreSQL numerics as double, date-time columns as QDateTime, texts as
+// QString (fixed-width char(n) without its blank padding, as SQLite keeps
+// it), PostgreSQL booleans as 0/1, NULL as an invalid QVariant.
+//
+// Each call runs exactly one statement (a second one is refused); execBatch()
+// runs a script without parameters. Every failure throws ck::DbError with
+// the engine's first error text, the statement and the bound values.
+//
+// SQLite connections: busy timeout (several programs share one file), WAL
+// journal (copy a file only after Connection::close(), or with the SQLite
+// backup API, so that no committed page is left in the -wal file), and the
+// SQL functions now(), getdate(), year(), month(), day() in
+// local time. PostgreSQL has now() itself; installSqlFunctions() creates the
+// rest in a new database.
+//
+// A connection belongs to the thread that created it (a Qt SQL rule); using
+// it from another thread throws.
+#pragma once
+
+#include "corekit/base/DbTypes.h"
+#include "corekit/base/DbError.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtSql/QSqlDatabase>
+
+#include <memory>
+
+namespace ck {
+
+class Dialect;
+
+// A forward-only reader over the rows of one SELECT, obtained from
+// Connection::select(). Other statements may run on the connection while it
+// lives; it must not outlive the connection's open state (close() ends it).
+class Cursor
+{
+public:
+    virtual ~Cursor();
+
+    int columnCount() const { return int(m_names.size()); }
+    const QStringList &columnNames() const { return m_names; }
+    // The declared type of a result column. An expression without a declared
+    // type (SQLite) is Unknown; its values keep the type the engine gave.
+    FieldType columnType(int column) const { return m_types.at(column); }
+
+    // Moves to the next row; false when there is none.
+    virtual bool next() = 0;
+    // A value of the current row.
+    virtual QVariant value(int column) const = 0;
+    // The number of rows when the engine knows it before reading (-1 else).
+    virtual int sizeHint() const { return -1; }
+    // Puts the whole current row into row[0 .. columnCount()-1], date-time
+    // values in their stored text form (data sets convert them when read).
+    virtual void readRow(QVariant *row) const = 0;
+
+protected:
+    QStringList m_names;
+    QList<FieldType> m_types;
+};
+
+// What a table holds, read from the engine's catalogue.
+struct TableInfo
+{
+    bool exists = false;
+    QStringList columns;       // as the engine stores them (lower case on PostgreSQL)
+    QStringList primaryKey;    // in key order
+    QString autoIncrement;     // the auto-increment column, empty when none
+};
+
+class Connection
+{
+public:
+    enum OpenFlag {
+        NoFlags = 0,
+        // SQLite: create the file (readable by its owner only) when missing.
+        CreateIfMissing = 1,
+        // Nothing can be written: SQLite opens the file read-only (and leaves
+        // its journal mode alone, for files such as the language file);
+        // PostgreSQL sessions default to read-only transactions.
+        ReadOnly = 2,
+    };
+
+    // `name` is the Qt connection name; a unique one is made when empty.
+    explicit Connection(const QString &name = QString());
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QString name() const;
+
+    // Opens (closing first when open). SQLite: `database` is the file path,
+    // host, user and password are ignored; a missing file is refused unless
+    // CreateIfMissing. PostgreSQL: `host` may carry ":port" (default 5432),
+    // `database` is the database name. Throws DbError on failure.
+    void open(DbKind kind, const QString &host, const QString &database, const QString &user,
+              const QString &password, int flags = NoFlags);
+    // Opens a second connection to what `other` is connected to.
+    void openLike(const Connection &other);
+    void close();
+    bool isOpen() const;
+
+    DbKind kind() const;
+    const Dialect &dialect() const;
+    QString host() const;
+    QString databaseName() const;
+    QString userName() const;
+
+    // The Qt handle, for Qt classes that need one. Run statements through
+    // this class: a Qt query left half read blocks the connection.
+    QSqlDatabase database() const;
+
+    // --- statements ---------------------------------------------------------
+    // Runs one statement; returns the number of rows changed.
+    int exec(const QString &sql, const QVariantList &params = QVariantList());
+    // Runs a script of several statements, without parameters (DDL).
+    void execBatch(const QString &sql);
+    // First field of the first row; an invalid QVariant when there is none.
+    QVariant value(const QString &sql, const QVariantList &params = QVariantList());
+    // Whether the query returns a row.
+    bool exists(const QString &sql, const QVariantList &params = QVariantList());
+    // The first row (empty when none).
+    QVariantList row(const QString &sql, const QVariantList &params = QVariantList());
+    // The first column of every row.
+    QVariantList column(const QString &sql, const QVariantList &params = QVariantList());
+    // Runs an INSERT and returns the value of `idColumn` of the new row
+    // (appends "RETURNING idColumn"; both engines support it).
+    qint64 insert(const QString &sql, const QVariantList &params, const QString &idColumn);
+    // A forward-only cursor over a SELECT.
+    std::unique_ptr<Cursor> select(const QString &sql, const QVariantList &params = QVariantList());
+
+    // --- catalogue ----------------------------------------------------------
+    TableInfo tableInfo(const QString &table);
+    bool tableExists(const QString &table);
+
+    // --- transactions ---------------------------------------------------------
+    // Prefer ck::Transaction. begin() at depth 0 starts a transaction
+    // (BEGIN IMMEDIATE on SQLite, so writers queue instead of failing), deeper
+    // calls set savepoints; commit() and rollback() end the innermost level.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const;
+
+    // --- SQL functions --------------------------------------------------------
+    // PostgreSQL: creates getdate(), year(), month(), day() in the connected
+    // database (idempotent). SQLite: nothing to do (registered at open).
+    void installSqlFunctions();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    friend class Transaction;
+    friend class SqliteCursor;
+};
+
+// Runs a scope as a transaction: rolled back when the scope is left without
+// commit() (an exception included). Nests: an inner Transaction is a
+// savepoint of the outer one, so an inner failure caught inside the outer
+// scope undoes only the inner work.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    void rollback();
+    bool isActive() const { return m_active; }
+
+private:
+    Connection &m_connection;
+    int m_depth = 0;
+    bool m_active = false;
+};
+
+} // namespace ck

@@ -1,0 +1,82 @@
+// A SQL statement with bound values over a Connection; it stands for the
+// forms' ADOQuery1 / ADODataSet1. open() runs a SELECT and fills the data
+// set (forward-only read, no per-row work beyond the values); execSQL() runs
+// any other statement.
+//
+// Write-back: after setUpdateTable(), post() of an appended row runs an
+// INSERT (the auto-increment key is read back into the row), post() of an
+// edited row an UPDATE of the changed fields keyed by the original key
+// values, and remove() a DELETE; each with bound values. Only fields that are
+// columns of the update table are written; calculated fields never. An UPDATE
+// or DELETE that finds no row throws DbError ("CKD00001003": changed or
+// deleted by another user), so a write never lands on another row.
+//
+// Display attributes (label, format, visibility) set with declareField() or
+// the DataSet setters survive every reopen, so forms set them once. Declared
+// calculated fields are added after the result columns.
+#pragma once
+
+#include "corekit/data/DataSet.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+namespace ck {
+
+class Connection;
+
+class Query : public DataSet
+{
+    Q_OBJECT
+
+public:
+    explicit Query(Connection *connection = nullptr, QObject *parent = nullptr);
+    ~Query() override;
+
+    void setConnection(Connection *connection);
+    Connection *connection() const;
+
+    // The statement (SQL.Text) and the values of its '?' placeholders.
+    void setSQL(const QString &sql);
+    QString sql() const;
+    void setParams(const QVariantList &params);
+    void addParam(const QVariant &value);
+    QVariantList params() const;
+    void clearParams();
+
+    // Runs the SELECT and fills the rows (closing first). On DbError the
+    // data set stays closed.
+    void open() override;
+    void open(const QString &sql, const QVariantList &params = QVariantList());
+    // Closes and opens again with the same statement, then moves back to
+    // the record with the same key values when update keys are set (else to
+    // the same row number).
+    void requery();
+    // Runs a statement that returns no rows; the number of rows changed.
+    int execSQL();
+    int execSQL(const QString &sql, const QVariantList &params = QVariantList());
+
+    // A field definition whose attributes apply to the result column of the
+    // same name at every open; a calculated definition adds that field.
+    void declareField(const FieldDef &def);
+    void clearDeclaredFields();
+
+    // Enables write-back to `table`. `keyFields` default to the table's
+    // primary key and `autoIncrement` to its auto-increment column, both
+    // read from the database on the first write.
+    void setUpdateTable(const QString &table, const QStringList &keyFields = QStringList(),
+                        const QString &autoIncrement = QString());
+    QString updateTable() const;
+    QStringList keyFields() const;
+
+protected:
+    void writeRecord(Bookmark record, bool inserted, const QVariantList &original) override;
+    void writeDelete(Bookmark record) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace ck

@@ -1,0 +1,117 @@
+#include "corekit/data/Rights.h"
+
+#include "corekit/base/Connection.h"
+#include "corekit/core/Session.h"
+#include "corekit/data/Sysdata.h"
+
+namespace {
+
+ck::Connection &accountSet()
+{
+    ck::TSYSDM *dm = ck::SYSDM();
+    if (!dm)
+        throw ck::DbError::fromTextId(QStringLiteral("CKD00001017"));
+    return dm->ADOC;
+}
+
+// The flags S500B_004 .. S500B_010 of the user's row for `program`.
+QVariantList rightsRow(ck::Connection &connection, const QString &program)
+{
+    // Program codes are fixed-width text; trim so padded and unpadded
+    // spellings meet on both engines.
+    return connection.row(QStringLiteral("select B.S500B_004, B.S500B_005, B.S500B_006, B.S500B_007, "
+                                         "B.S500B_008, B.S500B_009, B.S500B_010 "
+                                         "from SYS500B B, SYS500D D "
+                                         "where B.S500B_002 = D.S500D_011 and B.S500B_001 = ? "
+                                         "and trim(D.S500D_001) = ?"),
+                          {ck::session().AUserID, program.trimmed()});
+}
+
+// "Y"/"N" for the flags at `positions` (0 = S500B_004).
+QString rightsText(const QVariantList &row, std::initializer_list<int> positions)
+{
+    QString out;
+    for (int p : positions)
+        out += p < row.size() && row.at(p).toLongLong() != 0 ? QLatin1Char('Y') : QLatin1Char('N');
+    return out;
+}
+
+} // namespace
+
+namespace Commfun {
+
+QString GetRights(const QString &program, const QString &module)
+{
+    return GetRights(accountSet(), program, module);
+}
+
+QString GetRights(ck::Connection &connection, const QString &program, const QString &module)
+{
+    Q_UNUSED(module);
+    if (ck::session().ASuper)
+        return QStringLiteral("YYYYYY");
+    return rightsText(rightsRow(connection, program), {0, 1, 2, 3, 4, 4});
+}
+
+QString GetFormRights(const QString &program)
+{
+    return GetFormRights(accountSet(), program);
+}
+
+QString GetFormRights(ck::Connection &connection, const QString &program)
+{
+    if (ck::session().ASuper)
+        return QStringLiteral("YYYYYY");
+    return rightsText(rightsRow(connection, program), {1, 2, 3, 4, 5, 6});
+}
+
+} // namespace Commfun
+
+namespace ck {
+
+bool hasScope(const QString &kind, qint64 objectId)
+{
+    return hasScope(accountSet(), kind, objectId);
+}
+
+bool hasScope(Connection &connection, const QString &kind, qint64 objectId)
+{
+    if (session().ASuper)
+        return true;
+    return connection.exists(QStringLiteral("select 1 from SYS500C where S500C_001 = ? and S500C_002 = ? "
+                                            "and S500C_003 = ? and S500C_004 = 1"),
+                             {session().AUserID, objectId, kind});
+}
+
+QList<qint64> scopeIds(const QString &kind)
+{
+    return scopeIds(accountSet(), kind);
+}
+
+QList<qint64> scopeIds(Connection &connection, const QString &kind)
+{
+    QList<qint64> out;
+    const QVariantList ids = connection.column(QStringLiteral("select S500C_002 from SYS500C where S500C_001 = ? "
+                                                              "and S500C_003 = ? and S500C_004 = 1 "
+                                                              "order by S500C_002"),
+                                               {session().AUserID, kind});
+    out.reserve(ids.size());
+    for (const QVariant &id : ids)
+        out << id.toLongLong();
+    return out;
+}
+
+SqlFragment scopeCondition(const QString &kind, const QString &column)
+{
+    // The column may be qualified by a table alias ("A.H150_005").
+    for (const QString &part : column.split(QLatin1Char('.')))
+        if (!Dialect::isIdentifier(part))
+            throw DbError::fromTextId(QStringLiteral("CKD00001008"), {column});
+    if (session().ASuper)
+        return {QStringLiteral("1=1"), {}};
+    return {column + QStringLiteral(" in (select S500C_002 from SYS500C where S500C_001 = ? "
+                                    "and S500C_003 = ? and S500C_004 = 1)"),
+            {session().AUserID, kind}};
+}
+
+} // namespace ck

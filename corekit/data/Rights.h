@@ -1,0 +1,60 @@
+// Rights of the logged-in user (ck::session().AUserID) on programs, and data
+// scopes. A super user (ck::session().ASuper) has every right and scope.
+//
+// Program rights are rows of SYS500B (S500B_001 user, S500B_002 program key)
+// joined to the program list SYS500D (S500D_011 key, S500D_001 code); data
+// scopes are rows of SYS500C (S500C_001 user, S500C_002 object id,
+// S500C_003 kind, S500C_004 granted).
+#pragma once
+
+#include "corekit/base/Dialect.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+namespace ck {
+class Connection;
+}
+
+namespace Commfun {
+
+// Six "Y"/"N" characters: 1 open and search (S500B_004), 2 insert (_005),
+// 3 update (_006), 4 delete (_007), 5 print (_008), 6 export (_008).
+// "NNNNNN" when the user has no row for the program. `module` is the
+// caller's module code; program codes are unique, so it does not change
+// the answer.
+QString GetRights(const QString &program, const QString &module = QString());
+QString GetRights(ck::Connection &connection, const QString &program, const QString &module = QString());
+
+// The base form's rights characters: 1 insert (S500B_005), 2 update (_006),
+// 3 delete (_007), 4 print and export (_008), 5 view cost (_009),
+// 6 approve (_010).
+QString GetFormRights(const QString &program);
+QString GetFormRights(ck::Connection &connection, const QString &program);
+
+} // namespace Commfun
+
+namespace ck {
+
+// Data-scope kinds.
+inline const QString kScopeFundAccount = QStringLiteral("ACC");
+inline const QString kScopeDepartment = QStringLiteral("DEP");
+inline const QString kScopeWarehouse = QStringLiteral("WHS");      // warehouses negated, locations as they are
+inline const QString kScopeOperationType = QStringLiteral("WHT");
+inline const QString kScopeItemClass = QStringLiteral("ICS");
+inline const QString kScopeCustomerClass = QStringLiteral("CUS");
+inline const QString kScopeLedgerAccount = QStringLiteral("GLD");
+
+// Whether the user may use object `objectId` of scope `kind`.
+bool hasScope(const QString &kind, qint64 objectId);
+bool hasScope(Connection &connection, const QString &kind, qint64 objectId);
+// The object ids of `kind` granted to the user (ascending). For a super
+// user, use scopeCondition(): every id is allowed.
+QList<qint64> scopeIds(const QString &kind);
+QList<qint64> scopeIds(Connection &connection, const QString &kind);
+// A condition restricting `column` (a name from the code) to the granted
+// ids of `kind`: "column in (select ... where ...=? ...)" with its values;
+// "1=1" for a super user.
+SqlFragment scopeCondition(const QString &kind, const QString &column);
+
+} // namespace ck

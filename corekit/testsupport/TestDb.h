@@ -1,0 +1,127 @@
+// Scratch databases for tests, on both engines.
+//
+//   ck::test::TestDb db(ck::DbKind::Embedded);   // fresh SQLite file in a temp folder
+//   ck::test::TestDb db(ck::DbKind::Server);     // fresh PostgreSQL database
+//   db.conn().exec("create table T (A int)");
+//
+// PostgreSQL settings come from the environment variable VEERP_TEST_PG
+// ("host=127.0.0.1 port=55432 user=veerp password=veerp", what
+// scripts/pg-test-cluster.sh start prints). Each TestDb creates a database
+// named veerp_t_<pid>_<n>_<random>, installs the SQL functions and drops it
+// (WITH FORCE) when destroyed.
+//
+// Tests that should run on both engines derive from ck::test::DbTest and
+// instantiate with VE_INSTANTIATE_DB_TEST(SuiteName):
+//
+//   class MyTest : public ck::test::DbTest {};
+//   TEST_P(MyTest, Works) { conn().exec(...); Commfun::GetValue(...); }
+//   VE_INSTANTIATE_DB_TEST(MyTest);
+//
+// DbTest creates the data module ck::TSYSDM and opens its ADOC on the fresh
+// database, so the Commfun routines without a connection argument work;
+// conn() is that ADOC. The PostgreSQL instance skips (GTEST_SKIP) when
+// VEERP_TEST_PG is unset. The session (ck::session()) is reset to a
+// logged-in super user 1 of the right engine kind.
+//
+// TempHome gives a temporary home folder: it becomes the current directory
+// and ck::session().ASystemPath (with '/') until it is destroyed.
+#pragma once
+
+#include "corekit/base/Connection.h"
+#include "corekit/base/DbTypes.h"
+
+#include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ck {
+class TSYSDM;
+}
+
+namespace ck::test {
+
+// The PostgreSQL settings from VEERP_TEST_PG; empty when unset.
+QString postgresSettings();
+bool postgresAvailable();
+// "SQLite" / "PostgreSQL", for test names.
+QString engineName(DbKind kind);
+
+class TestDb
+{
+public:
+    // Creates the database and opens `target` (or a connection of its own)
+    // on it. Throws DbError when it cannot (PostgreSQL unset included).
+    explicit TestDb(DbKind kind, Connection *target = nullptr);
+    ~TestDb();
+    TestDb(const TestDb &) = delete;
+    TestDb &operator=(const TestDb &) = delete;
+
+    DbKind kind() const { return m_kind; }
+    Connection &conn() { return *m_conn; }
+    // What Connection::open takes: host ("host:port"; empty for SQLite),
+    // database (file path or database name), user, password.
+    QString host() const { return m_host; }
+    QString database() const { return m_database; }
+    QString user() const { return m_user; }
+    QString password() const { return m_password; }
+    // Opens `other` on the same database (a second session).
+    void openAnother(Connection &other) const;
+
+private:
+    DbKind m_kind;
+    QString m_host, m_database, m_user, m_password;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Connection> m_own;
+    Connection *m_conn = nullptr;
+};
+
+class DbTest : public ::testing::TestWithParam<DbKind>
+{
+public:
+    DbTest();
+    ~DbTest() override;
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    DbKind kind() const { return GetParam(); }
+    bool isSqlite() const { return GetParam() == DbKind::Embedded; }
+    Connection &conn();
+    TestDb &db() { return *m_db; }
+
+private:
+    std::unique_ptr<TSYSDM> m_sysdm;
+    std::unique_ptr<TestDb> m_db;
+};
+
+// Name generator for INSTANTIATE_TEST_SUITE_P.
+std::string engineParamName(const ::testing::TestParamInfo<DbKind> &info);
+
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome &) = delete;
+    TempHome &operator=(const TempHome &) = delete;
+    // The folder, with a trailing '/'.
+    QString path() const;
+    // path() + relative
+    QString file(const QString &relative) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previousCwd;
+    QString m_previousSystemPath;
+};
+
+} // namespace ck::test
+
+#define VE_INSTANTIATE_DB_TEST(Suite)                                                              \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                       \
+                             ::testing::Values(ck::DbKind::Embedded, ck::DbKind::Server),          \
+                             ck::test::engineParamName)
