@@ -1,0 +1,153 @@
+#include "corekit/core/Messages.h"
+
+#include "corekit/base/TextStore.h"
+
+namespace ck {
+
+namespace {
+
+MessageService *g_installed = nullptr;
+
+Message makeMessage(Message::Kind kind, const QString &text, int textKind)
+{
+    Message m;
+    m.kind = kind;
+    if (textKind == 0) {
+        m.id = text;
+        m.text = Commfun::GetDBString(text, 1);
+    } else {
+        m.text = text;
+    }
+    return m;
+}
+
+} // namespace
+
+MessageService::~MessageService() = default;
+
+MessageService &messageService()
+{
+    return g_installed ? *g_installed : detail::widgetMessageService();
+}
+
+MessageService *setMessageService(MessageService *service)
+{
+    MessageService *previous = g_installed;
+    g_installed = service;
+    return previous;
+}
+
+ScriptedMessages::ScriptedMessages()
+    : m_previous(setMessageService(this))
+{
+}
+
+ScriptedMessages::~ScriptedMessages()
+{
+    // Only put the previous one back when this one is still installed, so
+    // nested scripted services may end in any order without leaving a
+    // dangling pointer behind.
+    if (g_installed == this)
+        setMessageService(m_previous);
+}
+
+void ScriptedMessages::inform(const Message &message)
+{
+    m_messages.append(message);
+}
+
+int ScriptedMessages::ask(const Message &message)
+{
+    m_messages.append(message);
+    if (m_answers.empty()) {
+        ++m_unscripted;
+        return m_defaultAnswer;
+    }
+    const int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+void ScriptedMessages::error(const Message &message)
+{
+    m_messages.append(message);
+}
+
+void ScriptedMessages::queueAnswers(std::initializer_list<int> answers)
+{
+    for (int a : answers)
+        m_answers.push_back(a);
+}
+
+QStringList ScriptedMessages::ids() const
+{
+    QStringList out;
+    out.reserve(m_messages.size());
+    for (const Message &m : m_messages)
+        out << (m.id.isEmpty() ? m.text : m.id);
+    return out;
+}
+
+QString ScriptedMessages::lastId() const
+{
+    if (m_messages.isEmpty())
+        return {};
+    const Message &m = m_messages.constLast();
+    return m.id.isEmpty() ? m.text : m.id;
+}
+
+void showAbout(Message::Kind kind, const QString &textId, const QString &subject, const QString &detail)
+{
+    Message m;
+    m.kind = kind;
+    m.id = textId;
+    m.text = Commfun::GetDBString(textId, 1);
+    if (!subject.isEmpty())
+        m.text += QLatin1Char('\n') + subject;
+    m.detail = detail;
+    MessageService &service = messageService();
+    switch (kind) {
+    case Message::Kind::Info:
+        service.inform(m);
+        break;
+    case Message::Kind::Question:
+        service.ask(m);
+        break;
+    case Message::Kind::Error:
+        service.error(m);
+        break;
+    }
+}
+
+void ScriptedMessages::clear()
+{
+    m_messages.clear();
+    m_answers.clear();
+    m_unscripted = 0;
+}
+
+} // namespace ck
+
+namespace Commfun {
+
+void ShowMsg(const QString &text, int kind)
+{
+    ck::messageService().inform(ck::makeMessage(ck::Message::Kind::Info, text, kind));
+}
+
+int ShowDialog(const QString &text, int kind, int flags)
+{
+    ck::Message m = ck::makeMessage(ck::Message::Kind::Question, text, kind);
+    m.defaultNo = (flags & ck::kDefaultNo) != 0;
+    const int answer = ck::messageService().ask(m);
+    return answer == ck::kAnswerYes ? ck::kAnswerYes : ck::kAnswerNo;
+}
+
+void ShowError(const QString &textId, const QString &detail)
+{
+    ck::Message m = ck::makeMessage(ck::Message::Kind::Error, textId, 0);
+    m.detail = detail;
+    ck::messageService().error(m);
+}
+
+} // namespace Commfun

@@ -1,0 +1,24 @@
+// Installs the crash handler and crashes the way argv[2] says:
+//     corekit_crash_probe <folder> segv|abort|fpe
+#include "corekit/core/CrashHandler.h"
+
+#include <QtCore/QString>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    if (argc < 3 || !ck::installCrashHandler(QString::fromLocal8Bit(argv[1]), QStringLiteral("CrashProbe")))
+        return 2;
+    if (std::strcmp(argv[2], "segv") == 0) {
+        volatile int *p = nullptr;
+        *p = 1;
+    } else if (std::strcmp(argv[2], "abort") == 0) {
+        std::abort();
+    } else if (std::strcmp(argv[2], "fpe") == 0) {
+        std::raise(SIGFPE);
+    }
+    return 3;
+}

@@ -1,0 +1,181 @@
+#include "corekit/core/FormRegistry.h"
+#include "corekit/core/Messages.h"
+#include "corekit/core/PackageLoader.h"
+#include "corekit/core/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QPointer>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QWidget>
+
+#include <dlfcn.h>
+#include <memory>
+
+namespace {
+
+// The test packages are built into tests/packages beside this executable.
+class PackageLoaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/packages");
+        ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/VeTest.vep"))) << qPrintable(folder);
+        ck::PackageLoader::setProgramFolder(folder);
+        ck::session().APackageHandle.clear();
+    }
+    void TearDown() override
+    {
+        Commfun::UnloadAllPacks();
+        ck::PackageLoader::unloadAll();
+        ck::PackageLoader::setProgramFolder(QString());
+    }
+
+    static bool registered(const char *name) { return ck::FormRegistry::instance().contains(QString::fromLatin1(name)); }
+
+    QString folder;
+    ck::ScriptedMessages msgs;
+};
+
+TEST_F(PackageLoaderTest, LoadRegistersAndUnloadRemoves)
+{
+    ASSERT_FALSE(registered("TVet100_01Form"));
+    const int handle = Commfun::LoadPack(QStringLiteral("VeTest.vep"));
+    ASSERT_GT(handle, 0);
+    EXPECT_TRUE(msgs.messages().isEmpty());
+    EXPECT_EQ(ck::session().APackageHandle, QStringList{QString::number(handle)});
+    EXPECT_TRUE(registered("tvet100_01form"));
+    EXPECT_TRUE(registered("TVET200_01FORM"));
+
+    std::unique_ptr<QWidget> form(ck::FormRegistry::instance().create(QStringLiteral("tVET200_01form"), nullptr));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->objectName(), QStringLiteral("Vet200_01Form"));
+    form.reset();
+
+    // Loading it again gives the same handle and no second entry.
+    EXPECT_EQ(Commfun::LoadPack(QStringLiteral("VeTest.vep")), handle);
+    EXPECT_EQ(ck::session().APackageHandle.size(), 1);
+
+    EXPECT_TRUE(Commfun::UnloadPack(handle));
+    EXPECT_FALSE(registered("TVet100_01Form"));
+    EXPECT_FALSE(registered("TVet200_01Form"));
+    EXPECT_TRUE(ck::session().APackageHandle.isEmpty());
+    EXPECT_FALSE(Commfun::UnloadPack(handle));
+}
+
+TEST_F(PackageLoaderTest, FilesThatAreNoPackageLoadNothing)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString textFile = tmp.filePath(QStringLiteral("x.vep"));
+    {
+        QFile f(textFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a library\n");
+    }
+    const QStringList before = ck::FormRegistry::instance().names();
+
+    struct Case
+    {
+        QString file;
+        const char *textId;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Missing.vep"), "CKC10001001"},
+        {QString(), "CKC10001001"},
+        {textFile, "CKC10001002"},
+        {QStringLiteral("VeTestNoMarker.vep"), "CKC10001003"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.textId);
+        msgs.clear();
+        EXPECT_EQ(Commfun::LoadPack(c.file), 0);
+        EXPECT_EQ(msgs.ids(), QStringList{QString::fromLatin1(c.textId)});
+        ASSERT_EQ(msgs.messages().size(), 1);
+        EXPECT_TRUE(msgs.messages()[0].text.contains(c.file));
+    }
+    EXPECT_TRUE(ck::session().APackageHandle.isEmpty());
+    EXPECT_TRUE(ck::PackageLoader::loaded().isEmpty());
+    // The marker-less library registered a form while it was loaded; that
+    // registration is gone with it.
+    EXPECT_FALSE(registered("TVet900_01Form"));
+    EXPECT_EQ(ck::FormRegistry::instance().names(), before);
+}
+
+TEST_F(PackageLoaderTest, DependentPackageFindsItsDependency)
+{
+    const int dep = Commfun::LoadPack(QStringLiteral("VeTestDep.vep"));
+    ASSERT_GT(dep, 0) << qPrintable(msgs.lastId());
+    EXPECT_TRUE(registered("TVet300_01Form"));
+    std::unique_ptr<QWidget> form(ck::FormRegistry::instance().create(QStringLiteral("TVet300_01Form"), nullptr));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->objectName(), QStringLiteral("Vet300_01Form"));
+    form.reset();
+
+    const int base = Commfun::LoadPack(QStringLiteral("VeTest.vep"));
+    ASSERT_GT(base, 0);
+    EXPECT_EQ(ck::session().APackageHandle, (QStringList{QString::number(dep), QString::number(base)}));
+
+    Commfun::UnloadAllPacks();
+    EXPECT_FALSE(registered("TVet300_01Form"));
+    EXPECT_FALSE(registered("TVet100_01Form"));
+    EXPECT_TRUE(ck::session().APackageHandle.isEmpty());
+    EXPECT_TRUE(ck::PackageLoader::loaded().isEmpty());
+}
+
+// Widgets of a package's classes must not outlive its code.
+TEST_F(PackageLoaderTest, UnloadFreesTheWidgetsOfThePackage)
+{
+    const int handle = Commfun::LoadPack(QStringLiteral("VeTest.vep"));
+    ASSERT_GT(handle, 0);
+    ck::FormRegistry &reg = ck::FormRegistry::instance();
+
+    QPointer<QWidget> alone = reg.create(QStringLiteral("TVet200_01Form"), nullptr);
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    QPointer<QWidget> inMdi = reg.create(QStringLiteral("TVet100_01Form"), nullptr);
+    QPointer<QMdiSubWindow> sub = area->addSubWindow(inMdi);
+    auto *own = new QWidget;   // the program's own widget stays
+    area->addSubWindow(own);
+    ASSERT_TRUE(alone && inMdi && sub);
+
+    Commfun::UnloadPack(handle);
+    EXPECT_TRUE(alone.isNull());
+    EXPECT_TRUE(inMdi.isNull());
+    EXPECT_TRUE(sub.isNull());
+    EXPECT_EQ(area->subWindowList().size(), 1);
+}
+
+// The dynamic linker may keep a library in memory after it is unloaded (here
+// because the test holds it open); loading it again runs no constructors,
+// yet its forms must come back.
+TEST_F(PackageLoaderTest, LibraryKeptInMemoryRegistersAgain)
+{
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/VeTest.vep"));
+    void *pin = dlopen(path.constData(), RTLD_NOW);
+    ASSERT_NE(pin, nullptr) << dlerror();
+
+    int handle = Commfun::LoadPack(QStringLiteral("VeTest.vep"));
+    ASSERT_GT(handle, 0);
+    EXPECT_TRUE(registered("TVet100_01Form"));
+    Commfun::UnloadPack(handle);
+    EXPECT_FALSE(registered("TVet100_01Form"));
+
+    handle = Commfun::LoadPack(QStringLiteral("VeTest.vep"));
+    ASSERT_GT(handle, 0);
+    EXPECT_TRUE(registered("TVet100_01Form"));
+    EXPECT_TRUE(registered("TVet200_01Form"));
+    Commfun::UnloadPack(handle);
+    EXPECT_FALSE(registered("TVet100_01Form"));
+    dlclose(pin);
+}
+
+} // namespace
