@@ -1,0 +1,191 @@
+#include "corekit/accountset/SchemaBuilder.h"
+
+#include "corekit/accountset/SchemaSql.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QSet>
+
+namespace ck::SchemaBuilder {
+
+namespace {
+
+// Key of the PostgreSQL advisory lock that serialises upgrades of one
+// database (any fixed number; only our own upgrades take it).
+constexpr qint64 kUpgradeLock = 0x5645455250L;   // "VEERP"
+
+QSet<QString> indexNames(Connection &db)
+{
+    const QVariantList names = db.kind() == DbKind::Embedded
+        ? db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"))
+        : db.column(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+    QSet<QString> out;
+    for (const QVariant &n : names)
+        out.insert(n.toString().toUpper());
+    return out;
+}
+
+bool containsIgnoringCase(const QStringList &list, const QString &name)
+{
+    return list.contains(name, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void createTables(Connection &db, const SchemaModel &model, const SchemaProgress &progress)
+{
+    const int total = int(model.tables().size());
+    int done = 0;
+    for (const SchemaTable &t : model.tables()) {
+        if (progress)
+            progress(done, total, t.name);
+        for (const QString &sql : SchemaSql::createTable(db.kind(), t))
+            db.exec(sql);
+        ++done;
+    }
+    if (progress)
+        progress(done, total, QString());
+}
+
+void syncIdentity(Connection &db, const SchemaTable &table)
+{
+    const SchemaColumn *id = table.autoIncColumn();
+    if (!id || db.kind() != DbKind::Server)
+        return;
+    // Names come from the parsed definition; pg_get_serial_sequence folds
+    // the table name itself but takes the column name as it is stored.
+    db.value(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), m) FROM (SELECT MAX(") + id->name
+                 + QStringLiteral(") AS m FROM ") + table.name + QStringLiteral(") x WHERE m IS NOT NULL"),
+             {table.name.toLower(), id->name.toLower()});
+}
+
+int loadDefaultRows(Connection &db, const SchemaModel &model, const std::vector<DefaultRows> &data,
+                    bool onlyMissing, const QStringList &skip, const SchemaProgress &progress)
+{
+    int total = 0;
+    for (const DefaultRows &d : data)
+        if (!containsIgnoringCase(skip, d.table))
+            total += int(d.rows.size());
+    int done = 0, inserted = 0;
+    for (const DefaultRows &d : data) {
+        if (containsIgnoringCase(skip, d.table))
+            continue;
+        const SchemaTable *table = model.table(d.table);
+        if (!table)
+            throw SchemaError(d.file, 0, QStringLiteral("no table %1 is defined").arg(d.table));
+        if (progress)
+            progress(done, total, table->name);
+        const QString insert = SchemaSql::insertRow(table->name, d.columns);
+        QList<int> idCols;
+        for (const QString &c : d.identity(*table))
+            idCols << int(d.columns.indexOf(c));
+        for (const QVariantList &row : d.rows) {
+            if (onlyMissing) {
+                // NULL in a key column is tested with IS NULL, not bound.
+                QStringList where;
+                QVariantList params;
+                for (int i : idCols) {
+                    if (row.at(i).isValid()) {
+                        where << d.columns.at(i) + QStringLiteral(" = ?");
+                        params << row.at(i);
+                    } else {
+                        where << d.columns.at(i) + QStringLiteral(" IS NULL");
+                    }
+                }
+                if (db.exists(QStringLiteral("SELECT 1 FROM ") + table->name + QStringLiteral(" WHERE ")
+                                  + where.join(QStringLiteral(" AND ")),
+                              params)) {
+                    ++done;
+                    continue;
+                }
+            }
+            db.exec(insert, row);
+            ++inserted;
+            ++done;
+        }
+        if (const SchemaColumn *id = table->autoIncColumn(); id && d.columns.contains(id->name))
+            syncIdentity(db, *table);
+    }
+    if (progress)
+        progress(done, total, QString());
+    return inserted;
+}
+
+QString recordedVersion(Connection &db)
+{
+    if (!db.tableExists(QStringLiteral("VeVersion")))
+        return QString();
+    return db.value(QStringLiteral("SELECT FSchema FROM VeVersion")).toString();
+}
+
+void CreateSysVersion(Connection &db, const QString &version)
+{
+    Transaction t(db);
+    if (!db.tableExists(QStringLiteral("VeVersion")))
+        for (const QString &sql : SchemaSql::createTable(db.kind(), versionTable()))
+            db.exec(sql);
+    db.exec(QStringLiteral("DELETE FROM VeVersion"));
+    db.exec(QStringLiteral("INSERT INTO VeVersion (FSchema, FProgram, FDate) VALUES (?, ?, ?)"),
+            {version, QCoreApplication::applicationVersion().left(20), QDateTime::currentDateTime()});
+    t.commit();
+}
+
+UpgradeResult upgrade(Connection &db, const AccountSchema &schema)
+{
+    UpgradeResult result;
+    result.toVersion = schema.version();
+    result.fromVersion = recordedVersion(db);
+    if (result.fromVersion == result.toVersion)
+        return result;
+
+    // SQLite's transaction starts with BEGIN IMMEDIATE and so holds the write
+    // lock; PostgreSQL takes an advisory lock. Either way a second program
+    // waits here and then finds the version current.
+    Transaction t(db);
+    if (db.kind() == DbKind::Server)
+        db.value(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kUpgradeLock});
+    result.fromVersion = recordedVersion(db);
+    if (result.fromVersion == result.toVersion) {
+        t.commit();
+        return result;
+    }
+    result.changed = true;
+
+    const QSet<QString> indexes = indexNames(db);
+    for (const SchemaTable &table : schema.model().tables()) {
+        const TableInfo info = db.tableInfo(table.name);
+        if (!info.exists) {
+            for (const QString &sql : SchemaSql::createTable(db.kind(), table))
+                db.exec(sql);
+            result.tablesAdded << table.name;
+            continue;
+        }
+        for (const SchemaColumn &c : table.columns) {
+            if (containsIgnoringCase(info.columns, c.name))
+                continue;
+            db.exec(SchemaSql::addColumn(db.kind(), table, c));
+            result.columnsAdded << table.name + QLatin1Char('.') + c.name;
+        }
+        for (const SchemaIndex &ix : table.indexes) {
+            if (indexes.contains(ix.name.toUpper()))
+                continue;
+            db.exec(SchemaSql::createIndex(table, ix));
+            result.indexesAdded << ix.name;
+        }
+    }
+    result.rowsAdded = loadDefaultRows(db, schema.model(), schema.data(), true);
+    CreateSysVersion(db, result.toVersion);
+    t.commit();
+    return result;
+}
+
+} // namespace ck::SchemaBuilder
+
+namespace ck {
+
+UpgradeResult upgradeAccountSet(Connection &db)
+{
+    return SchemaBuilder::upgrade(db, AccountSchema::standard());
+}
+
+} // namespace ck
