@@ -1,0 +1,278 @@
+#include "corekit/report/ExcelExport.h"
+
+#include "corekit/base/TextStore.h"
+#include "corekit/core/Messages.h"
+#include "corekit/core/Session.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+namespace ck {
+
+namespace {
+
+QString quoteLiteral(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    QString escaped = text;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString convertSection(const QString &section)
+{
+    QString prefix, suffix;
+    int minInt = 0, zeroDec = 0, hashDec = 0;
+    bool grouping = false, point = false, digits = false, afterDigits = false;
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = section.indexOf(c, i + 1);
+            const QString lit = section.mid(i + 1, (end < 0 ? section.size() : end) - i - 1);
+            (digits ? suffix : prefix) += lit;
+            i = end < 0 ? section.size() : end;
+            continue;
+        }
+        const bool placeholder = c == QLatin1Char('0') || c == QLatin1Char('#');
+        if (placeholder && !afterDigits) {
+            digits = true;
+            if (point)
+                (c == QLatin1Char('0') ? zeroDec : hashDec)++;
+            else if (c == QLatin1Char('0'))
+                ++minInt;
+        } else if (c == QLatin1Char('.') && !point && !afterDigits) {
+            point = true;
+        } else if (c == QLatin1Char(',') && !point && !afterDigits) {
+            grouping = true;
+            digits = true;
+        } else {
+            if (digits)
+                afterDigits = true;
+            (digits ? suffix : prefix) += c;
+        }
+    }
+    if (!digits)
+        return quoteLiteral(prefix);
+    QString number = grouping ? (minInt > 0 ? QStringLiteral("#,##0") : QStringLiteral("#,###"))
+                              : (minInt > 0 ? QString(minInt, QLatin1Char('0')) : QStringLiteral("#"));
+    if (zeroDec + hashDec > 0)
+        number += QLatin1Char('.') + QString(zeroDec, QLatin1Char('0')) + QString(hashDec, QLatin1Char('#'));
+    return quoteLiteral(prefix) + number + quoteLiteral(suffix);
+}
+
+bool isNumberType(FieldType t)
+{
+    return t == FieldType::Integer || t == FieldType::Float;
+}
+
+bool isNumberValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint8_t alignOf(Qt::Alignment a)
+{
+    if (a & Qt::AlignRight)
+        return LXW_ALIGN_RIGHT;
+    if (a & Qt::AlignHCenter)
+        return LXW_ALIGN_CENTER;
+    return LXW_ALIGN_LEFT;
+}
+
+QString sheetName(const QString &title)
+{
+    QString name = title.isEmpty() ? QStringLiteral("Sheet1") : title;
+    for (const QChar c : QStringLiteral("[]:*?/\\"))
+        name.remove(c);
+    name = name.left(31).trimmed();
+    return name.isEmpty() ? QStringLiteral("Sheet1") : name;
+}
+
+} // namespace
+
+QString excelNumberFormat(const QString &format)
+{
+    if (format.trimmed().isEmpty())
+        return QString();
+    QStringList sections;
+    QString current;
+    QChar quote;
+    for (const QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    sections << current;
+    QStringList out;
+    for (const QString &s : sections)
+        out << convertSection(s);
+    return out.join(QLatin1Char(';'));
+}
+
+bool writeXlsx(const GridContent &content, const QString &path, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *workbook = workbook_new(file.constData());
+    if (!workbook) {
+        if (error)
+            *error = QStringLiteral("cannot create %1").arg(path);
+        return false;
+    }
+    const QByteArray name = sheetName(content.title).toUtf8();
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, name.constData());
+    if (!sheet)
+        sheet = workbook_add_worksheet(workbook, nullptr);
+
+    lxw_format *header = workbook_add_format(workbook);
+    format_set_bold(header);
+    format_set_align(header, LXW_ALIGN_CENTER);
+    format_set_border(header, LXW_BORDER_THIN);
+    format_set_bg_color(header, 0xEEEEEE);
+    lxw_format *footer = workbook_add_format(workbook);
+    format_set_bold(footer);
+    format_set_top(footer, LXW_BORDER_THIN);
+
+    struct ColumnFormats
+    {
+        lxw_format *number = nullptr;
+        lxw_format *date = nullptr;
+        lxw_format *dateTime = nullptr;
+        lxw_format *text = nullptr;
+    };
+    QList<ColumnFormats> formats;
+    for (int c = 0; c < content.columns.size(); ++c) {
+        const GridContentColumn &col = content.columns[c];
+        ColumnFormats f;
+        f.number = workbook_add_format(workbook);
+        const QByteArray numFormat = excelNumberFormat(col.format).toUtf8();
+        if (!numFormat.isEmpty())
+            format_set_num_format(f.number, numFormat.constData());
+        format_set_align(f.number, col.alignment & Qt::AlignHorizontal_Mask ? alignOf(col.alignment) : LXW_ALIGN_RIGHT);
+        f.date = workbook_add_format(workbook);
+        format_set_num_format(f.date, "yyyy-mm-dd");
+        f.dateTime = workbook_add_format(workbook);
+        format_set_num_format(f.dateTime, "yyyy-mm-dd hh:mm:ss");
+        f.text = workbook_add_format(workbook);
+        format_set_align(f.text, alignOf(col.alignment));
+        formats << f;
+        const QByteArray caption = col.caption.toUtf8();
+        worksheet_write_string(sheet, 0, lxw_col_t(c), caption.constData(), header);
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(col.width / 7.0, 6.0, 80.0), nullptr);
+    }
+
+    for (int r = 0; r < content.rowCount(); ++r) {
+        const lxw_row_t row = lxw_row_t(r + 1);
+        for (int c = 0; c < content.columns.size(); ++c) {
+            const QVariant v = r < content.values.size() && c < content.values[r].size() ? content.values[r][c]
+                                                                                          : QVariant();
+            const QString text = c < content.texts[r].size() ? content.texts[r][c] : QString();
+            const ColumnFormats &f = formats[c];
+            const lxw_col_t col = lxw_col_t(c);
+            if (!v.isValid() || v.isNull()) {
+                if (!text.isEmpty())
+                    worksheet_write_string(sheet, row, col, text.toUtf8().constData(), f.text);
+                continue;
+            }
+            if (v.typeId() == QMetaType::Bool) {
+                worksheet_write_boolean(sheet, row, col, v.toBool() ? 1 : 0, f.text);
+            } else if (isNumberValue(v)) {
+                worksheet_write_number(sheet, row, col, v.toDouble(), f.number);
+            } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+                const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+                lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(),
+                               dt.time().hour(), dt.time().minute(), double(dt.time().second())};
+                const bool dateOnly = v.typeId() == QMetaType::QDate || dt.time() == QTime(0, 0);
+                worksheet_write_datetime(sheet, row, col, &x, dateOnly ? f.date : f.dateTime);
+            } else if (isNumberType(content.columns[c].type)) {
+                bool ok = false;
+                const double d = v.toString().toDouble(&ok);
+                if (ok)
+                    worksheet_write_number(sheet, row, col, d, f.number);
+                else
+                    worksheet_write_string(sheet, row, col, text.toUtf8().constData(), f.text);
+            } else {
+                const QString s = text.isEmpty() ? v.toString() : text;
+                worksheet_write_string(sheet, row, col, s.toUtf8().constData(), f.text);
+            }
+        }
+    }
+    if (content.hasFooters()) {
+        const lxw_row_t row = lxw_row_t(content.rowCount() + 1);
+        for (int c = 0; c < content.columns.size(); ++c)
+            worksheet_write_string(sheet, row, lxw_col_t(c), content.columns[c].footer.toUtf8().constData(),
+                                   footer);
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    const lxw_error result = workbook_close(workbook);
+    if (result != LXW_NO_ERROR) {
+        if (error)
+            *error = QString::fromUtf8(lxw_strerror(result));
+        return false;
+    }
+    return true;
+}
+
+} // namespace ck
+
+namespace Commfun {
+
+bool SaveToExcel(const QAbstractItemView *grid, const QString &fileName, const QStringList &footers)
+{
+    const QString title = grid && grid->window() ? grid->window()->windowTitle() : QString();
+    return SaveToExcel(ck::gridContent(grid, title, footers), fileName);
+}
+
+bool SaveToExcel(const ck::GridContent &content, const QString &fileName)
+{
+    QString path = fileName;
+    if (path.isEmpty()) {
+        QString suggested = content.title.isEmpty() ? ck::session().AProgramID : content.title;
+        if (suggested.isEmpty())
+            suggested = QStringLiteral("export");
+        path = QFileDialog::getSaveFileName(QApplication::activeWindow(), GetDBString(QStringLiteral("CKR00001100")),
+                                            suggested + QStringLiteral(".xlsx"),
+                                            GetDBString(QStringLiteral("CKR00001110")));
+        if (path.isEmpty())
+            return false;
+        if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+            path += QStringLiteral(".xlsx");
+    }
+    QString error;
+    if (!ck::writeXlsx(content, path, &error)) {
+        ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CKR00001109"), path, error);
+        return false;
+    }
+    ck::showAbout(ck::Message::Kind::Info, QStringLiteral("CKR00001107"), QDir::toNativeSeparators(path));
+    return true;
+}
+
+} // namespace Commfun

@@ -1,0 +1,201 @@
+#include "corekit/report/GridContent.h"
+
+#include "corekit/core/Format.h"
+#include "corekit/core/Session.h"
+#include "corekit/data/DataSet.h"
+#include "corekit/data/DataSetModel.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTreeView>
+
+namespace ck {
+
+bool GridContent::hasFooters() const
+{
+    for (const GridContentColumn &c : columns)
+        if (!c.footer.isEmpty())
+            return true;
+    return false;
+}
+
+QString gridValueText(const QVariant &value, const QString &format)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QDate: {
+        QString pattern = format.isEmpty() ? session().AShortDate : toQtDatePattern(format);
+        return value.toDate().toString(pattern.isEmpty() ? QStringLiteral("yyyy-MM-dd") : pattern);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (!format.isEmpty())
+            return dt.toString(toQtDatePattern(format));
+        QString pattern = session().AShortDate.isEmpty() ? QStringLiteral("yyyy-MM-dd") : session().AShortDate;
+        if (dt.time() != QTime(0, 0))
+            pattern += QStringLiteral(" HH:mm:ss");
+        return dt.toString(pattern);
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (!format.isEmpty())
+            return formatFloat(format, value.toDouble());
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+            return QString::number(value.toDouble(), 'g', 15);
+        return value.toString();
+    default:
+        return value.toString();
+    }
+}
+
+namespace {
+
+FieldType typeOfValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return FieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::Bool:
+        return FieldType::Boolean;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::QString:
+        return FieldType::String;
+    default:
+        return FieldType::Unknown;
+    }
+}
+
+void addRows(const QAbstractItemView *view, const QAbstractItemModel *model, const QModelIndex &parent,
+             const QList<int> &sections, int depth, GridContent &content)
+{
+    const auto *tree = qobject_cast<const QTreeView *>(view);
+    const int rows = model->rowCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        if (tree && tree->isRowHidden(r, parent))
+            continue;
+        if (const auto *table = qobject_cast<const QTableView *>(view); table && table->isRowHidden(r))
+            continue;
+        QVariantList values;
+        QStringList texts;
+        for (int i = 0; i < sections.size(); ++i) {
+            const QModelIndex index = model->index(r, sections[i], parent);
+            QVariant raw = index.data(RawValueRole);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (!raw.isValid() && !index.data(IsNullRole).toBool())
+                raw = index.data(Qt::DisplayRole);
+            values << raw;
+            texts << (i == 0 && depth > 0 ? QString(depth * 2, QLatin1Char(' ')) + text : text);
+            GridContentColumn &c = content.columns[i];
+            if (c.type == FieldType::Unknown && raw.isValid() && !index.data(FieldTypeRole).isValid())
+                c.type = typeOfValue(raw);
+        }
+        content.values << values;
+        content.texts << texts;
+        const QModelIndex first = model->index(r, 0, parent);
+        if (tree && model->hasChildren(first) && tree->isExpanded(first))
+            addRows(view, model, first, sections, depth + 1, content);
+    }
+}
+
+} // namespace
+
+GridContent gridContent(const QAbstractItemView *view, const QString &title, const QStringList &footers)
+{
+    GridContent content;
+    content.title = title;
+    const QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!model)
+        return content;
+    const QHeaderView *header = nullptr;
+    if (const auto *table = qobject_cast<const QTableView *>(view))
+        header = table->horizontalHeader();
+    else if (const auto *tree = qobject_cast<const QTreeView *>(view))
+        header = tree->header();
+    QList<int> sections;
+    const int count = model->columnCount();
+    for (int visual = 0; visual < count; ++visual) {
+        const int logical = header ? header->logicalIndex(visual) : visual;
+        if (logical < 0 || (header && header->isSectionHidden(logical)))
+            continue;
+        sections << logical;
+        GridContentColumn c;
+        c.field = model->headerData(logical, Qt::Horizontal, FieldNameRole).toString();
+        c.caption = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        c.width = header ? header->sectionSize(logical) : 80;
+        const QModelIndex probe = model->index(0, logical);
+        c.format = probe.data(DisplayFormatRole).toString();
+        if (probe.data(FieldTypeRole).isValid())
+            c.type = FieldType(probe.data(FieldTypeRole).toInt());
+        const QVariant align = probe.data(Qt::TextAlignmentRole);
+        c.alignment = align.isValid() ? Qt::Alignment(align.toInt()) & Qt::AlignHorizontal_Mask
+                                      : Qt::Alignment(Qt::AlignLeft);
+        if (!c.alignment)
+            c.alignment = Qt::AlignLeft;
+        if (logical < footers.size())
+            c.footer = footers[logical];
+        content.columns << c;
+    }
+    addRows(view, model, QModelIndex(), sections, 0, content);
+    return content;
+}
+
+GridContent gridContent(const DataSet &dataSet, const QString &title, const QStringList &fields)
+{
+    GridContent content;
+    content.title = title;
+    QList<int> indexes;
+    if (fields.isEmpty()) {
+        for (int i = 0; i < dataSet.fieldCount(); ++i)
+            if (dataSet.field(i).visible)
+                indexes << i;
+    } else {
+        for (const QString &f : fields)
+            if (dataSet.fieldIndex(f) >= 0)
+                indexes << dataSet.fieldIndex(f);
+    }
+    for (int i : indexes) {
+        const FieldDef &f = dataSet.field(i);
+        GridContentColumn c;
+        c.field = f.name;
+        c.caption = f.label();
+        c.format = f.displayFormat;
+        c.type = f.type;
+        const bool number = f.type == FieldType::Integer || f.type == FieldType::Float;
+        c.alignment = number ? Qt::AlignRight : Qt::AlignLeft;
+        c.width = number ? 80 : (f.type == FieldType::DateTime ? 130 : std::clamp(f.size * 7, 60, 240));
+        if (f.size == 0 && f.type == FieldType::String)
+            c.width = 120;
+        content.columns << c;
+    }
+    const int rows = dataSet.isActive() ? dataSet.recordCount() : 0;
+    for (int r = 0; r < rows; ++r) {
+        QVariantList values;
+        QStringList texts;
+        for (int k = 0; k < indexes.size(); ++k) {
+            const QVariant v = dataSet.value(r, indexes[k]);
+            values << v;
+            texts << gridValueText(v, content.columns[k].format);
+        }
+        content.values << values;
+        content.texts << texts;
+    }
+    return content;
+}
+
+} // namespace ck

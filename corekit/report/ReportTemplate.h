@@ -1,0 +1,172 @@
+// A report template: page, bands and the objects on them.
+//
+// Units: report units of 1/96 inch; an A4 page is 794 x 1123. An object's x
+// is measured from the page's left edge, its y from the top of its band;
+// the band's `top` is where
+// the designer draws it on the page, so an object placed at a page position
+// belongs to the band whose range [top, top + height) holds its y.
+//
+// File format (".frf", UTF-8 JSON, written by save()):
+//   { "format": "veerp-report", "version": 1,
+//     "title": "...", "pageWidth": 794, "pageHeight": 1123,
+//     "margins": [left, top, right, bottom], "font": "", "fontSize": 9,
+//     "keyField": "",
+//     "bands": [ { "kind": "masterData", "level": 0, "top": 200, "height": 20,
+//                  "condition": "",
+//                  "objects": [ { "kind": "text", "name": "Memo1",
+//                                 "rect": [x, y, w, h], "text": "[USENM]",
+//                                 "field": "", "function": "", "format": "",
+//                                 "font": "", "fontSize": 0, "bold": false,
+//                                 "italic": false, "underline": false,
+//                                 "color": "#000000", "fill": "",
+//                                 "align": "left|vcenter", "frame": 15,
+//                                 "frameWidth": 1, "wordWrap": true,
+//                                 "stretch": false, "picture": "<base64 PNG>" } ] } ] }
+// Band kinds: title, pageHeader, columnHeader, groupHeader, masterData,
+// detailData, detailFooter, groupFooter, summary, pageFooter; detail bands
+// carry their level 1..3. Object kinds: text, field, aggregate, picture,
+// line, frame. Unknown keys are ignored; missing keys take the defaults.
+//
+// Text objects hold literal text with expressions in square brackets:
+//   [USENM]             a report variable: the form's value callback, or a
+//                       built-in (PAGE, PAGES, DATE, TIME, LINE, REPNM)
+//   ["FTotal"]          the field FTotal of the band's data set (or of an
+//                       outer one); Master."FTotal" and Detail1."FName" too
+//   [SUM(["FTotal"])/2] aggregates SUM AVG COUNT MIN MAX over the band's
+//                       rows (summary: all master rows; group footer: the
+//                       group; detail footer: the details of the master row;
+//                       page footer: the master rows of the page)
+//   'text' is a literal, + - * / and parentheses work on numbers, + joins texts.
+// A bare name that the callback leaves unanswered falls back to a field of
+// that name. A bracket that does not parse is printed as it is.
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QMarginsF>
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
+#include <optional>
+
+namespace ck {
+
+class DataSet;
+
+enum class BandKind {
+    Title,
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    MasterData,
+    DetailData,
+    DetailFooter,
+    GroupFooter,
+    Summary,
+    PageFooter,
+};
+
+enum class ObjectKind { Text, Field, Aggregate, Picture, Line, Frame };
+
+// Frame sides of an object.
+enum FrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
+
+struct ReportObject
+{
+    ObjectKind kind = ObjectKind::Text;
+    QString name;
+    QRectF rect;                // relative to the band's top
+    QString text;               // text objects
+    QString field;              // field and aggregate objects
+    QString function;           // aggregate objects: SUM, AVG, COUNT, MIN, MAX
+    QString format;             // number or date format; the field's display format when empty
+    QString fontFamily;         // the template's font when empty
+    double fontSize = 0;        // points; the template's size when 0
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QColor color = Qt::black;
+    QColor fill;                // invalid: transparent
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int frame = 0;              // FrameSide bits
+    double frameWidth = 1;
+    bool wordWrap = true;
+    bool stretch = false;       // grows with its text; the band grows with it
+    QImage picture;             // picture objects (loaded at run time or kept in the file)
+
+    // The expression text a text, field or aggregate object prints.
+    QString expression() const;
+};
+
+struct ReportBand
+{
+    BandKind kind = BandKind::MasterData;
+    int level = 0;              // detail bands: 1..3
+    double top = 0;             // design position on the page
+    double height = 20;
+    QString condition;          // group headers: the expression whose change starts a group
+    QList<ReportObject> objects;
+};
+
+struct ReportTemplate
+{
+    QString title;
+    QSizeF pageSize{794, 1123};
+    QMarginsF margins{38, 38, 38, 38};
+    QString fontFamily;         // the language's CJK font when empty
+    double fontSize = 9;
+    QString keyField;           // field compared with the key of SelectReport; the first field when empty
+    QList<ReportBand> bands;
+
+    QByteArray toJson() const;
+    // nullopt and *error set when the text is no template.
+    static std::optional<ReportTemplate> fromJson(const QByteArray &json, QString *error = nullptr);
+    static std::optional<ReportTemplate> load(const QString &path, QString *error = nullptr);
+    bool save(const QString &path, QString *error = nullptr) const;
+
+    // First band of that kind (and level for detail bands); nullptr when none.
+    ReportBand *band(BandKind kind, int level = 0);
+    const ReportBand *band(BandKind kind, int level = 0) const;
+    // The band whose design range holds the page position y; nullptr when none.
+    ReportBand *bandAt(double y);
+    // The object of that name in any band (case ignored); nullptr when none.
+    ReportObject *findObject(const QString &name);
+    // Adds `object` whose rect is in page coordinates to the band at its top
+    // edge; false (nothing added) when no band lies there.
+    bool addObject(ReportObject object);
+    // A name "<prefix><n>" no object has yet.
+    QString uniqueName(const QString &prefix) const;
+
+    bool isLandscape() const { return pageSize.width() > pageSize.height(); }
+    void setLandscape(bool landscape);
+};
+
+// One printed column of a generated template.
+struct ReportColumn
+{
+    QString field;
+    QString caption;
+    double width = 80;          // report units; scaled to the page when too wide
+    Qt::Alignment alignment = Qt::AlignLeft;
+    QString format;
+    QString footer;             // literal footer text; empty for none
+};
+
+// A list template: title, column captions, one framed row per record,
+// footers, record count, print date and page numbers. Landscape when the
+// columns do not fit a portrait page.
+ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &columns);
+// listTemplate over the visible fields of `dataSet` (widths from field sizes).
+ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title);
+
+QString bandKindName(BandKind kind);
+std::optional<BandKind> bandKindFromName(const QString &name);
+QString objectKindName(ObjectKind kind);
+std::optional<ObjectKind> objectKindFromName(const QString &name);
+
+} // namespace ck

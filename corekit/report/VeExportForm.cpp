@@ -1,0 +1,162 @@
+#include "corekit/report/VeExportForm.h"
+
+#include "corekit/base/Registry.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/Messages.h"
+#include "corekit/core/Session.h"
+#include "corekit/data/DataSet.h"
+#include "corekit/report/ExcelExport.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace ck {
+
+namespace {
+
+QString tr(const char *id)
+{
+    return Commfun::GetDBString(QLatin1String(id));
+}
+
+QString settingsKey(const QString &program)
+{
+    return QStringLiteral("Export/") + (program.isEmpty() ? QStringLiteral("Default") : program.toUpper());
+}
+
+} // namespace
+
+TVeExportForm::TVeExportForm(QWidget *parent)
+    : QDialog(parent), m_list(new QListWidget(this)), m_file(new QLineEdit(this))
+{
+    setWindowTitle(tr("CKR00001100"));
+    resize(420, 480);
+    m_list->setObjectName(QStringLiteral("lbFields"));
+    m_file->setObjectName(QStringLiteral("edFile"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_list, 1);
+    auto *checks = new QHBoxLayout();
+    auto *all = new QPushButton(tr("CKR00001101"), this);
+    all->setObjectName(QStringLiteral("btnAll"));
+    auto *none = new QPushButton(tr("CKR00001102"), this);
+    none->setObjectName(QStringLiteral("btnNone"));
+    checks->addWidget(all);
+    checks->addWidget(none);
+    checks->addStretch();
+    layout->addLayout(checks);
+    auto *fileRow = new QHBoxLayout();
+    auto *label = new QLabel(tr("CKR00001105"), this);
+    label->setBuddy(m_file);
+    auto *browse = new QPushButton(tr("CKR00001106"), this);
+    browse->setObjectName(QStringLiteral("btnBrowse"));
+    fileRow->addWidget(label);
+    fileRow->addWidget(m_file, 1);
+    fileRow->addWidget(browse);
+    layout->addLayout(fileRow);
+    auto *buttons = new QHBoxLayout();
+    auto *ok = new QPushButton(tr("CKR00001103"), this);
+    ok->setObjectName(QStringLiteral("btnExport"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(tr("CKR00001104"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    auto setAll = [this](bool checked) {
+        for (int i = 0; i < m_list->count(); ++i)
+            m_list->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    };
+    connect(all, &QPushButton::clicked, this, [setAll] { setAll(true); });
+    connect(none, &QPushButton::clicked, this, [setAll] { setAll(false); });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("CKR00001100"), m_file->text(), tr("CKR00001110"));
+        if (!path.isEmpty())
+            m_file->setText(path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? path
+                                                                                      : path + QStringLiteral(".xlsx"));
+    });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (exportFile())
+            accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TVeExportForm::~TVeExportForm() = default;
+
+void TVeExportForm::GetDataFields(const QString &programCode, DataSet &dataSet)
+{
+    m_program = programCode;
+    m_dataSet = &dataSet;
+    m_list->clear();
+    for (const FieldDef &f : dataSet.fields()) {
+        if (!f.visible)
+            continue;
+        auto *item = new QListWidgetItem(f.label(), m_list);
+        item->setData(Qt::UserRole, f.name);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    const QString saved = Registry::readString(settingsKey(programCode));
+    if (!saved.isEmpty())
+        setCheckedFields(saved.split(QLatin1Char(','), Qt::SkipEmptyParts));
+    const QString base = programCode.isEmpty() ? QStringLiteral("export") : programCode;
+    m_file->setText(QDir::toNativeSeparators(session().ASystemPath + base + QStringLiteral(".xlsx")));
+}
+
+QStringList TVeExportForm::checkedFields() const
+{
+    QStringList fields;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->checkState() == Qt::Checked)
+            fields << m_list->item(i)->data(Qt::UserRole).toString();
+    return fields;
+}
+
+void TVeExportForm::setCheckedFields(const QStringList &fields)
+{
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem *item = m_list->item(i);
+        item->setCheckState(fields.contains(item->data(Qt::UserRole).toString(), Qt::CaseInsensitive) ? Qt::Checked
+                                                                                                      : Qt::Unchecked);
+    }
+}
+
+QString TVeExportForm::fileName() const
+{
+    return QDir::fromNativeSeparators(m_file->text().trimmed());
+}
+
+void TVeExportForm::setFileName(const QString &path)
+{
+    m_file->setText(QDir::toNativeSeparators(path));
+}
+
+bool TVeExportForm::exportFile()
+{
+    const QStringList fields = checkedFields();
+    if (fields.isEmpty()) {
+        Commfun::ShowMsg(QStringLiteral("CKR00001108"));
+        m_list->setFocus();
+        return false;
+    }
+    if (!m_dataSet || fileName().isEmpty()) {
+        m_file->setFocus();
+        return false;
+    }
+    QString path = fileName();
+    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    Registry::writeString(settingsKey(m_program), fields.join(QLatin1Char(',')));
+    const QString title = Commfun::GetDBString(m_program);
+    return Commfun::SaveToExcel(gridContent(*m_dataSet, title == m_program ? QString() : title, fields), path);
+}
+
+} // namespace ck
