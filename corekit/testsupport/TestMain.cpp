@@ -1,5 +1,7 @@
 // main() of every test executable: a QApplication on the offscreen platform,
-// so widget tests and non-widget tests run in one process type.
+// so widget tests and non-widget tests run in one process type. Settings and
+// the secret key go to a temporary folder, never the real user's.
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
