@@ -1,0 +1,35 @@
+// Gives the base forms their print and export actions: the forms live below
+// the report layer, so the report layer installs itself when CoreKit loads.
+#include "corekit/data/DataSet.h"
+#include "corekit/report/ExcelExport.h"
+#include "corekit/report/ReportCommfun.h"
+#include "corekit/ui/Bas100_01.h"
+#include "corekit/ui/BrowseGrid.h"
+
+#include <QtWidgets/QTreeView>
+
+namespace {
+
+void printWithTemplate(ck::DataSet &data, const QString &program, const QString &templateFile,
+                       const ck::ReportValueFn &values)
+{
+    Commfun::SelectReport(&data, program, templateFile, values);
+}
+
+void exportGrid(ck::BrowseGrid &grid, const QString &)
+{
+    // Footers go in model column order, which is the data set's field order.
+    QStringList footers;
+    if (const ck::DataSet *ds = grid.dataSet())
+        for (const QString &field : ds->fieldNames())
+            footers << grid.footerText(field);
+    Commfun::SaveToExcel(grid.view(), QString(), footers);
+}
+
+[[maybe_unused]] const bool installed = [] {
+    ck::setReportPrinter(&printWithTemplate);
+    ck::setGridExporter(&exportGrid);
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,376 @@
+#include "corekit/ui/Bas200_Grid.h"
+
+#include "corekit/base/Connection.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/Messages.h"
+#include "corekit/data/Sysdata.h"
+#include "corekit/ui/FilterDialog.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
+
+namespace ck {
+
+namespace {
+
+Connection *accountSet()
+{
+    return SYSDM() ? &SYSDM()->ADOC : nullptr;
+}
+
+struct ActionSpec
+{
+    QAction *TBas200_GridForm::*member;
+    const char *name;
+    const char *textId;
+    QKeySequence shortcut;
+    QStyle::StandardPixmap icon;
+    void (TBas200_GridForm::*handler)();
+};
+
+} // namespace
+
+TBas200_GridForm::TBas200_GridForm(const QString &programCode, QWidget *parent)
+    : TBas100_01Form(programCode, parent), ADOQuery1(accountSet())
+{
+    ADOQuery1.setObjectName(QStringLiteral("ADOQuery1"));
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1Layout = new QHBoxLayout(Panel1);
+    Panel1Layout->setContentsMargins(6, 4, 6, 4);
+    dxDBGrid1 = new BrowseGrid(this);
+    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
+    dxDBGrid1->setDataSet(&ADOQuery1);
+
+    const ActionSpec specs[] = {
+        {&TBas200_GridForm::ActInsert, "ActInsert", "COM00005005", QKeySequence(Qt::ALT | Qt::Key_A),
+         QStyle::SP_FileIcon, &TBas200_GridForm::ActInsertExecute},
+        {&TBas200_GridForm::ActUpdate, "ActUpdate", "COM00005006", QKeySequence(Qt::ALT | Qt::Key_E),
+         QStyle::SP_FileDialogDetailedView, &TBas200_GridForm::ActUpdateExecute},
+        {&TBas200_GridForm::ActDelete, "ActDelete", "COM00005007", QKeySequence(Qt::ALT | Qt::Key_D),
+         QStyle::SP_TrashIcon, &TBas200_GridForm::ActDeleteExecute},
+        {&TBas200_GridForm::ActBrowse, "ActBrowse", "CKU10001001", QKeySequence(Qt::CTRL | Qt::Key_Return),
+         QStyle::SP_FileDialogContentsView, &TBas200_GridForm::ActBrowseExecute},
+        {&TBas200_GridForm::ActRefresh, "ActRefresh", "COM00005010", QKeySequence(Qt::ALT | Qt::Key_R),
+         QStyle::SP_BrowserReload, &TBas200_GridForm::ActRefreshExecute},
+        {&TBas200_GridForm::ActLocate, "ActLocate", "COM00005011", QKeySequence(Qt::ALT | Qt::Key_F),
+         QStyle::SP_FileDialogListView, &TBas200_GridForm::ActLocateExecute},
+        {&TBas200_GridForm::ActSearch, "ActSearch", "COM00005012", QKeySequence(Qt::ALT | Qt::Key_S),
+         QStyle::SP_FileDialogStart, &TBas200_GridForm::ActSearchExecute},
+        {&TBas200_GridForm::ActPrint, "ActPrint", "COM00005013", QKeySequence(Qt::ALT | Qt::Key_P),
+         QStyle::SP_DialogSaveButton, &TBas200_GridForm::ActPrintExecute},
+        {&TBas200_GridForm::ActExport, "ActExport", "COM00005014", QKeySequence(Qt::ALT | Qt::Key_X),
+         QStyle::SP_DriveFDIcon, &TBas200_GridForm::ActExportExecute},
+        {&TBas200_GridForm::ActExit, "ActExit", "COM00005015", QKeySequence(), QStyle::SP_DialogCloseButton, nullptr},
+    };
+    for (const ActionSpec &s : specs) {
+        auto *a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(s.name));
+        a->setProperty("textId", QString::fromLatin1(s.textId));
+        a->setIcon(style()->standardIcon(s.icon));
+        if (!s.shortcut.isEmpty()) {
+            a->setShortcut(s.shortcut);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        this->*(s.member) = a;
+        addAction(a);
+        if (s.handler)
+            connect(a, &QAction::triggered, this, s.handler);
+    }
+    connect(ActExit, &QAction::triggered, this, &QDialog::close);
+    Action1 = new QAction(this);
+    Action1->setObjectName(QStringLiteral("Action1"));
+    Action1->setVisible(false);
+    Action2 = new QAction(this);
+    Action2->setObjectName(QStringLiteral("Action2"));
+    Action2->setVisible(false);
+
+    ToolBar1->addActions({ActInsert, ActUpdate, ActDelete, ActBrowse});
+    ToolBar1->addSeparator();
+    ToolBar1->addActions({ActRefresh, ActLocate, ActSearch});
+    ToolBar1->addSeparator();
+    ToolBar1->addActions({ActPrint, ActExport, Action1, Action2});
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(ActExit);
+
+    QTreeView *view = dxDBGrid1->view();
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view->addActions({ActBrowse, ActInsert, ActUpdate, ActDelete});
+    connect(dxDBGrid1, &BrowseGrid::doubleClicked, this, [this] {
+        if (auto *analysis = qobject_cast<TBas200_11Form *>(this))
+            analysis->dxDBGrid1DblClick();
+        else
+            ActBrowseExecute();
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(Panel1);
+    layout->addWidget(dxDBGrid1, 1);
+    resize(900, 560);
+
+    TBas200_GridForm::SetInterface();
+    TBas200_GridForm::applyRights();
+}
+
+TBas200_GridForm::~TBas200_GridForm()
+{
+    // The shared filter dialog must not keep pointing at this list.
+    if (filterDialog().dataSet() == &ADOQuery1)
+        filterDialog().bind(nullptr);
+    // The grid outlives the members; it must not watch a destroyed query.
+    dxDBGrid1->setDataSet(nullptr);
+}
+
+DataSet &TBas200_GridForm::listData()
+{
+    return ADOQuery1;
+}
+
+void TBas200_GridForm::SetInterface()
+{
+    TBas100_01Form::SetInterface();
+    for (QAction *a : {ActInsert, ActUpdate, ActDelete, ActBrowse, ActRefresh, ActLocate, ActSearch, ActPrint,
+                       ActExport, ActExit}) {
+        const QString id = a->property("textId").toString();
+        a->setText(Commfun::GetDBString(id, 1));
+        const QString hint = Commfun::GetDBString(id, 2);
+        if (hint != id)
+            a->setToolTip(hint);
+    }
+    dxDBGrid1->reloadCaptions();
+}
+
+void TBas200_GridForm::applyRights()
+{
+    ActInsert->setEnabled(hasRight(1));
+    ActUpdate->setEnabled(hasRight(2));
+    ActDelete->setEnabled(hasRight(3));
+    ActPrint->setEnabled(hasRight(4));
+    ActExport->setEnabled(hasRight(4));
+}
+
+void TBas200_GridForm::InsertEvent() {}
+
+void TBas200_GridForm::UpdateEvent() {}
+
+void TBas200_GridForm::DeleteEvent()
+{
+    if (Commfun::ShowDialog(QStringLiteral("UMS10000008"), 0, kDefaultNo) != kAnswerYes)
+        abortAction();
+    auto *query = dynamic_cast<Query *>(&listData());
+    if (query && !query->updateTable().isEmpty() && query->connection()) {
+        Transaction t(*query->connection());
+        query->remove();
+        t.commit();
+    }
+}
+
+void TBas200_GridForm::BrowseEvent() {}
+
+void TBas200_GridForm::RefreshEvent()
+{
+    auto *query = dynamic_cast<Query *>(&listData());
+    if (query && query->isActive() && !query->sql().isEmpty())
+        query->requery();
+    takeRecordCount();
+}
+
+void TBas200_GridForm::ReportGetValue(const QString &name, QVariant &value)
+{
+    TBas100_01Form::ReportGetValue(name, value);
+    for (const GridColumn &c : dxDBGrid1->columns()) {
+        if (c.field.compare(name, Qt::CaseInsensitive) == 0) {
+            value = dxDBGrid1->columnCaption(c.field);
+            return;
+        }
+    }
+}
+
+void TBas200_GridForm::FilterDialogSelectField(const QString &, QStringList &) {}
+
+bool TBas200_GridForm::checkCurrentRecord()
+{
+    DataSet &ds = listData();
+    if (ds.isActive() && !ds.isEmpty() && ds.row() >= 0)
+        return true;
+    Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+    return false;
+}
+
+void TBas200_GridForm::afterChange()
+{
+    setQueryAgain(true);
+    runAction([this] { RefreshEvent(); });
+}
+
+void TBas200_GridForm::ActInsertExecute()
+{
+    if (!hasRight(1))
+        return;
+    if (runAction([this] { InsertEvent(); }))
+        afterChange();
+}
+
+void TBas200_GridForm::ActUpdateExecute()
+{
+    if (!hasRight(2) || !checkCurrentRecord())
+        return;
+    if (runAction([this] { UpdateEvent(); }))
+        afterChange();
+}
+
+void TBas200_GridForm::ActDeleteExecute()
+{
+    if (!hasRight(3) || !checkCurrentRecord())
+        return;
+    if (runAction([this] { DeleteEvent(); }))
+        afterChange();
+}
+
+void TBas200_GridForm::ActBrowseExecute()
+{
+    DataSet &ds = listData();
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    runAction([this] { BrowseEvent(); });
+}
+
+void TBas200_GridForm::ActRefreshExecute()
+{
+    runAction([this] { RefreshEvent(); });
+}
+
+void TBas200_GridForm::ActLocateExecute()
+{
+    if (!checkCurrentRecord())
+        return;
+    Commfun::LocateDialog(&listData());
+}
+
+void TBas200_GridForm::ActSearchExecute()
+{
+    TFilterDialog &dialog = filterDialog();
+    dialog.setOnSelectField([this](const QString &field, QStringList &values) {
+        runAction([&] { FilterDialogSelectField(field, values); });
+    });
+    struct ClearHook
+    {
+        TFilterDialog &d;
+        ~ClearHook() { d.setOnSelectField(nullptr); }
+    } clear{dialog};
+    Commfun::FilterDialog(&listData(), true);
+    takeRecordCount();
+}
+
+void TBas200_GridForm::ActPrintExecute()
+{
+    if (!hasRight(4))
+        return;
+    const ReportPrinter printer = reportPrinter();
+    if (!printer) {
+        Commfun::ShowMsg(QStringLiteral("CKU10001010"), 0);
+        return;
+    }
+    runAction([&] {
+        printer(listData(), FProgramID, FReportFile,
+                [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
+    });
+}
+
+void TBas200_GridForm::ActExportExecute()
+{
+    if (!hasRight(4) || !checkCurrentRecord())
+        return;
+    const GridExporter exporter = gridExporter();
+    if (!exporter) {
+        Commfun::ShowMsg(QStringLiteral("CKU10001011"), 0);
+        return;
+    }
+    runAction([&] { exporter(*dxDBGrid1, FProgramID); });
+}
+
+void TBas200_GridForm::setListColumns(const QList<GridColumn> &columns)
+{
+    dxDBGrid1->setColumns(columns);
+    if (!columns.isEmpty()) {
+        dxDBGrid1->setSummaryText(columns.first().field, [this] {
+            return Commfun::GetDBString(QStringLiteral("COM00004002"), 1) + QString::number(FRecordCount);
+        });
+    }
+}
+
+void TBas200_GridForm::openList(const QString &sql, const QVariantList &params)
+{
+    ADOQuery1.close();
+    ADOQuery1.disableControls();
+    try {
+        ADOQuery1.open(sql, params);
+    } catch (...) {
+        ADOQuery1.enableControls();
+        takeRecordCount();
+        throw;
+    }
+    ADOQuery1.enableControls();
+    takeRecordCount();
+}
+
+void TBas200_GridForm::takeRecordCount()
+{
+    DataSet &ds = listData();
+    FRecordCount = ds.isActive() ? ds.recordCount() : 0;
+    dxDBGrid1->setRecordCount(FRecordCount);
+    dxDBGrid1->update();
+}
+
+// --- the variants ---------------------------------------------------------------------
+
+TBas200_03Form::TBas200_03Form(const QString &programCode, QWidget *parent) : TBas200_GridForm(programCode, parent)
+{
+    for (QAction *a : {ActInsert, ActUpdate, ActDelete})
+        a->setVisible(false);
+}
+
+TBas200_06Form::TBas200_06Form(const QString &programCode, QWidget *parent) : TBas200_GridForm(programCode, parent) {}
+
+TBas200_08Form::TBas200_08Form(const QString &programCode, QWidget *parent) : TBas200_GridForm(programCode, parent) {}
+
+TBas200_10Form::TBas200_10Form(const QString &programCode, QWidget *parent) : TBas200_GridForm(programCode, parent) {}
+
+TBas200_11Form::TBas200_11Form(const QString &programCode, QWidget *parent) : TBas200_GridForm(programCode, parent)
+{
+    ADODataSet1.setObjectName(QStringLiteral("ADODataSet1"));
+    dxDBGrid1->setDataSet(&ADODataSet1);
+    for (QAction *a : {ActInsert, ActUpdate, ActDelete, ActBrowse})
+        a->setVisible(false);
+}
+
+TBas200_11Form::~TBas200_11Form()
+{
+    if (filterDialog().dataSet() == &ADODataSet1)
+        filterDialog().bind(nullptr);
+    dxDBGrid1->setDataSet(nullptr);
+}
+
+DataSet &TBas200_11Form::listData()
+{
+    return ADODataSet1;
+}
+
+void TBas200_11Form::RefreshEvent()
+{
+    takeRecordCount();
+}
+
+void TBas200_11Form::dxDBGrid1DblClick() {}
+
+} // namespace ck

@@ -1,0 +1,284 @@
+#include "corekit/ui/MasterDataForm.h"
+
+#include "corekit/base/Connection.h"
+#include "corekit/base/Dialect.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/FormRegistry.h"
+#include "corekit/core/Messages.h"
+#include "corekit/ui/DateEdit.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <stdexcept>
+
+namespace ck {
+
+namespace {
+
+const QString kLookupSuffix = QStringLiteral("_LK");
+
+void requireName(const QString &name, const char *what)
+{
+    if (!Dialect::isIdentifier(name))
+        throw std::logic_error(std::string("master table: bad ") + what + ": " + name.toStdString());
+}
+
+QStringList orderFields(const MasterTable &t)
+{
+    QStringList out;
+    for (const QString &part : t.orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out.append(part.trimmed());
+    return out;
+}
+
+QVariant valueOf(const QVariantMap &values, const QString &field)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QVariant();
+}
+
+bool isEmptyValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+} // namespace
+
+void validateMasterTable(const MasterTable &t)
+{
+    requireName(t.table, "table");
+    requireName(t.keyField, "key field");
+    if (t.className.isEmpty() || t.programCode.isEmpty())
+        throw std::logic_error("master table: class name and program code are needed");
+    for (const QString &f : orderFields(t))
+        requireName(f, "order field");
+    for (const MasterField &f : t.fields) {
+        requireName(f.field, "field");
+        if (f.kind == MasterField::Lookup && f.lookupSql.trimmed().isEmpty())
+            throw std::logic_error("master table: lookup without statement: " + f.field.toStdString());
+    }
+    for (const MasterReference &r : t.references) {
+        requireName(r.table, "reference table");
+        requireName(r.column, "reference column");
+    }
+}
+
+QString masterSelectSql(const MasterTable &t)
+{
+    QString sql = QStringLiteral("select * from ") + t.table;
+    const QStringList order = orderFields(t);
+    if (!order.isEmpty())
+        sql += QStringLiteral(" order by ") + order.join(QLatin1Char(','));
+    return sql;
+}
+
+std::optional<FieldProblem> checkMasterRecord(Connection &connection, const MasterTable &t, const QVariantMap &values,
+                                              const QVariant &key)
+{
+    for (const MasterField &f : t.fields)
+        if (f.required && isEmptyValue(valueOf(values, f.field)))
+            return FieldProblem{f.field, QStringLiteral("CKU10003001")};
+    for (const MasterField &f : t.fields) {
+        if (!f.unique)
+            continue;
+        QVariant v = valueOf(values, f.field);
+        if (isEmptyValue(v))
+            continue;
+        if (v.typeId() == QMetaType::QString)
+            v = v.toString().trimmed();
+        QString sql = QStringLiteral("select 1 from %1 where %2=?").arg(t.table, f.field);
+        QVariantList params{v};
+        if (key.isValid() && !key.isNull()) {
+            sql += QStringLiteral(" and %1<>?").arg(t.keyField);
+            params.append(key);
+        }
+        if (connection.exists(sql, params))
+            return FieldProblem{f.field, QStringLiteral("CKU10003002")};
+    }
+    return std::nullopt;
+}
+
+std::optional<FieldProblem> checkMasterDelete(Connection &connection, const MasterTable &t, const QVariant &key)
+{
+    for (const MasterReference &r : t.references) {
+        if (connection.exists(QStringLiteral("select 1 from %1 where %2=?").arg(r.table, r.column), {key}))
+            return FieldProblem{r.table + QLatin1Char('.') + r.column,
+                                r.textId.isEmpty() ? QStringLiteral("CKU10003003") : r.textId};
+    }
+    return std::nullopt;
+}
+
+// --- the form ----------------------------------------------------------------------------
+
+TMasterDataForm::TMasterDataForm(const MasterTable &table, QWidget *parent)
+    : TBas200_01Form(table.programCode, parent), m_table(table)
+{
+    setObjectName(table.className);
+    ADOQuery1.setUpdateTable(m_table.table, {m_table.keyField}, m_table.keyField);
+
+    QList<GridColumn> columns;
+    for (const MasterField &f : std::as_const(m_table.fields)) {
+        FieldDef def;
+        def.name = f.field;
+        def.displayLabel = Commfun::GetDBString(f.textId, 1);
+        def.displayFormat = f.format;
+        ADOQuery1.declareField(def);
+        QString shown = f.field;
+        if (f.kind == MasterField::Lookup) {
+            FieldDef lk;
+            lk.name = f.field + kLookupSuffix;
+            lk.type = FieldType::String;
+            lk.calculated = true;
+            lk.displayLabel = def.displayLabel;
+            ADOQuery1.declareField(lk);
+            shown = lk.name;
+        }
+        if (f.inGrid) {
+            GridColumn c;
+            c.field = shown;
+            c.textId = f.textId;
+            c.width = f.width;
+            c.format = f.format;
+            if (f.kind == MasterField::Check)
+                c.alignment = Qt::AlignCenter;
+            columns.append(c);
+        }
+        if (!f.inEdit)
+            continue;
+        QWidget *editor = nullptr;
+        switch (f.kind) {
+        case MasterField::Integer:
+        case MasterField::Float: {
+            auto *e = new QLineEdit;
+            installDigitFilter(e, f.kind == MasterField::Integer ? DigitFilter::Integer : DigitFilter::Float);
+            editor = e;
+            break;
+        }
+        case MasterField::Date:
+            editor = new DateEdit;
+            break;
+        case MasterField::Check:
+            editor = new QCheckBox;
+            break;
+        case MasterField::Lookup:
+            editor = new QComboBox;
+            break;
+        case MasterField::Memo:
+            editor = new QPlainTextEdit;
+            break;
+        case MasterField::Text: {
+            auto *e = new QLineEdit;
+            if (f.maxLength > 0)
+                e->setMaxLength(f.maxLength);
+            editor = e;
+            break;
+        }
+        }
+        editor->setObjectName(QStringLiteral("edt") + f.field);
+        addEditRow(f.textId, editor, f.field, f.required);
+    }
+    setListColumns(columns);
+    ADOQuery1.setOnCalcFields([this](CalcRecord &rec) {
+        for (const MasterField &f : std::as_const(m_table.fields)) {
+            if (f.kind != MasterField::Lookup)
+                continue;
+            const QVariant id = rec.value(f.field);
+            rec.setValue(f.field + kLookupSuffix,
+                         id.isValid() ? QVariant(m_lookups.value(f.field.toLower()).value(id.toString())) : QVariant());
+        }
+    });
+    SetInterface();
+    runAction([this] {
+        loadLookups();
+        openList(masterSelectSql(m_table));
+    });
+}
+
+void TMasterDataForm::SetInterface()
+{
+    TBas200_01Form::SetInterface();
+    setWindowTitle(Commfun::GetDBString(
+        m_table.captionId.isEmpty() ? m_table.programCode + QStringLiteral("01001") : m_table.captionId, 1));
+}
+
+void TMasterDataForm::loadLookups()
+{
+    Connection *conn = ADOQuery1.connection();
+    if (!conn)
+        return;
+    for (const MasterField &f : std::as_const(m_table.fields)) {
+        if (f.kind != MasterField::Lookup)
+            continue;
+        QHash<QString, QString> &map = m_lookups[f.field.toLower()];
+        map.clear();
+        auto *combo = qobject_cast<QComboBox *>(editorOf(f.field));
+        if (combo)
+            combo->clear();
+        auto cursor = conn->select(f.lookupSql);
+        while (cursor->next()) {
+            const QVariant id = cursor->value(0);
+            const QString caption = cursor->value(1).toString();
+            map.insert(id.toString(), caption);
+            if (combo)
+                combo->addItem(caption, id);
+        }
+        if (combo)
+            combo->setCurrentIndex(-1);
+    }
+}
+
+void TMasterDataForm::RefreshEvent()
+{
+    loadLookups();
+    TBas200_01Form::RefreshEvent();
+}
+
+void TMasterDataForm::SetEmptyInit()
+{
+    TBas200_01Form::SetEmptyInit();
+    for (const MasterField &f : std::as_const(m_table.fields))
+        if (f.defaultValue.isValid())
+            if (QWidget *w = editorOf(f.field))
+                setEditorValue(w, f.defaultValue);
+}
+
+void TMasterDataForm::showProblem(const FieldProblem &problem)
+{
+    QString caption = problem.field;
+    for (const MasterField &f : std::as_const(m_table.fields))
+        if (f.field.compare(problem.field, Qt::CaseInsensitive) == 0)
+            caption = Commfun::GetDBString(f.textId, 1);
+    showAbout(Message::Kind::Info, problem.textId, caption);
+    if (QWidget *w = editorOf(problem.field))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void TMasterDataForm::TableBeforePost()
+{
+    TBas200_01Form::TableBeforePost();
+    QVariantMap values;
+    for (const MasterField &f : std::as_const(m_table.fields))
+        values.insert(f.field, ADOQuery1.value(f.field));
+    const QVariant key = mode() == EditMode::Update ? ADOQuery1.value(m_table.keyField) : QVariant();
+    if (const auto problem = checkMasterRecord(*ADOQuery1.connection(), m_table, values, key)) {
+        showProblem(*problem);
+        abortAction();
+    }
+}
+
+void TMasterDataForm::DeleteEvent()
+{
+    if (const auto problem = checkMasterDelete(*ADOQuery1.connection(), m_table, ADOQuery1.value(m_table.keyField))) {
+        Commfun::ShowMsg(problem->textId, 0);
+        abortAction();
+    }
+    TBas200_01Form::DeleteEvent();
+}
+
+} // namespace ck

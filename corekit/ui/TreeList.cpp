@@ -1,0 +1,569 @@
+#include "corekit/ui/TreeList.h"
+
+#include "corekit/base/TextStore.h"
+#include "corekit/data/DataSet.h"
+#include "corekit/ui/GridFooter_p.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
+
+namespace ck {
+
+namespace {
+
+QString keyText(const QVariant &v)
+{
+    if (!v.isValid())
+        return QString();
+    if (v.typeId() == QMetaType::Double) {
+        const double x = v.toDouble();
+        if (x == qint64(x))
+            return QString::number(qint64(x));
+    }
+    return v.toString().trimmed();
+}
+
+} // namespace
+
+QList<int> treeParents(const QVariantList &keys, const QVariantList &parents)
+{
+    const int n = int(keys.size());
+    QHash<QString, int> byKey;
+    for (int i = 0; i < n; ++i) {
+        const QString k = keyText(keys[i]);
+        if (!byKey.contains(k))
+            byKey.insert(k, i);
+    }
+    QList<int> parent(n, -1);
+    for (int i = 0; i < n; ++i) {
+        const QString p = keyText(parents.value(i));
+        if (p.isEmpty() || p == QLatin1String("0"))
+            continue;
+        const int at = byKey.value(p, -1);
+        if (at != i)
+            parent[i] = at;
+    }
+    auto children = std::vector<std::vector<int>>(size_t(n));
+    for (int i = 0; i < n; ++i)
+        if (parent[i] >= 0)
+            children[size_t(parent[i])].push_back(i);
+    std::vector<char> seen(size_t(n), 0);
+    auto mark = [&](int start) {
+        std::vector<int> stack{start};
+        seen[size_t(start)] = 1;
+        while (!stack.empty()) {
+            const int r = stack.back();
+            stack.pop_back();
+            for (int c : children[size_t(r)])
+                if (!seen[size_t(c)]) {
+                    seen[size_t(c)] = 1;
+                    stack.push_back(c);
+                }
+        }
+    };
+    for (int i = 0; i < n; ++i)
+        if (parent[i] < 0)
+            mark(i);
+    // What no top node reaches hangs in a cycle: its first row becomes a top.
+    for (int i = 0; i < n; ++i) {
+        if (seen[size_t(i)])
+            continue;
+        parent[i] = -1;
+        mark(i);
+    }
+    return parent;
+}
+
+// --- model ---------------------------------------------------------------------------
+
+struct TreeModel::Private
+{
+    QPointer<DataSet> ds;
+    QString keyField, parentField;
+    QList<GridColumn> columns;
+    QList<int> parentOf;
+    std::vector<std::vector<int>> children;
+    std::vector<int> roots;
+    std::vector<int> position;   // index of a row among its siblings
+    QIcon parentIcon, leafIcon;
+    bool resetting = false;
+};
+
+TreeModel::TreeModel(QObject *parent) : QAbstractItemModel(parent), d(std::make_unique<Private>())
+{
+    d->parentIcon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    d->leafIcon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+}
+
+TreeModel::~TreeModel() = default;
+
+void TreeModel::setDataSet(DataSet *dataSet, const QString &keyField, const QString &parentField,
+                           const QList<GridColumn> &columns)
+{
+    if (d->ds)
+        disconnect(d->ds, nullptr, this, nullptr);
+    d->ds = dataSet;
+    d->keyField = keyField;
+    d->parentField = parentField;
+    d->columns = columns;
+    if (dataSet) {
+        auto start = [this] {
+            if (!d->resetting) {
+                d->resetting = true;
+                beginResetModel();
+            }
+        };
+        auto finish = [this] { rebuild(); };
+        connect(dataSet, &DataSet::aboutToReset, this, start);
+        connect(dataSet, &DataSet::resetDone, this, finish);
+        connect(dataSet, &DataSet::rowsAboutToBeInserted, this, start);
+        connect(dataSet, &DataSet::rowsInserted, this, finish);
+        connect(dataSet, &DataSet::rowsAboutToBeRemoved, this, start);
+        connect(dataSet, &DataSet::rowsRemoved, this, finish);
+        connect(dataSet, &DataSet::rowChanged, this, [this](int row) {
+            // A changed parent moves the node; otherwise only its texts change.
+            const QList<int> &before = d->parentOf;
+            if (row >= 0 && row < before.size()) {
+                const QModelIndex i = indexOfRow(row);
+                const QVariant p = d->ds->value(row, d->parentField);
+                const int wanted = before[row];
+                const QString pk = wanted >= 0 ? keyText(d->ds->value(wanted, d->keyField)) : QString();
+                if (keyText(p) == pk || (pk.isEmpty() && (keyText(p).isEmpty() || keyText(p) == QLatin1String("0")))) {
+                    Q_EMIT dataChanged(i, index(i.row(), columnCount() - 1, i.parent()));
+                    return;
+                }
+            }
+            if (!d->resetting) {
+                d->resetting = true;
+                beginResetModel();
+            }
+            rebuild();
+        });
+    }
+    if (!d->resetting) {
+        d->resetting = true;
+        beginResetModel();
+    }
+    rebuild();
+}
+
+DataSet *TreeModel::dataSet() const
+{
+    return d->ds;
+}
+
+void TreeModel::setIcons(const QIcon &parentIcon, const QIcon &leafIcon)
+{
+    d->parentIcon = parentIcon;
+    d->leafIcon = leafIcon;
+}
+
+void TreeModel::rebuild()
+{
+    if (!d->resetting) {
+        d->resetting = true;
+        beginResetModel();
+    }
+    d->parentOf.clear();
+    d->children.clear();
+    d->roots.clear();
+    d->position.clear();
+    DataSet *ds = d->ds;
+    if (ds && ds->isActive()) {
+        const int n = ds->recordCount();
+        const int kf = ds->fieldIndex(d->keyField);
+        const int pf = ds->fieldIndex(d->parentField);
+        QVariantList keys, parents;
+        keys.reserve(n);
+        parents.reserve(n);
+        for (int r = 0; r < n; ++r) {
+            keys.append(kf >= 0 ? ds->value(r, kf) : QVariant(r));
+            parents.append(pf >= 0 ? ds->value(r, pf) : QVariant());
+        }
+        d->parentOf = treeParents(keys, parents);
+        d->children.assign(size_t(n), {});
+        d->position.assign(size_t(n), 0);
+        for (int r = 0; r < n; ++r) {
+            auto &list = d->parentOf[r] < 0 ? d->roots : d->children[size_t(d->parentOf[r])];
+            d->position[size_t(r)] = int(list.size());
+            list.push_back(r);
+        }
+    }
+    d->resetting = false;
+    endResetModel();
+}
+
+QModelIndex TreeModel::indexOfRow(int dataSetRow, int column) const
+{
+    if (dataSetRow < 0 || size_t(dataSetRow) >= d->position.size())
+        return QModelIndex();
+    return createIndex(d->position[size_t(dataSetRow)], column, quintptr(dataSetRow));
+}
+
+int TreeModel::dataSetRow(const QModelIndex &index) const
+{
+    return index.isValid() ? int(index.internalId()) : -1;
+}
+
+QString TreeModel::fieldOfColumn(int column) const
+{
+    return column >= 0 && column < d->columns.size() ? d->columns[column].field : QString();
+}
+
+QModelIndex TreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || column < 0 || column >= columnCount())
+        return QModelIndex();
+    const std::vector<int> &list = parent.isValid() ? d->children[size_t(parent.internalId())] : d->roots;
+    if (size_t(row) >= list.size())
+        return QModelIndex();
+    return createIndex(row, column, quintptr(list[size_t(row)]));
+}
+
+QModelIndex TreeModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid())
+        return QModelIndex();
+    const int p = d->parentOf.value(int(child.internalId()), -1);
+    return p < 0 ? QModelIndex() : indexOfRow(p);
+}
+
+int TreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return int(d->roots.size());
+    if (parent.column() != 0)
+        return 0;
+    return int(d->children[size_t(parent.internalId())].size());
+}
+
+int TreeModel::columnCount(const QModelIndex &) const
+{
+    return int(d->columns.size());
+}
+
+QVariant TreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !d->ds)
+        return QVariant();
+    const int row = int(index.internalId());
+    const GridColumn &c = d->columns[index.column()];
+    switch (role) {
+    case Qt::DisplayRole: {
+        const int fi = d->ds->fieldIndex(c.field);
+        if (fi < 0)
+            return QVariant();
+        return formatGridValue(d->ds->value(row, fi), int(d->ds->field(fi).type), c.format);
+    }
+    case Qt::DecorationRole:
+        if (index.column() != 0)
+            return QVariant();
+        return d->children[size_t(row)].empty() ? d->leafIcon : d->parentIcon;
+    case Qt::TextAlignmentRole:
+        if (c.alignment)
+            return QVariant::fromValue(c.alignment | Qt::AlignVCenter);
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= d->columns.size())
+        return QVariant();
+    const GridColumn &c = d->columns[section];
+    if (!c.textId.isEmpty())
+        return Commfun::GetDBString(c.textId, 1);
+    if (d->ds && d->ds->hasField(c.field))
+        return d->ds->field(c.field).label();
+    return c.field;
+}
+
+// --- tree list ---------------------------------------------------------------------------
+
+struct TreeList::Private
+{
+    TreeModel *model = nullptr;
+    QTreeView *view = nullptr;
+    FooterBar *footer = nullptr;
+    QHash<QString, std::function<QString()>> summaries;
+    bool syncing = false;
+};
+
+TreeList::TreeList(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
+{
+    d->model = new TreeModel(this);
+    d->view = new QTreeView(this);
+    d->view->setModel(d->model);
+    d->view->setUniformRowHeights(true);
+    d->view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    d->view->setSelectionMode(QAbstractItemView::SingleSelection);
+    d->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    d->view->setAllColumnsShowFocus(true);
+    d->footer = new FooterBar(this, d->view);
+    d->footer->text = [this](int logical) { return footerText(d->model->fieldOfColumn(logical)); };
+    d->footer->alignment = [](int) -> Qt::Alignment { return Qt::AlignRight; };
+    d->footer->hide();
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(d->view, 1);
+    l->addWidget(d->footer);
+    setFocusProxy(d->view);
+    connect(d->view, &QTreeView::doubleClicked, this, [this] { Q_EMIT doubleClicked(); });
+    connect(d->view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        DataSet *ds = d->model->dataSet();
+        const int row = d->model->dataSetRow(i);
+        if (d->syncing || !ds || row < 0 || row == ds->row())
+            return;
+        d->syncing = true;
+        ds->setRow(row);
+        d->syncing = false;
+    });
+    connect(d->model, &QAbstractItemModel::modelReset, this, [this] {
+        d->view->expandAll();
+        d->footer->update();
+        syncToDataSet();
+    });
+    connect(d->view->header(), &QHeaderView::sectionResized, d->footer, qOverload<>(&QWidget::update));
+}
+
+TreeList::~TreeList()
+{
+    d->model->setDataSet(nullptr, QString(), QString(), {});
+}
+
+void TreeList::setDataSet(DataSet *dataSet, const QString &keyField, const QString &parentField,
+                          const QList<GridColumn> &columns)
+{
+    if (DataSet *old = d->model->dataSet())
+        disconnect(old, nullptr, this, nullptr);
+    d->model->setDataSet(dataSet, keyField, parentField, columns);
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].width > 0)
+            d->view->header()->resizeSection(i, columns[i].width);
+    if (dataSet)
+        connect(dataSet, &DataSet::currentRowChanged, this, [this] {
+            if (!d->syncing)
+                syncToDataSet();
+        });
+}
+
+DataSet *TreeList::dataSet() const
+{
+    return d->model->dataSet();
+}
+
+TreeModel *TreeList::model() const
+{
+    return d->model;
+}
+
+QTreeView *TreeList::view() const
+{
+    return d->view;
+}
+
+void TreeList::setFooterVisible(bool visible)
+{
+    d->footer->setVisible(visible);
+}
+
+void TreeList::setSummaryText(const QString &field, std::function<QString()> text)
+{
+    d->summaries.insert(field.toLower(), std::move(text));
+    d->footer->update();
+}
+
+QString TreeList::footerText(const QString &field) const
+{
+    const auto it = d->summaries.constFind(field.toLower());
+    return it != d->summaries.constEnd() && *it ? (*it)() : QString();
+}
+
+void TreeList::setIcons(const QIcon &parentIcon, const QIcon &leafIcon)
+{
+    d->model->setIcons(parentIcon, leafIcon);
+    d->view->viewport()->update();
+}
+
+void TreeList::expandAll()
+{
+    d->view->expandAll();
+}
+
+void TreeList::syncToDataSet()
+{
+    DataSet *ds = d->model->dataSet();
+    if (!ds || d->syncing)
+        return;
+    const QModelIndex i = d->model->indexOfRow(ds->row());
+    if (!i.isValid() || i == d->view->currentIndex())
+        return;
+    d->syncing = true;
+    d->view->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    d->view->scrollTo(i);
+    d->syncing = false;
+}
+
+QStringList TreeList::outline() const
+{
+    QStringList out;
+    std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent, int depth) {
+        for (int r = 0; r < d->model->rowCount(parent); ++r) {
+            const QModelIndex i = d->model->index(r, 0, parent);
+            out.append(QString(depth * 2, QLatin1Char(' ')) + i.data().toString());
+            walk(i, depth + 1);
+        }
+    };
+    walk(QModelIndex(), 0);
+    return out;
+}
+
+// --- tree combo ------------------------------------------------------------------------------
+
+struct TreeCombo::Private
+{
+    DataSet items;
+    TreeModel *model = nullptr;
+    QLineEdit *edit = nullptr;
+    QToolButton *button = nullptr;
+    QTreeView *popup = nullptr;
+    QVariant current;
+};
+
+TreeCombo::TreeCombo(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
+{
+    d->items.addField(QStringLiteral("FNo"), FieldType::String);
+    d->items.addField(QStringLiteral("FName"), FieldType::String);
+    d->items.addField(QStringLiteral("FParent"), FieldType::String);
+    d->items.addField(QStringLiteral("FId"), FieldType::Unknown);
+    d->items.createDataSet();
+    d->model = new TreeModel(this);
+    d->model->setDataSet(&d->items, QStringLiteral("FNo"), QStringLiteral("FParent"), {GridColumn(QStringLiteral("FName"))});
+    d->edit = new QLineEdit(this);
+    d->edit->setReadOnly(true);
+    d->edit->installEventFilter(this);
+    d->button = new QToolButton(this);
+    d->button->setArrowType(Qt::DownArrow);
+    d->button->setFocusPolicy(Qt::NoFocus);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(d->edit, 1);
+    l->addWidget(d->button);
+    setFocusProxy(d->edit);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(d->button, &QToolButton::clicked, this, &TreeCombo::showPopup);
+}
+
+TreeCombo::~TreeCombo()
+{
+    d->model->setDataSet(nullptr, QString(), QString(), {});
+}
+
+void TreeCombo::setItems(const QVariantList &ids, const QStringList &names, const QVariantList &parents)
+{
+    d->items.disableControls();
+    d->items.emptyDataSet();
+    for (int i = 0; i < ids.size(); ++i)
+        d->items.appendRecord({keyText(ids[i]), names.value(i), keyText(parents.value(i)), ids[i]});
+    d->items.enableControls();
+    clear();
+}
+
+void TreeCombo::setItemsFrom(const DataSet &dataSet, const QString &keyField, const QString &nameField,
+                             const QString &parentField)
+{
+    QVariantList ids, parents;
+    QStringList names;
+    for (int r = 0; r < dataSet.recordCount(); ++r) {
+        ids.append(dataSet.value(r, keyField));
+        names.append(dataSet.value(r, nameField).toString());
+        parents.append(dataSet.value(r, parentField));
+    }
+    setItems(ids, names, parents);
+}
+
+int TreeCombo::count() const
+{
+    return d->items.recordCount();
+}
+
+QVariant TreeCombo::currentId() const
+{
+    return d->current;
+}
+
+void TreeCombo::setCurrentId(const QVariant &id)
+{
+    const int row = id.isValid() ? d->items.findRow({QStringLiteral("FNo")}, {keyText(id)}) : -1;
+    const QVariant before = d->current;
+    d->current = row >= 0 ? d->items.value(row, QStringLiteral("FId")) : QVariant();
+    d->edit->setText(row >= 0 ? d->items.value(row, QStringLiteral("FName")).toString() : QString());
+    if (keyText(before) != keyText(d->current) || before.isValid() != d->current.isValid())
+        Q_EMIT currentIdChanged(d->current);
+}
+
+QString TreeCombo::text() const
+{
+    return d->edit->text();
+}
+
+bool TreeCombo::setText(const QString &name)
+{
+    const int row = d->items.findRow({QStringLiteral("FName")}, {name});
+    setCurrentId(row >= 0 ? d->items.value(row, QStringLiteral("FId")) : QVariant());
+    return row >= 0;
+}
+
+void TreeCombo::clear()
+{
+    setCurrentId(QVariant());
+}
+
+void TreeCombo::showPopup()
+{
+    if (!d->popup) {
+        d->popup = new QTreeView(this);
+        d->popup->setWindowFlags(Qt::Popup);
+        d->popup->setHeaderHidden(true);
+        d->popup->setModel(d->model);
+        d->popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        connect(d->popup, &QTreeView::clicked, this, [this](const QModelIndex &i) {
+            setCurrentId(d->items.value(d->model->dataSetRow(i), QStringLiteral("FId")));
+            d->popup->hide();
+        });
+    }
+    d->popup->expandAll();
+    d->popup->resize(std::max(width(), 200), 240);
+    d->popup->move(mapToGlobal(QPoint(0, height())));
+    d->popup->show();
+}
+
+bool TreeCombo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == d->edit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            clear();
+            return true;
+        }
+        if (key == Qt::Key_F4 || (key == Qt::Key_Down && (static_cast<QKeyEvent *>(event)->modifiers() & Qt::AltModifier))) {
+            showPopup();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ck

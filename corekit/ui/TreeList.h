@@ -1,0 +1,133 @@
+// Trees over (id, name, parent) rows: the tree list of tree forms and
+// analyses (dxDBTreeList1, dxDBTreeView1) and the drop-down tree combo
+// (cbParent). Parent 0, NULL, the row itself or a missing parent make a top
+// node. Rows whose parent links form a cycle are still shown, each once:
+// the first row of the cycle (in data order) becomes a top node.
+#pragma once
+
+#include "corekit/ui/BrowseGrid.h"
+
+#include <QtCore/QAbstractItemModel>
+#include <QtGui/QIcon>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+class QLineEdit;
+class QToolButton;
+class QTreeView;
+
+namespace ck {
+
+class DataSet;
+
+// The parent of every row as the tree shows it: the data-set row of its
+// parent node, -1 for a top node. Cycles are broken as described above.
+// `keys` and `parents` are the key and parent values of the rows.
+QList<int> treeParents(const QVariantList &keys, const QVariantList &parents);
+
+// A tree model over a data set: one node per row, columns as declared
+// (the first is the caption column).
+class TreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit TreeModel(QObject *parent = nullptr);
+    ~TreeModel() override;
+
+    void setDataSet(DataSet *dataSet, const QString &keyField, const QString &parentField,
+                    const QList<GridColumn> &columns);
+    DataSet *dataSet() const;
+    // Node images: a node with children, a leaf.
+    void setIcons(const QIcon &parentIcon, const QIcon &leafIcon);
+    void rebuild();
+
+    QModelIndex indexOfRow(int dataSetRow, int column = 0) const;
+    int dataSetRow(const QModelIndex &index) const;
+    QString fieldOfColumn(int column) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+class TreeList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TreeList(QWidget *parent = nullptr);
+    ~TreeList() override;
+
+    // Shows `dataSet` as a tree; the current node follows the data set's
+    // current row and the other way round.
+    void setDataSet(DataSet *dataSet, const QString &keyField, const QString &parentField,
+                    const QList<GridColumn> &columns);
+    DataSet *dataSet() const;
+    TreeModel *model() const;
+    QTreeView *view() const;
+
+    // A footer text per column (asked again at every refresh).
+    void setFooterVisible(bool visible);
+    void setSummaryText(const QString &field, std::function<QString()> text);
+    QString footerText(const QString &field) const;
+    void setIcons(const QIcon &parentIcon, const QIcon &leafIcon);
+    void expandAll();
+    void syncToDataSet();
+    // The caption texts of the nodes, depth first ("  " per level), for
+    // copying into a tree combo and for tests.
+    QStringList outline() const;
+
+Q_SIGNALS:
+    void doubleClicked();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// A drop-down tree: the box shows the chosen node's name; Delete or
+// Backspace empties it.
+class TreeCombo : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TreeCombo(QWidget *parent = nullptr);
+    ~TreeCombo() override;
+
+    // The nodes (id, name, parent), e.g. copied from a tree form's data.
+    void setItems(const QVariantList &ids, const QStringList &names, const QVariantList &parents);
+    // Copies the nodes of a data set (key, caption and parent fields).
+    void setItemsFrom(const DataSet &dataSet, const QString &keyField, const QString &nameField,
+                      const QString &parentField);
+    int count() const;
+
+    QVariant currentId() const;          // invalid when empty
+    void setCurrentId(const QVariant &id);
+    QString text() const;
+    // Chooses the first node with this name; false (and empty) when none.
+    bool setText(const QString &name);
+    void clear();
+    void showPopup();
+
+Q_SIGNALS:
+    void currentIdChanged(const QVariant &id);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace ck

@@ -1,0 +1,87 @@
+#include "corekit/ui/WaitForm.h"
+
+#include "corekit/base/TextStore.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QVBoxLayout>
+
+namespace ck {
+
+TWaitForm::TWaitForm(QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), m_label(new QLabel(this)), m_bar(new QProgressBar(this))
+{
+    setObjectName(QStringLiteral("WaitForm"));
+    setWindowModality(Qt::ApplicationModal);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(24, 18, 24, 18);
+    l->addWidget(m_label);
+    l->addWidget(m_bar);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_bar->hide();
+    setMinimumWidth(320);
+}
+
+void TWaitForm::start(const QString &textId, int maximum)
+{
+    setMessage(Commfun::GetDBString(textId, 1));
+    m_bar->setVisible(maximum > 0);
+    m_bar->setRange(0, maximum);
+    m_bar->setValue(0);
+    adjustSize();
+    if (QWidget *w = QApplication::activeWindow(); w && w != this)
+        move(w->geometry().center() - rect().center());
+    show();
+    raise();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TWaitForm::setMessage(const QString &text)
+{
+    m_label->setText(text);
+}
+
+QString TWaitForm::message() const
+{
+    return m_label->text();
+}
+
+void TWaitForm::step(int value)
+{
+    if (m_bar->isVisible())
+        m_bar->setValue(value);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TWaitForm::finish()
+{
+    hide();
+}
+
+TWaitForm *WaitForm()
+{
+    static QPointer<TWaitForm> form;
+    if (!form)
+        form = new TWaitForm();
+    return form;
+}
+
+WaitScope::WaitScope(const QString &textId, int maximum)
+{
+    WaitForm()->start(textId, maximum);
+}
+
+WaitScope::~WaitScope()
+{
+    WaitForm()->finish();
+}
+
+void WaitScope::step(int value)
+{
+    WaitForm()->step(value);
+}
+
+} // namespace ck

@@ -1,0 +1,208 @@
+#include "corekit/base/DbError.h"
+#include "corekit/core/FormRegistry.h"
+#include "corekit/core/Messages.h"
+#include "corekit/core/PackageLoader.h"
+#include "corekit/core/Session.h"
+#include "corekit/ui/FormRegistryUi.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// Runs `action` on the modal form once it is up (CreateFormInPackage blocks
+// until the form closes).
+void whenModal(std::function<void(QWidget *)> action)
+{
+    auto *timer = new QTimer;
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w && clock->elapsed() < 5000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (w)
+            action(w);
+    });
+    timer->start(10);
+}
+
+class CreateFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ck::PackageLoader::setProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/packages"));
+        handle = Commfun::LoadPack(QStringLiteral("VeTest.vep"));
+        ASSERT_GT(handle, 0) << qPrintable(msgs.lastId());
+        ck::session().AProgramID = QStringLiteral("SYS000");
+    }
+    void TearDown() override
+    {
+        Commfun::UnloadAllPacks();
+        ck::PackageLoader::setProgramFolder(QString());
+    }
+
+    ck::ScriptedMessages msgs;
+    int handle = 0;
+};
+
+TEST_F(CreateFormTest, DialogResultDecidesQueryAgain)
+{
+    QString seen;
+    whenModal([&seen](QWidget *w) {
+        seen = w->objectName();
+        static_cast<QDialog *>(w)->accept();
+    });
+    EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TVET100_01form"), true), 1);
+    EXPECT_EQ(seen, QStringLiteral("Vet100_01Form"));
+    EXPECT_EQ(ck::session().AProgramID, QStringLiteral("VET100"));
+
+    ck::session().AProgramID = QStringLiteral("SYS000");
+    whenModal([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TVet100_01Form"), false), 0);
+    // flag false leaves the session alone
+    EXPECT_EQ(ck::session().AProgramID, QStringLiteral("SYS000"));
+
+    // The property wins over the dialog's result, even when the form frees
+    // itself on close.
+    whenModal([](QWidget *w) {
+        w->setProperty(ck::kQueryAgainProperty, true);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        static_cast<QDialog *>(w)->reject();
+    });
+    EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TVet100_01Form"), true), 1);
+    EXPECT_TRUE(msgs.messages().isEmpty());
+}
+
+TEST_F(CreateFormTest, PlainFormIsModalAndSaysQueryAgainByProperty)
+{
+    bool modal = false;
+    whenModal([&modal](QWidget *w) {
+        modal = w->isWindow() && w->windowModality() == Qt::ApplicationModal;
+        w->setProperty(ck::kQueryAgainProperty, true);
+        w->close();
+    });
+    EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TVet200_01Form"), true), 1);
+    EXPECT_TRUE(modal);
+
+    whenModal([](QWidget *w) { w->close(); });
+    EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TVet200_01Form"), true), 0);
+
+    // A form that deletes itself ends the wait too.
+    whenModal([](QWidget *w) { w->deleteLater(); });
+    EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TVet200_01Form"), true), 0);
+}
+
+TEST_F(CreateFormTest, UnregisteredNameShowsMessage)
+{
+    EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TNone999_01Form"), true), 0);
+    EXPECT_EQ(msgs.ids(), QStringList{QStringLiteral("CKC10002001")});
+    EXPECT_TRUE(msgs.messages()[0].text.contains(QStringLiteral("TNone999_01Form")));
+    EXPECT_EQ(ck::session().AProgramID, QStringLiteral("SYS000"));
+
+    // Once its package is unloaded a form is unregistered as well.
+    msgs.clear();
+    Commfun::UnloadPack(handle);
+    EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TVet100_01Form"), true), 0);
+    EXPECT_EQ(msgs.ids(), QStringList{QStringLiteral("CKC10002001")});
+}
+
+TEST_F(CreateFormTest, FailureWhileCreatingShowsMessage)
+{
+    ck::FormRegistry &reg = ck::FormRegistry::instance();
+    const quint64 db = reg.add(QStringLiteral("TBad100_01Form"), [](QWidget *) -> QWidget * {
+        throw ck::DbError(QStringLiteral("no such table: BAD100"), QStringLiteral("select * from BAD100"));
+    });
+    const quint64 other = reg.add(QStringLiteral("TBad200_01Form"), [](QWidget *) -> QWidget * {
+        throw std::runtime_error("out of range");
+    });
+    EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TBad100_01Form"), true), 0);
+    EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TBad200_01Form"), true), 0);
+    EXPECT_EQ(msgs.ids(), (QStringList{QStringLiteral("CKC10003001"), QStringLiteral("CKC10002002")}));
+    EXPECT_TRUE(msgs.messages()[0].detail.contains(QStringLiteral("select * from BAD100")));
+    EXPECT_EQ(msgs.messages()[1].detail, QStringLiteral("out of range"));
+    reg.remove(db);
+    reg.remove(other);
+}
+
+// A main window with an MDI area and two workbenches.
+struct MainWindowFixture
+{
+    MainWindowFixture()
+    {
+        area = new QMdiArea;
+        main.setCentralWidget(area);
+        for (const char *name : {"TasW00_01Form", "SerW00_01Form"}) {
+            auto *w = new QWidget;
+            w->setObjectName(QString::fromLatin1(name));
+            area->addSubWindow(w)->show();
+        }
+        auto *ord = new QWidget;
+        ord->setObjectName(QStringLiteral("OrdW01Form"));
+        ord->setProperty(ck::kWorkbenchCodeProperty, QStringLiteral("ORDW01"));
+        area->addSubWindow(ord)->show();
+        main.show();
+        main.activateWindow();
+    }
+    QMainWindow main;
+    QMdiArea *area = nullptr;
+};
+
+TEST(IsWorkBench, BringsTheWorkbenchOfTheCodeToFront)
+{
+    MainWindowFixture f;
+    const struct
+    {
+        const char *code;
+        const char *front;   // nullptr: not found
+    } cases[] = {
+        {"tasw00", "TasW00_01Form"},
+        {"SERW00", "SerW00_01Form"},
+        {"ORDW01", "OrdW01Form"},
+        {"INVW00", nullptr},
+        {"", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        const bool found = Commfun::IsWorkBench(QString::fromLatin1(c.code));
+        EXPECT_EQ(found, c.front != nullptr);
+        if (c.front) {
+            ASSERT_NE(f.area->activeSubWindow(), nullptr);
+            EXPECT_EQ(f.area->activeSubWindow()->widget()->objectName(), QString::fromLatin1(c.front));
+        }
+    }
+}
+
+TEST(CreateFormMdi, MdiFormJoinsTheMainWindowAndReturnsAtOnce)
+{
+    MainWindowFixture f;
+    ck::FormRegistry &reg = ck::FormRegistry::instance();
+    const quint64 token = reg.add(QStringLiteral("TMdi100_01Form"), [](QWidget *parent) {
+        auto *w = new QWidget(parent);
+        w->setObjectName(QStringLiteral("Mdi100_01Form"));
+        w->setProperty(ck::kMdiChildProperty, true);
+        return w;
+    });
+    const int before = int(f.area->subWindowList().size());
+    EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TMdi100_01Form"), true), 0);
+    ASSERT_EQ(f.area->subWindowList().size(), before + 1);
+    EXPECT_EQ(f.area->subWindowList().last()->widget()->objectName(), QStringLiteral("Mdi100_01Form"));
+    reg.remove(token);
+}
+
+} // namespace
