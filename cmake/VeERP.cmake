@@ -25,8 +25,9 @@ function(ve_add_test)
   target_link_libraries(${ARG_NAME} PRIVATE CoreKitTestSupport ${ARG_LIBS} GTest::gmock GTest::gtest)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   ve_use_pch(${ARG_NAME})
+  # main() of the tests sets the offscreen platform; tests find the program
+  # folder as bin/ beside their own folder.
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEERP_BIN_DIR=${VE_BIN_DIR};VEERP_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()

@@ -1,0 +1,86 @@
+// The controller's text and date rules: alert texts from templates, the
+// translation of condition tokens, due times of the send types, and the
+// conversion of mail texts to GBK and Big5. Plain functions, no window, no
+// database.
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+namespace AlterComm {
+
+// Every occurrence of `token` in `text` replaced by `value`, left to right;
+// the search goes on behind the inserted value, so a value that contains the
+// token is not replaced again. An empty token changes nothing.
+QString ReplaceAll(const QString &token, const QString &value, const QString &text);
+
+// The first and the last day of the date's month.
+QDate GetMonthFirstDay(const QDate &date);
+QDate GetMonthLastDay(const QDate &date);
+
+// Send types of an alert recipient (S910B_005).
+enum SendType { SendNow = 0, SendDaily = 1, SendWeekly = 2, SendMonthly = 3 };
+
+// The time from which an occurrence may be mailed, for send type and send
+// time (S910B_006) at the database time `now`:
+//   daily    today at sendTime div 60 : sendTime mod 60 (may lie before now);
+//   weekly   day sendTime (0 Sunday .. 6 Saturday) of the Sunday-to-Saturday
+//            week after the current one, at the time of day of now;
+//   monthly  the month after now's: day sendTime (1..28; 29..31 are held to
+//            the month's length), or its last day for 0 and any other
+//            value, at 00:00;
+//   immediately and any other type: now.
+// A daily time outside 0..1439 is taken modulo one day.
+QDateTime GetDueTime(int sendType, int sendTime, const QDateTime &now);
+
+// The text of a result value in alert texts and mails: empty for NULL,
+// date-times as "yyyy-MM-dd HH:mm:ss" (the date alone at midnight), numbers
+// without trailing zeros.
+QString ValueText(const QVariant &value);
+
+// Gives the value of a result column by name (case-insensitive), or nullopt
+// when the result has no such column.
+using ColumnValue = std::function<std::optional<QVariant>(const QString &column)>;
+
+// The alert text of one result row: `name` + ": " + the template with the
+// text between each pair of "[" and "]" replaced by the value of the column
+// it names (the part after its first "."; the whole token when it has none).
+// The brackets stay. Markers pair as they are met: a "]" before the first
+// "[" pairs with the next "[", giving an empty token.
+// Returns nullopt and puts the faulty token into *badToken when a token names
+// no column of the result.
+std::optional<QString> BuildAlertText(const QString &name, const QString &templ, const ColumnValue &column,
+                                      QString *badToken = nullptr);
+
+// The condition of a definition with its stored tokens "[TABLE.COLUMN]"
+// turned into "TABLE.COLUMN". Only tokens of two identifiers are translated,
+// and never inside quoted literals ('...'), so a LIKE pattern such as
+// '[ab]%' is kept.
+QString TranslateTokens(const QString &condition);
+
+// Whether `tables` is a comma list of plain table names (blanks allowed
+// around the commas); they are named in the statement as they are.
+bool IsTableList(const QString &tables);
+
+// The stored length of an alert text: the column holds 255 characters, so
+// longer texts are cut, at a character boundary, for the look-up and the
+// insert alike.
+constexpr int kAlertTextLength = 255;
+QString ClipAlertText(const QString &text);
+
+// Big5 mail of traditional-Chinese and English readers: the simplified
+// characters mapped to traditional ones, then encoded in Big5; characters
+// without a Big5 form become '?'.
+QString GbToTraditional(const QString &text);
+QByteArray GbToBig5(const QString &text);
+// GBK bytes of a text; characters without a GBK form become '?'.
+QByteArray ToGbk(const QString &text);
+// Bytes of `text` in an iconv character set, '?' for what it cannot hold.
+QByteArray Encode(const QString &text, const char *charset);
+
+} // namespace AlterComm

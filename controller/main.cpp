@@ -1,0 +1,48 @@
+// VeTsc: the transaction services controller. It runs in the home folder
+// (the current directory), beside the main program's files.
+#include "controller/TscChannel.h"
+#include "controller/TscData.h"
+#include "controller/TscMain.h"
+#include "corekit/base/Registry.h"
+#include "corekit/core/CrashHandler.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QSystemTrayIcon>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VeTsc"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmora Transaction Services Control"));
+    QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
+    // The window hides into the tray; closing it must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString home = QDir::currentPath();
+    ck::installCrashHandler(home, QStringLiteral("VeTsc"));
+
+    ck::TscChannel channel;
+    if (!channel.listen()) {
+        // One controller per user: bring the running one to the front.
+        ck::TscChannel::ask("SHOW", 3000);
+        return 0;
+    }
+
+    ck::TTSCDM data;
+    QString error;
+    if (!data.open(home, ck::startupLanguageId(), &error)) {
+        ck::tsc::ShowInfo(error, 1);
+        return 1;
+    }
+
+    ck::TTscMainForm form(data, &channel);
+    QObject::connect(&form, &ck::TTscMainForm::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+    // Without a tray the window is the only way to reach the controller.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        form.show();
+    // The first pass runs at once.
+    QTimer::singleShot(0, &form, &ck::TTscMainForm::Timer1Timer);
+    return app.exec();
+}

@@ -1,0 +1,158 @@
+// The windows: settings dialog checks, stop question, and the quit request
+// of the main program over the local channel.
+#include "controller/TscChannel.h"
+#include "controller/TscData.h"
+#include "controller/TscMain.h"
+#include "controller/TscPar.h"
+#include "controller/TscTexts.h"
+#include "corekit/accountset/Catalogue.h"
+#include "corekit/base/IniFile.h"
+#include "corekit/base/Registry.h"
+#include "corekit/base/Secrets.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/testsupport/TestDb.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace ck;
+
+namespace {
+
+class ControllerUiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setConfigFolder(home.file(QStringLiteral("config")));
+        // The program folder: VEERP_BIN_DIR, or bin/ beside the tests folder.
+        QString bin = qEnvironmentVariable("VEERP_BIN_DIR");
+        if (bin.isEmpty())
+            bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+        QFile::copy(QDir(bin).filePath(QStringLiteral("Languages.dat")), home.file(QStringLiteral("Languages.dat")));
+        Connection catalogue;
+        openCatalogue(catalogue, home.path());
+        catalogue.close();
+        QString error;
+        ASSERT_TRUE(data.open(home.path(), LangEnglish, &error)) << error.toStdString();
+        tsc::setMessageHook([this](const QString &text, bool question) {
+            boxes.append(text);
+            return question ? answer : 1;
+        });
+    }
+    void TearDown() override
+    {
+        tsc::setMessageHook({});
+        setConfigFolder(QString());
+    }
+    QString text(const char *id) { return TextStore::instance().text(QString::fromLatin1(id)); }
+
+    test::TempHome home;
+    TTSCDM data;
+    QStringList boxes;
+    int answer = 6;
+};
+
+} // namespace
+
+TEST_F(ControllerUiTest, SettingsDialogRefusesBadValuesAndWritesNothing)
+{
+    const QString ini = home.file(QStringLiteral("VeTSC.ini"));
+    TTscParForm dialog(data, ini);      // creates the file with its defaults
+    const QByteArray before = [&] { QFile f(ini); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    struct Case
+    {
+        QLineEdit *field;
+        const char *value;
+        const char *message;
+    };
+    const Case cases[] = {{dialog.edtAlterTime, "0", tsc::kBadInterval},
+                          {dialog.edtOnline, "abc", tsc::kBadOnline},
+                          {dialog.edtPort, "70000", tsc::kBadPort},
+                          {dialog.edtAddress, "no-at-sign", tsc::kBadAddress}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        dialog.FormCreate();
+        const QString good = c.field->text();
+        c.field->setText(QString::fromLatin1(c.value));
+        boxes.clear();
+        dialog.bbtnOkClick();
+        EXPECT_EQ(boxes, QStringList{text(c.message)});
+        EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+        c.field->setText(good);
+    }
+    QFile f(ini);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+
+    dialog.FormCreate();
+    dialog.edtAlterTime->setText(QStringLiteral("30"));
+    dialog.edtSmtp->setText(QStringLiteral("mail.example.com"));
+    dialog.edtPass->setText(QStringLiteral("secret"));
+    boxes.clear();
+    dialog.bbtnOkClick();
+    EXPECT_EQ(boxes, QStringList{text(tsc::kSettingsSaved)});
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    const TscSettings saved = TscSettings::load(ini);
+    EXPECT_EQ(saved.time, 30);
+    EXPECT_EQ(saved.pass, QStringLiteral("secret"));
+    EXPECT_TRUE(Secrets::isEncrypted(IniFile(ini).readString(QStringLiteral("EMAIL"), QStringLiteral("PASS"))));
+}
+
+TEST_F(ControllerUiTest, StopAsksAndQuitRequestEndsTheController)
+{
+    qputenv("VEERP_TSC_CHANNEL", QByteArray("VeTsc-test-") + QByteArray::number(QCoreApplication::applicationPid()));
+    TscChannel channel;
+    ASSERT_TRUE(channel.listen());
+    TscChannel second;
+    EXPECT_FALSE(second.listen());      // single instance
+
+    TTscMainForm form(data, &channel);
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_EQ(form.Timer1->interval(), 5000);
+    answer = 7;
+    form.ActStopExecute();
+    EXPECT_EQ(boxes, QStringList{text(tsc::kAskStop)});
+    EXPECT_TRUE(form.Timer1->isActive());
+    answer = 6;
+    form.ActStopExecute();
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_TRUE(form.ActStart->isEnabled());
+    EXPECT_FALSE(form.ActStop->isEnabled());
+
+    // A log-out on an empty list says so and does nothing else.
+    boxes.clear();
+    form.ActLogoutExecute();
+    EXPECT_EQ(boxes, QStringList{text(tsc::kNoRecord)});
+
+    // An empty catalogue: the pass does nothing but note the missing mail server.
+    form.Timer1Timer();
+    EXPECT_EQ(form.lstEvents->count(), 1);
+
+    // CloseVeTSC: the answer comes without a question once the controller is done.
+    boxes.clear();
+    bool finished = false;
+    QObject::connect(&form, &TTscMainForm::finished, [&] { finished = true; });
+    std::atomic<int> asked{-1};
+    QThread *client = QThread::create([&] { asked = TscChannel::ask("QUIT", 5000) ? 1 : 0; });
+    client->start();
+    while (!client->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    client->wait();
+    delete client;
+    EXPECT_EQ(asked.load(), 1);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_FALSE(form.Timer1->isActive());
+    qunsetenv("VEERP_TSC_CHANNEL");
+}
