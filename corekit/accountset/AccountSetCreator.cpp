@@ -227,6 +227,7 @@ private:
     void copyTemplates();
     void setBaseCurrency();
     void grantRights();
+    void applyInstalledModules();
     void writeCatalogueRow();
     void cleanUp();
 
@@ -411,6 +412,20 @@ void Creation::setBaseCurrency()
         m_db.exec(QStringLiteral("UPDATE GLD100 SET G100_004 = CASE WHEN G100_002 = ? THEN 1 ELSE 0 END"), {code});
 }
 
+// The program list arrives with every module switched off; the modules the
+// catalogue has installed already are switched on, so a second account set
+// shows the workbenches the first one does.
+void Creation::applyInstalledModules()
+{
+    if (!has(m_schema.model(), QStringLiteral("SYS500D"), QStringLiteral("S500D_006")))
+        return;
+    const TableInfo modules = m_catalogue.tableInfo(QStringLiteral("VeSystem"));
+    if (!modules.exists)
+        return;
+    for (const QVariant &code : m_catalogue.column(QStringLiteral("SELECT FCode FROM VeSystem WHERE FInstall <> 0 ORDER BY FNo")))
+        setModuleInstalled(m_db, code.toString(), true);
+}
+
 // The administrator gets a rights row for every program and a scope row for
 // every object, all granted: he is a super user, and the rows stay right
 // should the flag ever be taken from him.
@@ -558,6 +573,7 @@ CreatedAccountSet Creation::run()
         for (const TemplateTable &tt : templateTables(m_catalogue, model))
             templates << tt.table;
         SchemaBuilder::loadDefaultRows(m_db, model, m_schema.data(), false, templates, progressOf(CreateStage::DefaultData));
+        applyInstalledModules();
         endOfStage();
 
         stage(CreateStage::Administrator);
@@ -693,6 +709,19 @@ CreatedAccountSet CreateAccountSet(Connection &catalogue, const QString &homeFol
     opts.schema = schema;
     Creation c(catalogue, homeFolder, input, opts);
     return c.run();
+}
+
+int setModuleInstalled(Connection &db, const QString &moduleCode, bool installed)
+{
+    const QString code = moduleCode.trimmed();
+    if (code.isEmpty())
+        return 0;
+    // substr on both engines; the code is bound, its length is a number.
+    const QString len = QString::number(code.size());
+    return db.exec(QStringLiteral("UPDATE SYS500D SET S500D_006 = ? WHERE substr(S500D_002, 1, ") + len
+                       + QStringLiteral(") = ? OR ((S500D_002 IS NULL OR S500D_002 = '') AND substr(S500D_001, 1, ") + len
+                       + QStringLiteral(") = ?)"),
+                   {installed ? 1 : 0, code, code});
 }
 
 void DeleteAccountSet(Connection &catalogue, const QString &homeFolder, int number, bool removeDatabase)

@@ -56,7 +56,7 @@ enum class CreateStage : int {
     Database,        // the file or the database
     Functions,       // SQL functions (PostgreSQL)
     Tables,          // every table, with the version record
-    DefaultData,     // default rows with their fixed ids
+    DefaultData,     // default rows with their fixed ids, installed modules switched on
     Administrator,   // SYS500A
     Templates,       // tables copied from the catalogue, currencies rebased
     Rights,          // SYS500B and SYS500C of the administrator
@@ -132,6 +132,13 @@ struct CreatedAccountSet
 // first database error).
 CreatedAccountSet CreateAccountSet(Connection &catalogue, const QString &homeFolder, const NewAccountSet &input,
                                    const CreateOptions &options = CreateOptions());
+
+// Switches the programs of module `moduleCode` ("TAS") in the program list
+// SYS500D of `db` on or off (S500D_006). A row belongs to the module when its
+// parent code begins with the code, or it is a top-level category whose own
+// code begins with it; the shared basic-data programs stay as they are.
+// Returns the rows changed. Throws DbError.
+int setModuleInstalled(Connection &db, const QString &moduleCode, bool installed);
 
 // Removes account set `number` from the catalogue; with removeDatabase also
 // deletes its SQLite file or drops its PostgreSQL database (refused while

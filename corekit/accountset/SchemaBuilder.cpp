@@ -1,6 +1,7 @@
 #include "corekit/accountset/SchemaBuilder.h"
 
 #include "corekit/accountset/SchemaSql.h"
+#include "corekit/accountset/AccountSetCreator.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -183,9 +184,23 @@ UpgradeResult upgrade(Connection &db, const AccountSchema &schema)
 
 namespace ck {
 
-UpgradeResult upgradeAccountSet(Connection &db)
+UpgradeResult upgradeAccountSet(Connection &db, Connection *catalogue)
 {
-    return SchemaBuilder::upgrade(db, AccountSchema::standard());
+    const UpgradeResult result = SchemaBuilder::upgrade(db, AccountSchema::standard());
+    if (!result.changed || !db.tableExists(QStringLiteral("SYS500D")) || !db.tableExists(QStringLiteral("SYS500B")))
+        return result;
+    Transaction t(db);
+    if (catalogue && catalogue->isOpen() && catalogue->tableExists(QStringLiteral("VeSystem")))
+        for (const QVariant &code : catalogue->column(QStringLiteral("SELECT FCode FROM VeSystem WHERE FInstall <> 0 ORDER BY FNo")))
+            setModuleInstalled(db, code.toString(), true);
+    const QString granted = QStringLiteral("CASE WHEN U.S500A_006 <> 0 THEN 1 ELSE 0 END");
+    db.exec(QStringLiteral("INSERT INTO SYS500B (S500B_001, S500B_002, S500B_004, S500B_005, S500B_006, S500B_007, S500B_008,"
+                           " S500B_009, S500B_010, S500B_011, S500B_012) SELECT U.S500A_001, D.S500D_011, ")
+            + QStringList(7, granted).join(QStringLiteral(", "))
+            + QStringLiteral(", D.S500D_010, D.S500D_005 FROM SYS500A U, SYS500D D"
+                             " WHERE NOT EXISTS (SELECT 1 FROM SYS500B B WHERE B.S500B_001 = U.S500A_001 AND B.S500B_002 = D.S500D_011)"));
+    t.commit();
+    return result;
 }
 
 } // namespace ck

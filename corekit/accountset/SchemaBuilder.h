@@ -61,7 +61,10 @@ UpgradeResult upgrade(Connection &db, const AccountSchema &schema);
 } // namespace SchemaBuilder
 
 // The login calls this after connecting an account set: upgrades it to the
-// table definitions this program was built with.
-UpgradeResult upgradeAccountSet(Connection &db);
+// table definitions this program was built with. Programs the upgrade adds
+// to the program list get a rights row for every user (granted for super
+// users, off for the others), and with `catalogue` the programs of the
+// modules it lists as installed are switched on.
+UpgradeResult upgradeAccountSet(Connection &db, Connection *catalogue = nullptr);
 
 } // namespace ck

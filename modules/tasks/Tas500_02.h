@@ -1,0 +1,48 @@
+// TTas500_02Form: the entry dialog of a project. OpenData(project number):
+// an empty number prepares a new project in state plan.
+#pragma once
+
+#include "TaskForms.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+
+class TTas500_02Form : public tas::TaskEntryDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TTas500_02Form(QWidget *parent = nullptr);
+
+    QLineEdit *edtCode;
+    QLineEdit *edtName;
+    QComboBox *cbClass;
+    QSpinBox *edtPriority;
+    ck::DateEdit *edtDate;
+    QComboBox *cbSource;
+    QLineEdit *edtSource;
+    QComboBox *cbUnit;
+    QDoubleSpinBox *edtWork;
+    QComboBox *cbCustomer;
+    QComboBox *cbProduct;
+    QLineEdit *edtSerial;
+    QComboBox *cbManager;
+    ck::DateEdit *edtPlanStart;
+    ck::DateEdit *edtPlanEnd;
+    QPlainTextEdit *mmDesc;
+
+    void OpenData(const QString &projectNo, const QString &unused = QString());
+
+protected:
+    void loadRecord() override;
+    void prepareNew() override;
+    std::optional<ck::FieldProblem> check() override;
+    void write() override;
+    QWidget *controlOf(const QString &field) override;
+
+private:
+    bool m_autoCode = false;
+};

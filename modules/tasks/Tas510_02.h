@@ -1,0 +1,51 @@
+// TTas510_02Form: the entry dialog of a task. OpenData(task number, source)
+// loads a task or, with an empty number, prepares a new one (a project
+// number as `source` makes it a task of that project).
+#pragma once
+
+#include "TaskForms.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+
+class TTas510_02Form : public tas::TaskEntryDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TTas510_02Form(QWidget *parent = nullptr);
+
+    QLineEdit *edtCode;
+    QLineEdit *edtName;
+    QComboBox *cbClass;
+    QSpinBox *edtPriority;
+    ck::DateEdit *edtDate;
+    ck::DateEdit *edtRequire;
+    QComboBox *cbSource;
+    QLineEdit *edtSource;
+    QComboBox *cbUnit;
+    QDoubleSpinBox *edtWork;
+    QComboBox *cbCustomer;
+    QComboBox *cbProduct;
+    QLineEdit *edtSerial;
+    QComboBox *cbManager;
+    ck::DateEdit *edtPlanStart;
+    ck::DateEdit *edtPlanEnd;
+    QPlainTextEdit *mmDesc;
+
+    void OpenData(const QString &taskNo, const QString &source = QString());
+
+protected:
+    void loadRecord() override;
+    void prepareNew() override;
+    std::optional<ck::FieldProblem> check() override;
+    void write() override;
+    QWidget *controlOf(const QString &field) override;
+
+private:
+    QString m_source;
+    bool m_autoCode = false;
+};

@@ -1,0 +1,48 @@
+// TTas520_02Form: the entry dialog of a work order. OpenData(work-order
+// number, task number): an empty number prepares a new work order, for the
+// task given. Executors are ticked in a list of employees and kept as a
+// bracketed id list with their names for display.
+#pragma once
+
+#include "TaskForms.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QSpinBox;
+
+class TTas520_02Form : public tas::TaskEntryDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TTas520_02Form(QWidget *parent = nullptr);
+
+    QLineEdit *edtCode;
+    QComboBox *cbTask;
+    QListWidget *lstExecutors;
+    QComboBox *cbUnit;
+    QDoubleSpinBox *edtWork;
+    ck::DateEdit *edtPlanStart;
+    ck::DateEdit *edtPlanEnd;
+    QSpinBox *edtMulti;
+    QPlainTextEdit *mmSolution;
+
+    void OpenData(const QString &workNo, const QString &taskNo = QString());
+    // Ticks exactly the employees of these ids.
+    void setExecutors(const QList<qint64> &ids);
+    QList<qint64> executors() const;
+
+protected:
+    void loadRecord() override;
+    void prepareNew() override;
+    std::optional<ck::FieldProblem> check() override;
+    void write() override;
+    QWidget *controlOf(const QString &field) override;
+
+private:
+    QString m_task;
+    bool m_autoCode = false;
+};

@@ -1,0 +1,398 @@
+#include "Tas530_02.h"
+
+#include "TaskNumbering.h"
+#include "Tascomm.h"
+
+#include "corekit/base/Connection.h"
+#include "corekit/base/Dialect.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/Messages.h"
+#include "corekit/data/Commfun.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTableWidget>
+
+using namespace tas;
+
+namespace {
+
+QTableWidget *makeTable(QWidget *parent, const QStringList &headers, const char *name)
+{
+    auto *t = new QTableWidget(0, int(headers.size()), parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setHorizontalHeaderLabels(headers);
+    t->horizontalHeader()->setStretchLastSection(true);
+    return t;
+}
+
+QString cell(const QTableWidget *t, int row, int column)
+{
+    const QTableWidgetItem *item = t->item(row, column);
+    return item ? item->text().trimmed() : QString();
+}
+
+void setCell(QTableWidget *t, int row, int column, const QString &text)
+{
+    t->setItem(row, column, new QTableWidgetItem(text));
+}
+
+bool rowEmpty(const QTableWidget *t, int row)
+{
+    for (int c = 0; c < t->columnCount(); ++c) {
+        if (!cell(t, row, c).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TTas530_02Form::TTas530_02Form(QWidget *parent) : TaskEntryDialog(QStringLiteral("TAS530"), parent)
+{
+    setWindowTitle(Commfun::GetDBString(QStringLiteral("TAS53002001"), 1));
+    edtCode = makeText(this, 30, "edtCode");
+    cbWork = makeCombo(this, "cbWork");
+    edtRatio = makeNumber(this, 100, "edtRatio");
+    edtWork = makeNumber(this, 999999.99, "edtWork");
+    cbUnit = makeCombo(this, "cbUnit");
+    edtStart = makeDate(this, "edtStart");
+    edtEnd = makeDate(this, "edtEnd");
+    cbState = makeCombo(this, "cbState");
+    lstReasons = new QListWidget(this);
+    lstReasons->setObjectName(QStringLiteral("lstReasons"));
+    edtDelay = makeText(this, 100, "edtDelay");
+    cbCompany = makeCombo(this, "cbCompany");
+    edtPersons = makeText(this, 50, "edtPersons");
+    edtPersonWork = makeNumber(this, 999999.99, "edtPersonWork");
+    mmReport = new QPlainTextEdit(this);
+    grdHours = makeTable(this, loadTexts(QStringLiteral("TAS53002"), 4, 3), "grdHours");
+    grdItems = makeTable(this, loadTexts(QStringLiteral("TAS53002"), 7, 2), "grdItems");
+    addRow(QStringLiteral("TAS53001002"), edtCode);
+    addRow(QStringLiteral("TAS53001003"), cbWork);
+    addRow(QStringLiteral("TAS53001008"), edtRatio);
+    addRow(QStringLiteral("TAS53001010"), edtWork);
+    addRow(QStringLiteral("TAS53001011"), cbUnit);
+    addRow(QStringLiteral("TAS53001012"), edtStart);
+    addRow(QStringLiteral("TAS53001013"), edtEnd);
+    addRow(QStringLiteral("TAS53002002"), cbState);
+    addRow(QStringLiteral("TAS53001032"), lstReasons);
+    addRow(QStringLiteral("TAS53001034"), edtDelay);
+    addRow(QStringLiteral("TAS53001015"), cbCompany);
+    addRow(QStringLiteral("TAS53001016"), edtPersons);
+    addRow(QStringLiteral("TAS53001017"), edtPersonWork);
+    addRow(QStringLiteral("TAS53001033"), mmReport);
+    QLabel *hours = addRow(QStringLiteral("TAS53002003"), grdHours);
+    QLabel *items = addRow(QStringLiteral("TAS53002009"), grdItems);
+    cbUnit->addItems(unitTexts());
+    runAction([&] {
+        fillCombo(cbWork, QStringLiteral("select A.T520_001,A.T520_001 || ' ' || coalesce(B.T510_002,'') "
+                                         "from TAS520 A,TAS510 B where A.T520_002=B.T510_001 order by A.T520_001"));
+        fillCombo(cbState, QStringLiteral("select T120_001,T120_003 from TAS120 where T120_001<>1 and T120_001<>3 "
+                                          "order by T120_002"),
+                  QStringLiteral(" "));
+        fillCombo(cbCompany, QStringLiteral("select O150_001,O150_002 || ' ' || coalesce(O150_003,'') from ORD150 "
+                                            "order by O150_002"),
+                  QStringLiteral(" "));
+        const bool withHours = taskParam(db(), QStringLiteral("TAS0015")) == QLatin1String("Y");
+        const bool withItems = taskParam(db(), QStringLiteral("TAS0016")) == QLatin1String("Y");
+        grdHours->setVisible(withHours);
+        hours->setVisible(withHours);
+        grdItems->setVisible(withItems);
+        items->setVisible(withItems);
+    });
+    connect(cbWork, &QComboBox::currentIndexChanged, this, [this] { runAction([this] { fillReasons(); }); });
+    // Detail tables keep one empty row to type into.
+    for (QTableWidget *t : {grdHours, grdItems}) {
+        t->setRowCount(1);
+        connect(t, &QTableWidget::cellChanged, this, [t](int row, int) {
+            if (row == t->rowCount() - 1 && !rowEmpty(t, row))
+                t->setRowCount(t->rowCount() + 1);
+        });
+    }
+    setEditable(false);
+}
+
+void TTas530_02Form::fillReasons()
+{
+    const QList<qint64> ticked = reasons();
+    lstReasons->clear();
+    const QVariant work = comboId(cbWork);
+    if (!work.isValid())
+        return;
+    const auto cursor = db().select(QStringLiteral("select R.T110_001,R.T110_003 from TAS110 R,TAS520 A,TAS510 B "
+                                                   "where A.T520_001=? and A.T520_002=B.T510_001 "
+                                                   "and R.T110_002=B.T510_004 order by R.T110_003"),
+                                    {work});
+    while (cursor->next()) {
+        auto *item = new QListWidgetItem(cursor->value(1).toString(), lstReasons);
+        item->setData(Qt::UserRole, cursor->value(0));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(ticked.contains(cursor->value(0).toLongLong()) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TTas530_02Form::setReasons(const QList<qint64> &ids)
+{
+    for (int i = 0; i < lstReasons->count(); ++i) {
+        QListWidgetItem *item = lstReasons->item(i);
+        item->setCheckState(ids.contains(item->data(Qt::UserRole).toLongLong()) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+QList<qint64> TTas530_02Form::reasons() const
+{
+    QList<qint64> ids;
+    for (int i = 0; i < lstReasons->count(); ++i) {
+        if (lstReasons->item(i)->checkState() == Qt::Checked)
+            ids.append(lstReasons->item(i)->data(Qt::UserRole).toLongLong());
+    }
+    return ids;
+}
+
+void TTas530_02Form::OpenData(const QString &reportNo, const QString &workNo)
+{
+    FKey = reportNo;
+    m_work = workNo;
+    runAction([this] {
+        if (FKey.isEmpty())
+            prepareNew();
+        else
+            loadRecord();
+    });
+}
+
+void TTas530_02Form::prepareNew()
+{
+    ck::Connection &c = db();
+    m_autoCode = autoNumbering(c, QStringLiteral("TAS530"));
+    edtCode->clear();
+    edtCode->setReadOnly(m_autoCode);
+    edtCode->setPlaceholderText(m_autoCode ? Commfun::GetDBString(QStringLiteral("TAS00000004"), 1) : QString());
+    selectComboId(cbWork, m_work.isEmpty() ? QVariant() : QVariant(m_work));
+    fillReasons();
+    setReasons({});
+    const QVariant unit = m_work.isEmpty() ? QVariant()
+                                           : c.value(QStringLiteral("select T520_004 from TAS520 where T520_001=?"),
+                                                     {m_work});
+    cbUnit->setCurrentIndex(
+        qBound(0, (unit.isValid() && !unit.isNull() ? unit.toString() : taskParam(c, QStringLiteral("TAS0001"))).toInt(), 3));
+    cbUnit->setEnabled(taskParam(c, QStringLiteral("TAS0005")) == QLatin1String("Y"));
+    const QDate today = Commfun::GetServerDate(c).date();
+    edtStart->setDate(today);
+    edtEnd->setDate(today);
+    edtRatio->setValue(0);
+    edtWork->setValue(0);
+    cbState->setCurrentIndex(0);
+    edtDelay->clear();
+    cbCompany->setCurrentIndex(0);
+    edtPersons->clear();
+    edtPersonWork->setValue(0);
+    mmReport->clear();
+    grdHours->setRowCount(1);
+    grdItems->setRowCount(1);
+}
+
+void TTas530_02Form::loadRecord()
+{
+    ck::Connection &c = db();
+    const QVariantList r = c.row(QStringLiteral("select T530_001,T530_002,T530_003,T530_004,T530_005,T530_006,"
+                                                "T530_007,T530_008,T530_009,T530_010,T530_015,T530_016,T530_017,"
+                                                "T530_018 from TAS530 where T530_001=?"),
+                                 {FKey});
+    if (r.isEmpty()) {
+        Commfun::ShowMsg(QStringLiteral("TAS00000001"), 0);
+        FKey.clear();
+        return;
+    }
+    edtCode->setText(r.at(0).toString());
+    edtCode->setReadOnly(true);
+    m_work = r.at(1).toString();
+    selectComboId(cbWork, m_work);
+    fillReasons();
+    edtRatio->setValue(r.at(2).toDouble());
+    edtWork->setValue(r.at(3).toDouble());
+    edtStart->setDate(r.at(4).toDate());
+    edtEnd->setDate(r.at(5).toDate());
+    cbUnit->setCurrentIndex(r.at(6).isNull() ? -1 : r.at(6).toString().toInt());
+    mmReport->setPlainText(r.at(7).toString());
+    edtDelay->setText(r.at(8).toString());
+    selectComboId(cbState, r.at(9));
+    if (cbState->currentIndex() < 0)
+        cbState->setCurrentIndex(0);
+    setReasons(ck::Dialect::parseIdList(r.at(10).toString()));
+    selectComboId(cbCompany, r.at(11));
+    if (cbCompany->currentIndex() < 0)
+        cbCompany->setCurrentIndex(0);
+    edtPersons->setText(r.at(12).toString());
+    edtPersonWork->setValue(r.at(13).toDouble());
+    grdHours->setRowCount(0);
+    auto hours = c.select(QStringLiteral("select H.H150_002,D.T531_004,D.T531_005 from TAS531 D "
+                                         "left join HRM150 H on D.T531_003=H.H150_001 where D.T531_001=? "
+                                         "order by D.T531_002"),
+                          {FKey});
+    while (hours->next()) {
+        const int row = grdHours->rowCount();
+        grdHours->setRowCount(row + 1);
+        setCell(grdHours, row, 0, hours->value(0).toString());
+        setCell(grdHours, row, 1, hours->value(1).toDate().toString(Qt::ISODate));
+        setCell(grdHours, row, 2, QString::number(hours->value(2).toDouble()));
+    }
+    grdHours->setRowCount(grdHours->rowCount() + 1);
+    grdItems->setRowCount(0);
+    auto items = c.select(QStringLiteral("select I.I150_002,D.T532_004 from TAS532 D "
+                                         "left join INV150 I on D.T532_003=I.I150_001 where D.T532_001=? "
+                                         "order by D.T532_002"),
+                          {FKey});
+    while (items->next()) {
+        const int row = grdItems->rowCount();
+        grdItems->setRowCount(row + 1);
+        setCell(grdItems, row, 0, items->value(0).toString());
+        setCell(grdItems, row, 1, QString::number(items->value(1).toDouble()));
+    }
+    grdItems->setRowCount(grdItems->rowCount() + 1);
+}
+
+std::optional<ck::FieldProblem> TTas530_02Form::check()
+{
+    ck::Connection &c = db();
+    if (!m_autoCode && FMode == QLatin1String("ADD")) {
+        if (edtCode->text().trimmed().isEmpty())
+            return ck::FieldProblem{QStringLiteral("T530_001"), QStringLiteral("TAS53002010")};
+        if (c.exists(QStringLiteral("select 1 from TAS530 where T530_001=?"), {edtCode->text().trimmed()}))
+            return ck::FieldProblem{QStringLiteral("T530_001"), QStringLiteral("TAS53002011")};
+    }
+    const QVariant work = comboId(cbWork);
+    const QVariant state = work.isValid() ? c.value(QStringLiteral("select B.T510_003 from TAS520 A,TAS510 B "
+                                                                   "where A.T520_002=B.T510_001 and A.T520_001=?"),
+                                                    {work})
+                                          : QVariant();
+    if (!state.isValid())
+        return ck::FieldProblem{QStringLiteral("T530_002"), QStringLiteral("TAS53002012")};
+    if (FMode == QLatin1String("ADD")) {
+        const QString why = refusal(Command::NewReport, state.toInt());
+        if (!why.isEmpty())
+            return ck::FieldProblem{QStringLiteral("T530_002"), why};
+    }
+    if (edtStart->date().isNull())
+        return ck::FieldProblem{QStringLiteral("T530_005"), QStringLiteral("TAS53002013")};
+    if (!edtEnd->date().isNull() && edtEnd->date() < edtStart->date())
+        return ck::FieldProblem{QStringLiteral("T530_006"), QStringLiteral("UMS10000320")};
+    m_hours.clear();
+    m_items.clear();
+    if (!grdHours->isHidden()) {
+        for (int row = 0; row < grdHours->rowCount(); ++row) {
+            if (rowEmpty(grdHours, row))
+                continue;
+            const QVariant emp =
+                c.value(QStringLiteral("select H150_001 from HRM150 where H150_002=?"), {cell(grdHours, row, 0)});
+            const QDate date = QDate::fromString(cell(grdHours, row, 1), Qt::ISODate);
+            bool ok = false;
+            const double hours = cell(grdHours, row, 2).toDouble(&ok);
+            if (!emp.isValid() || !date.isValid() || !ok || hours < 0) {
+                grdHours->setCurrentCell(row, !emp.isValid() ? 0 : !date.isValid() ? 1 : 2);
+                return ck::FieldProblem{QStringLiteral("TAS531"), QStringLiteral("TAS53002014")};
+            }
+            m_hours.append({emp.toLongLong(), date, hours});
+        }
+    }
+    if (!grdItems->isHidden()) {
+        for (int row = 0; row < grdItems->rowCount(); ++row) {
+            if (rowEmpty(grdItems, row))
+                continue;
+            const QVariant item =
+                c.value(QStringLiteral("select I150_001 from INV150 where I150_002=?"), {cell(grdItems, row, 0)});
+            bool ok = false;
+            const double qty = cell(grdItems, row, 1).toDouble(&ok);
+            if (!item.isValid() || !ok || qty <= 0) {
+                grdItems->setCurrentCell(row, !item.isValid() ? 0 : 1);
+                return ck::FieldProblem{QStringLiteral("TAS532"), QStringLiteral("TAS53002015")};
+            }
+            m_items.append({item.toLongLong(), qty});
+        }
+    }
+    return std::nullopt;
+}
+
+QWidget *TTas530_02Form::controlOf(const QString &field)
+{
+    static const QStringList fields{"T530_001", "T530_002", "T530_005", "T530_006", "TAS531", "TAS532"};
+    QWidget *controls[] = {edtCode, cbWork, edtStart, edtEnd, grdHours, grdItems};
+    const qsizetype i = fields.indexOf(field);
+    return i >= 0 ? controls[i] : edtCode;
+}
+
+void TTas530_02Form::write()
+{
+    ck::Connection &c = db();
+    const QString work = comboId(cbWork).toString();
+    const auto dt = [](ck::DateEdit *e) { return e->date().isNull() ? QVariant() : QVariant(e->date().startOfDay()); };
+    const QVariant followUp = comboId(cbState);
+    const QVariantList values{work,
+                              edtRatio->value(),
+                              edtWork->value(),
+                              dt(edtStart),
+                              dt(edtEnd),
+                              QString::number(qMax(0, cbUnit->currentIndex())),
+                              mmReport->toPlainText(),
+                              edtDelay->text(),
+                              followUp,
+                              ck::Dialect::idList(reasons()),
+                              comboId(cbCompany),
+                              edtPersons->text(),
+                              edtPersonWork->value()};
+    const QString oldWork = FMode == QLatin1String("UPD") ? m_work : QString();
+    if (FMode == QLatin1String("ADD")) {
+        QString code = edtCode->text().trimmed();
+        if (m_autoCode)
+            code = nextNumber(c, QStringLiteral("TAS530"), QStringLiteral("TAS530"), QStringLiteral("T530_001"));
+        QVariantList v{code};
+        v.append(values);
+        v.append({nowStamp(), userStamp()});
+        c.exec(QStringLiteral("insert into TAS530 (T530_001,T530_002,T530_003,T530_004,T530_005,T530_006,T530_007,"
+                              "T530_008,T530_009,T530_010,T530_015,T530_016,T530_017,T530_018,T530_011,T530_012) "
+                              "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+               v);
+        FKey = code;
+        edtCode->setText(code);
+    } else {
+        QVariantList v = values;
+        v.append({nowStamp(), userStamp(), FKey});
+        if (c.exec(QStringLiteral("update TAS530 set T530_002=?,T530_003=?,T530_004=?,T530_005=?,T530_006=?,"
+                                  "T530_007=?,T530_008=?,T530_009=?,T530_010=?,T530_015=?,T530_016=?,T530_017=?,"
+                                  "T530_018=?,T530_013=?,T530_014=? where T530_001=?"),
+                   v)
+            != 1)
+            throw ck::DbError::fromTextId(QStringLiteral("TAS00000001"));
+    }
+    if (!grdHours->isHidden()) {
+        c.exec(QStringLiteral("delete from TAS531 where T531_001=?"), {FKey});
+        int line = 0;
+        for (const auto &[emp, date, hours] : std::as_const(m_hours))
+            c.exec(QStringLiteral("insert into TAS531 (T531_001,T531_002,T531_003,T531_004,T531_005) "
+                                  "values (?,?,?,?,?)"),
+                   {FKey, ++line, emp, date.startOfDay(), hours});
+    }
+    if (!grdItems->isHidden()) {
+        c.exec(QStringLiteral("delete from TAS532 where T532_001=?"), {FKey});
+        int line = 0;
+        for (const auto &[item, qty] : std::as_const(m_items))
+            c.exec(QStringLiteral("insert into TAS532 (T532_001,T532_002,T532_003,T532_004) values (?,?,?,?)"),
+                   {FKey, ++line, item, qty});
+    }
+    // The follow-up state moves the task on; completion stays a command of its own.
+    if (followUp.isValid()) {
+        c.exec(QStringLiteral("update TAS510 set T510_003=? where T510_001=(select T520_002 from TAS520 "
+                              "where T520_001=?) and T510_003<>3"),
+               {followUp, work});
+    }
+    Tascomm::UpdateWorksInfo(c, work);
+    if (!oldWork.isEmpty() && oldWork != work)
+        Tascomm::UpdateWorksInfo(c, oldWork);
+    m_work = work;
+}

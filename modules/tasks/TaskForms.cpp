@@ -1,0 +1,365 @@
+#include "TaskForms.h"
+
+#include "corekit/base/Colour.h"
+#include "corekit/base/Connection.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/Messages.h"
+#include "corekit/core/Session.h"
+#include "corekit/data/Commfun.h"
+#include "corekit/data/Sysdata.h"
+#include "corekit/ui/VeSelData.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace tas {
+
+QStringList loadTexts(const QString &prefix, int first, int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts.append(Commfun::GetDBString(prefix + QStringLiteral("%1").arg(first + i, 3, 10, QLatin1Char('0')), 1));
+    return texts;
+}
+
+QString codeText(const QStringList &texts, const QVariant &code)
+{
+    if (!code.isValid() || code.isNull())
+        return QString();
+    bool ok = false;
+    const int i = code.toString().trimmed().toInt(&ok);
+    return ok && i >= 0 && i < texts.size() ? texts.at(i) : QString();
+}
+
+bool showResult(const Result &result)
+{
+    if (result.ok())
+        return true;
+    Commfun::ShowMsg(result.textId, 0);
+    return false;
+}
+
+ck::Connection &db()
+{
+    return ck::SYSDM()->ADOC;
+}
+
+// --- lists ---------------------------------------------------------------------
+
+TaskListForm::TaskListForm(const QString &programCode, QWidget *parent) : TBas200_10Form(programCode, parent) {}
+
+void TaskListForm::setTaskColumns(const QList<ck::GridColumn> &columns)
+{
+    setListColumns(columns);
+    for (const ck::GridColumn &c : columns) {
+        if (c.textId.isEmpty())
+            continue;
+        ck::FieldDef def{c.field, ck::FieldType::Unknown};
+        def.displayLabel = Commfun::GetDBString(c.textId, 1);
+        def.displayFormat = c.format;
+        def.readOnly = true;
+        ADOQuery1.declareField(def);
+    }
+}
+
+void TaskListForm::addCalcField(const QString &name, int size, const QString &textId)
+{
+    ck::FieldDef def{name, ck::FieldType::String, size};
+    def.calculated = true;
+    def.readOnly = true;
+    def.displayLabel = Commfun::GetDBString(textId, 1);
+    ADOQuery1.declareField(def);
+}
+
+void TaskListForm::addDateRange(const QString &labelId)
+{
+    m_dateTextId = labelId;
+    lblDate = new QLabel(Commfun::GetDBString(labelId, 1), Panel1);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
+    edtFromDate = new ck::DateEdit(Panel1);
+    edtFromDate->setObjectName(QStringLiteral("edtFromDate"));
+    edtToDate = new ck::DateEdit(Panel1);
+    edtToDate->setObjectName(QStringLiteral("edtToDate"));
+    lblDate->setBuddy(edtFromDate);
+    Panel1Layout->addWidget(lblDate);
+    Panel1Layout->addWidget(edtFromDate);
+    Panel1Layout->addWidget(new QLabel(QStringLiteral("-"), Panel1));
+    Panel1Layout->addWidget(edtToDate);
+    const QDateTime today = Commfun::GetServerDate(db());
+    edtFromDate->setDate(Commfun::GetMonthFirstDate(today));
+    edtToDate->setDate(Commfun::GetMonthEndDate(today));
+}
+
+void TaskListForm::addSearchButton(const QString &textId)
+{
+    m_searchTextId = textId;
+    sbSearch = new QPushButton(Commfun::GetDBString(textId, 1), Panel1);
+    sbSearch->setObjectName(QStringLiteral("sbSearch"));
+    Panel1Layout->addWidget(sbSearch);
+    Panel1Layout->addStretch(1);
+    connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
+}
+
+void TaskListForm::useStateColours(bool always)
+{
+    // Only a stored "Y" colours the lists; an account set that never saved
+    // its task parameters shows plain rows.
+    if (!always && Commfun::GetSysParams(db(), QStringLiteral("TAS0010")) != QLatin1String("Y")) {
+        dxDBGrid1->setStyleHook(nullptr);
+        return;
+    }
+    dxDBGrid1->setStyleHook([this](int row, const QString &, ck::CellStyle &style) {
+        const QVariant colour = ADOQuery1.value(row, QStringLiteral("T120_005"));
+        if (colour.isValid() && !colour.isNull())
+            style.textColor = ck::colorFromWin(colour.toLongLong());
+    });
+}
+
+void TaskListForm::addTaskBox(const QString &labelId)
+{
+    lblTasks = new QLabel(Commfun::GetDBString(labelId, 1), Panel1);
+    lblTasks->setObjectName(QStringLiteral("lblTasks"));
+    edtTasks = new QLineEdit(Panel1);
+    edtTasks->setObjectName(QStringLiteral("edtTasks"));
+    edtTasks->setMaxLength(30);
+    sbTasks = new QToolButton(Panel1);
+    sbTasks->setObjectName(QStringLiteral("sbTasks"));
+    sbTasks->setText(QStringLiteral("..."));
+    sbTasks->setAccessibleName(lblTasks->text());
+    lblTasks->setBuddy(edtTasks);
+    Panel1Layout->addWidget(lblTasks);
+    Panel1Layout->addWidget(edtTasks);
+    Panel1Layout->addWidget(sbTasks);
+    qryTas510.setConnection(&db());
+    qryTas510.setSQL(QStringLiteral("select T510_001,T510_002 from TAS510 order by T510_001"));
+    runAction([this] { qryTas510.open(); });
+    connect(edtTasks, &QLineEdit::editingFinished, this, [this] { runAction([this] { edtTasksExit(); }); });
+    connect(sbTasks, &QToolButton::clicked, this, [this] { runAction([this] { sbTasksClick(); }); });
+}
+
+bool TaskListForm::checkTaskBox()
+{
+    const QString task = edtTasks ? edtTasks->text().trimmed() : QString();
+    if (task.isEmpty() || taskHasRows(task))
+        return true;
+    ck::showProblem({QStringLiteral("T510_001"), QStringLiteral("UMS10000285")}, edtTasks);
+    return false;
+}
+
+void TaskListForm::edtTasksExit()
+{
+    const QString typed = edtTasks->text().trimmed();
+    if (!typed.isEmpty()) {
+        // Typed in any case, shown as stored.
+        const QVariant stored =
+            db().value(QStringLiteral("select T510_001 from TAS510 where lower(T510_001)=lower(?)"), {typed});
+        if (stored.isValid())
+            edtTasks->setText(stored.toString());
+        if (!checkTaskBox())
+            return;
+        qryTas510.locate(QStringLiteral("T510_001"), edtTasks->text(), ck::DataSet::CaseInsensitive);
+    }
+    sbSearchClick();
+}
+
+void TaskListForm::sbTasksClick()
+{
+    if (!edtTasks->hasFocus())
+        edtTasks->setFocus(Qt::OtherFocusReason);
+    qryTas510.requery();
+    ck::TVeSelDataForm picker(this);
+    picker.OpenSelData(&qryTas510);
+    if (picker.ShowModal() == 1)
+        edtTasks->setText(qryTas510.value(QStringLiteral("T510_001")).toString());
+}
+
+bool TaskListForm::checkRange()
+{
+    return ck::checkDateRange(edtFromDate, edtToDate);
+}
+
+// --- entry dialogs -------------------------------------------------------------------
+
+TaskEntryDialog::TaskEntryDialog(const QString &programCode, QWidget *parent) : TBas100_01Form(programCode, parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    m_layout = new QFormLayout;
+    outer->addLayout(m_layout);
+    m_info = new QLabel(this);
+    outer->addWidget(m_info);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    bbtnOk = new QPushButton(Commfun::GetDBString(QStringLiteral("TAS00000002"), 1), this);
+    bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
+    bbtnExit = new QPushButton(Commfun::GetDBString(QStringLiteral("TAS00000003"), 1), this);
+    bbtnExit->setObjectName(QStringLiteral("bbtnExit"));
+    buttons->addWidget(bbtnOk);
+    buttons->addWidget(bbtnExit);
+    outer->addLayout(buttons);
+    connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
+    connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    setEnterMovesFocus(true);
+    bbtnOk->setVisible(false);
+}
+
+QLabel *TaskEntryDialog::addRow(const QString &textId, QWidget *editor)
+{
+    auto *label = new QLabel(Commfun::GetDBString(textId, 1), this);
+    label->setBuddy(editor);
+    m_layout->addRow(label, editor);
+    m_editors.append(editor);
+    return label;
+}
+
+void TaskEntryDialog::setEditable(bool editable)
+{
+    for (QWidget *w : std::as_const(m_editors))
+        w->setEnabled(editable);
+    bbtnOk->setVisible(editable);
+}
+
+void TaskEntryDialog::ActInsertExecute()
+{
+    FMode = QStringLiteral("ADD");
+    setEditable(true);
+}
+
+void TaskEntryDialog::ActUpdateExecute()
+{
+    FMode = FKey.isEmpty() ? QStringLiteral("ADD") : QStringLiteral("UPD");
+    setEditable(true);
+}
+
+bool TaskEntryDialog::bbtnOkClick()
+{
+    if (FMode.isEmpty())
+        return false;
+    if (const auto problem = check()) {
+        ck::showProblem(*problem, controlOf(problem->field));
+        return false;
+    }
+    const bool ok = runAction([this] {
+        ck::Transaction t(db());
+        write();
+        t.commit();
+    });
+    if (!ok)
+        return false;
+    setQueryAgain(true);
+    accept();
+    return true;
+}
+
+// --- dialogs and widgets ---------------------------------------------------------------
+
+namespace {
+DialogRunner &runner()
+{
+    static DialogRunner r;
+    return r;
+}
+} // namespace
+
+int runDialog(QDialog &dialog)
+{
+    if (runner())
+        return runner()(dialog);
+    return dialog.exec();
+}
+
+void setDialogRunner(DialogRunner r)
+{
+    runner() = std::move(r);
+}
+
+QLineEdit *makeText(QWidget *parent, int maxLength, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QDoubleSpinBox *makeNumber(QWidget *parent, double max, const char *name)
+{
+    auto *e = new QDoubleSpinBox(parent);
+    e->setDecimals(2);
+    e->setRange(0, max);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QComboBox *makeCombo(QWidget *parent, const char *name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+ck::DateEdit *makeDate(QWidget *parent, const char *name)
+{
+    auto *d = new ck::DateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    return d;
+}
+
+QStringList unitTexts()
+{
+    return loadTexts(QStringLiteral("TAS51001"), 39, 4);
+}
+
+QDateTime nowStamp()
+{
+    return Commfun::GetServerDate(db());
+}
+
+QString userStamp()
+{
+    return ck::session().AUserName.left(20);
+}
+
+// --- combo boxes ----------------------------------------------------------------------
+
+void fillCombo(QComboBox *box, const QString &sql, const QString &firstText, const QVariantList &params)
+{
+    box->clear();
+    if (!firstText.isEmpty())
+        box->addItem(firstText, -1);
+    const auto cursor = db().select(sql, params);
+    while (cursor->next())
+        box->addItem(cursor->value(1).toString(), cursor->value(0));
+}
+
+void selectComboId(QComboBox *box, const QVariant &id)
+{
+    int found = -1;
+    if (id.isValid() && !id.isNull()) {
+        for (int i = 0; i < box->count(); ++i) {
+            if (box->itemData(i).toString() == id.toString()) {
+                found = i;
+                break;
+            }
+        }
+    }
+    box->setCurrentIndex(found);
+}
+
+QVariant comboId(const QComboBox *box)
+{
+    if (box->currentIndex() < 0)
+        return QVariant();
+    const QVariant v = box->currentData();
+    if (!v.isValid() || v.toString() == QLatin1String("-1"))
+        return QVariant();
+    return v;
+}
+
+} // namespace tas

@@ -1,0 +1,83 @@
+#include "shell/InstanceGuard.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
+#include <QtNetwork/QLocalServer>
+#include <QtNetwork/QLocalSocket>
+
+#include <unistd.h>
+
+namespace ck {
+
+namespace {
+constexpr char kRaise[] = "raise\n";
+}
+
+InstanceGuard::InstanceGuard(const QString &title, QObject *parent)
+    : QObject(parent)
+    , m_name(serverNameFor(title))
+{
+}
+
+InstanceGuard::~InstanceGuard() = default;
+
+QString InstanceGuard::serverNameFor(const QString &title)
+{
+    const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    return QStringLiteral("VeERP-%1-%2").arg(QString::number(getuid()), QString::fromLatin1(hash));
+}
+
+bool InstanceGuard::claim()
+{
+    QLocalSocket probe;
+    probe.connectToServer(m_name);
+    if (probe.waitForConnected(500)) {
+        probe.write(kRaise);
+        probe.waitForBytesWritten(500);
+        probe.disconnectFromServer();
+        return false;
+    }
+    // Nobody answers: a socket file left by a crash is stale.
+    QLocalServer::removeServer(m_name);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_name))
+        return true;   // cannot guard; run anyway rather than refuse to start
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *s = m_server->nextPendingConnection()) {
+            connect(s, &QLocalSocket::readyRead, this, [this, s] {
+                if (s->readAll().startsWith("raise"))
+                    Q_EMIT raiseRequested();
+                s->disconnectFromServer();
+            });
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+    return true;
+}
+
+bool CloseVeTSC(int timeoutMs)
+{
+    const QString name = QStringLiteral("VeTsc-") + QString::number(getuid());
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(300))
+        return true;
+    socket.write("quit\n");
+    socket.waitForBytesWritten(500);
+    socket.disconnectFromServer();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QLocalSocket again;
+        again.connectToServer(name);
+        if (!again.waitForConnected(200))
+            return true;
+        again.disconnectFromServer();
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+} // namespace ck

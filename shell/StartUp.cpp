@@ -1,0 +1,100 @@
+#include "shell/StartUp.h"
+
+#include "corekit/base/Connection.h"
+#include "corekit/base/DbError.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/PackageLoader.h"
+#include "corekit/core/Session.h"
+#include "corekit/data/Sysdata.h"
+
+#include <QtCore/QDebug>
+
+namespace ck {
+
+QString applicationTitle()
+{
+    return QStringLiteral("Quorant ERP System");
+}
+
+int runStartup(const StartupSteps &steps)
+{
+    if (steps.checkInstance && !steps.checkInstance())
+        return 0;
+    if (steps.initLanguage)
+        steps.initLanguage();
+    if (steps.showSplash)
+        steps.showSplash();
+    if (steps.createDataModule)
+        steps.createDataModule();
+    const QString catalogueError = steps.connectCatalogue ? steps.connectCatalogue() : QString();
+    if (!catalogueError.isEmpty()) {
+        if (steps.closeSplash)
+            steps.closeSplash();
+        if (steps.showError)
+            steps.showError(catalogueError);
+        return 1;
+    }
+    if (steps.loadPackages)
+        steps.loadPackages();
+    if (steps.closeSplash)
+        steps.closeSplash();
+    if (steps.offerFirstAccountSet)
+        steps.offerFirstAccountSet();
+    const bool loggedIn = steps.runLogin && steps.runLogin();
+    if (!loggedIn) {
+        if (steps.closeConnections)
+            steps.closeConnections();
+        return 0;
+    }
+    if (steps.showSplash)
+        steps.showSplash();
+    if (steps.versionFolderDiffers && steps.versionFolderDiffers() && steps.reloadLanguage)
+        steps.reloadLanguage();
+    const int code = steps.runMainWindow ? steps.runMainWindow() : 0;
+    if (steps.closeSplash)
+        steps.closeSplash();
+    return code;
+}
+
+bool SetLangs(QString *error)
+{
+    const Session &s = session();
+    QStringList folders;
+    if (!s.AVerPath.isEmpty())
+        folders << s.AVerPath;
+    if (!s.ASystemPath.isEmpty() && s.ASystemPath != s.AVerPath)
+        folders << s.ASystemPath;
+    const QString file = TextStore::findFile(folders);
+    if (file.isEmpty()) {
+        if (error)
+            *error = TextStore::defaultFileName();
+        return false;
+    }
+    if (!TextStore::instance().load(file, s.ALanguageID, error))
+        return false;
+    if (TSYSDM *dm = SYSDM()) {
+        try {
+            dm->LangsADOC.open(DbKind::Embedded, QString(), file, QString(), QString(), Connection::ReadOnly);
+        } catch (const DbError &e) {
+            if (error)
+                *error = e.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList loadInstalledPackages(Connection &catalogue)
+{
+    QStringList failed;
+    const QVariantList files = catalogue.column(
+        QStringLiteral("select FFile from VeSystem where FInstall<>0 order by FNo"));
+    for (const QVariant &f : files) {
+        const QString file = f.toString().trimmed();
+        if (!file.isEmpty() && Commfun::LoadPack(file) == 0)
+            failed << file;
+    }
+    return failed;
+}
+
+} // namespace ck

@@ -1,0 +1,791 @@
+#include "shell/VeWork.h"
+
+#include "shell/AlertList.h"
+#include "shell/ErpMain.h"
+#include "shell/ShellRules.h"
+#include "shell/Welcome.h"
+
+#include "corekit/base/DbError.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/AppStatus.h"
+#include "corekit/core/FormRegistry.h"
+#include "corekit/core/Messages.h"
+#include "corekit/core/Session.h"
+#include "corekit/data/Commfun.h"
+#include "corekit/data/Sysdata.h"
+#include "corekit/report/ReportCommfun.h"
+#include "corekit/report/VeExportForm.h"
+#include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/DateEdit.h"
+#include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/FormRegistryUi.h"
+
+#include <QtCore/QTimerEvent>
+#include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+using Commfun::GetDBString;
+
+// --- animation -------------------------------------------------------------------
+
+TAnimate::TAnimate(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Animate1"));
+    setFixedSize(44, 36);
+}
+
+void TAnimate::play()
+{
+    if (!m_timer)
+        m_timer = startTimer(80);
+}
+
+void TAnimate::stop()
+{
+    if (m_timer)
+        killTimer(m_timer);
+    m_timer = 0;
+}
+
+bool TAnimate::isPlaying() const
+{
+    return m_timer != 0;
+}
+
+void TAnimate::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_timer) {
+        // Frames 1 to 100, repeating.
+        m_frame = m_frame % 100 + 1;
+        update();
+    }
+}
+
+void TAnimate::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), Qt::black);
+    const QPointF c = QRectF(rect()).center();
+    for (int i = 0; i < 8; ++i) {
+        const int age = (i * 100 / 8 + m_frame) % 100;
+        QColor dot(0x6f, 0xa8, 0xdc);
+        dot.setAlpha(60 + age * 195 / 100);
+        p.save();
+        p.translate(c);
+        p.rotate(i * 45.0);
+        p.setBrush(dot);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(0, -11), 3, 3);
+        p.restore();
+    }
+}
+
+// --- workbench base ----------------------------------------------------------------
+
+TVeWorkForm::TVeWorkForm(const QString &workbenchCode, QWidget *parent)
+    : QWidget(parent)
+    , qryMaster(ck::SYSDM() ? &ck::SYSDM()->ADOC : nullptr)
+    , m_code(workbenchCode.toUpper())
+{
+    setProperty(ck::kWorkbenchCodeProperty, m_code);
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    adsLists.setFields({{QStringLiteral("Num"), ck::FieldType::Integer},
+                        {QStringLiteral("Name"), ck::FieldType::String, 100},
+                        {QStringLiteral("Parent"), ck::FieldType::Integer}});
+    adsReports.setFields({{QStringLiteral("Code"), ck::FieldType::String, 20},
+                          {QStringLiteral("Name"), ck::FieldType::String, 100}});
+    buildScreen();
+}
+
+TVeWorkForm::~TVeWorkForm() = default;
+
+QString TVeWorkForm::moduleCode() const
+{
+    return ck::moduleOf(m_code);
+}
+
+QString TVeWorkForm::exportProgram() const
+{
+    return ck::session().AProgramID;
+}
+
+QAction *TVeWorkForm::makeAction(const QString &name, const QKeySequence &shortcut)
+{
+    auto *a = new QAction(name, this);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) {
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    addAction(a);
+    return a;
+}
+
+QAction *TVeWorkForm::action(const QString &name) const
+{
+    for (QAction *a : actions()) {
+        if (a->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return a;
+    }
+    return nullptr;
+}
+
+void TVeWorkForm::buildScreen()
+{
+    ActOpen = makeAction(QStringLiteral("ActOpen"), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    ActInsert = makeAction(QStringLiteral("ActInsert"), QKeySequence(Qt::ALT | Qt::Key_A));
+    ActUpdate = makeAction(QStringLiteral("ActUpdate"), QKeySequence(Qt::ALT | Qt::Key_E));
+    ActDelete = makeAction(QStringLiteral("ActDelete"), QKeySequence(Qt::ALT | Qt::Key_D));
+    ActRefresh = makeAction(QStringLiteral("ActRefresh"), QKeySequence(Qt::ALT | Qt::Key_R));
+    ActLocate = makeAction(QStringLiteral("ActLocate"), QKeySequence(Qt::ALT | Qt::Key_F));
+    ActSearch = makeAction(QStringLiteral("ActSearch"), QKeySequence(Qt::ALT | Qt::Key_S));
+    ActPrint = makeAction(QStringLiteral("ActPrint"), QKeySequence(Qt::ALT | Qt::Key_P));
+    ActExport = makeAction(QStringLiteral("ActExport"), QKeySequence(Qt::ALT | Qt::Key_X));
+    ActPass = makeAction(QStringLiteral("ActPass"));
+    ActLongin = makeAction(QStringLiteral("ActLongin"));
+    ActExit = makeAction(QStringLiteral("ActExit"), QKeySequence(Qt::ALT | Qt::Key_F4));
+    ActContents = makeAction(QStringLiteral("ActContents"), QKeySequence(Qt::Key_F1));
+    ActEmail = makeAction(QStringLiteral("ActEmail"));
+    ActHomePage = makeAction(QStringLiteral("ActHomePage"));
+    ActAbout = makeAction(QStringLiteral("ActAbout"));
+    mmiReaded = new QAction(this);
+    mmiReaded->setObjectName(QStringLiteral("mmiReaded"));
+
+    connect(ActOpen, &QAction::triggered, this, &TVeWorkForm::ActOpenExecute);
+    connect(ActInsert, &QAction::triggered, this, &TVeWorkForm::ActInsertExecute);
+    connect(ActUpdate, &QAction::triggered, this, &TVeWorkForm::ActUpdateExecute);
+    connect(ActDelete, &QAction::triggered, this, &TVeWorkForm::ActDeleteExecute);
+    connect(ActRefresh, &QAction::triggered, this, &TVeWorkForm::ActRefreshExecute);
+    connect(ActLocate, &QAction::triggered, this, &TVeWorkForm::ActLocateExecute);
+    connect(ActSearch, &QAction::triggered, this, &TVeWorkForm::ActSearchExecute);
+    connect(ActPrint, &QAction::triggered, this, &TVeWorkForm::ActPrintExecute);
+    connect(ActExport, &QAction::triggered, this, &TVeWorkForm::ActExportExecute);
+    connect(ActPass, &QAction::triggered, this, &TVeWorkForm::ActPassExecute);
+    connect(ActLongin, &QAction::triggered, this, &TVeWorkForm::ActLonginExecute);
+    connect(ActExit, &QAction::triggered, this, &TVeWorkForm::ActExitExecute);
+    connect(ActContents, &QAction::triggered, this, &TVeWorkForm::ActContentsExecute);
+    connect(ActEmail, &QAction::triggered, this, &TVeWorkForm::ActEmailExecute);
+    connect(ActHomePage, &QAction::triggered, this, &TVeWorkForm::ActHomePageExecute);
+    connect(ActAbout, &QAction::triggered, this, &TVeWorkForm::ActAboutExecute);
+    connect(mmiReaded, &QAction::triggered, this, &TVeWorkForm::mmiReadedClick);
+
+    // Menus open from the buttons of the first tool bar.
+    mmiFile = new QMenu(this);
+    mmiFile->setObjectName(QStringLiteral("mmiFile"));
+    mmiEdit = new QMenu(this);
+    mmiEdit->setObjectName(QStringLiteral("mmiEdit"));
+    mmiReport = new QMenu(this);
+    mmiReport->setObjectName(QStringLiteral("mmiReport"));
+    mmiHelp = new QMenu(this);
+    mmiHelp->setObjectName(QStringLiteral("mmiHelp"));
+    mmiFile->addSeparator();
+    mmiFile->addActions({ActPass, ActLongin});
+    mmiFile->addSeparator();
+    mmiFile->addAction(ActExit);
+    mmiHelp->addActions({ActContents, ActEmail, ActHomePage});
+    mmiHelp->addSeparator();
+    mmiHelp->addAction(ActAbout);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const std::pair<const char *, QMenu *> menus[] = {
+        {"tlbFile", mmiFile}, {"tlbEdit", mmiEdit}, {"tlbReport", mmiReport}, {"tlbHelp", mmiHelp}};
+    for (const auto &[name, menu] : menus) {
+        auto *button = new QToolButton(ToolBar1);
+        button->setObjectName(QLatin1String(name));
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setAutoRaise(true);
+        ToolBar1->addWidget(button);
+    }
+    Animate1 = new TAnimate(this);
+    ToolBar2 = new QToolBar(this);
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto *bars = new QHBoxLayout;
+    bars->setContentsMargins(0, 0, 0, 0);
+    bars->addWidget(ToolBar1);
+    bars->addStretch();
+    bars->addWidget(Animate1);
+
+    // Left: class tree over report tree.
+    pnLists = new QLabel(this);
+    pnLists->setObjectName(QStringLiteral("pnLists"));
+    tvLists = new QTreeWidget(this);
+    tvLists->setObjectName(QStringLiteral("tvLists"));
+    tvLists->setHeaderHidden(true);
+    pnReports = new QLabel(this);
+    pnReports->setObjectName(QStringLiteral("pnReports"));
+    tvReports = new QTreeWidget(this);
+    tvReports->setObjectName(QStringLiteral("tvReports"));
+    tvReports->setHeaderHidden(true);
+    tvReports->setRootIsDecorated(false);
+    for (QLabel *caption : {pnLists, pnReports}) {
+        caption->setStyleSheet(QStringLiteral("background: #2e75b6; color: white; padding: 3px; font-weight: bold;"));
+    }
+    auto *listsBox = new QWidget(this);
+    auto *listsLayout = new QVBoxLayout(listsBox);
+    listsLayout->setContentsMargins(0, 0, 0, 0);
+    listsLayout->setSpacing(0);
+    listsLayout->addWidget(pnLists);
+    listsLayout->addWidget(tvLists);
+    auto *reportsBox = new QWidget(this);
+    auto *reportsLayout = new QVBoxLayout(reportsBox);
+    reportsLayout->setContentsMargins(0, 0, 0, 0);
+    reportsLayout->setSpacing(0);
+    reportsLayout->addWidget(pnReports);
+    reportsLayout->addWidget(tvReports);
+    auto *left = new QSplitter(Qt::Vertical, this);
+    left->addWidget(listsBox);
+    left->addWidget(reportsBox);
+    left->setSizes({300, 232});
+
+    // Browse page.
+    lblClass = new QLabel(this);
+    cbClass = new QComboBox(this);
+    cbClass->setObjectName(QStringLiteral("cbClass"));
+    cbClass->setMinimumWidth(160);
+    lblClass->setBuddy(cbClass);
+    lblDate = new QLabel(this);
+    edtFromDate = new ck::DateEdit(this);
+    edtFromDate->setObjectName(QStringLiteral("edtFromDate"));
+    edtToDate = new ck::DateEdit(this);
+    edtToDate->setObjectName(QStringLiteral("edtToDate"));
+    lblDate->setBuddy(edtFromDate);
+    sbSearch = new QPushButton(this);
+    sbSearch->setObjectName(QStringLiteral("sbSearch"));
+    auto *filter = new QHBoxLayout;
+    filter->addWidget(lblClass);
+    filter->addWidget(cbClass);
+    filter->addSpacing(8);
+    filter->addWidget(lblDate);
+    filter->addWidget(edtFromDate);
+    filter->addWidget(edtToDate);
+    filter->addWidget(sbSearch);
+    filter->addStretch();
+
+    dbgMaster = new ck::BrowseGrid(this);
+    dbgMaster->setObjectName(QStringLiteral("dbgMaster"));
+    dbgMaster->setGroupPanelVisible(true);
+    dbgMaster->setFooterVisible(true);
+    dbgMaster->setHeaderColor(QColor(217, 225, 232));
+    popInsert = new QMenu(this);
+    popInsert->addActions({ActOpen, ActInsert, ActUpdate, ActDelete});
+    dbgMaster->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dbgMaster, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { popInsert->exec(dbgMaster->mapToGlobal(pos)); });
+    connect(dbgMaster, &ck::BrowseGrid::doubleClicked, this, &TVeWorkForm::ActOpenExecute);
+
+    auto *buttonBar = new QToolBar(this);
+    buttonBar->setObjectName(QStringLiteral("ButtonBar"));
+    buttonBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    buttonBar->addActions({ActInsert, ActUpdate, ActDelete, ActRefresh, ActLocate, ActSearch, ActPrint, ActExport});
+
+    auto *browse = new QWidget(this);
+    browse->setObjectName(QStringLiteral("TabSheet1"));
+    auto *browseLayout = new QVBoxLayout(browse);
+    browseLayout->addLayout(filter);
+    browseLayout->addWidget(dbgMaster, 1);
+    browseLayout->addWidget(buttonBar);
+
+    // Alert page.
+    dxDBGrid1 = new ck::BrowseGrid(this);
+    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
+    ck::AlertList &alerts = ck::AlertList::instance();
+    dxDBGrid1->setDataSet(&alerts.dataSet());
+    dxDBGrid1->setColumns({{QStringLiteral("S910_002"), QStringLiteral("VEERP100055"), 145},
+                           {QStringLiteral("S910_003"), QStringLiteral("VEERP100056"), 344},
+                           {QStringLiteral("S910_004"), QStringLiteral("VEERP100057"), 91}});
+    dxDBGrid1->setStyleHook([](int row, const QString &, ck::CellStyle &style) {
+        style.bold = ck::AlertList::instance().isUnread(row);
+    });
+    PopupMenu5 = new QMenu(this);
+    PopupMenu5->addAction(mmiReaded);
+    dxDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dxDBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu5->exec(dxDBGrid1->mapToGlobal(pos)); });
+    auto *alertPage = new QWidget(this);
+    alertPage->setObjectName(QStringLiteral("TabSheet2"));
+    auto *alertLayout = new QVBoxLayout(alertPage);
+    alertLayout->addWidget(dxDBGrid1);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(browse, QString());
+    PageControl1->addTab(alertPage, QString());
+
+    auto *body = new QSplitter(Qt::Horizontal, this);
+    body->addWidget(left);
+    body->addWidget(PageControl1);
+    body->setStretchFactor(1, 1);
+    body->setSizes({169, 800});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(bars);
+    layout->addWidget(ToolBar2);
+    layout->addWidget(body, 1);
+
+    connect(sbSearch, &QPushButton::clicked, this, [this] { sbSearchClick(); });
+    connect(cbClass, &QComboBox::activated, this, [this] { cbClassChange(); });
+    connect(tvLists, &QTreeWidget::itemDoubleClicked, this, [this] { tvListsDblClick(); });
+    connect(tvReports, &QTreeWidget::itemDoubleClicked, this, [this] { tvReportsDblClick(); });
+}
+
+void TVeWorkForm::declareModuleActions(const QList<ModuleAction> &actions)
+{
+    m_moduleDecl = actions;
+    bool separated = false;
+    for (const ModuleAction &m : actions) {
+        QAction *a = makeAction(m.name);
+        m_moduleActions << a;
+        const QString name = m.name;
+        connect(a, &QAction::triggered, this, [this, name] { moduleActionExecute(name); });
+        QMenu *menu = m.menu == QLatin1String("edit") ? mmiEdit : m.menu == QLatin1String("report") ? mmiReport : mmiFile;
+        if (menu == mmiFile)
+            menu->insertAction(ActPass, a);
+        else
+            menu->addAction(a);
+        if (m.button) {
+            if (!separated && m.menu == QLatin1String("edit") && !ToolBar2->actions().isEmpty()) {
+                ToolBar2->addSeparator();
+                separated = true;
+            }
+            ToolBar2->addAction(a);
+        }
+    }
+    if (!actions.isEmpty())
+        mmiFile->insertSeparator(ActPass);
+    ToolBar2->addSeparator();
+    ToolBar2->addAction(ActExit);
+}
+
+void TVeWorkForm::setUsesDates(bool uses)
+{
+    m_usesDates = uses;
+    lblDate->setVisible(uses);
+    edtFromDate->setVisible(uses);
+    edtToDate->setVisible(uses);
+}
+
+void TVeWorkForm::SetCaptions()
+{
+    setWindowTitle(GetDBString(QStringLiteral("WOK10001001")));
+    const std::pair<const char *, const char *> buttons[] = {
+        {"tlbFile", "WOK10001001"}, {"tlbEdit", "WOK10001002"}, {"tlbReport", "WOK10001003"}, {"tlbHelp", "WOK10001004"}};
+    for (const auto &[name, id] : buttons) {
+        if (auto *b = ToolBar1->findChild<QToolButton *>(QLatin1String(name)))
+            b->setText(GetDBString(QLatin1String(id)));
+    }
+    const std::pair<QAction *, const char *> acts[] = {
+        {ActPass, "WOK10001005"}, {ActLongin, "WOK10001006"}, {ActExit, "WOK10001007"}, {ActContents, "WOK10001008"},
+        {ActEmail, "WOK10001009"}, {ActHomePage, "WOK10001010"}, {ActAbout, "WOK10001011"},
+        {ActInsert, "WOK10001021"}, {ActUpdate, "WOK10001022"}, {ActDelete, "WOK10001023"},
+        {ActRefresh, "WOK10001024"}, {ActLocate, "WOK10001025"}, {ActSearch, "WOK10001026"},
+        {ActPrint, "WOK10001027"}, {ActExport, "WOK10001028"}, {ActOpen, "WOK10001029"}};
+    for (const auto &[a, id] : acts)
+        a->setText(GetDBString(QLatin1String(id)));
+    pnLists->setText(GetDBString(QStringLiteral("WOK10001014")));
+    pnReports->setText(GetDBString(QStringLiteral("WOK10001015")));
+    PageControl1->setTabText(0, GetDBString(QStringLiteral("WOK10001016")));
+    PageControl1->setTabText(1, GetDBString(QStringLiteral("WOK10001017")));
+    lblClass->setText(GetDBString(QStringLiteral("WOK10001018")));
+    lblDate->setText(GetDBString(QStringLiteral("WOK10001019")));
+    sbSearch->setText(GetDBString(QStringLiteral("WOK10001020")));
+    mmiReaded->setText(GetDBString(QStringLiteral("COM00006008")));
+    for (int i = 0; i < m_moduleDecl.size(); ++i)
+        m_moduleActions.at(i)->setText(GetDBString(m_moduleDecl.at(i).textId));
+    PageControl1->setCurrentIndex(0);
+}
+
+void TVeWorkForm::FormCreate()
+{
+    SetCaptions();
+    QDate today = QDate::currentDate();
+    try {
+        if (ck::SYSDM() && ck::SYSDM()->ADOC.isOpen())
+            today = Commfun::GetServerDate().date();
+    } catch (const ck::DbError &) {
+    }
+    edtFromDate->setDate(Commfun::GetMonthFirstDate(today));
+    edtToDate->setDate(Commfun::GetMonthEndDate(today));
+    fillReportList();
+    adsLists.close();
+    adsLists.createDataSet();
+    LoadClassList(adsLists, cbClass);
+    rebuildClassTree();
+    sbSearchClick();
+    ApplyRights();
+}
+
+void TVeWorkForm::fillReportList()
+{
+    adsReports.close();
+    adsReports.createDataSet();
+    tvReports->clear();
+    ck::TSYSDM *dm = ck::SYSDM();
+    if (!dm || !dm->ADOC.isOpen())
+        return;
+    try {
+        const ck::Session &s = ck::session();
+        for (const ck::ReportEntry &r : ck::moduleReports(dm->ADOC, moduleCode(), s.AUserID, s.ASuper)) {
+            adsReports.appendRecord({r.code, r.caption});
+            auto *item = new QTreeWidgetItem(tvReports, {r.caption});
+            item->setData(0, Qt::UserRole, r.code);
+        }
+    } catch (const ck::DbError &e) {
+        Commfun::ShowError(e);
+    }
+}
+
+void TVeWorkForm::LoadClassList(ck::DataSet &lists, QComboBox *combo)
+{
+    combo->clear();
+    for (int r = 0; r < lists.recordCount(); ++r)
+        combo->addItem(lists.value(r, QStringLiteral("Name")).toString());
+    if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+void TVeWorkForm::rebuildClassTree()
+{
+    tvLists->setUpdatesEnabled(false);
+    tvLists->clear();
+    QHash<int, QTreeWidgetItem *> items;
+    QList<std::pair<int, int>> pending;   // (row, parent)
+    for (int r = 0; r < adsLists.recordCount(); ++r) {
+        const int num = adsLists.value(r, QStringLiteral("Num")).toInt();
+        auto *item = new QTreeWidgetItem({adsLists.value(r, QStringLiteral("Name")).toString()});
+        item->setData(0, Qt::UserRole, num);
+        item->setData(0, Qt::UserRole + 1, r);
+        items.insert(num, item);
+        pending << std::pair{num, adsLists.value(r, QStringLiteral("Parent")).toInt()};
+    }
+    // The root row (Num 0) holds everything at the top; others hang under their parent.
+    for (const auto &[num, parent] : pending) {
+        QTreeWidgetItem *item = items.value(num);
+        QTreeWidgetItem *under = (num != 0) ? items.value(parent) : nullptr;
+        if (under && under != item)
+            under->addChild(item);
+        else
+            tvLists->addTopLevelItem(item);
+    }
+    // Icons: a node with children 0, a leaf 1.
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon leaf = style()->standardIcon(QStyle::SP_FileIcon);
+    std::function<void(QTreeWidgetItem *)> paint = [&](QTreeWidgetItem *i) {
+        i->setIcon(0, i->childCount() > 0 ? folder : leaf);
+        for (int c = 0; c < i->childCount(); ++c)
+            paint(i->child(c));
+    };
+    for (int t = 0; t < tvLists->topLevelItemCount(); ++t)
+        paint(tvLists->topLevelItem(t));
+    if (tvLists->topLevelItemCount() > 0)
+        tvLists->topLevelItem(0)->setExpanded(true), tvLists->expandAll();
+    tvLists->setUpdatesEnabled(true);
+}
+
+bool TVeWorkForm::sbSearchClick()
+{
+    if (m_usesDates && !ck::checkDateRange(edtFromDate, edtToDate))
+        return false;
+    ck::WaitCursor wait;
+    ck::DataSet *ds = browseDataSet();
+    dbgMaster->setUpdatesEnabled(false);
+    try {
+        QueryData();
+        m_recordCount = ds ? Commfun::GetDataSetCount(*ds) : 0;
+        dbgMaster->setRecordCount(m_recordCount);
+    } catch (const ck::DbError &e) {
+        dbgMaster->setUpdatesEnabled(true);
+        Commfun::ShowError(e);
+        return false;
+    }
+    dbgMaster->setUpdatesEnabled(true);
+    return true;
+}
+
+void TVeWorkForm::cbClassChange()
+{
+    sbSearchClick();
+}
+
+void TVeWorkForm::tvListsDblClick()
+{
+    if (tvLists->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem *current = tvLists->currentItem();
+    if (!current || current == tvLists->topLevelItem(0)) {
+        tvLists->setUpdatesEnabled(false);
+        adsLists.close();
+        adsLists.createDataSet();
+        LoadClassList(adsLists, cbClass);
+        rebuildClassTree();
+        tvLists->setUpdatesEnabled(true);
+        sbSearchClick();
+        return;
+    }
+    tvLists->expandAll();
+    const int index = cbClass->findText(current->text(0), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        cbClass->setCurrentIndex(index);
+    cbClassChange();
+}
+
+void TVeWorkForm::tvReportsDblClick()
+{
+    if (adsReports.recordCount() == 0 || !tvReports->currentItem())
+        return;
+    const QString code = tvReports->currentItem()->data(0, Qt::UserRole).toString();
+    Commfun::CreateFormInPackage(QStringLiteral("T") + code + QStringLiteral("_01Form"), true);
+}
+
+void TVeWorkForm::moduleActionExecute(const QString &actionName)
+{
+    // "ActRes530" -> "TRes530_01Form"
+    const QString className = QStringLiteral("T") + actionName.mid(3, 6) + QStringLiteral("_01Form");
+    Commfun::CreateFormInPackage(className, true);
+    for (const ModuleAction &m : m_moduleDecl) {
+        if (m.name == actionName && m.searchAfter)
+            sbSearchClick();
+    }
+}
+
+void TVeWorkForm::ActOpenExecute()
+{
+    ck::DataSet *ds = browseDataSet();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    {
+        ck::WaitCursor wait;
+        ViewData();
+    }
+    ActRefreshExecute();
+}
+
+void TVeWorkForm::ActInsertExecute()
+{
+    {
+        ck::WaitCursor wait;
+        InsertData();
+    }
+    ActRefreshExecute();
+}
+
+void TVeWorkForm::ActUpdateExecute()
+{
+    ck::DataSet *ds = browseDataSet();
+    if (!ds || !ds->isActive() || ds->isEmpty()) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+        return;
+    }
+    {
+        ck::WaitCursor wait;
+        EditData();
+    }
+    ActRefreshExecute();
+}
+
+void TVeWorkForm::ActDeleteExecute()
+{
+    ck::DataSet *ds = browseDataSet();
+    if (!ds || !ds->isActive() || ds->isEmpty()) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+        return;
+    }
+    if (Commfun::ShowDialog(QStringLiteral("UMS10000008"), 0, ck::kDefaultNo) != ck::kAnswerYes)
+        return;
+    try {
+        ck::WaitCursor wait;
+        DeleteData();
+    } catch (const ck::DbError &e) {
+        Commfun::ShowError(e);
+        return;
+    }
+    ActRefreshExecute();
+}
+
+void TVeWorkForm::ActRefreshExecute()
+{
+    ck::DataSet *ds = browseDataSet();
+    // The first field stands for the row's key.
+    QVariant mark;
+    if (ds && ds->isActive() && !ds->isEmpty() && ds->fieldCount() > 0)
+        mark = ds->value(0);
+    if (!sbSearchClick() || !ds)
+        return;
+    if (mark.isValid() && ds->isActive() && ds->fieldCount() > 0) {
+        if (!ds->locate(ds->field(0).name, mark))
+            ds->first();
+    }
+    dbgMaster->syncToDataSet();
+}
+
+void TVeWorkForm::ActLocateExecute()
+{
+    ck::DataSet *ds = browseDataSet();
+    if (!ds || !ds->isActive() || ds->isEmpty()) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+        return;
+    }
+    Commfun::LocateDialog(ds);
+}
+
+void TVeWorkForm::ActSearchExecute()
+{
+    ck::DataSet *ds = browseDataSet();
+    if (!ds)
+        return;
+    Commfun::FilterDialog(ds, true);
+    m_recordCount = Commfun::GetDataSetCount(*ds);
+    dbgMaster->setRecordCount(m_recordCount);
+}
+
+void TVeWorkForm::ActPrintExecute()
+{
+    ck::DataSet *ds = browseDataSet();
+    {
+        ck::WaitCursor wait;
+        Commfun::SelectReport(ds, ck::session().AProgramID, reportFile(),
+                              [this](const QString &n, QVariant &v) { ReportGetValue(n, v); });
+    }
+    ActRefreshExecute();
+}
+
+void TVeWorkForm::ActExportExecute()
+{
+    ck::DataSet *ds = browseDataSet();
+    if (!ds || !ds->isActive() || ds->isEmpty()) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+        return;
+    }
+    ck::TVeExportForm form(QApplication::activeWindow());
+    form.GetDataFields(exportProgram(), *ds);
+    form.exec();
+}
+
+void TVeWorkForm::ActPassExecute()
+{
+    ck::session().AStartTime = ck::tickCount();
+    Commfun::CreateFormInPackage(QStringLiteral("TSys600_01Form"), false);
+}
+
+void TVeWorkForm::ActLonginExecute()
+{
+    if (TErpMainForm *main = TErpMainForm::instance())
+        main->ChangeOperator();
+}
+
+void TVeWorkForm::ActExitExecute()
+{
+    if (TErpMainForm *main = TErpMainForm::instance())
+        main->close();
+}
+
+void TVeWorkForm::ActContentsExecute()
+{
+    ck::WaitCursor wait;
+    TErpMainForm::openHelp(ck::session().AProgramID);
+}
+
+void TVeWorkForm::ActEmailExecute()
+{
+    ck::WaitCursor wait;
+    if (!ck::session().AEmail.isEmpty())
+        ck::openLink(QStringLiteral("mailto:") + ck::session().AEmail);
+}
+
+void TVeWorkForm::ActHomePageExecute()
+{
+    ck::WaitCursor wait;
+    ck::openLink(ck::session().AHome);
+}
+
+void TVeWorkForm::ActAboutExecute()
+{
+    TWelcomeForm *about = nullptr;
+    {
+        ck::WaitCursor wait;
+        about = new TWelcomeForm(QApplication::activeWindow());
+        about->setAboutMode(true);
+    }
+    about->exec();
+    delete about;
+}
+
+void TVeWorkForm::mmiReadedClick()
+{
+    try {
+        ck::AlertList::instance().markCurrentRead();
+    } catch (const ck::DbError &e) {
+        Commfun::ShowError(e);
+    }
+    dxDBGrid1->update();
+    dxDBGrid1->view()->viewport()->update();
+}
+
+void TVeWorkForm::ReportGetValue(const QString &name, QVariant &value)
+{
+    const QString n = name.toUpper();
+    if (n == QLatin1String("USENM"))
+        value = ck::session().AUserName;
+    else if (n == QLatin1String("PRNDT"))
+        value = GetDBString(QStringLiteral("COM00006006"));
+    else if (n == QLatin1String("PRNNM"))
+        value = GetDBString(QStringLiteral("COM00006007"));
+    else if (n == QLatin1String("REPNM"))
+        value = ck::session().AReportTitle;
+}
+
+void TVeWorkForm::ActivateModule()
+{
+    ck::session().AModule = moduleCode();
+}
+
+void TVeWorkForm::applyBrowseRights(const QString &rights)
+{
+    auto at = [&rights](int position) { return rights.size() >= position && rights.at(position - 1) == QLatin1Char('Y'); };
+    for (QAction *a : {ActOpen, ActRefresh, ActLocate, ActSearch})
+        a->setEnabled(at(1));
+    ActInsert->setEnabled(at(2));
+    ActUpdate->setEnabled(at(3));
+    ActDelete->setEnabled(at(4));
+    ActPrint->setEnabled(at(5));
+    ActExport->setEnabled(at(5));
+}
+
+void TVeWorkForm::FormActivate()
+{
+    Animate1->play();
+    ActivateModule();
+}
+
+bool TVeWorkForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(event);
+}
+
+void TVeWorkForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormActivate();
+}

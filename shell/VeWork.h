@@ -1,0 +1,186 @@
+// The workbench base: the screen every module workbench shares (menus and
+// tool bars, class tree, report tree, browse page with class and date
+// filter, browse grid and buttons, alert page) and its common behaviour
+// (date checks, search, refresh keeping the row, browse commands, report
+// variables, mark as read, help and account actions). A module workbench
+// declares its module actions and overrides the hooks.
+#pragma once
+
+#include "corekit/data/DataSet.h"
+#include "corekit/data/Query.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QVariant>
+#include <QtWidgets/QWidget>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ck {
+class BrowseGrid;
+class DateEdit;
+}
+
+// A small animation in the tool bar, running while its workbench is active.
+class TAnimate : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TAnimate(QWidget *parent = nullptr);
+    void play();
+    void stop();
+    bool isPlaying() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    int m_timer = 0;
+    int m_frame = 0;
+};
+
+class TVeWorkForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A module action: "ActRes500" opens "TRes500_01Form"; `menu` is the
+    // group it goes in ("file" for master data and parameters, "edit" for
+    // documents, "report" for reports); `button` puts it on the module tool
+    // bar; `searchAfter` queries the browse grid again when the form returns.
+    struct ModuleAction
+    {
+        QString name;
+        QString textId;
+        QString menu;
+        bool button = false;
+        bool searchAfter = false;
+    };
+
+    TVeWorkForm(const QString &workbenchCode, QWidget *parent = nullptr);
+    ~TVeWorkForm() override;
+
+    QString workbenchCode() const { return m_code; }
+    QString moduleCode() const;
+
+    // --- hooks (called by this class only) -----------------------------------
+    virtual void SetCaptions();
+    virtual void QueryData() {}
+    virtual void InsertData() {}
+    virtual void EditData() {}
+    virtual void DeleteData() {}
+    virtual void ViewData() {}
+    virtual void ReportGetValue(const QString &name, QVariant &value);
+    virtual void ActivateModule();
+    virtual void ApplyRights() {}
+    virtual void LoadClassList(ck::DataSet &lists, QComboBox *combo);
+    // The browse data set (qryMaster unless a workbench computes its rows).
+    virtual ck::DataSet *browseDataSet() { return &qryMaster; }
+    // The template file of ActPrint and the program code of the export.
+    virtual QString reportFile() const { return m_reportFile; }
+    virtual QString exportProgram() const;
+
+    // --- commands ------------------------------------------------------------------
+    // The search: checks the date range (when the workbench has dates), runs
+    // QueryData and takes the record count. False when refused.
+    bool sbSearchClick();
+    void ActOpenExecute();
+    void ActInsertExecute();
+    void ActUpdateExecute();
+    void ActDeleteExecute();
+    void ActRefreshExecute();
+    void ActLocateExecute();
+    void ActSearchExecute();
+    void ActPrintExecute();
+    void ActExportExecute();
+    void ActPassExecute();
+    void ActLonginExecute();
+    void ActExitExecute();
+    void ActContentsExecute();
+    void ActEmailExecute();
+    void ActHomePageExecute();
+    void ActAboutExecute();
+    void mmiReadedClick();
+    void tvListsDblClick();
+    void tvReportsDblClick();
+    // A module action by name ("ActRes530"): opens its form.
+    void moduleActionExecute(const QString &actionName);
+
+    int recordCount() const { return m_recordCount; }
+
+public Q_SLOTS:
+    // The workbench came to the front: animation, module code.
+    void FormActivate();
+
+public:
+    QAction *action(const QString &name) const;
+    QMenu *windowMenu() const { return mmiHelp; }
+
+    // Components under their designed names.
+    ck::Query qryMaster;
+    ck::DataSet adsLists;
+    ck::DataSet adsReports;
+    QTreeWidget *tvLists;
+    QTreeWidget *tvReports;
+    QComboBox *cbClass;
+    QLabel *lblClass;
+    QLabel *lblDate;
+    QLabel *pnLists;
+    QLabel *pnReports;
+    ck::DateEdit *edtFromDate;
+    ck::DateEdit *edtToDate;
+    QPushButton *sbSearch;
+    ck::BrowseGrid *dbgMaster;
+    ck::BrowseGrid *dxDBGrid1;
+    QTabWidget *PageControl1;
+    QToolBar *ToolBar1;
+    QToolBar *ToolBar2;
+    TAnimate *Animate1;
+    QMenu *mmiFile;
+    QMenu *mmiEdit;
+    QMenu *mmiReport;
+    QMenu *mmiHelp;
+    QMenu *popInsert;
+    QMenu *PopupMenu5;
+    QAction *ActOpen, *ActInsert, *ActUpdate, *ActDelete, *ActRefresh, *ActLocate, *ActSearch, *ActPrint,
+        *ActExport, *ActPass, *ActLongin, *ActExit, *ActContents, *ActEmail, *ActHomePage, *ActAbout, *mmiReaded;
+
+protected:
+    // Builds the module actions (before FormCreate).
+    void declareModuleActions(const QList<ModuleAction> &actions);
+    // Creation, in this order: captions, default month, report list, class
+    // list, class tree, first search, rights. Derived constructors call it
+    // last.
+    void FormCreate();
+    // Without date pickers (the resource workbench).
+    void setUsesDates(bool uses);
+    // Enables the browse actions by a rights string (1 open/search, 2 insert,
+    // 3 update, 4 delete, 5 print/export).
+    void applyBrowseRights(const QString &rights);
+    // Rebuilds the class tree from adsLists.
+    void rebuildClassTree();
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void fillReportList();
+
+    QString m_reportFile;
+
+private:
+    void buildScreen();
+    void cbClassChange();
+    QAction *makeAction(const QString &name, const QKeySequence &shortcut = QKeySequence());
+
+    QString m_code;
+    bool m_usesDates = true;
+    int m_recordCount = 0;
+    QList<QAction *> m_moduleActions;
+    QList<ModuleAction> m_moduleDecl;
+};

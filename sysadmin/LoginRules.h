@@ -1,0 +1,129 @@
+// The rules of the login and of the session row, without the dialog: the
+// checks of the OK button, the session row in SYS500E (written at login,
+// kept fresh while the program runs, removed at exit), the remembered login
+// values and the session settings taken from the system parameters.
+#pragma once
+
+#include "corekit/base/Connection.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QTimer>
+
+#include <optional>
+
+namespace ck {
+
+struct AccountSetEntry;
+
+// A refused login: the control to focus ("cbAccount", "cbUser",
+// "edtPassword") and the text id of the message.
+struct LoginProblem
+{
+    QString field;
+    QString textId;
+    bool operator==(const LoginProblem &other) const = default;
+};
+
+struct LoginUser
+{
+    int id = 0;
+    QString name;      // S500A_002 as stored
+    bool super = false;
+};
+
+// Login names of the active users (S500A_005 not 0), in table order.
+QStringList activeUserNames(Connection &db);
+
+// Checks 1 to 3 of the OK button: an account set is chosen, an active user
+// of that name exists, the password matches the stored hash. A user whose
+// hash was made with older limits gets a new one.
+struct LoginCheck
+{
+    std::optional<LoginProblem> problem;
+    LoginUser user;
+};
+LoginCheck checkLogin(Connection &db, const QString &accountText, const QString &userName,
+                      const QString &password);
+
+// This computer, as the session row records it.
+struct SessionHost
+{
+    QString computerName;   // at most 30 characters
+    QString ip;             // at most 20 characters
+};
+SessionHost localHost();
+
+// Steps 5 to 7: with `lastExitUnclean` (registry "LoginOut" was "N") the
+// user's old rows go first; a row still there refuses the login with
+// "UMS10000401" on "cbUser"; otherwise the row is written with the server's
+// time. Nothing is written when refused.
+std::optional<LoginProblem> openSession(Connection &db, int userId, bool lastExitUnclean,
+                                        const SessionHost &host);
+// Removes the user's row (exit, change of operator).
+void closeSession(Connection &db, int userId);
+// Sets S500E_003 to the server's time; writes the row again when the
+// controller purged it meanwhile. True when the row had to be written again.
+bool refreshSession(Connection &db, int userId, const SessionHost &host);
+
+// Keeps the session row of the logged-in user fresh on a timer, so the
+// controller never purges a live session. Failures (server gone for a
+// moment) are skipped; the next tick tries again.
+class SessionKeeper : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kDefaultIntervalMs = 30 * 1000;
+
+    explicit SessionKeeper(QObject *parent = nullptr);
+    void start(Connection *db, int userId, const SessionHost &host, int intervalMs = kDefaultIntervalMs);
+    void stop();
+    bool isActive() const { return m_timer.isActive(); }
+    int userId() const { return m_userId; }
+    // One refresh now (the timer calls it).
+    void tick();
+
+    // The keeper of the running program.
+    static SessionKeeper &instance();
+
+private:
+    QTimer m_timer;
+    Connection *m_db = nullptr;
+    int m_userId = 0;
+    SessionHost m_host;
+};
+
+// The login values remembered under the registry key.
+struct RememberedLogin
+{
+    QString companyName;
+    QString userName;
+    QString password;       // decrypted; empty unless SavePassWord is "1"
+    bool savePassword = false;
+    bool lastExitUnclean = false;   // "LoginOut" is "N"
+};
+RememberedLogin readRememberedLogin();
+// Step 9: CompanyName, UserName, LoginDateTime, PassWord (encrypted, or
+// empty when not remembered), SavePassWord, LoginOut = "N".
+void writeRememberedLogin(const QString &companyName, const QString &userName, const QString &password,
+                          bool savePassword);
+
+// Steps 4 to 10 after the checks passed: session globals, session row,
+// currency, registry values, session settings. Returns the refusal of
+// openSession; on success the session is ready.
+std::optional<LoginProblem> startSession(Connection &db, const LoginUser &user, const QString &companyName,
+                                         const QString &password, bool savePassword,
+                                         const SessionHost &host = localHost());
+
+// Step 10: the session settings from the account set's system parameters;
+// returns the alert refresh interval in seconds.
+int applyLoginSettings(Connection &db);
+
+// The account choice: session values of the chosen account set (AFileName,
+// ADatabase, AVerPath) and the connection of `db` to it, brought up to the
+// current table definitions. Throws DbError (or SchemaError) when it cannot
+// be reached.
+void chooseAccountSet(Connection &db, const AccountSetEntry &entry, const QString &homeFolder);
+
+} // namespace ck

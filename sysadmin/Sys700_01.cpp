@@ -1,0 +1,204 @@
+#include "sysadmin/Sys700_01.h"
+
+#include "sysadmin/LoginRules.h"
+
+#include "corekit/base/DbError.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/AppStatus.h"
+#include "corekit/core/FormRegistry.h"
+#include "corekit/core/Messages.h"
+#include "corekit/core/Session.h"
+#include "corekit/data/Sysdata.h"
+#include "corekit/ui/FormRegistryUi.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+VE_REGISTER_FORM(TSys700_01Form);
+
+using Commfun::GetDBString;
+
+TSys700_01Form::TSys700_01Form(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Sys700_01Form"));
+    setWindowTitle(GetDBString(QStringLiteral("SYS70001001")));
+    if (!ck::session().AFontName.isEmpty())
+        setFont(QFont(ck::session().AFontName));
+
+    cbAccount = new QComboBox(this);
+    cbAccount->setEditable(false);
+    cbUser = new QComboBox(this);
+    cbUser->setEditable(true);
+    edtPassword = new QLineEdit(this);
+    edtPassword->setEchoMode(QLineEdit::Password);
+    cbSavePass = new QCheckBox(GetDBString(QStringLiteral("SYS70001005")), this);
+    bbtnNew = new QPushButton(GetDBString(QStringLiteral("SYS70001006")), this);
+    bbtnOk = new QPushButton(GetDBString(QStringLiteral("SYS70001007")), this);
+    bbtnExit = new QPushButton(GetDBString(QStringLiteral("SYS70001008")), this);
+    bbtnOk->setDefault(true);
+    cbAccount->setMinimumWidth(220);
+
+    m_lblAccount = new QLabel(GetDBString(QStringLiteral("SYS70001002")), this);
+    m_lblUser = new QLabel(GetDBString(QStringLiteral("SYS70001003")), this);
+    m_lblPassword = new QLabel(GetDBString(QStringLiteral("SYS70001004")), this);
+    m_lblAccount->setBuddy(cbAccount);
+    m_lblUser->setBuddy(cbUser);
+    m_lblPassword->setBuddy(edtPassword);
+
+    auto *form = new QFormLayout;
+    form->addRow(m_lblAccount, cbAccount);
+    form->addRow(m_lblUser, cbUser);
+    form->addRow(m_lblPassword, edtPassword);
+    form->addRow(QString(), cbSavePass);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bbtnNew);
+    buttons->addStretch();
+    buttons->addWidget(bbtnOk);
+    buttons->addWidget(bbtnExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(bbtnOk, &QPushButton::clicked, this, &TSys700_01Form::bbtnOkClick);
+    connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bbtnNew, &QPushButton::clicked, this, &TSys700_01Form::bbtnNewClick);
+
+    loadAccounts();
+    const ck::RememberedLogin remembered = ck::readRememberedLogin();
+    if (remembered.savePassword) {
+        edtPassword->setText(remembered.password);
+        cbSavePass->setChecked(true);
+    }
+    const int index = cbAccount->findText(remembered.companyName, Qt::MatchFixedString);
+    cbAccount->setCurrentIndex(index);
+    if (index >= 0)
+        cbAccountChange();
+    connect(cbAccount, &QComboBox::currentIndexChanged, this, [this] { cbAccountChange(); });
+    cbUser->setEditText(remembered.userName);
+}
+
+void TSys700_01Form::loadAccounts()
+{
+    QSignalBlocker block(cbAccount);
+    cbAccount->clear();
+    m_accounts.clear();
+    ck::TSYSDM *dm = ck::SYSDM();
+    if (!dm || !dm->SYSADOC.isOpen())
+        return;
+    try {
+        m_accounts = ck::listAccountSets(dm->SYSADOC);
+    } catch (const ck::DbError &e) {
+        Commfun::ShowError(e);
+    }
+    for (const ck::AccountSetEntry &e : m_accounts)
+        cbAccount->addItem(e.name);
+}
+
+bool TSys700_01Form::cbAccountChange()
+{
+    const QString text = cbAccount->currentText();
+    const ck::AccountSetEntry *entry = nullptr;
+    for (const ck::AccountSetEntry &e : m_accounts) {
+        if (e.name.compare(text, Qt::CaseInsensitive) == 0) {
+            entry = &e;
+            break;
+        }
+    }
+    if (!entry || !ck::SYSDM())
+        return false;
+    ck::Connection &db = ck::SYSDM()->ADOC;
+    try {
+        ck::WaitCursor wait;
+        ck::chooseAccountSet(db, *entry, ck::session().ASystemPath);
+    } catch (const std::exception &) {
+        db.close();
+        Commfun::ShowMsg(ck::session().AFileName + GetDBString(QStringLiteral("UMS10000041")), 1);
+        return false;
+    }
+    const QString typed = cbUser->currentText();
+    cbUser->clear();
+    try {
+        cbUser->addItems(ck::activeUserNames(db));
+    } catch (const ck::DbError &e) {
+        Commfun::ShowError(e);
+    }
+    if (cbUser->count() > 0)
+        cbUser->setCurrentIndex(0);
+    else
+        cbUser->setEditText(typed);
+    return true;
+}
+
+void TSys700_01Form::bbtnNewClick()
+{
+    if (Commfun::CreateFormInPackage(QStringLiteral("TSys000_01Form"), false) != 1)
+        return;
+    loadAccounts();
+    if (cbAccount->count() > 0) {
+        QSignalBlocker block(cbAccount);
+        cbAccount->setCurrentIndex(cbAccount->count() - 1);
+    }
+    cbAccountChange();
+}
+
+void TSys700_01Form::focusField(const QString &field)
+{
+    if (field == QLatin1String("cbAccount"))
+        cbAccount->setFocus();
+    else if (field == QLatin1String("cbUser"))
+        cbUser->setFocus();
+    else if (field == QLatin1String("edtPassword"))
+        edtPassword->setFocus();
+}
+
+void TSys700_01Form::bbtnOkClick()
+{
+    ck::Connection &db = ck::SYSDM()->ADOC;
+    const QString account = cbAccount->currentIndex() >= 0 ? cbAccount->currentText() : QString();
+    if (account.isEmpty() || !db.isOpen()) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000038"), 0);
+        focusField(QStringLiteral("cbAccount"));
+        return;
+    }
+    try {
+        const ck::LoginCheck check = ck::checkLogin(db, account, cbUser->currentText(), edtPassword->text());
+        if (check.problem) {
+            Commfun::ShowMsg(check.problem->textId, 0);
+            focusField(check.problem->field);
+            return;
+        }
+        ck::WaitCursor wait;
+        if (auto refused = ck::startSession(db, check.user, account, edtPassword->text(), cbSavePass->isChecked())) {
+            Commfun::ShowMsg(refused->textId, 0);
+            focusField(refused->field);
+            return;
+        }
+    } catch (const ck::DbError &e) {
+        Commfun::ShowError(e);
+        return;
+    }
+    accept();
+}
+
+void TSys700_01Form::keyPressEvent(QKeyEvent *event)
+{
+    // Enter moves on to the next control; on the OK button it logs in.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != bbtnOk
+        && focusWidget() != bbtnExit && focusWidget() != bbtnNew) {
+        if (focusWidget() == edtPassword)
+            bbtnOkClick();
+        else
+            focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,212 @@
+#include "sysadmin/Sys800_01.h"
+
+#include "corekit/base/DbError.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/AppStatus.h"
+#include "corekit/core/FormRegistry.h"
+#include "corekit/core/Messages.h"
+#include "corekit/core/PackageLoader.h"
+#include "corekit/core/Session.h"
+#include "corekit/data/OperationLog.h"
+#include "corekit/data/Sysdata.h"
+#include "sysadmin/AdminForms.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace ck;
+
+TSys800_01Form::TSys800_01Form(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Sys800_01Form"));
+    admin::setupDialog(this, QStringLiteral("SYS80001001"), QStringLiteral("SYS800"));
+    Label1 = new QLabel(admin::text(QStringLiteral("SYS80001002")), this);
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label2 = new QLabel(admin::text(QStringLiteral("SYS80001003")), this);
+    Label2->setWordWrap(true);
+    dxDBGrid1 = new QTableWidget(0, 1, this);
+    dxDBGrid1->horizontalHeader()->hide();
+    dxDBGrid1->verticalHeader()->hide();
+    dxDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    dxDBGrid1->setShowGrid(false);
+    dxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Label2->setBuddy(dxDBGrid1);
+    bbtnInstall = new QPushButton(admin::text(QStringLiteral("SYS80001004")), this);
+    bbtnOk = new QPushButton(admin::text(QStringLiteral("SYS80001005")), this);
+    bbtnExit = new QPushButton(admin::text(QStringLiteral("SYS80001006")), this);
+    bbtnDelete = new QPushButton(admin::text(QStringLiteral("SYS80001007")), this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Label2);
+    layout->addWidget(dxDBGrid1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bbtnInstall);
+    buttons->addWidget(bbtnDelete);
+    buttons->addStretch();
+    buttons->addWidget(bbtnOk);
+    buttons->addWidget(bbtnExit);
+    layout->addLayout(buttons);
+    resize(420, 380);
+
+    connect(dxDBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        const int row = item->row();
+        if (row >= 0 && row < m_rows.size())
+            m_rows[row].installed = item->checkState() == Qt::Checked;
+    });
+    connect(bbtnInstall, &QPushButton::clicked, this, &TSys800_01Form::bbtnInstallClick);
+    connect(bbtnDelete, &QPushButton::clicked, this, &TSys800_01Form::bbtnDeleteClick);
+    connect(bbtnOk, &QPushButton::clicked, this, [this] {
+        if (bbtnOkClick())
+            accept();
+    });
+    connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
+
+    try {
+        m_rows = readModuleList(SYSDM()->SYSADOC);
+    } catch (const DbError &e) {
+        Commfun::ShowError(e);
+    }
+    refreshGrid();
+}
+
+void TSys800_01Form::refreshGrid()
+{
+    const QSignalBlocker block(dxDBGrid1);
+    dxDBGrid1->setRowCount(int(m_rows.size()));
+    for (int i = 0; i < m_rows.size(); ++i) {
+        auto *item = new QTableWidgetItem(Commfun::GetDBString(m_rows.at(i).code, 1));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(m_rows.at(i).installed ? Qt::Checked : Qt::Unchecked);
+        dxDBGrid1->setItem(i, 0, item);
+    }
+}
+
+void TSys800_01Form::setCurrentRow(int row)
+{
+    dxDBGrid1->setCurrentCell(row, 0);
+}
+
+void TSys800_01Form::toggleCurrent()
+{
+    const int row = dxDBGrid1->currentRow();
+    if (row < 0 || row >= m_rows.size())
+        return;
+    QTableWidgetItem *item = dxDBGrid1->item(row, 0);
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void TSys800_01Form::bbtnInstallClick()
+{
+    const QString file = QFileDialog::getOpenFileName(this, admin::text(QStringLiteral("SYS80001009")),
+                                                      PackageLoader::programFolder(),
+                                                      admin::text(QStringLiteral("SYS80001008"))
+                                                          + QStringLiteral(" (*.vep)"));
+    if (!file.isEmpty())
+        installFile(file);
+}
+
+bool TSys800_01Form::installFile(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    switch (checkInstallFile(name, m_rows)) {
+    case InstallRefusal::CoreKit:
+        Commfun::ShowMsg(QStringLiteral("UMS10000131"));
+        return false;
+    case InstallRefusal::Duplicate:
+        Commfun::ShowMsg(QStringLiteral("UMS10000132"));
+        return false;
+    case InstallRefusal::None:
+        break;
+    }
+    ModuleRow row{0, moduleCodeOfFile(name), name, true, false};
+    try {
+        setModulePrograms(SYSDM()->ADOC, row.code, true);
+    } catch (const DbError &e) {
+        Commfun::ShowError(e);
+        return false;
+    }
+    m_rows.append(row);
+    refreshGrid();
+    setCurrentRow(int(m_rows.size()) - 1);
+    return true;
+}
+
+bool TSys800_01Form::bbtnDeleteClick()
+{
+    const int row = dxDBGrid1->currentRow();
+    if (m_rows.isEmpty() || row < 0) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000002"));
+        return false;
+    }
+    if (m_rows.at(row).isSystem) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000130"));
+        return false;
+    }
+    if (Commfun::ShowDialog(QStringLiteral("UMS10000117")) != kAnswerYes)
+        return false;
+    try {
+        setModulePrograms(SYSDM()->ADOC, m_rows.at(row).code, false);
+    } catch (const DbError &e) {
+        Commfun::ShowError(e);
+        return false;
+    }
+    m_rows.removeAt(row);
+    refreshGrid();
+    return true;
+}
+
+bool TSys800_01Form::bbtnOkClick()
+{
+    WaitCursor wait;
+    QStringList installed;
+    for (const ModuleRow &r : std::as_const(m_rows)) {
+        if (!r.installed)
+            continue;
+        PackageError error = PackageError::None;
+        if (PackageLoader::load(r.file, &error) == 0) {
+            Commfun::ShowMsg(r.file + QStringLiteral(": ") + admin::text(QStringLiteral("UMS10000629")), 1);
+            return false;
+        }
+        installed.append(r.code);
+    }
+    try {
+        {
+            Transaction tx(SYSDM()->ADOC);
+            for (const ModuleRow &r : std::as_const(m_rows))
+                setModulePrograms(SYSDM()->ADOC, r.code, r.installed);
+            WriteOperationLog(LogAction::ModulesChanged, installed.join(QLatin1Char(',')));
+            tx.commit();
+        }
+        writeModuleList(SYSDM()->SYSADOC, m_rows);
+    } catch (const DbError &e) {
+        Commfun::ShowError(e);
+        return false;
+    }
+    Commfun::ShowMsg(QStringLiteral("UMS10000139"));
+    return true;
+}
+
+void TSys800_01Form::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && dxDBGrid1->hasFocus()) {
+        toggleCurrent();
+        return;
+    }
+    if (!admin::handleDialogKey(this, event))
+        QDialog::keyPressEvent(event);
+}
+
+VE_REGISTER_FORM(TSys800_01Form);

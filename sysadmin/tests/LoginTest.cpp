@@ -1,0 +1,168 @@
+#include "sysadmin/LoginRules.h"
+#include "sysadmin/Sys600_01.h"
+
+#include "corekit/base/PasswordHash.h"
+#include "corekit/base/Registry.h"
+#include "corekit/base/Secrets.h"
+#include "corekit/core/Session.h"
+#include "corekit/data/Commfun.h"
+#include "corekit/testsupport/TestDb.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoginTest : public ck::test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        ck::setConfigFolder(m_config.path());
+        const QString dt = isSqlite() ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP(0)");
+        conn().execBatch(QStringLiteral(
+            "create table SYS500A (S500A_001 int primary key, S500A_002 varchar(20), S500A_003 varchar(255),"
+            " S500A_005 smallint, S500A_006 smallint);"
+            "create table SYS500E (S500E_001 int primary key, S500E_002 %1, S500E_003 %1, S500E_004 varchar(20),"
+            " S500E_005 varchar(30), S500E_006 smallint default 0);"
+            "create table SYS000 (S000_001 varchar(20) primary key, S000_002 varchar(255));").arg(dt));
+        addUser(1, QStringLiteral("admin"), QStringLiteral("secret"), true, true);
+        addUser(2, QStringLiteral("O'Brien"), QStringLiteral("x"), true, false);
+        addUser(3, QStringLiteral("gone"), QStringLiteral("x"), false, false);
+    }
+    void TearDown() override
+    {
+        ck::setConfigFolder(QString());
+        DbTest::TearDown();
+    }
+    void addUser(int id, const QString &name, const QString &password, bool active, bool super)
+    {
+        conn().exec(QStringLiteral("insert into SYS500A values (?, ?, ?, ?, ?)"),
+                    {id, name, ck::PasswordHash::hash(password), active ? 1 : 0, super ? 1 : 0});
+    }
+    int sessionRows(int user)
+    {
+        return conn().value(QStringLiteral("select count(*) from SYS500E where S500E_001=?"), {user}).toInt();
+    }
+    QTemporaryDir m_config;
+    const ck::SessionHost m_host{QStringLiteral("pc1"), QStringLiteral("10.0.0.1")};
+};
+
+TEST_P(LoginTest, ChecksRefuseWithTheRightMessageAndField)
+{
+    struct Case { const char *account, *user, *password, *field, *textId; int id; };
+    const Case cases[] = {
+        {"", "admin", "secret", "cbAccount", "UMS10000038", 0},
+        {"Books", "nobody", "secret", "cbUser", "UMS10000039", 0},
+        {"Books", "gone", "x", "cbUser", "UMS10000039", 0},          // inactive
+        {"Books", "x' or '1'='1", "x", "cbUser", "UMS10000039", 0},  // no injection
+        {"Books", "admin", "wrong", "edtPassword", "UMS10000040", 0},
+        {"Books", "admin", "", "edtPassword", "UMS10000040", 0},
+        {"Books", "admin", "secret", "", "", 1},
+        {"Books", "O'Brien", "x", "", "", 2},                         // a quote in the name logs in
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user);
+        const ck::LoginCheck r = ck::checkLogin(conn(), QString::fromUtf8(c.account), QString::fromUtf8(c.user),
+                                                QString::fromUtf8(c.password));
+        if (c.id == 0) {
+            ASSERT_TRUE(r.problem.has_value());
+            EXPECT_EQ(r.problem->field, QLatin1String(c.field));
+            EXPECT_EQ(r.problem->textId, QLatin1String(c.textId));
+        } else {
+            EXPECT_FALSE(r.problem.has_value());
+            EXPECT_EQ(r.user.id, c.id);
+            EXPECT_EQ(r.user.super, c.id == 1);
+        }
+    }
+}
+
+TEST_P(LoginTest, SecondSessionRefusedStaleSessionCleared)
+{
+    EXPECT_FALSE(ck::openSession(conn(), 1, false, m_host).has_value());
+    EXPECT_EQ(sessionRows(1), 1);
+    // Another computer, this computer's last exit was clean: refused, nothing written.
+    const auto refused = ck::openSession(conn(), 1, false, {QStringLiteral("pc2"), QStringLiteral("10.0.0.2")});
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->textId, QLatin1String("UMS10000401"));
+    EXPECT_EQ(conn().value(QStringLiteral("select S500E_005 from SYS500E where S500E_001=1")).toString(), "pc1");
+    // A crash left the row ("LoginOut" was "N"): cleared and written anew.
+    EXPECT_FALSE(ck::openSession(conn(), 1, true, {QStringLiteral("pc2"), QStringLiteral("10.0.0.2")}).has_value());
+    EXPECT_EQ(conn().value(QStringLiteral("select S500E_005 from SYS500E where S500E_001=1")).toString(), "pc2");
+    ck::closeSession(conn(), 1);
+    EXPECT_EQ(sessionRows(1), 0);
+}
+
+TEST_P(LoginTest, RefreshKeepsTheRowCurrentAndRewritesAPurgedOne)
+{
+    ASSERT_FALSE(ck::openSession(conn(), 2, false, m_host).has_value());
+    conn().exec(QStringLiteral("update SYS500E set S500E_003=? where S500E_001=2"), {QDateTime(QDate(2000, 1, 1), QTime(0, 0))});
+    EXPECT_FALSE(ck::refreshSession(conn(), 2, m_host));
+    EXPECT_GT(conn().value(QStringLiteral("select S500E_003 from SYS500E where S500E_001=2")).toDateTime().date().year(), 2000);
+    // The controller purged it: written again.
+    ck::closeSession(conn(), 2);
+    EXPECT_TRUE(ck::refreshSession(conn(), 2, m_host));
+    EXPECT_EQ(sessionRows(2), 1);
+}
+
+TEST_P(LoginTest, StartSessionSetsGlobalsRegistryAndSettings)
+{
+    Commfun::SetSysParams(conn(), QStringLiteral("TAS0011"), QStringLiteral("[3],[5]"));
+    Commfun::SetSysParams(conn(), QStringLiteral("SYS0011"), QStringLiteral("90"));
+    const ck::LoginCheck check = ck::checkLogin(conn(), QStringLiteral("Books"), QStringLiteral("admin"), QStringLiteral("secret"));
+    ASSERT_FALSE(check.problem.has_value());
+    ASSERT_FALSE(ck::startSession(conn(), check.user, QStringLiteral("Books"), QStringLiteral("secret"), true, m_host));
+    const ck::Session &s = ck::session();
+    EXPECT_EQ(s.AUserID, 1);
+    EXPECT_TRUE(s.ASuper);
+    EXPECT_EQ(s.ACompanyName, "Books");
+    EXPECT_EQ(s.AStatusNo, "3,5");
+    EXPECT_EQ(s.AAlertInterval, 90);
+    EXPECT_EQ(sessionRows(1), 1);
+    // The remembered password is stored encrypted and reads back.
+    const QString stored = Commfun::ReadReg(QStringLiteral("PassWord"), QString()).toString();
+    EXPECT_TRUE(ck::Secrets::isEncrypted(stored));
+    const ck::RememberedLogin r = ck::readRememberedLogin();
+    EXPECT_EQ(r.password, "secret");
+    EXPECT_EQ(r.companyName, "Books");
+    EXPECT_TRUE(r.lastExitUnclean);   // "LoginOut" is "N" until the main window's exit
+    ck::SessionKeeper::instance().stop();
+    // Not remembered: the password value is emptied.
+    ck::writeRememberedLogin(QStringLiteral("Books"), QStringLiteral("admin"), QStringLiteral("secret"), false);
+    EXPECT_TRUE(Commfun::ReadReg(QStringLiteral("PassWord"), QStringLiteral("?")).toString().isEmpty());
+    EXPECT_TRUE(ck::readRememberedLogin().password.isEmpty());
+}
+
+TEST_P(LoginTest, ChangePassword)
+{
+    struct Case { const char *oldPw, *newPw, *confirm, *textId; };
+    const Case cases[] = {
+        {"wrong", "n", "n", "UMS10000036"},
+        {"secret", "new1", "new2", "UMS10000023"},
+        {"secret", "", "", ""},        // an empty new password is accepted
+        {"", "fresh", "fresh", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.oldPw);
+        const QString before = conn().value(QStringLiteral("select S500A_003 from SYS500A where S500A_001=1")).toString();
+        const auto problem = ck::changePassword(conn(), 1, QString::fromUtf8(c.oldPw), QString::fromUtf8(c.newPw),
+                                                QString::fromUtf8(c.confirm));
+        const QString after = conn().value(QStringLiteral("select S500A_003 from SYS500A where S500A_001=1")).toString();
+        if (*c.textId) {
+            ASSERT_TRUE(problem.has_value());
+            EXPECT_EQ(problem->textId, QLatin1String(c.textId));
+            EXPECT_EQ(before, after);
+        } else {
+            EXPECT_FALSE(problem.has_value());
+            EXPECT_TRUE(ck::PasswordHash::verify(after, QString::fromUtf8(c.newPw)));
+        }
+    }
+}
+
+VE_INSTANTIATE_DB_TEST(LoginTest);
+
+} // namespace
