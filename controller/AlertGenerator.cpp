@@ -1,6 +1,7 @@
 #include "controller/AlertGenerator.h"
 
 #include "controller/AlterComm.h"
+#include "corekit/base/AlertCondition.h"
 #include "corekit/base/Dialect.h"
 
 #include <QtCore/QHash>
@@ -28,37 +29,6 @@ struct Definition
     QString copy;        // S910A_006
     QString templ;
     QString condition;
-};
-
-// Runs the statements of its scope so that nothing can be written: SQLite
-// refuses every change while query_only is on, PostgreSQL inside a READ
-// ONLY transaction (also through functions a condition might call).
-class ReadOnlyScope
-{
-public:
-    explicit ReadOnlyScope(Connection &db)
-        : m_db(db)
-    {
-        if (db.kind() == DbKind::Embedded) {
-            db.execBatch(QStringLiteral("PRAGMA query_only=1"));
-        } else {
-            db.begin();
-            db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
-        }
-    }
-    ~ReadOnlyScope()
-    {
-        try {
-            if (m_db.kind() == DbKind::Embedded)
-                m_db.execBatch(QStringLiteral("PRAGMA query_only=0"));
-            else if (m_db.transactionDepth() > 0)
-                m_db.rollback();
-        } catch (const DbError &) {
-        }
-    }
-
-private:
-    Connection &m_db;
 };
 
 // Padded sizes of the IN lists of the look-up, so the statement texts repeat.
@@ -189,13 +159,13 @@ int runDefinition(Connection &db, const Definition &def, const QList<Recipient> 
 
 QString DefinitionStatement(const QString &tables, const QString &condition)
 {
-    if (!AlterComm::IsTableList(tables))
+    if (!ck::isAlertTableList(tables))
         throw DbError::fromTextId(QStringLiteral("TSC00001017"), {tables});
     QStringList names;
     for (const QString &t : tables.split(QLatin1Char(',')))
         names.append(t.trimmed());
     QString sql = QStringLiteral("select * from ") + names.join(QLatin1Char(','));
-    const QString where = AlterComm::TranslateTokens(condition).trimmed();
+    const QString where = ck::translateAlertTokens(condition).trimmed();
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where;
     return sql;

@@ -57,16 +57,6 @@ using ColumnValue = std::function<std::optional<QVariant>(const QString &column)
 std::optional<QString> BuildAlertText(const QString &name, const QString &templ, const ColumnValue &column,
                                       QString *badToken = nullptr);
 
-// The condition of a definition with its stored tokens "[TABLE.COLUMN]"
-// turned into "TABLE.COLUMN". Only tokens of two identifiers are translated,
-// and never inside quoted literals ('...'), so a LIKE pattern such as
-// '[ab]%' is kept.
-QString TranslateTokens(const QString &condition);
-
-// Whether `tables` is a comma list of plain table names (blanks allowed
-// around the commas); they are named in the statement as they are.
-bool IsTableList(const QString &tables);
-
 // The stored length of an alert text: the column holds 255 characters, so
 // longer texts are cut, at a character boundary, for the look-up and the
 // insert alike.

@@ -1,5 +1,6 @@
 #include "sysadmin/AlertRules.h"
 
+#include "corekit/base/AlertCondition.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/DbError.h"
 #include "corekit/base/TextStore.h"
@@ -10,37 +11,6 @@
 namespace ck {
 
 namespace {
-
-// Runs the statements of its scope so that nothing can be written.
-class ReadOnlyScope
-{
-public:
-    explicit ReadOnlyScope(Connection &db)
-        : m_db(db)
-    {
-        if (db.kind() == DbKind::Embedded) {
-            db.execBatch(QStringLiteral("PRAGMA query_only=1"));
-        } else {
-            db.begin();
-            db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
-        }
-    }
-    ~ReadOnlyScope()
-    {
-        try {
-            if (m_db.kind() == DbKind::Embedded)
-                m_db.execBatch(QStringLiteral("PRAGMA query_only=0"));
-            else if (m_db.transactionDepth() > 0)
-                m_db.rollback();
-        } catch (const DbError &) {
-        }
-    }
-    ReadOnlyScope(const ReadOnlyScope &) = delete;
-    ReadOnlyScope &operator=(const ReadOnlyScope &) = delete;
-
-private:
-    Connection &m_db;
-};
 
 // A ';' outside quotes and comments followed by anything but blanks.
 bool hasSecondStatement(const QString &sql)
@@ -119,49 +89,20 @@ QString convertTokens(const QString &text, const QList<AlertField> &fields, bool
     return result;
 }
 
-QString translateTokens(const QString &condition)
-{
-    static const QRegularExpression token(QStringLiteral("^\\[([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)\\]"));
-    QString out;
-    bool inQuote = false;
-    for (int i = 0; i < condition.size(); ++i) {
-        const QChar c = condition.at(i);
-        if (c == QLatin1Char('\'')) {
-            inQuote = !inQuote;
-        } else if (!inQuote && c == QLatin1Char('[')) {
-            const auto m = token.match(QStringView(condition).mid(i));
-            if (m.hasMatch()) {
-                out += m.captured(1) + QLatin1Char('.') + m.captured(2);
-                i += int(m.capturedLength()) - 1;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
-}
-
-bool isTableList(const QString &tables)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*(,\\s*[A-Za-z_][A-Za-z0-9_]*\\s*)*$"));
-    return re.match(tables).hasMatch();
-}
-
 QString alertStatement(const QString &tables, const QString &storedCondition)
 {
     QStringList names;
     for (const QString &t : tables.split(QLatin1Char(',')))
         names.append(t.trimmed());
     return QStringLiteral("select * from ") + names.join(QLatin1Char(',')) + QStringLiteral(" where ")
-           + translateTokens(storedCondition).trimmed();
+           + translateAlertTokens(storedCondition).trimmed();
 }
 
 std::optional<QString> checkAlertCondition(Connection &db, const QString &tables, const QString &storedCondition)
 {
-    if (!isTableList(tables))
+    if (!isAlertTableList(tables))
         return Commfun::GetDBString(QStringLiteral("SYS91002041"), 1).arg(tables);
-    const QString where = translateTokens(storedCondition);
+    const QString where = translateAlertTokens(storedCondition);
     if (hasSecondStatement(where))
         return Commfun::GetDBString(QStringLiteral("SYS91002040"), 1);
     try {

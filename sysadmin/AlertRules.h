@@ -31,13 +31,6 @@ struct AlertField
 // to stored form; else the other way.
 QString convertTokens(const QString &text, const QList<AlertField> &fields, bool toStored);
 
-// Stored tokens "[A.B]" of two plain names written as A.B, outside quoted
-// literals ('[ab]%' stays).
-QString translateTokens(const QString &condition);
-
-// Whether `tables` is a comma list of plain table names.
-bool isTableList(const QString &tables);
-
 // The statement the controller runs for a definition.
 QString alertStatement(const QString &tables, const QString &storedCondition);
 

@@ -1,5 +1,6 @@
 #include "controller/AlterComm.h"
 #include "controller/TscSettings.h"
+#include "corekit/base/AlertCondition.h"
 #include "corekit/base/IniFile.h"
 #include "corekit/base/Registry.h"
 #include "corekit/base/Secrets.h"
@@ -137,12 +138,12 @@ TEST(Condition, TokensTranslatedOutsideLiterals)
         {"[not a.token] and [A.] and [.B] and [A.B.C]", "[not a.token] and [A.] and [.B] and [A.B.C]"},
     };
     for (const auto &[in, out] : cases)
-        EXPECT_EQ(TranslateTokens(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+        EXPECT_EQ(ck::translateAlertTokens(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
 
-    EXPECT_TRUE(IsTableList(QStringLiteral("TAS510, HRM150")));
-    EXPECT_FALSE(IsTableList(QStringLiteral("TAS510 T")));
-    EXPECT_FALSE(IsTableList(QStringLiteral("TAS510,(select 1)")));
-    EXPECT_FALSE(IsTableList(QString()));
+    EXPECT_TRUE(ck::isAlertTableList(QStringLiteral("TAS510, HRM150")));
+    EXPECT_FALSE(ck::isAlertTableList(QStringLiteral("TAS510 T")));
+    EXPECT_FALSE(ck::isAlertTableList(QStringLiteral("TAS510,(select 1)")));
+    EXPECT_FALSE(ck::isAlertTableList(QString()));
 }
 
 TEST(Charset, GbkAndBig5Bytes)

@@ -1,5 +1,6 @@
 #include "corekit/accountset/AccountSchema.h"
 #include "corekit/accountset/SchemaBuilder.h"
+#include "corekit/base/AlertCondition.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/MaintenanceJobs.h"
@@ -221,7 +222,7 @@ TEST(AlertTokens, ConvertAndTranslate)
         EXPECT_EQ(convertTokens(QString::fromUtf8(c.shown), fields, true), QString::fromUtf8(c.stored));
         EXPECT_EQ(convertTokens(QString::fromUtf8(c.stored), fields, false), QString::fromUtf8(c.shown));
     }
-    EXPECT_EQ(translateTokens(QStringLiteral("[TAS510.T510_002] like '[ab]%' and [X.Y]=1")),
+    EXPECT_EQ(ck::translateAlertTokens(QStringLiteral("[TAS510.T510_002] like '[ab]%' and [X.Y]=1")),
               QStringLiteral("TAS510.T510_002 like '[ab]%' and X.Y=1"));
 }
 
