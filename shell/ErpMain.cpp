@@ -1,6 +1,7 @@
 #include "shell/ErpMain.h"
 
 #include "shell/AlertList.h"
+#include "sysadmin/BackupRules.h"
 #include "sysadmin/LoginRules.h"
 #include "sysadmin/Sys700_01.h"
 
@@ -13,6 +14,7 @@
 #include "corekit/core/PackageLoader.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/OperationLog.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/ui/FormRegistryUi.h"
@@ -50,13 +52,6 @@ BackupResult runAutoBackup(Connection &db)
     request.databaseFile = s.AFileName;
     request.kind = s.ADatabase;
     request.serverDate = Commfun::GetServerDate(db);
-    QString password;
-    if (TSYSDM *dm = SYSDM(); dm && dm->SYSADOC.isOpen() && s.ADatabase == 1) {
-        for (const AccountSetEntry &e : listAccountSets(dm->SYSADOC)) {
-            if (e.name == s.ACompanyName)
-                password = e.password;
-        }
-    }
     const BackupResult result = autoBackupOnExit(
         request,
         [](const QString &name) {
@@ -65,7 +60,7 @@ BackupResult runAutoBackup(Connection &db)
                                        1, kDefaultNo)
                 != kAnswerNo;
         },
-        [&db, &password](const QString &path) { backupAccountSet(db, path, password); });
+        [&db](const QString &path) { backupAccountSet(db, path); });
     if (result.outcome == BackupOutcome::FolderMissing)
         Commfun::ShowMsg(QStringLiteral("UMS10000343"), 0);
     else if (result.outcome == BackupOutcome::Failed)
@@ -96,6 +91,7 @@ bool mainClosePath(Connection &db, const QString &activeWorkbench, bool newAccou
             return false;
     }
     try {
+        WriteOperationLog(db, session().AUserID, LogAction::LogOut, session().AUserName);
         closeSession(db, session().AUserID);
     } catch (const DbError &e) {
         Commfun::ShowError(e);

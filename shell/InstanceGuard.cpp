@@ -1,8 +1,6 @@
 #include "shell/InstanceGuard.h"
 
 #include <QtCore/QCryptographicHash>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QThread>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
@@ -55,29 +53,6 @@ bool InstanceGuard::claim()
         }
     });
     return true;
-}
-
-bool CloseVeTSC(int timeoutMs)
-{
-    const QString name = QStringLiteral("VeTsc-") + QString::number(getuid());
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(300))
-        return true;
-    socket.write("quit\n");
-    socket.waitForBytesWritten(500);
-    socket.disconnectFromServer();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        QLocalSocket again;
-        again.connectToServer(name);
-        if (!again.waitForConnected(200))
-            return true;
-        again.disconnectFromServer();
-        QThread::msleep(100);
-    }
-    return false;
 }
 
 } // namespace ck

@@ -34,9 +34,4 @@ private:
     QLocalServer *m_server = nullptr;
 };
 
-// Asks a running controller program (VeTsc) of this user to quit, over its
-// local socket "VeTsc-<user>", and waits up to `timeoutMs` for it to go.
-// True when none runs any more.
-bool CloseVeTSC(int timeoutMs = 5000);
-
 } // namespace ck

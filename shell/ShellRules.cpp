@@ -5,8 +5,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
-#include <QtCore/QProcessEnvironment>
 
 #include <stdexcept>
 
@@ -89,11 +87,11 @@ BackupResult autoBackupOnExit(const AutoBackupRequest &request,
     const QString name = backupFileName(request) + QStringLiteral(".dat");
     result.path = folder + name;
     if (QFileInfo::exists(result.path)) {
+        // The old backup stays until the new one is whole.
         if (!confirmReplace(name)) {
             result.outcome = BackupOutcome::Declined;
             return result;
         }
-        QFile::remove(result.path);
     }
     try {
         backup(result.path);
@@ -106,36 +104,6 @@ BackupResult autoBackupOnExit(const AutoBackupRequest &request,
         result.detail = QString::fromUtf8(e.what());
     }
     return result;
-}
-
-void backupAccountSet(Connection &db, const QString &path, const QString &password)
-{
-    if (db.kind() == DbKind::Embedded) {
-        db.exec(QStringLiteral("VACUUM INTO ?"), {path});
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return;
-    }
-    QString host = db.host();
-    QString port = QStringLiteral("5432");
-    const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
-    if (colon > 0) {
-        port = host.mid(colon + 1);
-        host.truncate(colon);
-    }
-    QProcess dump;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), password);
-    dump.setProcessEnvironment(env);
-    dump.start(QStringLiteral("pg_dump"),
-               {QStringLiteral("-Fc"), QStringLiteral("-h"), host.isEmpty() ? QStringLiteral("localhost") : host,
-                QStringLiteral("-p"), port, QStringLiteral("-U"), db.userName(), QStringLiteral("-f"), path,
-                db.databaseName()});
-    if (!dump.waitForFinished(-1) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
-        const QString why = dump.error() == QProcess::FailedToStart ? QStringLiteral("pg_dump could not be started")
-                                                                    : QString::fromLocal8Bit(dump.readAllStandardError());
-        QFile::remove(path);
-        throw std::runtime_error(why.toStdString());
-    }
 }
 
 QList<ProgramNode> categoryRows(Connection &db, int userId, bool super)

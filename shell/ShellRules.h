@@ -60,11 +60,6 @@ BackupResult autoBackupOnExit(const AutoBackupRequest &request,
                               const std::function<bool(const QString &fileName)> &confirmReplace,
                               const std::function<void(const QString &path)> &backup);
 
-// Writes a consistent copy of the account set to `path`: SQLite through
-// VACUUM INTO on `db`; PostgreSQL through pg_dump (custom format) with the
-// account set's server settings. Throws std::runtime_error on failure.
-void backupAccountSet(Connection &db, const QString &path, const QString &password);
-
 // --- control panel ---------------------------------------------------------------
 
 struct ProgramNode

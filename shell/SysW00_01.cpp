@@ -10,6 +10,7 @@
 #include "corekit/base/Registry.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/AppStatus.h"
+#include "corekit/core/CloseVeTSC.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
@@ -332,11 +333,11 @@ void TSysW00_01Form::buildScreen()
     connect(ActNew, &QAction::triggered, this, &TSysW00_01Form::ActNewExecute);
     connect(ActManager, &QAction::triggered, this, [this] { openDialog(QStringLiteral("TSys100_01Form"), false); });
     connect(ActBackup, &QAction::triggered, this, [this] {
-        ck::CloseVeTSC();
+        Commfun::CloseVeTSC();
         openDialog(QStringLiteral("TSys400_01Form"), true);
     });
     connect(ActRestore, &QAction::triggered, this, [this] {
-        ck::CloseVeTSC();
+        Commfun::CloseVeTSC();
         openDialog(QStringLiteral("TSys410_01Form"), true, [this](int r) {
             if (r == 1) {
                 loadCaptions();
@@ -682,7 +683,7 @@ void TSysW00_01Form::spbGoToClick()
 void TSysW00_01Form::ActCompressExecute()
 {
     ck::WaitCursor wait;
-    ck::CloseVeTSC();
+    Commfun::CloseVeTSC();
     ck::session().AStartTime = ck::tickCount();
     ck::TSYSDM *dm = ck::SYSDM();
     if (!dm)

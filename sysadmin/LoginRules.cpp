@@ -8,6 +8,7 @@
 #include "corekit/core/Session.h"
 #include "corekit/core/SessionSettings.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/OperationLog.h"
 #include "corekit/data/Sysdata.h"
 
 #include <QtCore/QDate>
@@ -230,6 +231,7 @@ std::optional<LoginProblem> startSession(Connection &db, const LoginUser &user, 
     readCurrency(db);
     writeRememberedLogin(companyName, user.name, password, savePassword);
     applyLoginSettings(db);
+    WriteOperationLog(db, user.id, LogAction::LogIn, user.name);
     SessionKeeper::instance().start(&db, user.id, host);
     return std::nullopt;
 }

@@ -1,5 +1,8 @@
 #include "sysadmin/RightsRules.h"
 
+#include "corekit/core/Session.h"
+#include "corekit/data/OperationLog.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
@@ -32,6 +35,14 @@ ProgramRights rightsFrom(const QVariantList &row, int first)
     for (int i = 0; i < kRightCount; ++i)
         r[i] = row.value(first + i).toInt() != 0;
     return r;
+}
+
+// "user program" for the log line of a rights change.
+QString userAndProgram(Connection &db, int userId, int programKey)
+{
+    const QString user = db.value(QStringLiteral("SELECT S500A_002 FROM SYS500A WHERE S500A_001 = ?"), {userId}).toString();
+    const QString program = db.value(QStringLiteral("SELECT S500D_001 FROM SYS500D WHERE S500D_011 = ?"), {programKey}).toString();
+    return user + QLatin1Char(' ') + program.trimmed();
 }
 
 } // namespace
@@ -138,6 +149,7 @@ void writeProgramRights(Connection &db, int userId, int programKey, const Progra
         db.exec(QStringLiteral("UPDATE SYS500B SET S500B_004 = ? WHERE S500B_001 = ? AND S500B_002 = ?"),
                 {anyOpen(code, seen) ? 1 : 0, userId, byCode[code].key});
     }
+    WriteOperationLog(db, session().AUserID, LogAction::RightsChanged, userAndProgram(db, userId, programKey));
     t.commit();
 }
 
@@ -184,8 +196,12 @@ QList<ScopeRow> scopeRows(Connection &db, const QString &kind, int userId)
 
 void setScopeAllowed(Connection &db, int userId, const QString &kind, qint64 objectId, bool allowed)
 {
+    Transaction t(db);
     db.exec(QStringLiteral("UPDATE SYS500C SET S500C_004 = ? WHERE S500C_001 = ? AND S500C_003 = ? AND S500C_002 = ?"),
             {allowed ? 1 : 0, userId, kind.toUpper(), objectId});
+    const QString user = db.value(QStringLiteral("SELECT S500A_002 FROM SYS500A WHERE S500A_001 = ?"), {userId}).toString();
+    WriteOperationLog(db, session().AUserID, LogAction::RightsChanged, user + QLatin1Char(' ') + kind.toUpper());
+    t.commit();
 }
 
 int addMissingScopes(Connection &db, int onlyUser)

@@ -8,6 +8,7 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
+#include "corekit/data/OperationLog.h"
 #include "corekit/data/Sysdata.h"
 
 #include <QtGui/QAction>
@@ -165,6 +166,8 @@ void TSys100_01Form::ActDeleteExecute()
     const bool dropDatabase = Commfun::ShowDialog(kAskDropDatabase, 0, ck::kDefaultNo) == ck::kAnswerYes;
     try {
         ck::DeleteAccountSet(ck::SYSDM()->SYSADOC, s.ASystemPath, number, dropDatabase);
+        if (ck::SYSDM()->ADOC.isOpen())
+            ck::WriteOperationLog(ck::LogAction::AccountSetDeleted, entry.name);
     } catch (const ck::AccountSetError &e) {
         Commfun::ShowError(e.textId(), e.detail());
     } catch (const ck::DbError &e) {

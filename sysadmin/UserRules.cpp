@@ -4,6 +4,8 @@
 
 #include "corekit/base/DbError.h"
 #include "corekit/base/PasswordHash.h"
+#include "corekit/core/Session.h"
+#include "corekit/data/OperationLog.h"
 
 namespace ck {
 
@@ -97,6 +99,8 @@ int saveUser(Connection &db, int userId, const UserInput &in)
             != 1)
             throw DbError(QStringLiteral("The user no longer exists."), QString(), {userId});
     }
+    WriteOperationLog(db, session().AUserID, userId == 0 ? LogAction::UserCreated : LogAction::UserChanged,
+                      in.name.trimmed());
     t.commit();
     return id;
 }
@@ -119,8 +123,10 @@ void deleteUser(Connection &db, int userId)
         {"SYS500B", "S500B_001"}, {"SYS500C", "S500C_001"}, {"SYS910B", "S910B_002"}, {"SYS300", "S300_001"}, {"SYS500A", "S500A_001"},
     };
     Transaction t(db);
+    const QString name = db.value(QStringLiteral("SELECT S500A_002 FROM SYS500A WHERE S500A_001 = ?"), {userId}).toString();
     for (const auto &o : owned)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(o[0]), QLatin1String(o[1])), {userId});
+    WriteOperationLog(db, session().AUserID, LogAction::UserDeleted, name);
     t.commit();
 }
 

@@ -6,6 +6,7 @@
 #include "corekit/base/PasswordHash.h"
 #include "corekit/base/Secrets.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/data/OperationLog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -601,6 +602,9 @@ CreatedAccountSet Creation::run()
 
         stage(CreateStage::Rights);
         grantRights();
+        // The set's own history starts with its creation.
+        if (has(model, QStringLiteral("SYS300")) && has(model, QStringLiteral("SYS500D")))
+            WriteOperationLog(m_db, m_adminId, LogAction::AccountSetCreated, m_in.name);
         t.commit();
 
         stage(CreateStage::Catalogue);

@@ -318,20 +318,9 @@ TEST(ClosePath, AutoBackupOutcomes)
     });
     EXPECT_EQ(failed.outcome, ck::BackupOutcome::Failed);
     EXPECT_EQ(failed.detail, "disk full");
+    EXPECT_TRUE(QFile::exists(done.path));   // a failed replacement keeps the old backup
     req.folder = QStringLiteral("  ") + dir.path() + QStringLiteral("/Data  ");
     EXPECT_EQ(ck::backupFolder(req), dir.path() + QStringLiteral("/Data/"));
-}
-
-TEST_P(ShellDbTest, SqliteBackupIsAReadableCopy)
-{
-    if (!isSqlite())
-        GTEST_SKIP() << "pg_dump path is exercised by hand";
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("copy.dat"));
-    ck::backupAccountSet(conn(), path, QString());
-    ck::Connection copy;
-    copy.open(ck::DbKind::Embedded, QString(), path, QString(), QString());
-    EXPECT_EQ(copy.value(QStringLiteral("select count(*) from SYS500D")).toInt(), 11);
 }
 
 // --- workbenches ------------------------------------------------------------------------

@@ -29,7 +29,10 @@ protected:
             " S500A_005 smallint, S500A_006 smallint);"
             "create table SYS500E (S500E_001 int primary key, S500E_002 %1, S500E_003 %1, S500E_004 varchar(20),"
             " S500E_005 varchar(30), S500E_006 smallint default 0);"
-            "create table SYS000 (S000_001 varchar(20) primary key, S000_002 varchar(255));").arg(dt));
+            "create table SYS000 (S000_001 varchar(20) primary key, S000_002 varchar(255));"
+            "create table SYS500D (S500D_001 varchar(10), S500D_011 int primary key);"
+            "create table SYS300 (S300_001 int, S300_002 int, S300_004 %1, S300_005 varchar(50));"
+            "insert into SYS500D values ('SYS700', 11);").arg(dt));
         addUser(1, QStringLiteral("admin"), QStringLiteral("secret"), true, true);
         addUser(2, QStringLiteral("O'Brien"), QStringLiteral("x"), true, false);
         addUser(3, QStringLiteral("gone"), QStringLiteral("x"), false, false);
@@ -123,6 +126,7 @@ TEST_P(LoginTest, StartSessionSetsGlobalsRegistryAndSettings)
     EXPECT_EQ(s.AStatusNo, "3,5");
     EXPECT_EQ(s.AAlertInterval, 90);
     EXPECT_EQ(sessionRows(1), 1);
+    EXPECT_EQ(conn().value(QStringLiteral("select count(*) from SYS300 where S300_001=1 and S300_002=11")).toInt(), 1);
     // The remembered password is stored encrypted and reads back.
     const QString stored = Commfun::ReadReg(QStringLiteral("PassWord"), QString()).toString();
     EXPECT_TRUE(ck::Secrets::isEncrypted(stored));

@@ -279,9 +279,16 @@ TEST_P(RightsTest, DeletingAUserIsRefusedOrRemovesEverythingOfHisAtOnce)
     conn().exec(QStringLiteral("ALTER TABLE SYS300X RENAME TO SYS300"));
     EXPECT_EQ(rowsOf(clerk), before);
 
+    ck::session().AUserID = admin;
+    const int logLinesBefore = count(QStringLiteral("SELECT COUNT(*) FROM SYS300 WHERE S300_001 = ? AND S300_005 LIKE ?"),
+                                     {admin, QStringLiteral("%clerk")});
     deleteUser(conn(), clerk);
     EXPECT_EQ(rowsOf(clerk), 0);
-    EXPECT_EQ(rowsOf(admin), othersBefore);
+    // What the others had stays; the acting user gets the deletion's log line.
+    EXPECT_EQ(rowsOf(admin), othersBefore + 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SYS300 WHERE S300_001 = ? AND S300_005 LIKE ?"),
+                    {admin, QStringLiteral("%clerk")}),
+              logLinesBefore + 1);
 }
 
 // A module's programs are its top category and every row whose parent code
