@@ -1,9 +1,9 @@
 #include "corekit/report/Report.h"
 
 #include "corekit/base/TextStore.h"
-#include "corekit/core/Format.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/DataSet.h"
+#include "corekit/report/GridContent.h"
 #include "corekit/report/ReportDesigner.h"
 #include "corekit/report/ReportExpression.h"
 #include "corekit/report/ReportPreview.h"
@@ -47,42 +47,10 @@ struct Binding
 QString valueText(const report::Value &v, const QString &objectFormat)
 {
     const QVariant &value = v.value;
-    if (!value.isValid() || value.isNull())
-        return QString();
-    const QString format = objectFormat.isEmpty() ? v.format : objectFormat;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return Commfun::GetDBString(value.toBool() ? QStringLiteral("CKR00001001")
-                                                   : QStringLiteral("CKR00001002"));
-    case QMetaType::QDate: {
-        QString pattern = format.isEmpty() ? session().AShortDate : toQtDatePattern(format);
-        if (pattern.isEmpty())
-            pattern = QStringLiteral("yyyy-MM-dd");
-        return value.toDate().toString(pattern);
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        if (!format.isEmpty())
-            return dt.toString(toQtDatePattern(format));
-        QString pattern = session().AShortDate.isEmpty() ? QStringLiteral("yyyy-MM-dd") : session().AShortDate;
-        if (dt.time() != QTime(0, 0))
-            pattern += QStringLiteral(" HH:mm:ss");
-        return dt.toString(pattern);
-    }
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        if (!format.isEmpty())
-            return formatFloat(format, value.toDouble());
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-            return QString::number(value.toDouble(), 'g', 15);
-        return value.toString();
-    default:
-        return value.toString();
-    }
+    if (value.typeId() == QMetaType::Bool)
+        return Commfun::GetDBString(value.toBool() ? QStringLiteral("CKR00001001") : QStringLiteral("CKR00001002"));
+    // Everything else prints the way grids show it.
+    return gridValueText(value, objectFormat.isEmpty() ? v.format : objectFormat);
 }
 
 QFont objectFont(const ReportObject &o, const ReportTemplate &t)
