@@ -3,6 +3,7 @@
 #include "controller/TscChannel.h"
 #include "controller/TscData.h"
 #include "controller/TscMain.h"
+#include "corekit/base/QtTranslations.h"
 #include "corekit/base/Registry.h"
 #include "corekit/core/CrashHandler.h"
 
@@ -30,9 +31,11 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    const int languageId = ck::startupLanguageId();
+    ck::installQtTranslations(languageId);
     ck::TTSCDM data;
     QString error;
-    if (!data.open(home, ck::startupLanguageId(), &error)) {
+    if (!data.open(home, languageId, &error)) {
         ck::tsc::ShowInfo(error, 1);
         return 1;
     }

@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   # Qt 6: widgets, SQL drivers, print support, charts
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-  qt6-charts-dev libqt6opengl6-dev libgl-dev
+  qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-translations-l10n
   # data, output, mail, secrets, Chinese conversion
   libsqlite3-dev libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev libopencc-dev
   libpq-dev

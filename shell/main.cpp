@@ -9,6 +9,7 @@
 
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/base/DbError.h"
+#include "corekit/base/QtTranslations.h"
 #include "corekit/base/Registry.h"
 #include "corekit/core/AppStatus.h"
 #include "corekit/core/CrashHandler.h"
@@ -40,7 +41,10 @@ int main(int argc, char *argv[])
 
     ck::StartupSteps steps;
     steps.checkInstance = [&] { return guard.claim(); };
-    steps.initLanguage = [&] { s.ALanguageID = ck::startupLanguageId(); };
+    steps.initLanguage = [&] {
+        s.ALanguageID = ck::startupLanguageId();
+        ck::installQtTranslations(s.ALanguageID);
+    };
     steps.showSplash = [&] {
         if (!splash)
             splash = std::make_unique<TWelcomeForm>();
