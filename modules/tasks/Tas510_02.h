@@ -36,7 +36,7 @@ public:
     ck::DateEdit *edtPlanEnd;
     QPlainTextEdit *mmDesc;
 
-    void OpenData(const QString &taskNo, const QString &source = QString());
+    Q_INVOKABLE void OpenData(const QString &taskNo, const QString &source = QString());
 
 protected:
     void loadRecord() override;

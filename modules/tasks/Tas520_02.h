@@ -30,7 +30,7 @@ public:
     QSpinBox *edtMulti;
     QPlainTextEdit *mmSolution;
 
-    void OpenData(const QString &workNo, const QString &taskNo = QString());
+    Q_INVOKABLE void OpenData(const QString &workNo, const QString &taskNo = QString());
     // Ticks exactly the employees of these ids.
     void setExecutors(const QList<qint64> &ids);
     QList<qint64> executors() const;

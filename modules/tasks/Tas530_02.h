@@ -40,7 +40,7 @@ public:
     // Parts: item code, quantity.
     QTableWidget *grdItems;
 
-    void OpenData(const QString &reportNo, const QString &workNo = QString());
+    Q_INVOKABLE void OpenData(const QString &reportNo, const QString &workNo = QString());
     void setReasons(const QList<qint64> &ids);
     QList<qint64> reasons() const;
 

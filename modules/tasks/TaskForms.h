@@ -106,8 +106,8 @@ public:
     // The key of the loaded row; empty for a new one.
     QString FKey;
 
-    void ActInsertExecute();
-    void ActUpdateExecute();
+    Q_INVOKABLE void ActInsertExecute();
+    Q_INVOKABLE void ActUpdateExecute();
     // Checks and writes; true when saved (the dialog then closes with OK).
     bool bbtnOkClick();
 

@@ -10,7 +10,7 @@ void TaskTest::SetUp()
         return;
     const ck::AccountSchema &standard = ck::AccountSchema::standard();
     ck::SchemaModel model;
-    const QStringList tables{"SYS000", "SYS900", "TAS100", "TAS110", "TAS120", "TAS130", "TAS500", "TAS510",
+    const QStringList tables{"SYS000", "SYS900", "SYS920", "TAS100", "TAS110", "TAS120", "TAS130", "TAS500", "TAS510",
                              "TAS520", "TAS530", "TAS531", "TAS532", "ORD150", "INV120", "INV150", "HRM150",
                              "SER500", "SER520", "SER521"};
     for (const QString &t : tables)
@@ -18,7 +18,7 @@ void TaskTest::SetUp()
     ck::SchemaBuilder::createTables(conn(), model);
     std::vector<ck::DefaultRows> rows;
     for (const ck::DefaultRows &r : standard.data()) {
-        if (r.table == QLatin1String("TAS120") || r.table == QLatin1String("SYS900"))
+        if (r.table == QLatin1String("TAS120") || r.table == QLatin1String("SYS900") || r.table == QLatin1String("SYS920"))
             rows.push_back(r);
     }
     ck::SchemaBuilder::loadDefaultRows(conn(), model, rows, false);

@@ -159,9 +159,11 @@ TEST_P(TaskForms, EntryDialogsValidateAndWrite)
     EXPECT_TRUE(no.startsWith("TK"));
     EXPECT_EQ(state(no), 1);
 
+    // The task workbench reaches the dialogs by name through the meta-object system.
     TTas520_02Form work;
-    work.OpenData(QString(), no);
-    work.ActInsertExecute();
+    ASSERT_TRUE(QMetaObject::invokeMethod(&work, "OpenData", Qt::DirectConnection, Q_ARG(QString, QString()),
+                                          Q_ARG(QString, no)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&work, "ActInsertExecute", Qt::DirectConnection));
     EXPECT_FALSE(work.bbtnOkClick());
     EXPECT_EQ(msgs.lastId(), "TAS52002013");
     work.setExecutors({m_employee});

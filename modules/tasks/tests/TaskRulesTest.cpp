@@ -10,6 +10,7 @@
 #include "corekit/base/Dialect.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/MaintenanceJobs.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,24 @@ TEST_P(TaskRulesDb, FiguresRollUpFromReportsToProject)
     EXPECT_DOUBLE_EQ(p.at(2).toDouble(), 75.0);
     EXPECT_EQ(p.at(3).toInt(), 1);
     EXPECT_EQ(p.at(4).toDate(), QDate(2024, 3, 4));
+}
+
+TEST_P(TaskRulesDb, MaintenanceJobRebuildsClearedDatesAndStampsItsRow)
+{
+    addProject("P1", 1);
+    addTask("T1", 1, m_catLeaf, {2024, 3, 1}, 2, "P1");
+    addWorkOrder("W1", "T1");
+    addReport("R1", "W1", 100, 2, {2024, 3, 4});
+    // Dates left behind by an earlier bug: the job must throw them away.
+    conn().exec("update TAS510 set T510_027=?", {QDate(2020, 1, 1)});
+    conn().exec("update TAS500 set T500_026=?", {QDate(2020, 1, 1)});
+    int lines = 0;
+    ck::runMaintenanceJobs(conn(), {1}, "admin", [&](const QString &, int, int) { ++lines; });
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(value("select T510_027 from TAS510").toDate(), QDate(2024, 3, 4));
+    EXPECT_EQ(value("select T500_026 from TAS500").toDate(), QDate(2024, 3, 4));
+    EXPECT_DOUBLE_EQ(value("select T520_008 from TAS520").toDouble(), 2.0);
+    EXPECT_EQ(value("select S920_006 from SYS920 where S920_001=1").toString(), "admin");
 }
 
 TEST_P(TaskRulesDb, CallKeepsItsDispatchedMarkWhileTasksRemain)

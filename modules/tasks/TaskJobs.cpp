@@ -1,0 +1,52 @@
+// Maintenance job 1 of SYS920: rebuilds the actual dates and figures of every
+// work order, task and project from their current rows. The task package
+// registers it, so the parameter form runs it without linking the package.
+#include "corekit/base/Connection.h"
+#include "corekit/data/MaintenanceJobs.h"
+#include "modules/tasks/Tascomm.h"
+
+#include <memory>
+
+namespace {
+
+// Each loop reads its keys first: the routines write while it walks.
+QList<QVariantList> keysAndNames(ck::Connection &db, const QString &sql)
+{
+    QList<QVariantList> rows;
+    std::unique_ptr<ck::Cursor> cursor = db.select(sql);
+    while (cursor->next())
+        rows.append({cursor->value(0), cursor->value(1)});
+    return rows;
+}
+
+void recomputeTaskFigures(ck::Connection &db, const ck::JobProgress &progress)
+{
+    db.exec(QStringLiteral("update TAS510 set T510_027=null,T510_028=null"));
+    db.exec(QStringLiteral("update TAS500 set T500_026=null,T500_027=null"));
+
+    struct Step
+    {
+        const char *sql;
+        void (*update)(ck::Connection &, const QString &);
+    };
+    const Step steps[] = {
+        {"select T520_001,T520_002 from TAS520 order by T520_001", &Tascomm::UpdateWorksInfo},
+        {"select T510_001,T510_002 from TAS510 order by T510_001", &Tascomm::UpdateTasksInfo},
+        {"select T500_001,T500_002 from TAS500 order by T500_001", &Tascomm::UpdateProjectInfo},
+    };
+    for (const Step &step : steps) {
+        const QList<QVariantList> rows = keysAndNames(db, QString::fromLatin1(step.sql));
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString key = rows[i][0].toString();
+            if (progress)
+                progress(key + QStringLiteral("  ") + rows[i][1].toString(), i, int(rows.size()));
+            step.update(db, key);
+        }
+        if (progress)
+            progress(QString(), int(rows.size()), int(rows.size()));
+    }
+}
+
+const ck::MaintenanceJobRegistrar taskFigures(1, &recomputeTaskFigures);
+
+} // namespace

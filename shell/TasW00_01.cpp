@@ -1,0 +1,686 @@
+#include "shell/TasW00_01.h"
+
+#include "shell/ShellRules.h"
+
+#include "corekit/base/Colour.h"
+#include "corekit/base/Connection.h"
+#include "corekit/base/DbError.h"
+#include "corekit/base/Dialect.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/AppStatus.h"
+#include "corekit/core/FormRegistry.h"
+#include "corekit/core/Messages.h"
+#include "corekit/core/PackageLoader.h"
+#include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
+#include "corekit/data/Sysdata.h"
+#include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/DateEdit.h"
+#include "corekit/ui/FormRegistryUi.h"
+#include "corekit/ui/FilterDialog.h"
+
+#include <QtCore/QLibrary>
+#include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+VE_REGISTER_FORM(TTasW00_01Form);
+
+using Commfun::GetDBString;
+
+namespace tasw {
+
+QString refusal(TaskCommand command, int state)
+{
+    const bool fixedBusy = state == 2 || state == 3 || state == 4;
+    switch (command) {
+    case TaskCommand::Update:
+        return fixedBusy ? QStringLiteral("UMS10000311") : QString();
+    case TaskCommand::NewWork:
+        return fixedBusy ? QStringLiteral("UMS10000337") : QString();
+    case TaskCommand::Delete:
+        return state != 1 ? QStringLiteral("UMS10000263") : QString();
+    case TaskCommand::Close:
+        // Only tasks in a user state are completed by hand.
+        return state >= 1 && state <= 4 ? QStringLiteral("UMS10000314") : QString();
+    case TaskCommand::Return:
+        return state != 3 ? QStringLiteral("UMS10000317") : QString();
+    case TaskCommand::NewReport:
+        return state == 1 || state == 3 ? QStringLiteral("UMS10000339") : QString();
+    }
+    return QString();
+}
+
+ck::SqlFragment browseQuery(const QDate &from, const QDate &to, const QList<qint64> &categories)
+{
+    ck::SqlFragment q;
+    q.sql = QStringLiteral(
+        "select B.*,C.T100_002,D.T120_003,"
+        "G.O150_001,G.O150_002,G.O150_003,I.H150_002,I.H150_003,D.T120_005,"
+        "(select P.I150_002 from INV150 P where P.I150_001=B.T510_017) as I150_002,"
+        "(select P.I150_003 from INV150 P where P.I150_001=B.T510_017) as I150_003 "
+        "from TAS510 B,TAS100 C,TAS120 D,ORD150 G,HRM150 I "
+        "where B.T510_004=C.T100_001 and B.T510_003=D.T120_001 and B.T510_024=I.H150_001 and "
+        "B.T510_016=G.O150_001 and B.T510_006>=? and B.T510_006<=?");
+    // The range takes in the whole last day.
+    q.params << QDateTime(from, QTime(0, 0)) << QDateTime(to, QTime(23, 59, 59));
+    if (!categories.isEmpty()) {
+        QStringList marks;
+        for (qint64 id : categories) {
+            marks << QStringLiteral("?");
+            q.params << id;
+        }
+        q.sql += QStringLiteral(" and B.T510_004 in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    q.sql += QStringLiteral(" order by T510_001");
+    return q;
+}
+
+bool completeTask(ck::Connection &db, const QString &taskNo, int seenState, const QDateTime &finished)
+{
+    if (!refusal(TaskCommand::Close, seenState).isEmpty())
+        return false;
+    return db.exec(QStringLiteral("update TAS510 set T510_003=3,T510_028=? where T510_001=? and T510_003=?"),
+                   {finished, taskNo, seenState}) > 0;
+}
+
+bool reworkTask(ck::Connection &db, const QString &taskNo)
+{
+    return db.exec(QStringLiteral("update TAS510 set T510_003=4,T510_028=null where T510_001=? and T510_003=3"),
+                   {taskNo}) > 0;
+}
+
+bool deleteTask(ck::Connection &db, const QString &taskNo)
+{
+    return db.exec(QStringLiteral("delete from TAS510 where T510_001=? and T510_003=1"), {taskNo}) > 0;
+}
+
+QString newestWorkOrder(ck::Connection &db, const QString &taskNo)
+{
+    return db.value(QStringLiteral("select T520_001 from TAS520 where T520_002=? order by T520_006 desc,T520_001 desc"),
+                    {taskNo}).toString();
+}
+
+QString newestReport(ck::Connection &db, const QString &taskNo)
+{
+    return db.value(QStringLiteral("select A.T530_001 from TAS530 A,TAS520 B where A.T530_002=B.T520_001 and "
+                                   "B.T520_002=? order by A.T530_005 desc,A.T530_001 desc"),
+                    {taskNo}).toString();
+}
+
+} // namespace tasw
+
+namespace {
+
+QString tid(int n)
+{
+    return QStringLiteral("TASW0001") + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+TTasW00_01Form::DialogRunner &dialogRunner()
+{
+    static TTasW00_01Form::DialogRunner runner;
+    return runner;
+}
+
+TTasW00_01Form::SourceNotifier &sourceNotifier()
+{
+    static TTasW00_01Form::SourceNotifier notifier;
+    return notifier;
+}
+
+// The task package's routine; null when the package is not loaded.
+using NotifyFn = void (*)(int, const QString &);
+NotifyFn packageNotifier()
+{
+    for (const ck::LoadedPackage &p : ck::PackageLoader::loaded()) {
+        if (p.name.compare(QLatin1String("VeTAS"), Qt::CaseInsensitive) != 0)
+            continue;
+        QLibrary lib(p.filePath);
+        return reinterpret_cast<NotifyFn>(lib.resolve("veTasNotifyTaskSource"));
+    }
+    return nullptr;
+}
+
+// Refuses a write whose task has moved on since the search.
+struct Unavailable
+{
+    QString textId;
+};
+
+ck::Connection *accountSet()
+{
+    ck::TSYSDM *dm = ck::SYSDM();
+    return dm && dm->ADOC.isOpen() ? &dm->ADOC : nullptr;
+}
+
+} // namespace
+
+void TTasW00_01Form::setDialogRunner(DialogRunner runner)
+{
+    dialogRunner() = std::move(runner);
+}
+
+void TTasW00_01Form::setSourceNotifier(SourceNotifier notifier)
+{
+    sourceNotifier() = std::move(notifier);
+}
+
+TTasW00_01Form::TTasW00_01Form(QWidget *parent)
+    : TVeWorkForm(QStringLiteral("TASW00"), parent)
+{
+    const auto file = QStringLiteral("file"), edit = QStringLiteral("edit"), report = QStringLiteral("report");
+    declareModuleActions({
+        {QStringLiteral("ActTasS00"), tid(6), file},
+        {QStringLiteral("ActOrd120"), tid(7), file},
+        {QStringLiteral("ActOrd150"), tid(8), file},
+        {QStringLiteral("ActHrm100"), tid(9), file},
+        {QStringLiteral("ActHrm120"), tid(10), file},
+        {QStringLiteral("ActHrm130"), tid(11), file},
+        {QStringLiteral("ActHrm150"), tid(12), file},
+        {QStringLiteral("ActInv120"), tid(13), file},
+        {QStringLiteral("ActInv140"), tid(15), file},
+        {QStringLiteral("ActInv150"), tid(16), file},
+        {QStringLiteral("ActTas130"), tid(122), file, true},
+        {QStringLiteral("ActTas100"), tid(18), file, true},
+        {QStringLiteral("ActTas110"), tid(19), file, true},
+        {QStringLiteral("ActTas120"), tid(20), file, true},
+        {QStringLiteral("ActTas500"), tid(24), edit, true},
+        {QStringLiteral("ActTas510"), tid(25), edit, true, true},
+        {QStringLiteral("ActTas520"), tid(26), edit, true, true},
+        {QStringLiteral("ActTas530"), tid(27), edit, true, true},
+        {QStringLiteral("ActTas200"), tid(28), report},
+        {QStringLiteral("ActTas210"), tid(30), report},
+        {QStringLiteral("ActTas220"), tid(39), report},
+        {QStringLiteral("ActTas300"), tid(29), report},
+        {QStringLiteral("ActTas310"), tid(40), report},
+        {QStringLiteral("ActTas400"), tid(31), report},
+        {QStringLiteral("ActTas410"), tid(32), report},
+        {QStringLiteral("ActTas420"), tid(33), report},
+        {QStringLiteral("ActTas425"), tid(124), report},
+        {QStringLiteral("ActTas430"), tid(34), report},
+        {QStringLiteral("ActTas435"), tid(125), report},
+        {QStringLiteral("ActTas440"), tid(35), report},
+        {QStringLiteral("ActTas450"), tid(36), report},
+        {QStringLiteral("ActTas460"), tid(37), report},
+        {QStringLiteral("ActTas470"), tid(38), report},
+    });
+    // Groups of the file and report menus.
+    for (const char *first : {"ActOrd120", "ActHrm100", "ActInv120", "ActTas130"})
+        mmiFile->insertSeparator(action(QLatin1String(first)));
+    for (const char *first : {"ActTas300", "ActTas400", "ActTas430", "ActTas460"})
+        mmiReport->insertSeparator(action(QLatin1String(first)));
+    // A new category changes the tree as well as the browse.
+    QAction *tas100 = action(QStringLiteral("ActTas100"));
+    disconnect(tas100, &QAction::triggered, nullptr, nullptr);
+    connect(tas100, &QAction::triggered, this, &TTasW00_01Form::ActTas100Execute);
+
+    ActClose = addTaskAction("ActClose", QKeySequence(Qt::ALT | Qt::Key_C));
+    ActReturn = addTaskAction("ActReturn", QKeySequence(Qt::ALT | Qt::Key_T));
+    ActOpenTask = addTaskAction("ActOpenTask", QKeySequence(Qt::ALT | Qt::Key_W));
+    ActNewTask = addTaskAction("ActNewTask", QKeySequence(Qt::ALT | Qt::Key_K));
+    ActOpenReport = addTaskAction("ActOpenReport", QKeySequence(Qt::ALT | Qt::Key_B));
+    ActNewReport = addTaskAction("ActNewReport", QKeySequence(Qt::ALT | Qt::Key_O));
+    connect(ActClose, &QAction::triggered, this, &TTasW00_01Form::ActCloseExecute);
+    connect(ActReturn, &QAction::triggered, this, &TTasW00_01Form::ActReturnExecute);
+    connect(ActOpenTask, &QAction::triggered, this, &TTasW00_01Form::ActOpenTaskExecute);
+    connect(ActNewTask, &QAction::triggered, this, &TTasW00_01Form::ActNewTaskExecute);
+    connect(ActOpenReport, &QAction::triggered, this, &TTasW00_01Form::ActOpenReportExecute);
+    connect(ActNewReport, &QAction::triggered, this, &TTasW00_01Form::ActNewReportExecute);
+    disconnect(ActDelete, &QAction::triggered, nullptr, nullptr);
+    connect(ActDelete, &QAction::triggered, this, &TTasW00_01Form::ActDeleteExecute);
+
+    popInsert->clear();
+    popInsert->addAction(ActOpen);
+    popInsert->addSeparator();
+    popInsert->addActions({ActInsert, ActUpdate, ActDelete, ActClose, ActReturn});
+    popInsert->addSeparator();
+    popInsert->addActions({ActOpenTask, ActNewTask});
+    popInsert->addSeparator();
+    popInsert->addActions({ActOpenReport, ActNewReport});
+
+    for (int n = 106; n <= 109; ++n)
+        m_sourceTexts << GetDBString(tid(n));
+    for (int n = 110; n <= 113; ++n)
+        m_unitTexts << GetDBString(tid(n));
+    for (const char *name : {"T510_008_TX", "T510_011_TX"}) {
+        ck::FieldDef def;
+        def.name = QLatin1String(name);
+        def.type = ck::FieldType::String;
+        def.calculated = true;
+        qryMaster.declareField(def);
+    }
+    qryMaster.setOnCalcFields([this](ck::CalcRecord &rec) {
+        const QVariant source = rec.value(QStringLiteral("T510_008"));
+        const int s = source.isValid() && !source.isNull() ? source.toInt() : -1;
+        rec.setValue(QStringLiteral("T510_008_TX"), s >= 0 && s < m_sourceTexts.size() ? m_sourceTexts.at(s) : QString());
+        const QString unit = rec.value(QStringLiteral("T510_011")).toString().trimmed();
+        const int u = unit.size() == 1 && unit.at(0).isDigit() ? unit.toInt() : -1;
+        rec.setValue(QStringLiteral("T510_011_TX"), u >= 0 && u < m_unitTexts.size() ? m_unitTexts.at(u) : QString());
+    });
+
+    const QString money = QStringLiteral(",0.00;-,0.00"), day = QStringLiteral("yyyy-mm-dd");
+    dbgMaster->setDataSet(&qryMaster);
+    dbgMaster->setColumns({
+        {QStringLiteral("T510_001"), tid(73), 110},
+        {QStringLiteral("T510_002"), QStringLiteral("TAS51001074"), 160},
+        {QStringLiteral("T120_003"), QStringLiteral("TAS51001075"), 70},
+        {QStringLiteral("T100_002"), QStringLiteral("TAS51001076"), 90},
+        {QStringLiteral("T510_005"), QStringLiteral("TAS51001077"), 50},
+        {QStringLiteral("T510_006"), QStringLiteral("TAS51001078"), 80, {}, day},
+        {QStringLiteral("T510_007"), QStringLiteral("TAS51001079"), 80, {}, day},
+        {QStringLiteral("T510_008_TX"), QStringLiteral("TAS51001080"), 70},
+        {QStringLiteral("T510_009"), QStringLiteral("TAS51001081"), 100},
+        {QStringLiteral("T510_011_TX"), QStringLiteral("TAS51001082"), 50},
+        {QStringLiteral("T510_012"), QStringLiteral("TAS51001083"), 70, Qt::AlignRight, money},
+        {QStringLiteral("T510_025"), QStringLiteral("TAS51001048"), 80, {}, day},
+        {QStringLiteral("T510_026"), QStringLiteral("TAS51001049"), 80, {}, day},
+        {QStringLiteral("T510_013"), QStringLiteral("TAS51001084"), 70, Qt::AlignRight, money},
+        {QStringLiteral("T510_027"), QStringLiteral("TAS51001050"), 80, {}, day},
+        {QStringLiteral("T510_028"), QStringLiteral("TAS51001051"), 80, {}, day},
+        {QStringLiteral("T510_014"), QStringLiteral("TAS51001085"), 70, Qt::AlignRight, QStringLiteral(",0.00%;-,0.00%")},
+        {QStringLiteral("T510_015"), QStringLiteral("TAS51001086"), 60, Qt::AlignRight},
+        {QStringLiteral("O150_002"), QStringLiteral("TAS51001087"), 80},
+        {QStringLiteral("O150_003"), QStringLiteral("TAS51001088"), 140},
+        {QStringLiteral("I150_002"), QStringLiteral("TAS51001094"), 90},
+        {QStringLiteral("I150_003"), QStringLiteral("TAS51001095"), 140},
+        {QStringLiteral("T510_018"), QStringLiteral("TAS51001100"), 100},
+        {QStringLiteral("T510_020"), QStringLiteral("TAS51001102"), 80, {}, day},
+        {QStringLiteral("T510_021"), QStringLiteral("TAS51001103"), 70},
+        {QStringLiteral("T510_022"), QStringLiteral("TAS51001104"), 80, {}, day},
+        {QStringLiteral("T510_023"), QStringLiteral("TAS51001105"), 70},
+    });
+    dbgMaster->setRecordCountFooter(QStringLiteral("T510_001"));
+    dbgMaster->setStyleHook([this](int row, const QString &, ck::CellStyle &style) {
+        if (!m_stateColours || row < 0 || row >= qryMaster.recordCount())
+            return;
+        const QVariant colour = qryMaster.value(row, QStringLiteral("T120_005"));
+        if (colour.isValid() && !colour.isNull())
+            style.textColor = ck::colorFromWin(colour.toLongLong());
+    });
+    // The filter dialog is shared: its value list for the state column is
+    // set each time this workbench opens it.
+    disconnect(ActSearch, &QAction::triggered, nullptr, nullptr);
+    connect(ActSearch, &QAction::triggered, this, [this] {
+        ck::filterDialog().setOnSelectField([](const QString &field, QStringList &values) {
+            ck::Connection *db = accountSet();
+            if (!db || field.compare(QLatin1String("T120_003"), Qt::CaseInsensitive) != 0)
+                return;
+            for (const QVariant &v : db->column(QStringLiteral("select T120_003 from TAS120 order by T120_002")))
+                values << v.toString();
+        });
+        ActSearchExecute();
+    });
+    FormCreate();
+}
+
+QAction *TTasW00_01Form::addTaskAction(const char *name, const QKeySequence &shortcut)
+{
+    auto *a = new QAction(QLatin1String(name), this);
+    a->setObjectName(QLatin1String(name));
+    a->setShortcut(shortcut);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+    return a;
+}
+
+void TTasW00_01Form::SetCaptions()
+{
+    TVeWorkForm::SetCaptions();
+    setWindowTitle(GetDBString(tid(1)));
+    const std::pair<const char *, int> buttons[] = {{"tlbFile", 2}, {"tlbEdit", 3}, {"tlbReport", 4}, {"tlbHelp", 5}};
+    for (const auto &[name, n] : buttons) {
+        if (auto *b = ToolBar1->findChild<QToolButton *>(QLatin1String(name)))
+            b->setText(GetDBString(tid(n)));
+    }
+    const std::pair<QAction *, int> acts[] = {
+        {ActPass, 21}, {ActLongin, 22}, {ActExit, 23}, {ActContents, 42}, {ActEmail, 43}, {ActHomePage, 44},
+        {ActAbout, 45}, {ActInsert, 63}, {ActUpdate, 64}, {ActDelete, 65}, {ActRefresh, 66}, {ActLocate, 67},
+        {ActSearch, 68}, {ActPrint, 69}, {ActExport, 70}, {ActOpen, 116}};
+    for (const auto &[a, n] : acts)
+        a->setText(GetDBString(tid(n)));
+    const std::pair<const char *, int> own[] = {{"ActClose", 71}, {"ActReturn", 72}, {"ActOpenTask", 117},
+                                                {"ActNewTask", 118}, {"ActOpenReport", 119}, {"ActNewReport", 120}};
+    for (const auto &[name, n] : own) {
+        if (QAction *a = action(QLatin1String(name)))
+            a->setText(GetDBString(tid(n)));
+    }
+    // The module tool bar's own (shorter) captions.
+    const std::pair<const char *, int> tools[] = {{"ActTas130", 123}, {"ActTas100", 48}, {"ActTas110", 49},
+                                                  {"ActTas120", 50}, {"ActTas500", 51}, {"ActTas510", 52},
+                                                  {"ActTas520", 53}, {"ActTas530", 54}};
+    for (const auto &[name, n] : tools) {
+        if (QAction *a = action(QLatin1String(name)))
+            a->setIconText(GetDBString(tid(n)));
+    }
+    ActExit->setIconText(GetDBString(tid(55)));
+    pnLists->setText(GetDBString(tid(56)));
+    pnReports->setText(GetDBString(tid(57)));
+    PageControl1->setTabText(0, GetDBString(tid(58)));
+    PageControl1->setTabText(1, GetDBString(tid(59)));
+    lblClass->setText(GetDBString(tid(60)));
+    lblDate->setText(GetDBString(tid(61)));
+    sbSearch->setText(GetDBString(tid(62)));
+}
+
+void TTasW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
+{
+    lists.appendRecord({0, GetDBString(tid(121)), 0});
+    if (ck::Connection *db = accountSet()) {
+        auto cur = db->select(QStringLiteral("select T100_001,T100_002,T100_003 from TAS100 order by T100_001"));
+        while (cur->next())
+            lists.appendRecord({cur->value(0), cur->value(1), cur->value(2).isValid() ? cur->value(2) : QVariant(0)});
+    }
+    lists.first();
+    TVeWorkForm::LoadClassList(lists, combo);
+}
+
+void TTasW00_01Form::QueryData()
+{
+    ck::Connection *db = accountSet();
+    if (!db)
+        return;
+    m_stateColours = Commfun::GetSysParams(*db, QStringLiteral("TAS0010")).trimmed() == QLatin1String("Y");
+    m_classIds.clear();
+    const int row = adsLists.findRow({QStringLiteral("Name")}, {cbClass->currentText()});
+    const int classId = row >= 0 ? adsLists.value(row, QStringLiteral("Num")).toInt() : 0;
+    if (classId != 0)
+        m_classIds = ck::classFilterIds(*db, classId, QStringLiteral("TAS100"), QStringLiteral("T100_003"),
+                                        QStringLiteral("T100_001"));
+    const ck::SqlFragment q = tasw::browseQuery(edtFromDate->date(), edtToDate->date(), m_classIds);
+    qryMaster.close();
+    qryMaster.setSQL(q.sql);
+    qryMaster.setParams(q.params);
+    qryMaster.open();
+}
+
+bool TTasW00_01Form::hasRows()
+{
+    if (qryMaster.isActive() && !qryMaster.isEmpty())
+        return true;
+    Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+    return false;
+}
+
+QString TTasW00_01Form::currentTask() const
+{
+    return qryMaster.value(QStringLiteral("T510_001")).toString();
+}
+
+int TTasW00_01Form::currentState() const
+{
+    return qryMaster.value(QStringLiteral("T510_003")).toInt();
+}
+
+int TTasW00_01Form::runEntryDialog(const QString &className, const QString &key, const QString &extra,
+                                   EntryCommand command)
+{
+    QPointer<QWidget> w = ck::FormRegistry::instance().create(className, this);
+    auto *dialog = qobject_cast<QDialog *>(w.data());
+    bool ready = dialog != nullptr;
+    if (ready)
+        ready = QMetaObject::invokeMethod(dialog, "OpenData", Qt::DirectConnection, Q_ARG(QString, key),
+                                          Q_ARG(QString, extra));
+    if (ready && command != EntryCommand::View)
+        ready = QMetaObject::invokeMethod(dialog, command == EntryCommand::Insert ? "ActInsertExecute" : "ActUpdateExecute",
+                                          Qt::DirectConnection);
+    int result = -1;
+    if (ready) {
+        dialog->setWindowModality(Qt::ApplicationModal);
+        result = dialogRunner() ? dialogRunner()(*dialog) : dialog->exec();
+    } else {
+        Commfun::ShowMsg(QStringLiteral("TASW0001202"), 0);
+    }
+    delete w.data();
+    return result;
+}
+
+void TTasW00_01Form::searchAndLocate(const QString &taskNo)
+{
+    if (!sbSearchClick())
+        return;
+    if (!taskNo.isEmpty())
+        qryMaster.locate(QStringLiteral("T510_001"), taskNo);
+    dbgMaster->syncToDataSet();
+}
+
+void TTasW00_01Form::ViewData()
+{
+    runEntryDialog(QStringLiteral("TTas510_02Form"), currentTask(), QString(), EntryCommand::View);
+}
+
+void TTasW00_01Form::InsertData()
+{
+    runEntryDialog(QStringLiteral("TTas510_02Form"), QString(), QString(), EntryCommand::Insert);
+}
+
+void TTasW00_01Form::EditData()
+{
+    const QString refused = tasw::refusal(tasw::TaskCommand::Update, currentState());
+    if (!refused.isEmpty()) {
+        Commfun::ShowMsg(refused, 0);
+        return;
+    }
+    runEntryDialog(QStringLiteral("TTas510_02Form"), currentTask(), QString(), EntryCommand::Update);
+}
+
+void TTasW00_01Form::ActDeleteExecute()
+{
+    if (!hasRows())
+        return;
+    const QString refused = tasw::refusal(tasw::TaskCommand::Delete, currentState());
+    if (!refused.isEmpty()) {
+        Commfun::ShowMsg(refused, 0);
+        return;
+    }
+    const QVariant sourceType = qryMaster.value(QStringLiteral("T510_008"));
+    const QString sourceNo = qryMaster.value(QStringLiteral("T510_009")).toString();
+    const QString taskNo = currentTask();
+    if (Commfun::ShowDialog(QStringLiteral("UMS10000008"), 0, ck::kDefaultNo) != ck::kAnswerYes)
+        return;
+    ck::Connection *db = accountSet();
+    if (!db)
+        return;
+    const int type = sourceType.isValid() && !sourceType.isNull() ? sourceType.toInt() : 3;
+    try {
+        ck::WaitCursor wait;
+        // The task and what its source document keeps of it go together.
+        ck::Transaction tx(*db);
+        if (!tasw::deleteTask(*db, taskNo))
+            throw Unavailable{QStringLiteral("TASW0001201")};
+        if (type >= 0 && type <= 2) {
+            if (sourceNotifier()) {
+                sourceNotifier()(type, sourceNo);
+            } else if (NotifyFn notify = packageNotifier()) {
+                notify(type, sourceNo);
+            } else {
+                throw Unavailable{QStringLiteral("TASW0001203")};
+            }
+        }
+        tx.commit();
+    } catch (const Unavailable &u) {
+        Commfun::ShowMsg(u.textId, 0);
+        ActRefreshExecute();
+        return;
+    } catch (const ck::DbError &e) {
+        Commfun::ShowError(e);
+        return;
+    }
+    ActRefreshExecute();
+}
+
+void TTasW00_01Form::ActCloseExecute()
+{
+    if (!hasRows())
+        return;
+    const int state = currentState();
+    const QString refused = tasw::refusal(tasw::TaskCommand::Close, state);
+    if (!refused.isEmpty()) {
+        Commfun::ShowMsg(refused, 0);
+        return;
+    }
+    if (Commfun::ShowDialog(QStringLiteral("UMS10000315"), 0) != ck::kAnswerYes)
+        return;
+    ck::Connection *db = accountSet();
+    if (!db)
+        return;
+    bool changed = false;
+    try {
+        ck::WaitCursor wait;
+        changed = tasw::completeTask(*db, currentTask(), state, Commfun::GetServerDate(*db));
+    } catch (const ck::DbError &e) {
+        Commfun::ShowError(e);
+        return;
+    }
+    Commfun::ShowMsg(changed ? QStringLiteral("UMS10000316") : QStringLiteral("TASW0001201"), 0);
+    // The row shows its new state.
+    ActRefreshExecute();
+}
+
+void TTasW00_01Form::ActReturnExecute()
+{
+    if (!hasRows())
+        return;
+    const QString refused = tasw::refusal(tasw::TaskCommand::Return, currentState());
+    if (!refused.isEmpty()) {
+        Commfun::ShowMsg(refused, 0);
+        return;
+    }
+    const QString taskNo = currentTask();
+    // A new work order of the task; cancelled, the task stays complete.
+    if (runEntryDialog(QStringLiteral("TTas520_02Form"), QString(), taskNo, EntryCommand::Insert) != QDialog::Accepted)
+        return;
+    ck::Connection *db = accountSet();
+    if (!db)
+        return;
+    try {
+        const bool changed = tasw::reworkTask(*db, taskNo);
+        searchAndLocate(taskNo);
+        Commfun::ShowMsg(changed ? QStringLiteral("UMS10000318") : QStringLiteral("TASW0001201"), 0);
+    } catch (const ck::DbError &e) {
+        Commfun::ShowError(e);
+    }
+}
+
+void TTasW00_01Form::ActOpenTaskExecute()
+{
+    if (!hasRows())
+        return;
+    const QString taskNo = currentTask();
+    ck::Connection *db = accountSet();
+    const QString work = db ? tasw::newestWorkOrder(*db, taskNo) : QString();
+    if (work.isEmpty()) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000336"), 0);
+        return;
+    }
+    runEntryDialog(QStringLiteral("TTas520_02Form"), work, QString(), EntryCommand::View);
+    searchAndLocate(taskNo);
+}
+
+void TTasW00_01Form::ActNewTaskExecute()
+{
+    if (!hasRows())
+        return;
+    const QString refused = tasw::refusal(tasw::TaskCommand::NewWork, currentState());
+    if (!refused.isEmpty()) {
+        Commfun::ShowMsg(refused, 0);
+        return;
+    }
+    const QString taskNo = currentTask();
+    runEntryDialog(QStringLiteral("TTas520_02Form"), QString(), taskNo, EntryCommand::Insert);
+    searchAndLocate(taskNo);
+}
+
+void TTasW00_01Form::ActOpenReportExecute()
+{
+    if (!hasRows())
+        return;
+    const QString taskNo = currentTask();
+    ck::Connection *db = accountSet();
+    const QString reportNo = db ? tasw::newestReport(*db, taskNo) : QString();
+    if (reportNo.isEmpty()) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000338"), 0);
+        return;
+    }
+    runEntryDialog(QStringLiteral("TTas530_02Form"), reportNo, QString(), EntryCommand::View);
+    searchAndLocate(taskNo);
+}
+
+void TTasW00_01Form::ActNewReportExecute()
+{
+    if (!hasRows())
+        return;
+    const QString refused = tasw::refusal(tasw::TaskCommand::NewReport, currentState());
+    if (!refused.isEmpty()) {
+        Commfun::ShowMsg(refused, 0);
+        return;
+    }
+    const QString taskNo = currentTask();
+    ck::Connection *db = accountSet();
+    const QString work = db ? tasw::newestWorkOrder(*db, taskNo) : QString();
+    if (work.isEmpty()) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000340"), 0);
+        return;
+    }
+    runEntryDialog(QStringLiteral("TTas530_02Form"), QString(), work, EntryCommand::Insert);
+    searchAndLocate(taskNo);
+}
+
+void TTasW00_01Form::ActTas100Execute()
+{
+    Commfun::CreateFormInPackage(QStringLiteral("TTas100_01Form"), true);
+    tvLists->setUpdatesEnabled(false);
+    adsLists.close();
+    adsLists.createDataSet();
+    LoadClassList(adsLists, cbClass);
+    rebuildClassTree();
+    sbSearchClick();
+    tvLists->setUpdatesEnabled(true);
+}
+
+void TTasW00_01Form::ReportGetValue(const QString &name, QVariant &value)
+{
+    TVeWorkForm::ReportGetValue(name, value);
+    const QString n = name.toUpper();
+    if (n == QLatin1String("ATYPE"))
+        value = lblClass->text();
+    else if (n == QLatin1String("ATYPEVALUE"))
+        value = cbClass->currentText();
+    else if (n == QLatin1String("ADATE"))
+        value = lblDate->text();
+    else if (n == QLatin1String("AFROMDATE"))
+        value = edtFromDate->text();
+    else if (n == QLatin1String("ATODATE"))
+        value = edtToDate->text();
+    else if (QStringList{"T510_001", "T510_002", "T120_003", "T510_006", "O150_002", "O150_003", "I150_002",
+                         "T510_018"}.contains(n))
+        value = dbgMaster->columnCaption(n);
+}
+
+void TTasW00_01Form::ApplyRights()
+{
+    if (!accountSet())
+        return;
+    const QString tas = QStringLiteral("TAS");
+    const QString r510 = Commfun::GetRights(QStringLiteral("TAS510"), tas);
+    const QString r520 = Commfun::GetRights(QStringLiteral("TAS520"), tas);
+    const QString r530 = Commfun::GetRights(QStringLiteral("TAS530"), tas);
+    auto at = [](const QString &rights, int position) {
+        return rights.size() >= position && rights.at(position - 1) == QLatin1Char('Y');
+    };
+    applyBrowseRights(r510);
+    ActClose->setEnabled(at(r510, 2));
+    ActReturn->setEnabled(at(r510, 2));
+    ActOpenTask->setEnabled(at(r520, 1));
+    ActNewTask->setEnabled(at(r520, 2));
+    ActOpenReport->setEnabled(at(r530, 1));
+    ActNewReport->setEnabled(at(r530, 2));
+}

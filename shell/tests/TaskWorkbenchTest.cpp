@@ -1,0 +1,286 @@
+// The task workbench over a full scratch account set: its state rules, the
+// browse with category and date range, and every task command end to end
+// with stand-in entry dialogs registered under the package's class names.
+#include "shell/TasW00_01.h"
+#include "shell/ShellRules.h"
+
+#include "corekit/accountset/AccountSchema.h"
+#include "corekit/accountset/SchemaBuilder.h"
+#include "corekit/base/Connection.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/data/Commfun.h"
+#include "corekit/core/FormRegistry.h"
+#include "corekit/core/Messages.h"
+#include "corekit/testsupport/TestDb.h"
+#include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/DateEdit.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// What the workbench asked of the last entry dialog.
+struct DialogCall
+{
+    QString className, key, extra, command;
+};
+DialogCall g_call;
+int g_answer = QDialog::Rejected;
+
+class FakeEntryDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    FakeEntryDialog(const QString &className, QWidget *parent) : QDialog(parent) { g_call = {className, {}, {}, {}}; }
+    Q_INVOKABLE void OpenData(const QString &key, const QString &extra = QString())
+    {
+        g_call.key = key;
+        g_call.extra = extra;
+    }
+    Q_INVOKABLE void ActInsertExecute() { g_call.command = QStringLiteral("insert"); }
+    Q_INVOKABLE void ActUpdateExecute() { g_call.command = QStringLiteral("update"); }
+};
+
+QWidget *makeTask(QWidget *p) { return new FakeEntryDialog(QStringLiteral("TTas510_02Form"), p); }
+QWidget *makeWork(QWidget *p) { return new FakeEntryDialog(QStringLiteral("TTas520_02Form"), p); }
+QWidget *makeReport(QWidget *p) { return new FakeEntryDialog(QStringLiteral("TTas530_02Form"), p); }
+
+TEST(TaskWorkbenchRules, StateRefusals)
+{
+    using C = tasw::TaskCommand;
+    // Refusal message per state 1 to 5 ("" allowed).
+    struct Case { C command; const char *byState[5]; };
+    const Case cases[] = {
+        {C::Update, {"", "UMS10000311", "UMS10000311", "UMS10000311", ""}},
+        {C::NewWork, {"", "UMS10000337", "UMS10000337", "UMS10000337", ""}},
+        {C::Delete, {"", "UMS10000263", "UMS10000263", "UMS10000263", "UMS10000263"}},
+        {C::Close, {"UMS10000314", "UMS10000314", "UMS10000314", "UMS10000314", ""}},
+        {C::Return, {"UMS10000317", "UMS10000317", "", "UMS10000317", "UMS10000317"}},
+        {C::NewReport, {"UMS10000339", "", "UMS10000339", "", ""}},
+    };
+    for (const Case &c : cases) {
+        for (int state = 1; state <= 5; ++state) {
+            SCOPED_TRACE(testing::Message() << int(c.command) << " in state " << state);
+            EXPECT_EQ(tasw::refusal(c.command, state), QLatin1String(c.byState[state - 1]));
+        }
+    }
+}
+
+class TaskWorkbenchTest : public ck::test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        const ck::AccountSchema &schema = ck::AccountSchema::standard();
+        ck::SchemaBuilder::createTables(conn(), schema.model());
+        ck::SchemaBuilder::loadDefaultRows(conn(), schema.model(), schema.data(), false);
+        conn().exec("insert into TAS120 (T120_001,T120_002,T120_003,T120_005) values (5,'05','Waiting',255)");
+        conn().exec("insert into TAS100 (T100_001,T100_002,T100_003) values (1,'Service',0),(2,'Repair',1),"
+                    "(3,'Install',0)");
+        conn().exec("insert into ORD150 (O150_001,O150_002,O150_003) values (1,'C1','Acme')");
+        conn().exec("insert into HRM150 (H150_001,H150_002,H150_003) values (1,'E1','Li')");
+        conn().exec("insert into INV150 (I150_001,I150_002,I150_003) values (1,'P-1','Printer')");
+        m_today = QDate::currentDate();
+        // number, state, category, source type, source, customer, declared
+        struct T { const char *no; int state, category, sourceType; const char *source; int customer; QDate declared; };
+        const T tasks[] = {
+            {"T1", 1, 2, 3, "", 1, m_today},
+            {"T2", 3, 3, 3, "", 1, m_today},
+            {"T3", 5, 2, 2, "P1", 1, m_today},
+            {"T4", 1, 2, 3, "", 99, m_today},                  // customer missing: not listed
+            {"T5", 1, 2, 3, "", 1, m_today.addYears(-1)},      // out of the range
+        };
+        for (const T &t : tasks)
+            conn().exec("insert into TAS510 (T510_001,T510_002,T510_003,T510_004,T510_008,T510_009,T510_016,"
+                        "T510_017,T510_024,T510_006) values (?,?,?,?,?,?,?,1,1,?)",
+                        {QLatin1String(t.no), QLatin1String(t.no), t.state, t.category, t.sourceType,
+                         QLatin1String(t.source), t.customer, QDateTime(t.declared, QTime(10, 0))});
+        for (auto [name, make] : {std::pair{"TTas510_02Form", &makeTask}, std::pair{"TTas520_02Form", &makeWork},
+                                  std::pair{"TTas530_02Form", &makeReport}})
+            m_tokens << ck::FormRegistry::instance().add(QLatin1String(name), make);
+        TTasW00_01Form::setDialogRunner([](QDialog &) { return g_answer; });
+        TTasW00_01Form::setSourceNotifier([this](int type, const QString &no) {
+            m_notified << QStringLiteral("%1:%2").arg(type).arg(no);
+        });
+    }
+
+    void TearDown() override
+    {
+        for (quint64 t : m_tokens)
+            ck::FormRegistry::instance().remove(t);
+        TTasW00_01Form::setDialogRunner({});
+        TTasW00_01Form::setSourceNotifier({});
+        DbTest::TearDown();
+    }
+
+    QVariant state(const char *task) { return conn().value("select T510_003 from TAS510 where T510_001=?", {task}); }
+
+    QDate m_today;
+    QList<quint64> m_tokens;
+    QStringList m_notified;
+};
+
+TEST_P(TaskWorkbenchTest, StateWritesCheckTheStateTheyChange)
+{
+    const QDateTime now(m_today, QTime(9, 30));
+    EXPECT_FALSE(tasw::completeTask(conn(), "T1", 1, now));   // a fixed state is never completed by hand
+    EXPECT_TRUE(tasw::completeTask(conn(), "T3", 5, now));
+    EXPECT_EQ(state("T3").toInt(), 3);
+    EXPECT_EQ(conn().value("select T510_028 from TAS510 where T510_001='T3'").toDateTime(), now);
+    EXPECT_FALSE(tasw::completeTask(conn(), "T3", 5, now));   // moved on meanwhile
+    EXPECT_TRUE(tasw::reworkTask(conn(), "T3"));
+    EXPECT_EQ(conn().row("select T510_003,T510_028 from TAS510 where T510_001='T3'"), QVariantList({4, QVariant()}));
+    EXPECT_FALSE(tasw::reworkTask(conn(), "T3"));
+    EXPECT_EQ(state("T2").toInt(), 3);                        // no other row written
+    EXPECT_FALSE(tasw::deleteTask(conn(), "T2"));
+    EXPECT_TRUE(tasw::deleteTask(conn(), "T1"));
+    EXPECT_FALSE(state("T1").isValid());
+
+    // Newest work order by planned start, newest report over all of them.
+    EXPECT_EQ(tasw::newestWorkOrder(conn(), "T2"), "");
+    conn().exec("insert into TAS520 (T520_001,T520_002,T520_006) values ('W1','T2',?),('W2','T2',?),('W3','T3',?)",
+                {QDateTime(m_today, QTime()), QDateTime(m_today.addDays(2), QTime()), QDateTime(m_today.addDays(9), QTime())});
+    conn().exec("insert into TAS530 (T530_001,T530_002,T530_005) values ('R1','W1',?),('R2','W2',?),('R3','W3',?)",
+                {QDateTime(m_today.addDays(5), QTime()), QDateTime(m_today.addDays(3), QTime()),
+                 QDateTime(m_today.addDays(20), QTime())});
+    EXPECT_EQ(tasw::newestWorkOrder(conn(), "T2"), "W2");
+    EXPECT_EQ(tasw::newestReport(conn(), "T2"), "R1");
+}
+
+TEST_P(TaskWorkbenchTest, BrowseFollowsCategoryAndDates)
+{
+    ck::ScriptedMessages msgs;
+    // The main window finds the workbench by its code.
+    std::unique_ptr<QWidget> byCode(ck::FormRegistry::instance().create(ck::workbenchClass("tasw00"), nullptr));
+    EXPECT_NE(dynamic_cast<TTasW00_01Form *>(byCode.get()), nullptr);
+    TTasW00_01Form wb;
+    EXPECT_TRUE(msgs.ids().isEmpty()) << msgs.ids().join(',').toStdString();
+    EXPECT_EQ(wb.cbClass->count(), 4);
+    EXPECT_EQ(wb.recordCount(), 3);   // T4 lacks its customer, T5 is out of range
+    EXPECT_EQ(wb.dbgMaster->cellText(0, "I150_002"), "P-1");
+    EXPECT_EQ(wb.dbgMaster->cellText(2, "T510_008_TX"), Commfun::GetDBString("TASW0001108"));
+    wb.cbClass->setCurrentIndex(wb.cbClass->findText("Service"));
+    wb.sbSearchClick();
+    EXPECT_EQ(wb.recordCount(), 2);   // T1 and T3, in Repair below Service
+    wb.cbClass->setCurrentIndex(wb.cbClass->findText("Install"));
+    wb.sbSearchClick();
+    EXPECT_EQ(wb.recordCount(), 1);
+    wb.cbClass->setCurrentIndex(0);
+    wb.edtFromDate->setDate(m_today.addYears(-1).addDays(-1));
+    wb.sbSearchClick();
+    EXPECT_EQ(wb.recordCount(), 4);
+    // Back from the category form, the tree and the combo show a new category.
+    conn().exec("insert into TAS100 (T100_001,T100_002,T100_003) values (4,'Training',3)");
+    wb.ActTas100Execute();
+    EXPECT_EQ(wb.cbClass->count(), 5);
+    EXPECT_EQ(wb.tvLists->topLevelItem(0)->child(1)->child(0)->text(0), "Training");
+    // State colours follow the parameter.
+    EXPECT_FALSE(wb.stateColours());
+    Commfun::SetSysParams("TAS0010", "Y");
+    wb.sbSearchClick();
+    EXPECT_TRUE(wb.stateColours());
+}
+
+TEST_P(TaskWorkbenchTest, TaskCommandsEndToEnd)
+{
+    ck::ScriptedMessages msgs;
+    TTasW00_01Form wb;
+    auto at = [&](const char *task) { ASSERT_TRUE(wb.qryMaster.locate("T510_001", QLatin1String(task))) << task; };
+
+    // Refusals by state, seen through the screen.
+    struct Refusal { const char *task; void (TTasW00_01Form::*command)(); const char *id; };
+    const Refusal refusals[] = {
+        {"T1", &TTasW00_01Form::ActCloseExecute, "UMS10000314"},
+        {"T1", &TTasW00_01Form::ActNewReportExecute, "UMS10000339"},
+        {"T2", &TTasW00_01Form::ActDeleteExecute, "UMS10000263"},
+        {"T2", &TTasW00_01Form::ActNewTaskExecute, "UMS10000337"},
+        {"T2", &TTasW00_01Form::ActUpdateExecute, "UMS10000311"},
+        {"T3", &TTasW00_01Form::ActReturnExecute, "UMS10000317"},
+        {"T1", &TTasW00_01Form::ActOpenTaskExecute, "UMS10000336"},
+        {"T1", &TTasW00_01Form::ActOpenReportExecute, "UMS10000338"},
+        {"T3", &TTasW00_01Form::ActNewReportExecute, "UMS10000340"},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.id);
+        at(r.task);
+        msgs.clear();
+        g_call = {};
+        (wb.*r.command)();
+        EXPECT_EQ(msgs.ids(), QStringList{QLatin1String(r.id)});
+        EXPECT_TRUE(g_call.className.isEmpty());
+    }
+
+    // Edit and new work order open the package's dialogs with the task.
+    at("T3");
+    wb.ActUpdateExecute();
+    EXPECT_EQ(g_call.className + g_call.key + g_call.command, "TTas510_02FormT3update");
+    wb.ActNewTaskExecute();
+    EXPECT_EQ(g_call.className + g_call.key + "|" + g_call.extra + g_call.command, "TTas520_02Form|T3insert");
+    EXPECT_EQ(wb.qryMaster.value("T510_001").toString(), "T3");
+
+    // Completion by hand, after a Yes; the row shows it.
+    msgs.clear();
+    msgs.queueAnswer(ck::kAnswerYes);
+    wb.ActCloseExecute();
+    EXPECT_EQ(msgs.ids(), QStringList({"UMS10000315", "UMS10000316"}));
+    EXPECT_EQ(state("T3").toInt(), 3);
+    EXPECT_EQ(wb.qryMaster.value("T510_003").toInt(), 3);
+
+    // Rework: cancelled in the work-order dialog nothing changes; confirmed it goes to 4.
+    g_answer = QDialog::Rejected;
+    msgs.clear();
+    wb.ActReturnExecute();
+    EXPECT_EQ(state("T3").toInt(), 3);
+    EXPECT_TRUE(msgs.ids().isEmpty());
+    g_answer = QDialog::Accepted;
+    wb.ActReturnExecute();
+    EXPECT_EQ(g_call.className + "|" + g_call.extra + g_call.command, "TTas520_02Form|T3insert");
+    EXPECT_EQ(msgs.ids(), QStringList{"UMS10000318"});
+    EXPECT_EQ(conn().row("select T510_003,T510_028 from TAS510 where T510_001='T3'"), QVariantList({4, QVariant()}));
+
+    // Another session moves the task on between the search and the command.
+    conn().exec("update TAS510 set T510_003=5 where T510_001='T3'");
+    wb.ActRefreshExecute();
+    at("T3");
+    conn().exec("update TAS510 set T510_003=2 where T510_001='T3'");
+    msgs.clear();
+    msgs.queueAnswer(ck::kAnswerYes);
+    wb.ActCloseExecute();
+    EXPECT_EQ(msgs.lastId(), "TASW0001201");
+    EXPECT_EQ(state("T3").toInt(), 2);
+
+    // Delete: a No keeps the task; a Yes removes it, and only a task raised
+    // from a document tells that document.
+    at("T1");
+    msgs.queueAnswer(ck::kAnswerNo);
+    wb.ActDeleteExecute();
+    EXPECT_TRUE(state("T1").isValid());
+    msgs.queueAnswer(ck::kAnswerYes);
+    wb.ActDeleteExecute();
+    EXPECT_FALSE(state("T1").isValid());
+    EXPECT_TRUE(m_notified.isEmpty());
+    conn().exec("update TAS510 set T510_003=1 where T510_001='T3'");
+    wb.ActRefreshExecute();
+    at("T3");
+    msgs.queueAnswer(ck::kAnswerYes);
+    wb.ActDeleteExecute();
+    EXPECT_FALSE(state("T3").isValid());
+    EXPECT_EQ(m_notified, QStringList{"2:P1"});
+    EXPECT_EQ(wb.recordCount(), 1);
+}
+
+VE_INSTANTIATE_DB_TEST(TaskWorkbenchTest);
+
+} // namespace
+
+#include "TaskWorkbenchTest.moc"
