@@ -1,0 +1,42 @@
+// Printing an analysis: its data set with the form's template and its
+// charts as pictures. Each chart is saved under the home folder's Report/,
+// loaded into its picture object ("Picture2", "Picture3", ...) and the file
+// is removed afterwards, also after an error. A template without the
+// picture object gets it in a summary band, so the charts print with the
+// generated default template too.
+#pragma once
+
+#include "corekit/report/Report.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+
+namespace ck {
+
+class ChartView;
+class DataSet;
+
+struct AnalysisChart
+{
+    ChartView *chart = nullptr;
+    QString fileName;        // "TAS400A": saved as Report/TAS400A.png
+    QString pictureObject;   // "Picture2"
+};
+
+// Shows the prepared report: the preview by default; tests put their own
+// hand here (save a PDF, read the texts). nullptr restores the preview.
+using AnalysisOutput = std::function<void(Report &report)>;
+void setAnalysisOutput(AnalysisOutput output);
+
+// Shows a prepared report through the output above (the preview by default).
+void showAnalysisReport(Report &report);
+
+// Prints `data` with `templateFile`, answering variables through `values`.
+// The shared report is cleared at the end. False when nothing was printed
+// (empty template).
+bool printAnalysis(DataSet &data, const QString &templateFile, const QList<AnalysisChart> &charts,
+                   const Report::ValueCallback &values);
+
+} // namespace ck

@@ -1,0 +1,263 @@
+#include "Tas410_01.h"
+
+#include "Tas400_01.h"
+#include "TaskForms.h"
+
+#include "corekit/analysis/AnalysisPrint.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/AppStatus.h"
+#include "corekit/core/Format.h"
+#include "corekit/core/FormRegistry.h"
+#include "corekit/core/Session.h"
+#include "corekit/data/Commfun.h"
+#include "corekit/report/ChartView.h"
+#include "corekit/ui/FilterDialog.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
+
+VE_REGISTER_FORM(TTas410_01Form);
+
+using namespace tas;
+
+namespace {
+
+QString text(const QString &id)
+{
+    return Commfun::GetDBString(id, 1);
+}
+
+QString sumText(double v)
+{
+    return ck::formatFloat(QStringLiteral(",0.00"), v);
+}
+
+QString percentText(double part, double whole)
+{
+    return whole == 0 ? QStringLiteral("0.00%") : ck::formatFloat(QStringLiteral(",0.00%"), part / whole * 100.0);
+}
+
+// "FTotal3" -> ("FTotal", 3); "FTotal" -> ("FTotal", 13).
+std::pair<QString, int> splitMonthField(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^(FTotal|FFinish|FPercent)(\\d{0,2})$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(name);
+    if (!m.hasMatch())
+        return {QString(), 0};
+    const int month = m.captured(2).isEmpty() ? 13 : m.captured(2).toInt();
+    return {m.captured(1), month >= 1 && month <= 13 ? month : 0};
+}
+
+QString monthField(const QString &prefix, int month)
+{
+    return month == 13 ? prefix : prefix + QString::number(month);
+}
+
+} // namespace
+
+TTas410_01Form::TTas410_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral("TAS410"), parent)
+{
+    setObjectName(QStringLiteral("Tas410_01Form"));
+    lblYear = new QLabel(Panel1);
+    cbYear = makeCombo(Panel1, "cbYear");
+    lblYear->setBuddy(cbYear);
+    lblClass = new QLabel(Panel1);
+    cbClass = makeCombo(Panel1, "cbClass");
+    lblClass->setBuddy(cbClass);
+    lblType = new QLabel(Panel1);
+    cbType = makeCombo(Panel1, "cbType");
+    lblType->setBuddy(cbType);
+    sbSearch = new QPushButton(Panel1);
+    sbSearch->setObjectName(QStringLiteral("sbSearch"));
+    for (QWidget *w : std::initializer_list<QWidget *>{lblYear, cbYear, lblClass, cbClass, lblType, cbType, sbSearch})
+        Panel1Layout->addWidget(w);
+    Panel1Layout->addStretch(1);
+
+    DBChart1 = new ck::ChartView(this);
+    DBChart1->setObjectName(QStringLiteral("DBChart1"));
+    DBChart1->setMinimumHeight(220);
+    layout()->addWidget(DBChart1);
+
+    ActOpen = addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS41001027"), [this] { ActOpenExecute(); });
+    disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);
+    connect(ActPrint, &QAction::triggered, this, &TTas410_01Form::ActPrintExecute);
+    connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
+
+    defineColumns();
+    dxDBTreeList1->setFooterVisible(true);
+    for (int m = 1; m <= 13; ++m) {
+        dxDBTreeList1->setSummaryText(monthField(QStringLiteral("FTotal"), m), [this, m] { return sumText(FMonthTotal[m]); });
+        dxDBTreeList1->setSummaryText(monthField(QStringLiteral("FFinish"), m), [this, m] { return sumText(FMonthFinish[m]); });
+        dxDBTreeList1->setSummaryText(monthField(QStringLiteral("FPercent"), m),
+                                      [this, m] { return percentText(FMonthFinish[m], FMonthTotal[m]); });
+    }
+    runAction([this] {
+        SetInterface();
+        sbSearchClick();
+    });
+}
+
+TTas410_01Form::~TTas410_01Form() = default;
+
+QString TTas410_01Form::bandCaption(int month) const
+{
+    return text(QStringLiteral("TAS410010%1").arg(month == 13 ? 24 : 11 + month));
+}
+
+void TTas410_01Form::defineColumns()
+{
+    // The tree has no band rows: each column's caption carries its band's.
+    ADODataSet1.close();
+    ADODataSet1.clearFields();
+    ADODataSet1.addField(QStringLiteral("FNo"), ck::FieldType::Integer);
+    ADODataSet1.addField(QStringLiteral("FName"), ck::FieldType::String, 50, text(QStringLiteral("TAS41001005")));
+    ADODataSet1.addField(QStringLiteral("FParent"), ck::FieldType::Integer);
+    QList<ck::GridColumn> columns{{"FName", QString(), 208}};
+    for (int m = 1; m <= 13; ++m) {
+        const QString band = bandCaption(m) + QLatin1Char(' ');
+        ADODataSet1.addField(monthField(QStringLiteral("FTotal"), m), ck::FieldType::Integer, 0,
+                             band + text(QStringLiteral("TAS41001006")));
+        ADODataSet1.addField(monthField(QStringLiteral("FFinish"), m), ck::FieldType::Integer, 0,
+                             band + text(QStringLiteral("TAS41001007")));
+        ADODataSet1.addField(monthField(QStringLiteral("FPercent"), m), ck::FieldType::Float, 0,
+                             band + text(QStringLiteral("TAS41001008")));
+        columns << ck::GridColumn(monthField(QStringLiteral("FTotal"), m), QString(), 70, Qt::AlignRight, "0")
+                << ck::GridColumn(monthField(QStringLiteral("FFinish"), m), QString(), 70, Qt::AlignRight, "0")
+                << ck::GridColumn(monthField(QStringLiteral("FPercent"), m), QString(), 80, Qt::AlignRight, "0.00%");
+    }
+    ADODataSet1.createDataSet();
+    setTreeColumns(columns);
+}
+
+void TTas410_01Form::SetInterface()
+{
+    TBas200_12Form::SetInterface();
+    setWindowTitle(text(QStringLiteral("TAS41001001")));
+    lblYear->setText(text(QStringLiteral("TAS41001002")));
+    lblType->setText(text(QStringLiteral("TAS41001003")));
+    sbSearch->setText(text(QStringLiteral("TAS41001004")));
+    lblClass->setText(text(QStringLiteral("TAS41001025")));
+    ActOpen->setText(text(QStringLiteral("TAS41001027")));
+    DBChart1->setTitle(text(QStringLiteral("TAS41001026")));
+    fillGroupingBox(cbType, QStringLiteral("TAS41001"), 9);
+    fillCategoryBox(cbClass);
+    const int current = Commfun::GetServerDate(db()).date().year();
+    const QString chosen = cbYear->currentText();
+    cbYear->clear();
+    for (int y : taskYears(db(), ck::session().AByTotal, current))
+        cbYear->addItem(QString::number(y));
+    cbYear->setCurrentIndex(cbYear->findText(chosen.isEmpty() ? QString::number(current) : chosen));
+    if (cbYear->currentIndex() < 0)
+        cbYear->setCurrentIndex(cbYear->findText(QString::number(current)));
+}
+
+void TTas410_01Form::RefreshEvent()
+{
+    TBas200_12Form::RefreshEvent();
+    sbSearchClick();
+}
+
+void TTas410_01Form::sbSearchClick()
+{
+    ck::WaitCursor wait;
+    if (ck::filterDialog().isBound())
+        ck::filterDialog().ClearFilter();
+    m_year = cbYear->currentText().toInt();
+    m_grouping = Grouping(std::clamp(cbType->currentIndex(), 0, 2));
+    m_category = comboId(cbClass);
+    const CountSettings settings = CountSettings::fromSession(db(), m_category);
+    const MonthlyCountResult result = monthlyTaskCounts(db(), m_grouping, m_year, settings);
+
+    ADODataSet1.disableControls();
+    defineColumns();
+    for (const MonthlyCountRow &r : result.rows) {
+        QVariantList values{r.id, r.name, r.parent};
+        for (int m = 1; m <= 13; ++m)
+            values << qint64(r.total[m]) << qint64(r.finished[m]) << r.percent(m);
+        ADODataSet1.appendRecord(values);
+    }
+    FMonthTotal = result.monthTotal;
+    FMonthFinish = result.monthFinished;
+    ADODataSet1.first();
+    ADODataSet1.enableControls();
+    dxDBTreeList1->expandAll();
+    takeRecordCount();
+
+    const MonthlyChart chart = monthlyChart(db(), m_year, settings);
+    QList<double> totals, finished;
+    for (int m = 1; m <= 12; ++m) {
+        totals << chart.total[m];
+        finished << chart.finished[m];
+    }
+    DBChart1->showLines(ck::monthLabels(), {{text(QStringLiteral("TAS41001006")), Qt::red, totals},
+                                            {text(QStringLiteral("TAS41001007")), Qt::green, finished}});
+}
+
+void TTas410_01Form::ActOpenExecute()
+{
+    if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0 || m_year <= 0)
+        return;
+    openCountedTasks(QDate(m_year, 1, 1), QDate(m_year, 12, 31), m_grouping,
+                     ADODataSet1.value(QStringLiteral("FNo")).toLongLong(),
+                     ADODataSet1.value(QStringLiteral("FName")).toString(), m_category);
+}
+
+void TTas410_01Form::ActPrintExecute()
+{
+    if (!hasRight(4) || !ADODataSet1.isActive())
+        return;
+    runAction([this] {
+        ck::printAnalysis(ADODataSet1, FReportFile, {{DBChart1, QStringLiteral("TAS410"), QStringLiteral("Picture2")}},
+                          [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
+    });
+}
+
+void TTas410_01Form::ReportGetValue(const QString &name, QVariant &value)
+{
+    TBas200_12Form::ReportGetValue(name, value);
+    if (name == QLatin1String("AYear"))
+        value = lblYear->text();
+    else if (name == QLatin1String("AYearValue"))
+        value = cbYear->currentText();
+    else if (name == QLatin1String("AType"))
+        value = lblType->text();
+    else if (name == QLatin1String("ATypeValue"))
+        value = cbType->currentText();
+    else if (name == QLatin1String("FName"))
+        value = text(QStringLiteral("TAS41001005"));
+    else if (name == QLatin1String("FSum"))
+        value = text(QStringLiteral("TAS41001029"));
+    else if (name == QLatin1String("FMonth"))
+        value = bandCaption(13);
+    else if (name.startsWith(QLatin1String("FMonth"))) {
+        const int m = name.mid(6).toInt();
+        if (m >= 1 && m <= 12)
+            value = bandCaption(m);
+    } else if (name.startsWith(QLatin1String("FSum"))) {
+        // FSum<m>A total, B finished, C share; m 13 the year.
+        const QString rest = name.mid(4);
+        const int m = rest.left(rest.size() - 1).toInt();
+        if (m < 1 || m > 13 || rest.size() < 2)
+            return;
+        const QChar kind = rest.back().toUpper();
+        if (kind == QLatin1Char('A'))
+            value = sumText(FMonthTotal[m]);
+        else if (kind == QLatin1Char('B'))
+            value = sumText(FMonthFinish[m]);
+        else if (kind == QLatin1Char('C'))
+            value = percentText(FMonthFinish[m], FMonthTotal[m]);
+    } else {
+        const auto [prefix, month] = splitMonthField(name);
+        if (month > 0)
+            value = text(prefix == QLatin1String("FTotal")    ? QStringLiteral("TAS41001006")
+                         : prefix == QLatin1String("FFinish") ? QStringLiteral("TAS41001007")
+                                                              : QStringLiteral("TAS41001008"));
+    }
+}

@@ -1,0 +1,185 @@
+#include "Tas470_01.h"
+
+#include "Tas400_01.h"
+#include "Tas520_01.h"
+#include "TaskForms.h"
+
+#include "corekit/base/Dialect.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/AppStatus.h"
+#include "corekit/core/FormRegistry.h"
+#include "corekit/data/Commfun.h"
+#include "corekit/ui/FilterDialog.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeView>
+
+#include <optional>
+
+VE_REGISTER_FORM(TTas470_01Form);
+
+using namespace tas;
+
+namespace {
+
+QString text(const QString &id)
+{
+    return Commfun::GetDBString(id, 1);
+}
+
+struct Column
+{
+    const char *field;
+    ck::FieldType type;
+    int size;
+    const char *textId;
+    int width;
+};
+
+const Column kColumns[] = {
+    {"FEmpID", ck::FieldType::String, 20, "TAS47001006", 80},
+    {"FEmpName", ck::FieldType::String, 20, "TAS47001007", 90},
+    {"FEngName", ck::FieldType::String, 20, "TAS47001008", 100},
+    {"FDept", ck::FieldType::String, 50, "TAS47001009", 120},
+    {"FPost", ck::FieldType::String, 30, "TAS47001010", 100},
+    {"FTotal", ck::FieldType::Integer, 0, "TAS47001011", 80},
+    {"FFinish", ck::FieldType::Integer, 0, "TAS47001012", 80},
+    {"FReturn", ck::FieldType::Integer, 0, "TAS47001013", 80},
+    {"FPercent", ck::FieldType::Float, 0, "TAS47001014", 80},
+};
+
+} // namespace
+
+TTas470_01Form::TTas470_01Form(QWidget *parent) : TBas200_11Form(QStringLiteral("TAS470"), parent)
+{
+    setObjectName(QStringLiteral("Tas470_01Form"));
+    lblDate = new QLabel(Panel1);
+    edtFromDate = makeDate(Panel1, "edtFromDate");
+    edtToDate = makeDate(Panel1, "edtToDate");
+    lblDate->setBuddy(edtFromDate);
+    sbSearch = new QPushButton(Panel1);
+    sbSearch->setObjectName(QStringLiteral("sbSearch"));
+    for (QWidget *w : std::initializer_list<QWidget *>{lblDate, edtFromDate, edtToDate, sbSearch})
+        Panel1Layout->addWidget(w);
+    Panel1Layout->addStretch(1);
+
+    ActOpen = addOpenAction(this, dxDBGrid1->view(), QStringLiteral("TAS47001015"), [this] { ActOpenExecute(); });
+    connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
+
+    QList<ck::GridColumn> columns;
+    for (const Column &c : kColumns) {
+        const bool number = c.type != ck::FieldType::String;
+        columns << ck::GridColumn(QString::fromLatin1(c.field), QString::fromLatin1(c.textId), c.width,
+                                  number ? Qt::AlignRight : Qt::Alignment{});
+    }
+    dxDBGrid1->setColumns(columns);
+    dxDBGrid1->setFixedColumns(5);
+    dxDBGrid1->setFooterVisible(true);
+    for (const char *f : {"FTotal", "FFinish", "FReturn"})
+        dxDBGrid1->setSummary(QString::fromLatin1(f), ck::SummaryKind::Sum, QStringLiteral("0.00"));
+    dxDBGrid1->setSummary(QStringLiteral("FPercent"), ck::SummaryKind::Average, QStringLiteral("0.00%"));
+
+    runAction([this] {
+        SetInterface();
+        const QDateTime now = Commfun::GetServerDate(db());
+        edtFromDate->setDate(Commfun::GetMonthFirstDate(now));
+        edtToDate->setDate(Commfun::GetMonthEndDate(now));
+        sbSearchClick();
+    });
+}
+
+TTas470_01Form::~TTas470_01Form() = default;
+
+void TTas470_01Form::SetInterface()
+{
+    TBas200_11Form::SetInterface();
+    setWindowTitle(text(QStringLiteral("TAS47001001")));
+    lblDate->setText(text(QStringLiteral("TAS47001002")));
+    sbSearch->setText(text(QStringLiteral("TAS47001004")));
+    ActOpen->setText(text(QStringLiteral("TAS47001015")));
+}
+
+void TTas470_01Form::RefreshEvent()
+{
+    TBas200_11Form::RefreshEvent();
+    sbSearchClick();
+}
+
+void TTas470_01Form::sbSearchClick()
+{
+    if (!ck::checkDateRange(edtFromDate, edtToDate))
+        return;
+    ck::WaitCursor wait;
+    if (ck::filterDialog().isBound())
+        ck::filterDialog().ClearFilter();
+    m_from = edtFromDate->date();
+    m_to = edtToDate->date();
+    const QList<EmployeeFigures> rows = employeePerformance(db(), m_from, m_to);
+    ADODataSet1.disableControls();
+    ADODataSet1.close();
+    ADODataSet1.clearFields();
+    ADODataSet1.addField(QStringLiteral("FNo"), ck::FieldType::Integer);
+    for (const Column &c : kColumns)
+        ADODataSet1.addField(QString::fromLatin1(c.field), c.type, c.size, text(QString::fromLatin1(c.textId)));
+    ADODataSet1.setFieldVisible(QStringLiteral("FNo"), false);
+    ADODataSet1.createDataSet();
+    for (const EmployeeFigures &e : rows)
+        ADODataSet1.appendRecord({e.id, e.number, e.name, e.englishName, e.department, e.post, e.total, e.finished,
+                                  e.rework, e.ratio});
+    ADODataSet1.first();
+    ADODataSet1.enableControls();
+    takeRecordCount();
+}
+
+void TTas470_01Form::dxDBGrid1DblClick()
+{
+    TBas200_11Form::dxDBGrid1DblClick();
+    runAction([this] { ActOpenExecute(); });
+}
+
+void TTas470_01Form::ActOpenExecute()
+{
+    if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0)
+        return;
+    std::optional<ck::WaitCursor> wait(std::in_place);
+    auto *list = new TTas520_01Form(nullptr);
+    Tas520_01Form = list;
+    list->edtFromDate->setDate(m_from);
+    list->edtToDate->setDate(m_to);
+    list->FDateColumn = QStringLiteral("T520_006");
+    list->sbSearchClick();
+    Commfun::FilterDialog(&list->ADOQuery1, false);
+    // The executor ids, not the names: "[12]" is found only in lists naming
+    // that employee, where a name may sit inside another.
+    ck::FieldFilter f;
+    f.fieldName = QStringLiteral("T520_003");
+    f.displayLabel = list->ADOQuery1.hasField(f.fieldName) ? list->ADOQuery1.field(f.fieldName).displayLabel : QString();
+    f.matchType = ck::MatchNameInList;
+    f.filterValue = ck::Dialect::idListToken(ADODataSet1.value(QStringLiteral("FNo")).toLongLong());
+    ck::filterDialog().addFieldInfo(f);
+    ck::filterDialog().ApplyFilter();
+    list->takeRecordCount();
+    wait.reset();
+    runDialog(*list);
+    if (ck::filterDialog().dataSet() == &list->ADOQuery1)
+        ck::filterDialog().bind(nullptr);
+    Tas520_01Form = nullptr;
+    delete list;
+}
+
+void TTas470_01Form::ReportGetValue(const QString &name, QVariant &value)
+{
+    TBas200_11Form::ReportGetValue(name, value);
+    if (name == QLatin1String("ADate"))
+        value = lblDate->text();
+    else if (name == QLatin1String("AFromDate"))
+        value = edtFromDate->text();
+    else if (name == QLatin1String("AToDate"))
+        value = edtToDate->text();
+    else if (ADODataSet1.hasField(name) && name.compare(QLatin1String("FNo"), Qt::CaseInsensitive) != 0)
+        value = ADODataSet1.field(name).displayLabel;
+}
