@@ -1,0 +1,827 @@
+#include "GenData.h"
+
+#include "corekit/accountset/AccountSetCreator.h"
+#include "corekit/base/Connection.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+// --- values and sinks --------------------------------------------------------
+
+struct Val
+{
+    enum Kind { Null, Int, Real, Text } kind = Null;
+    qint64 i = 0;
+    double d = 0;
+    std::string s;
+
+    void null() { kind = Null; }
+    void set(qint64 v) { kind = Int; i = v; }
+    void setReal(double v) { kind = Real; d = v; }
+    void set(const std::string &v) { kind = Text; s = v; }
+    void set(const char *v) { kind = Text; s.assign(v); }
+};
+
+// One table at a time: begin(), row() for each row, end().
+class Sink
+{
+public:
+    virtual ~Sink() = default;
+    virtual void exec(const std::string &sql) = 0;
+    virtual qint64 scalar(const std::string &sql) = 0;
+    virtual void begin(const std::string &table, const std::vector<std::string> &columns) = 0;
+    virtual void row(const std::vector<Val> &values) = 0;
+    virtual void end() = 0;
+    // After rows with explicit ids: the next generated id follows them.
+    virtual void syncIdentity(const std::string &table, const std::string &column) = 0;
+    virtual void start() = 0;
+    virtual void finish() = 0;
+};
+
+class SqliteSink : public Sink
+{
+public:
+    explicit SqliteSink(const QString &file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            fail("open");
+        sqlite3_busy_timeout(m_db, 10000);
+    }
+    ~SqliteSink() override
+    {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        sqlite3_close(m_db);
+    }
+    void exec(const std::string &sql) override
+    {
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(sql);
+    }
+    qint64 scalar(const std::string &sql) override
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            fail(sql);
+        qint64 v = 0;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    }
+    void start() override
+    {
+        // A rollback journal for the one long transaction: pages added at
+        // the end of the file are never copied, so it stays small, and a
+        // failed fill leaves the set as it was.
+        exec("PRAGMA journal_mode=TRUNCATE");
+        exec("PRAGMA cache_size=-262144");
+        exec("BEGIN IMMEDIATE");
+    }
+    void finish() override
+    {
+        exec("COMMIT");
+        exec("ANALYZE");
+        exec("PRAGMA journal_mode=WAL");
+    }
+    void begin(const std::string &table, const std::vector<std::string> &columns) override
+    {
+        std::string sql = "INSERT INTO " + table + " (";
+        std::string holders;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            sql += (i ? "," : "") + columns[i];
+            holders += i ? ",?" : "?";
+        }
+        sql += ") VALUES (" + holders + ")";
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK)
+            fail(sql);
+    }
+    void row(const std::vector<Val> &values) override
+    {
+        for (size_t i = 0; i < values.size(); ++i) {
+            const Val &v = values[i];
+            const int at = int(i) + 1;
+            switch (v.kind) {
+            case Val::Null: sqlite3_bind_null(m_stmt, at); break;
+            case Val::Int: sqlite3_bind_int64(m_stmt, at, v.i); break;
+            case Val::Real: sqlite3_bind_double(m_stmt, at, v.d); break;
+            case Val::Text: sqlite3_bind_text(m_stmt, at, v.s.data(), int(v.s.size()), SQLITE_STATIC); break;
+            }
+        }
+        if (sqlite3_step(m_stmt) != SQLITE_DONE)
+            fail("insert");
+        sqlite3_reset(m_stmt);
+    }
+    void end() override
+    {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    void syncIdentity(const std::string &, const std::string &) override {}   // AUTOINCREMENT follows by itself
+
+private:
+    [[noreturn]] void fail(const std::string &what)
+    {
+        throw std::runtime_error("SQLite: " + std::string(sqlite3_errmsg(m_db)) + " (" + what.substr(0, 200) + ")");
+    }
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+class PgSink : public Sink
+{
+public:
+    PgSink(const QString &host, const QString &database, const QString &user, const QString &password)
+    {
+        QString h = host;
+        QString port = QStringLiteral("5432");
+        const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+        if (colon > 0) {
+            h = host.left(colon);
+            port = host.mid(colon + 1);
+        }
+        const QByteArray hb = h.toUtf8(), pb = port.toUtf8(), db = database.toUtf8(), ub = user.toUtf8(),
+                         wb = password.toUtf8();
+        const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+        const char *vals[] = {hb.constData(), pb.constData(), db.constData(), ub.constData(), wb.constData(), nullptr};
+        m_conn = PQconnectdbParams(keys, vals, 0);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            fail("connect");
+    }
+    ~PgSink() override { PQfinish(m_conn); }
+    void exec(const std::string &sql) override
+    {
+        PGresult *r = PQexec(m_conn, sql.c_str());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+        if (!ok)
+            fail(sql);
+    }
+    qint64 scalar(const std::string &sql) override
+    {
+        PGresult *r = PQexec(m_conn, sql.c_str());
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            PQclear(r);
+            fail(sql);
+        }
+        const qint64 v = PQntuples(r) && !PQgetisnull(r, 0, 0) ? std::atoll(PQgetvalue(r, 0, 0)) : 0;
+        PQclear(r);
+        return v;
+    }
+    void start() override { exec("BEGIN"); }
+    void finish() override
+    {
+        exec("COMMIT");
+        exec("ANALYZE");
+    }
+    void begin(const std::string &table, const std::vector<std::string> &columns) override
+    {
+        std::string sql = "COPY " + table + " (";
+        for (size_t i = 0; i < columns.size(); ++i)
+            sql += (i ? "," : "") + columns[i];
+        sql += ") FROM STDIN";
+        PGresult *r = PQexec(m_conn, sql.c_str());
+        const bool ok = PQresultStatus(r) == PGRES_COPY_IN;
+        PQclear(r);
+        if (!ok)
+            fail(sql);
+        m_buffer.clear();
+    }
+    void row(const std::vector<Val> &values) override
+    {
+        char num[64];
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i)
+                m_buffer += '\t';
+            const Val &v = values[i];
+            switch (v.kind) {
+            case Val::Null: m_buffer += "\\N"; break;
+            case Val::Int: m_buffer.append(num, size_t(std::snprintf(num, sizeof num, "%lld", v.i))); break;
+            case Val::Real: m_buffer.append(num, size_t(std::snprintf(num, sizeof num, "%.4f", v.d))); break;
+            case Val::Text:
+                for (char c : v.s) {
+                    if (c == '\\' || c == '\t' || c == '\n' || c == '\r') {
+                        m_buffer += '\\';
+                        c = c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : c;
+                    }
+                    m_buffer += c;
+                }
+                break;
+            }
+        }
+        m_buffer += '\n';
+        if (m_buffer.size() > (1 << 20))
+            flush();
+    }
+    void end() override
+    {
+        flush();
+        if (PQputCopyEnd(m_conn, nullptr) != 1)
+            fail("copy end");
+        PGresult *r = PQgetResult(m_conn);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        while ((r = PQgetResult(m_conn)))
+            PQclear(r);
+        if (!ok)
+            fail("copy");
+    }
+    void syncIdentity(const std::string &table, const std::string &column) override
+    {
+        // The catalogue keeps the names folded to lower case.
+        const std::string t = QString::fromStdString(table).toLower().toStdString();
+        const std::string c = QString::fromStdString(column).toLower().toStdString();
+        exec("SELECT setval(pg_get_serial_sequence('" + t + "','" + c + "'), (SELECT COALESCE(MAX(" +
+             column + "),0)+1 FROM " + table + "), false)");
+    }
+
+private:
+    void flush()
+    {
+        if (!m_buffer.empty() && PQputCopyData(m_conn, m_buffer.data(), int(m_buffer.size())) != 1)
+            fail("copy data");
+        m_buffer.clear();
+    }
+    [[noreturn]] void fail(const std::string &what)
+    {
+        throw std::runtime_error("PostgreSQL: " + std::string(PQerrorMessage(m_conn)) + " (" + what.substr(0, 200) +
+                                 ")");
+    }
+    PGconn *m_conn = nullptr;
+    std::string m_buffer;
+};
+
+std::unique_ptr<Sink> openSink(const ck::AccountSetEntry &entry, const QString &homeFolder)
+{
+    if (entry.kind == ck::DbKind::Embedded)
+        return std::make_unique<SqliteSink>(ck::accountSetFile(entry, homeFolder));
+    return std::make_unique<PgSink>(entry.host, entry.path, entry.user, entry.password);
+}
+
+// --- deterministic values ------------------------------------------------------
+
+quint64 mix(quint64 x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+std::string fmt(const char *pattern, long long a)
+{
+    char buf[96];
+    std::snprintf(buf, sizeof buf, pattern, a);
+    return buf;
+}
+
+struct Plan
+{
+    Scale scale;
+    QDate first;
+    QDate until;
+    int days = 1;
+    qint64 catBase = 0, custBase = 0, empBase = 0, prodBase = 0, classBase = 0, reasonBase = 0;
+    std::vector<qint64> leaves;
+    int topCategories = 0;
+    std::vector<std::string> dayText;   // "YYYY-MM-DD" of each day, a few weeks past `until` too
+
+    const std::string &day(int index) const { return dayText[size_t(qBound(0, index, int(dayText.size()) - 1))]; }
+};
+
+struct TaskAttrs
+{
+    int day = 0;
+    int state = 1;
+    qint64 category = 0;
+    qint64 customer = 0;
+    qint64 employee = 0;
+    qint64 product = 0;      // 0: none
+    int estimate = 1;
+    int priority = 10;
+    int workOrders = 0;
+};
+
+TaskAttrs taskAttrs(const Plan &p, qint64 i)
+{
+    const Scale &s = p.scale;
+    TaskAttrs a;
+    const quint64 h = mix(quint64(i) * 7 + 1);
+    const quint64 g = mix(h);
+    a.day = int((i * qint64(p.days)) / s.tasks);
+    const bool recent = a.day >= p.days - s.recentDays;
+    a.state = recent ? int(h % 2) + 1 : (h % 100 < 97 ? 3 : 4);
+    a.category = p.leaves[size_t((h >> 8) % p.leaves.size())];
+    a.customer = p.custBase + 1 + qint64((h >> 20) % quint64(s.customers));
+    a.employee = p.empBase + 1 + qint64((g >> 4) % quint64(s.employees));
+    a.product = (g >> 24) % 10 < 7 ? p.prodBase + 1 + qint64((g >> 28) % quint64(s.products)) : 0;
+    a.estimate = int((g >> 40) % 5) + 1;
+    a.priority = int((g >> 44) % 5) * 10 + 10;
+    a.workOrders = int(((i + 1) * qint64(s.workOrders)) / s.tasks - (i * qint64(s.workOrders)) / s.tasks);
+    return a;
+}
+
+std::string at(const Plan &p, int day, int hour, int minute = 0)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, " %02d:%02d:00", hour, minute);
+    return p.day(day) + buf;
+}
+
+// --- tables ------------------------------------------------------------------------
+
+void fillCategories(Sink &sink, Plan &p)
+{
+    const int total = p.scale.categories;
+    const int l1 = qMax(1, total / 200);
+    const int l2 = l1 * 4;
+    const int l3 = l2 * 5;
+    const int l4 = qMax(1, total - l1 - l2 - l3);
+    p.topCategories = l1;
+    sink.begin("TAS100", {"T100_001", "T100_002", "T100_003", "T100_004", "T100_005", "T100_006"});
+    std::vector<Val> v(6);
+    qint64 id = p.catBase;
+    const int counts[] = {l1, l2, l3, l4};
+    qint64 levelStart = 0, parentStart = 0;
+    int parentCount = 0;
+    for (int level = 0; level < 4; ++level) {
+        levelStart = id + 1;
+        for (int k = 0; k < counts[level]; ++k) {
+            ++id;
+            v[0].set(id);
+            v[1].set(fmt(level == 0 ? "Service line %lld" : level == 1 ? "Product group %lld"
+                                   : level == 2 ? "Problem area %lld" : "Task kind %lld",
+                         k + 1));
+            if (level == 0)
+                v[2].set(qint64(0));
+            else
+                v[2].set(parentStart + k % parentCount);
+            v[3].set(qint64(50));
+            v[4].set(qint64(level == 3 ? 1 : 0));
+            v[5].set(qint64(0));
+            sink.row(v);
+            if (level == 3)
+                p.leaves.push_back(id);
+        }
+        parentStart = levelStart;
+        parentCount = counts[level];
+    }
+    sink.end();
+    sink.syncIdentity("TAS100", "T100_001");
+
+    // Five reasons under each top category.
+    sink.begin("TAS110", {"T110_001", "T110_002", "T110_003", "T110_004", "T110_005"});
+    std::vector<Val> r(5);
+    qint64 rid = p.reasonBase;
+    for (int top = 0; top < l1; ++top) {
+        for (int k = 0; k < 5; ++k) {
+            r[0].set(++rid);
+            r[1].set(p.catBase + 1 + top);
+            r[2].set(fmt("Delay reason %lld", rid - p.reasonBase));
+            r[3].set(qint64(0));
+            r[4].set(qint64(1));
+            sink.row(r);
+        }
+    }
+    sink.end();
+    sink.syncIdentity("TAS110", "T110_001");
+}
+
+void fillMasters(Sink &sink, const Plan &p)
+{
+    const Scale &s = p.scale;
+    std::vector<Val> v(8);
+    sink.begin("ORD150", {"O150_001", "O150_002", "O150_003", "O150_004", "O150_005", "O150_007", "O150_012"});
+    v.resize(7);
+    for (qint64 k = 1; k <= s.customers; ++k) {
+        v[0].set(p.custBase + k);
+        v[1].set(fmt("C%06lld", p.custBase + k));
+        v[2].set(fmt("Customer %lld Trading Co., Ltd.", k));
+        v[3].set(fmt("Cust %lld", k));
+        v[4].set(fmt("021-5555%04lld", k % 10000));
+        v[5].set(fmt("buyer%lld@example.com", k));
+        v[6].set(fmt("%lld Industrial Road", k));
+        sink.row(v);
+    }
+    sink.end();
+    sink.syncIdentity("ORD150", "O150_001");
+
+    sink.begin("HRM150", {"H150_001", "H150_002", "H150_003", "H150_011", "H150_012"});
+    v.resize(5);
+    for (qint64 k = 1; k <= s.employees; ++k) {
+        v[0].set(p.empBase + k);
+        v[1].set(fmt("E%05lld", p.empBase + k));
+        v[2].set(fmt("Employee %lld", k));
+        v[3].set(at(p, 0, 0));
+        v[4].set(qint64(1));
+        sink.row(v);
+    }
+    sink.end();
+    sink.syncIdentity("HRM150", "H150_001");
+
+    const int classes = 10;
+    sink.begin("INV120", {"I120_001", "I120_002", "I120_003", "I120_004"});
+    v.resize(4);
+    for (qint64 k = 1; k <= classes; ++k) {
+        v[0].set(p.classBase + k);
+        v[1].set(fmt("PC%04lld", p.classBase + k));
+        v[2].set(fmt("Product class %lld", k));
+        v[3].set(qint64(0));
+        sink.row(v);
+    }
+    sink.end();
+    sink.syncIdentity("INV120", "I120_001");
+
+    sink.begin("INV150", {"I150_001", "I150_002", "I150_003", "I150_004", "I150_005"});
+    v.resize(5);
+    for (qint64 k = 1; k <= s.products; ++k) {
+        v[0].set(p.prodBase + k);
+        v[1].set(fmt("P%07lld", p.prodBase + k));
+        v[2].set(fmt("Product %lld", k));
+        v[3].set(fmt("Model %lld", k % 97));
+        v[4].set(p.classBase + 1 + (k % classes));
+        sink.row(v);
+    }
+    sink.end();
+    sink.syncIdentity("INV150", "I150_001");
+}
+
+void fillTasks(Sink &sink, const Plan &p)
+{
+    sink.begin("TAS510", {"T510_001", "T510_002", "T510_003", "T510_004", "T510_005", "T510_006", "T510_007",
+                          "T510_008", "T510_011", "T510_012", "T510_013", "T510_014", "T510_015", "T510_016",
+                          "T510_017", "T510_019", "T510_020", "T510_021", "T510_022", "T510_023", "T510_024",
+                          "T510_025", "T510_026", "T510_027", "T510_028"});
+    std::vector<Val> v(25);
+    for (qint64 i = 0; i < p.scale.tasks; ++i) {
+        const TaskAttrs a = taskAttrs(p, i);
+        const int hour = 8 + int(i % 10);
+        v[0].set(fmt("G%09lld", i + 1));
+        v[1].set(fmt("Service task %lld", i + 1));
+        v[2].set(qint64(a.state));
+        v[3].set(a.category);
+        v[4].set(qint64(a.priority));
+        v[5].set(at(p, a.day, hour, int(i % 60)));
+        v[6].set(at(p, a.day + 7, 18));
+        v[7].set(qint64(3));
+        v[8].set("1");
+        v[9].setReal(a.estimate);
+        const bool started = a.state != 1;
+        const bool done = a.state == 3;
+        if (started)
+            v[10].setReal(a.estimate + (done ? 0.5 : 0.0));
+        else
+            v[10].null();
+        v[11].setReal(done ? 100.0 : started ? 50.0 : 0.0);
+        v[12].set(qint64(a.workOrders));
+        v[13].set(a.customer);
+        if (a.product)
+            v[14].set(a.product);
+        else
+            v[14].null();
+        v[15].set("Customer reported a fault; visit and repair on site.");
+        v[16].set(at(p, a.day, hour, int(i % 60)));
+        v[17].set("admin");
+        v[18].set(at(p, a.day, hour, int(i % 60)));
+        v[19].set("admin");
+        v[20].set(a.employee);
+        v[21].set(at(p, a.day + 1, 9));
+        v[22].set(at(p, a.day + 3, 18));
+        if (started)
+            v[23].set(at(p, a.day + 1, 9));
+        else
+            v[23].null();
+        if (done)
+            v[24].set(at(p, a.day + 3, 17));
+        else
+            v[24].null();
+        sink.row(v);
+    }
+    sink.end();
+}
+
+// Calls f(task index, attrs, work-order index) for every work order, in order.
+template<typename F>
+void forEachWorkOrder(const Plan &p, F f)
+{
+    qint64 w = 0;
+    for (qint64 i = 0; i < p.scale.tasks; ++i) {
+        const TaskAttrs a = taskAttrs(p, i);
+        for (int k = 0; k < a.workOrders; ++k)
+            f(i, a, w++);
+    }
+}
+
+void fillWorkOrders(Sink &sink, const Plan &p)
+{
+    if (p.scale.workOrders <= 0)
+        return;
+    sink.begin("TAS520", {"T520_001", "T520_002", "T520_003", "T520_004", "T520_005", "T520_006", "T520_007",
+                          "T520_008", "T520_009", "T520_010", "T520_011", "T520_012", "T520_013", "T520_014",
+                          "T520_015", "T520_017", "T520_019"});
+    std::vector<Val> v(17);
+    forEachWorkOrder(p, [&](qint64 i, const TaskAttrs &a, qint64 w) {
+        const bool started = a.state != 1;
+        const bool done = a.state == 3;
+        v[0].set(fmt("W%09lld", w + 1));
+        v[1].set(fmt("G%09lld", i + 1));
+        v[2].set(fmt("[%lld]", a.employee));
+        v[3].set("1");
+        v[4].setReal(a.estimate);
+        v[5].set(at(p, a.day + 1, 9));
+        v[6].set(at(p, a.day + 3, 18));
+        if (started) {
+            v[7].setReal(a.estimate);
+            v[8].set(at(p, a.day + 1, 9));
+        } else {
+            v[7].null();
+            v[8].null();
+        }
+        if (done)
+            v[9].set(at(p, a.day + 3, 17));
+        else
+            v[9].null();
+        v[10].set("Replace the worn part and test the machine.");
+        v[11].set(at(p, a.day, 12));
+        v[12].set("admin");
+        v[13].set(at(p, a.day, 12));
+        v[14].set("admin");
+        v[15].set(qint64(1));
+        v[16].set(fmt("Employee %lld", a.employee - p.empBase));
+        sink.row(v);
+    });
+    sink.end();
+}
+
+void fillReports(Sink &sink, const Plan &p)
+{
+    const qint64 works = p.scale.workOrders;
+    const qint64 reports = p.scale.reports;
+    if (works <= 0 || reports <= 0)
+        return;
+    sink.begin("TAS530", {"T530_001", "T530_002", "T530_003", "T530_004", "T530_005", "T530_006", "T530_007",
+                          "T530_008", "T530_010", "T530_011", "T530_012", "T530_013", "T530_014", "T530_015"});
+    std::vector<Val> v(14);
+    qint64 r = 0;
+    forEachWorkOrder(p, [&](qint64, const TaskAttrs &a, qint64 w) {
+        const int count = int(((w + 1) * reports) / works - (w * reports) / works);
+        for (int k = 0; k < count; ++k) {
+            const bool done = a.state == 3;
+            const quint64 h = mix(quint64(r) * 13 + 5);
+            v[0].set(fmt("R%09lld", ++r));
+            v[1].set(fmt("W%09lld", w + 1));
+            v[2].setReal(done ? 100.0 : 50.0);
+            v[3].setReal(a.estimate);
+            v[4].set(at(p, a.day + 1 + k, 9));
+            v[5].set(at(p, a.day + 2 + k, 17));
+            v[6].set("1");
+            v[7].set("Work done as planned.");
+            if (done)
+                v[8].set(qint64(3));
+            else
+                v[8].null();
+            v[9].set(at(p, a.day + 2 + k, 18));
+            v[10].set("admin");
+            v[11].set(at(p, a.day + 2 + k, 18));
+            v[12].set("admin");
+            if (h % 4 == 0)
+                v[13].set(fmt("[%lld]", p.reasonBase + 1 + qint64((h >> 8) % quint64(p.topCategories * 5))));
+            else
+                v[13].null();
+            sink.row(v);
+        }
+    });
+    sink.end();
+}
+
+void fillUsersAndAlerts(Sink &sink, const Plan &p, qint64 userBase, qint64 admin)
+{
+    std::vector<Val> v(5);
+    sink.begin("SYS500A", {"S500A_001", "S500A_002", "S500A_004", "S500A_005", "S500A_006"});
+    for (qint64 k = 1; k <= p.scale.users; ++k) {
+        v[0].set(userBase + k);
+        v[1].set(fmt("bench%04lld", k));
+        v[2].set(qint64(0));
+        v[3].set(qint64(1));
+        v[4].set(qint64(0));
+        sink.row(v);
+    }
+    sink.end();
+    sink.syncIdentity("SYS500A", "S500A_001");
+
+    // Sessions of users at work: refreshed during the last minutes.
+    const QDateTime now = QDateTime::currentDateTime();
+    v.resize(6);
+    sink.begin("SYS500E", {"S500E_001", "S500E_002", "S500E_003", "S500E_004", "S500E_005", "S500E_006"});
+    for (qint64 k = 1; k <= p.scale.users; ++k) {
+        v[0].set(userBase + k);
+        v[1].set(now.addSecs(-3600 - k).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+        v[2].set(now.addSecs(-k % 120).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+        v[3].set(fmt("10.0.%lld.1", k % 250));
+        v[4].set(fmt("PC-%lld", k));
+        v[5].set(qint64(0));
+        sink.row(v);
+    }
+    sink.end();
+
+    if (p.scale.definitions <= 0)
+        return;
+    const qint64 defBase = sink.scalar("SELECT COALESCE(MAX(S910A_001),0) FROM SYS910A");
+    v.resize(7);
+    sink.begin("SYS910A", {"S910A_001", "S910A_002", "S910A_003", "S910A_004", "S910A_005", "S910A_006",
+                           "S910A_007", "S910A_008"});
+    v.resize(8);
+    for (int k = 0; k < p.scale.definitions; ++k) {
+        v[0].set(defBase + k + 1);
+        v[1].set(fmt("Open tasks, group %lld", k));
+        v[2].set("Tasks planned or under way");
+        v[3].set("admin");
+        v[4].set("TAS510");
+        v[5].set("");
+        v[6].set(alertTemplate().toStdString());
+        // Each definition watches its own slice of the leaf categories.
+        const size_t leaves = p.leaves.size();
+        const size_t lo = leaves * size_t(k) / size_t(p.scale.definitions);
+        const size_t hi = qMax(lo + 1, leaves * size_t(k + 1) / size_t(p.scale.definitions));
+        v[7].set(alertCondition(p.leaves[lo], p.leaves[qMin(hi, leaves) - 1]).toStdString());
+        sink.row(v);
+    }
+    sink.end();
+    sink.syncIdentity("SYS910A", "S910A_001");
+    sink.begin("SYS910B", {"S910B_001", "S910B_002", "S910B_003", "S910B_004", "S910B_005", "S910B_006",
+                           "S910B_007"});
+    v.resize(7);
+    for (int k = 0; k < p.scale.definitions; ++k) {
+        v[0].set(defBase + k + 1);
+        v[1].set(admin);
+        v[2].set(qint64(0));
+        v[3].set(qint64(0));
+        v[4].set(qint64(0));
+        v[5].set(qint64(0));
+        v[6].set(qint64(2));
+        sink.row(v);
+    }
+    sink.end();
+}
+
+} // namespace
+
+std::optional<Scale> scaleByName(const QString &name)
+{
+    Scale s;
+    s.name = name;
+    if (name == QLatin1String("full"))
+        return s;
+    if (name == QLatin1String("small")) {
+        s.years = 2;
+        s.tasks = 20'000;
+        s.categories = 200;
+        s.customers = 200;
+        s.employees = 50;
+        s.products = 100;
+        s.workOrders = 30'000;
+        s.reports = 30'000;
+        s.users = 20;
+        return s;
+    }
+    if (name == QLatin1String("alerts")) {
+        s.years = 0;
+        s.recentDays = 30;
+        s.tasks = 10'000;
+        s.categories = 100;
+        s.customers = 50;
+        s.employees = 20;
+        s.products = 50;
+        s.workOrders = 0;
+        s.reports = 0;
+        s.users = 20;
+        return s;
+    }
+    return std::nullopt;
+}
+
+QString alertCondition(qint64 firstCategory, qint64 lastCategory)
+{
+    return QStringLiteral("[TAS510.T510_003] in (1,2) and [TAS510.T510_004] between %1 and %2")
+        .arg(firstCategory)
+        .arg(lastCategory);
+}
+
+QString alertTemplate()
+{
+    return QStringLiteral("[TAS510.T510_001] [TAS510.T510_002]");
+}
+
+bool isFilled(const ck::AccountSetEntry &entry, const QString &homeFolder)
+{
+    auto sink = openSink(entry, homeFolder);
+    return sink->scalar("SELECT COUNT(*) FROM TAS510 WHERE T510_001 >= 'G000000001' AND T510_001 <= 'G999999999'") > 0;
+}
+
+FillReport fillAccountSet(const ck::AccountSetEntry &entry, const QString &homeFolder, const Scale &scale, QDate until,
+                          const std::function<void(const QString &)> &progress)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto sink = openSink(entry, homeFolder);
+    if (sink->scalar("SELECT COUNT(*) FROM TAS510 WHERE T510_001 >= 'G000000001' AND T510_001 <= 'G999999999'") > 0)
+        throw std::runtime_error("the account set holds generated tasks already");
+    Plan p;
+    p.scale = scale;
+    p.until = until.isValid() ? until : QDate::currentDate();
+    p.first = scale.years > 0 ? p.until.addYears(-scale.years).addDays(1) : p.until.addDays(-scale.recentDays + 1);
+    p.days = int(p.first.daysTo(p.until)) + 1;
+    for (QDate d = p.first; d <= p.until.addDays(60); d = d.addDays(1))
+        p.dayText.push_back(d.toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+    p.catBase = sink->scalar("SELECT COALESCE(MAX(T100_001),0) FROM TAS100");
+    p.reasonBase = sink->scalar("SELECT COALESCE(MAX(T110_001),0) FROM TAS110");
+    p.custBase = sink->scalar("SELECT COALESCE(MAX(O150_001),0) FROM ORD150");
+    p.empBase = sink->scalar("SELECT COALESCE(MAX(H150_001),0) FROM HRM150");
+    p.classBase = sink->scalar("SELECT COALESCE(MAX(I120_001),0) FROM INV120");
+    p.prodBase = sink->scalar("SELECT COALESCE(MAX(I150_001),0) FROM INV150");
+    const qint64 userBase = sink->scalar("SELECT COALESCE(MAX(S500A_001),0) FROM SYS500A");
+    qint64 admin = sink->scalar("SELECT COALESCE(MIN(S500A_001),0) FROM SYS500A WHERE S500A_002='admin'");
+    if (!admin)
+        admin = sink->scalar("SELECT COALESCE(MIN(S500A_001),1) FROM SYS500A");
+
+    const auto say = [&](const QString &what) {
+        if (progress)
+            progress(QStringLiteral("%1 (%2 s)").arg(what).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
+    };
+    sink->start();
+    fillCategories(*sink, p);
+    say(QStringLiteral("categories and reasons"));
+    fillMasters(*sink, p);
+    say(QStringLiteral("customers, employees, products"));
+    fillTasks(*sink, p);
+    say(QStringLiteral("%1 tasks").arg(scale.tasks));
+    fillWorkOrders(*sink, p);
+    say(QStringLiteral("%1 work orders").arg(scale.workOrders));
+    fillReports(*sink, p);
+    say(QStringLiteral("%1 progress reports").arg(scale.reports));
+    fillUsersAndAlerts(*sink, p, userBase, admin);
+    say(QStringLiteral("users, sessions, alert definitions"));
+    sink->finish();
+    say(QStringLiteral("committed and analysed"));
+
+    FillReport report;
+    report.rows = qint64(scale.categories) + scale.customers + scale.employees + scale.products + scale.tasks +
+                  scale.workOrders + scale.reports + 2 * scale.users + 2 * scale.definitions;
+    report.seconds = timer.elapsed() / 1000.0;
+    return report;
+}
+
+ck::AccountSetEntry createAccountSet(const QString &homeFolder, const QString &name, ck::DbKind kind,
+                                     const QString &pgHost, const QString &pgUser, const QString &pgPassword,
+                                     const QString &databaseName)
+{
+    QDir().mkpath(homeFolder);
+    ck::Connection catalogue;
+    ck::openCatalogue(catalogue, homeFolder);
+    ck::NewAccountSet in;
+    in.name = name;
+    in.company = QStringLiteral("Benchmark Trading Co., Ltd.");
+    in.date = QDate(QDate::currentDate().year() - 10, 1, 1);
+    in.kind = kind;
+    in.host = pgHost;
+    in.user = pgUser;
+    in.password = pgPassword;
+    in.databaseName = databaseName;
+    in.adminName = QStringLiteral("admin");
+    in.adminPassword = QString::fromLatin1(kAdminPassword);
+    const QList<ck::TemplateCurrency> currencies = ck::catalogueCurrencies(catalogue);
+    for (const ck::TemplateCurrency &c : currencies) {
+        if (c.base || in.currencyCode.isEmpty()) {
+            in.currencyCode = c.code;
+            in.currencyName = c.name.isEmpty() ? c.code : c.name;
+            in.currencySymbol = c.symbol;
+        }
+    }
+    if (in.currencyCode.isEmpty()) {
+        in.currencyCode = QStringLiteral("CNY");
+        in.currencyName = QStringLiteral("Renminbi");
+        in.currencySymbol = QStringLiteral("¥");
+    }
+    const ck::CreatedAccountSet created = ck::CreateAccountSet(catalogue, homeFolder, in);
+    const std::optional<ck::AccountSetEntry> entry = ck::findAccountSet(catalogue, created.number);
+    catalogue.close();
+    if (!entry)
+        throw std::runtime_error("the new account set is not listed");
+    return *entry;
+}
+
+} // namespace bench

@@ -1,0 +1,149 @@
+// The generator on both engines at a tiny scale: the rows hang together the
+// way the lists and the controller read them (an inner join dropping a task
+// would make every figure wrong), the alert definitions cover the open tasks
+// once each, ids drawn after the fill follow the generated ones, and a
+// second fill is refused.
+#include "bench/GenData.h"
+
+#include "controller/AlertGenerator.h"
+#include "corekit/accountset/AccountSetCreator.h"
+#include "corekit/base/Connection.h"
+#include "corekit/testsupport/TestDb.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using ck::DbKind;
+
+namespace {
+
+class GenDataTest : public ::testing::TestWithParam<DbKind>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == DbKind::Server && !ck::test::postgresAvailable())
+            GTEST_SKIP() << "VEERP_TEST_PG is not set";
+        QString host = QStringLiteral("127.0.0.1"), port = QStringLiteral("5432"), user, password;
+        for (const QString &kv : ck::test::postgresSettings().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString key = kv.section(QLatin1Char('='), 0, 0), value = kv.section(QLatin1Char('='), 1);
+            if (key == QLatin1String("host"))
+                host = value;
+            else if (key == QLatin1String("port"))
+                port = value;
+            else if (key == QLatin1String("user"))
+                user = value;
+            else if (key == QLatin1String("password"))
+                password = value;
+        }
+        const QString database = GetParam() == DbKind::Server
+                                     ? QStringLiteral("veerp_gentest_%1").arg(QCoreApplication::applicationPid())
+                                     : QString();
+        m_entry = bench::createAccountSet(m_home.path(), QStringLiteral("Generated"), GetParam(),
+                                          host + QLatin1Char(':') + port, user, password, database);
+        m_scale.name = QStringLiteral("tiny");
+        m_scale.years = 1;
+        m_scale.recentDays = 40;
+        m_scale.tasks = 600;
+        m_scale.categories = 60;
+        m_scale.customers = 20;
+        m_scale.employees = 5;
+        m_scale.products = 10;
+        m_scale.workOrders = 900;
+        m_scale.reports = 700;
+        m_scale.users = 3;
+        m_scale.definitions = 4;
+    }
+    void TearDown() override
+    {
+        m_db.close();
+        if (m_entry.number) {
+            ck::Connection catalogue;
+            ck::openCatalogue(catalogue, m_home.path());
+            ck::DeleteAccountSet(catalogue, m_home.path(), m_entry.number, true);
+        }
+    }
+    qint64 count(const char *sql) { return m_db.value(QString::fromLatin1(sql)).toLongLong(); }
+
+    ck::test::TempHome m_home;
+    ck::AccountSetEntry m_entry;
+    bench::Scale m_scale;
+    ck::Connection m_db;
+};
+
+TEST_P(GenDataTest, RowsHangTogether)
+{
+    bench::fillAccountSet(m_entry, m_home.path(), m_scale, QDate(2024, 6, 30));
+    ck::connectAccountSet(m_db, m_entry, m_home.path());
+
+    struct Case
+    {
+        const char *what;
+        const char *sql;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"tasks", "select count(*) from TAS510", 600},
+        {"work orders", "select count(*) from TAS520", 900},
+        {"reports", "select count(*) from TAS530", 700},
+        {"categories", "select count(*) from TAS100", 60},
+        // What the task list's inner joins keep: every task.
+        {"tasks the list joins",
+         "select count(*) from TAS510 B inner join TAS100 C on B.T510_004=C.T100_001 "
+         "inner join TAS120 D on B.T510_003=D.T120_001 inner join HRM150 I on B.T510_024=I.H150_001 "
+         "inner join ORD150 G on B.T510_016=G.O150_001 where C.T100_005=1",
+         600},
+        {"tasks in the range", "select count(*) from TAS510 where T510_006>='2023-07-01 00:00:00' and T510_006<'2024-07-01 00:00:00'", 600},
+        {"work-order counts", "select sum(T510_015) from TAS510", 900},
+        {"work orders of a task", "select count(*) from TAS520 W inner join TAS510 B on W.T520_002=B.T510_001", 900},
+        {"reports of a work order", "select count(*) from TAS530 R inner join TAS520 W on R.T530_002=W.T520_001", 700},
+        {"reasons that exist", "select count(*) from TAS530 where T530_015 is not null and not exists "
+                               "(select 1 from TAS110 where '[' || cast(T110_001 as varchar(12)) || ']'=T530_015)", 0},
+        // Four levels: a leaf's great-grandparent is a top category.
+        {"leaves four levels down",
+         "select count(*) from TAS100 L inner join TAS100 P3 on L.T100_003=P3.T100_001 "
+         "inner join TAS100 P2 on P3.T100_003=P2.T100_001 inner join TAS100 P1 on P2.T100_003=P1.T100_001 "
+         "where L.T100_005=1 and P1.T100_003=0",
+         count("select count(*) from TAS100 where T100_005=1")},
+        {"sessions", "select count(*) from SYS500E", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(count(c.sql), c.expected);
+    }
+
+    // The definitions split the open tasks between them: each alerts once.
+    const qint64 open = count("select count(*) from TAS510 where T510_003 in (1,2)");
+    ASSERT_GT(open, 0);
+    ASSERT_LT(open, 600);
+    const QDateTime now = QDateTime::currentDateTime();
+    const ck::GenerateResult generated = ck::GenerateAlerts(m_db, now, now);
+    EXPECT_TRUE(generated.failures.isEmpty());
+    EXPECT_EQ(generated.definitions, 4);
+    EXPECT_EQ(generated.inserted, open);
+
+    // Ids drawn after the fill follow the generated rows.
+    const qint64 top = count("select max(T100_001) from TAS100");
+    EXPECT_GT(m_db.insert(QStringLiteral("insert into TAS100 (T100_002,T100_003) values ('Added',0)"), {},
+                          QStringLiteral("T100_001")),
+              top);
+}
+
+TEST_P(GenDataTest, SecondFillIsRefusedAndChangesNothing)
+{
+    m_scale.workOrders = m_scale.reports = 0;
+    bench::fillAccountSet(m_entry, m_home.path(), m_scale);
+    EXPECT_TRUE(bench::isFilled(m_entry, m_home.path()));
+    EXPECT_THROW(bench::fillAccountSet(m_entry, m_home.path(), m_scale), std::runtime_error);
+    ck::connectAccountSet(m_db, m_entry, m_home.path());
+    EXPECT_EQ(count("select count(*) from TAS510"), 600);
+    EXPECT_EQ(count("select count(*) from ORD150"), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GenDataTest, ::testing::Values(DbKind::Embedded, DbKind::Server),
+                         ck::test::engineParamName);
+
+} // namespace
