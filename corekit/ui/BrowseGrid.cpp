@@ -723,11 +723,14 @@ struct BrowseGrid::Private
     GridView *frozen = nullptr;
     GroupPanel *groupPanel = nullptr;
     FooterBar *footer = nullptr;
+    BandBar *bandBar = nullptr;
     QList<GridColumn> columns;
     QHash<QString, Summary> summaries;   // key: field in lower case
     QString countField;
     std::optional<int> recordCount;
     int fixedColumns = 0;
+    bool bandsFixColumns = false;   // fixed bands decide fixedColumns
+    int fixedBeforeBands = 0;
     bool syncing = false;
     mutable bool summariesDirty = true;
     mutable QHash<QString, QVariant> summaryValues;
@@ -785,10 +788,15 @@ BrowseGrid::BrowseGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Pr
         return Qt::AlignRight;
     };
 
+    d->bandBar = new BandBar(this, d->view);
+    d->bandBar->fieldOf = [this](int logical) { return d->fieldOfLogical(logical); };
+    d->bandBar->frozenCount = [this] { return d->frozen ? d->fixedColumns : 0; };
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(d->groupPanel);
+    layout->addWidget(d->bandBar);
     layout->addWidget(d->view, 1);
     layout->addWidget(d->footer);
     setFocusProxy(d->view);
@@ -822,6 +830,10 @@ BrowseGrid::BrowseGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Pr
     connect(header, &QHeaderView::sectionResized, d->footer, qOverload<>(&QWidget::update));
     connect(header, &QHeaderView::sectionMoved, d->footer, qOverload<>(&QWidget::update));
     connect(d->view->horizontalScrollBar(), &QScrollBar::valueChanged, d->footer, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::sectionResized, d->bandBar, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::sectionMoved, d->bandBar, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::geometriesChanged, d->bandBar, qOverload<>(&QWidget::update));
+    connect(d->view->horizontalScrollBar(), &QScrollBar::valueChanged, d->bandBar, qOverload<>(&QWidget::update));
     d->view->installEventFilter(this);
 }
 
@@ -878,7 +890,9 @@ void BrowseGrid::setColumns(const QList<GridColumn> &columns)
             h->resizeSection(logical, columns[i].width);
         h->setSectionHidden(logical, !columns[i].visible);
     }
-    if (d->frozen)
+    if (!d->bandBar->bands().isEmpty())
+        setBands(d->bandBar->bands());
+    else if (d->frozen)
         setFixedColumns(d->fixedColumns);
 }
 
@@ -907,6 +921,9 @@ void BrowseGrid::setColumnVisible(const QString &field, bool visible)
     for (GridColumn &c : d->columns)
         if (c.field.compare(field, Qt::CaseInsensitive) == 0)
             c.visible = visible;
+    if (d->bandsFixColumns)
+        setBands(d->bandBar->bands());
+    d->bandBar->update();
 }
 
 void BrowseGrid::setColumnCaption(const QString &field, const QString &caption)
@@ -941,6 +958,7 @@ void BrowseGrid::reloadCaptions()
     for (const GridColumn &c : std::as_const(d->columns))
         if (!c.textId.isEmpty())
             setColumnCaption(c.field, Commfun::GetDBString(c.textId, 1));
+    d->bandBar->reloadCaptions();
     d->groupPanel->rebuild(d->model->groupFields(), [this](const QString &f) { return columnCaption(f); });
 }
 
@@ -1141,6 +1159,7 @@ void BrowseGrid::setHeaderColor(const QColor &color)
 {
     d->view->header()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color.name()));
+    d->bandBar->setColor(color);
 }
 
 // --- fixed columns ------------------------------------------------------------------------------
@@ -1203,6 +1222,41 @@ int BrowseGrid::fixedColumns() const
     return d->fixedColumns;
 }
 
+// --- bands ------------------------------------------------------------------------------------------
+
+void BrowseGrid::setBands(const QList<GridBand> &bands)
+{
+    d->bandBar->setBands(bands);
+    const int fixedShown = arrangeBands(d->view->header(), bands, [this](const QString &f) { return d->logicalOf(f); });
+    if (fixedShown > 0) {
+        if (!d->bandsFixColumns)
+            d->fixedBeforeBands = d->fixedColumns;
+        d->bandsFixColumns = true;
+        setFixedColumns(fixedShown);
+    } else if (d->bandsFixColumns) {
+        d->bandsFixColumns = false;
+        setFixedColumns(d->fixedBeforeBands);
+    } else if (d->frozen) {
+        setFixedColumns(d->fixedColumns);   // the moves may have changed what the first columns are
+    }
+    d->footer->update();
+}
+
+void BrowseGrid::clearBands()
+{
+    setBands({});
+}
+
+QList<GridBand> BrowseGrid::bands() const
+{
+    return d->bandBar->bands();
+}
+
+QWidget *BrowseGrid::bandHeader() const
+{
+    return d->bandBar;
+}
+
 // --- layout ----------------------------------------------------------------------------------------
 
 void BrowseGrid::saveLayout(const QString &key) const
@@ -1239,6 +1293,9 @@ bool BrowseGrid::loadLayout(const QString &key)
         h->setSectionHidden(logical, bits[2] == QLatin1String("0"));
         h->moveSection(h->visualIndex(logical), target++);
     }
+    // A stored order never splits a band.
+    if (!d->bandBar->bands().isEmpty())
+        setBands(d->bandBar->bands());
     d->footer->update();
     return true;
 }

@@ -1,8 +1,9 @@
 // The browse grid of every list form (dxDBGrid1, dbgMaster): a read-mostly
 // view over a ck::DataSet with declared columns, summary footers, a record
 // count footer, a group panel (drag a column header onto it to group the
-// rows), per-row and per-cell styles, fixed columns on the left and a column
-// layout kept per form in the user's settings.
+// rows), per-row and per-cell styles, fixed columns on the left, bands (a
+// caption row over groups of columns) and a column layout kept per form in
+// the user's settings.
 //
 // The grid shows a model over the data set; it never copies rows into item
 // widgets, so 100,000 rows scroll as smoothly as ten. The grid's current row
@@ -48,6 +49,26 @@ struct GridColumn
     Qt::Alignment alignment = {};
     QString format;          // number format (ck::formatFloat) or date pattern
     bool visible = true;
+};
+
+// A band: one caption in a row above the column headers, spanning `fields`
+// (they are moved next to each other, in this order). The caption is the
+// kind 1 text of `textId`, or `caption` when textId is empty. The columns of
+// a fixed band go to the left and stay there while the rest scroll.
+//
+//     grid->setBands({{"TAS41001020", {"FTotal1", "FDone1", "FRate1"}},
+//                     {"TAS41001021", {"FTotal2", "FDone2", "FRate2"}}});
+struct GridBand
+{
+    GridBand(const QString &textId = QString(), const QStringList &fields = QStringList(), bool fixed = false)
+        : textId(textId), fields(fields), fixed(fixed)
+    {
+    }
+
+    QString textId;
+    QStringList fields;
+    bool fixed = false;
+    QString caption;
 };
 
 // A column format that shows a check box for a flag (1/0, true/false)
@@ -138,6 +159,17 @@ public:
     // The first `count` visible columns stay in place while the rest scroll.
     void setFixedColumns(int count);
     int fixedColumns() const;
+
+    // --- bands ------------------------------------------------------------------------
+    // Shows the band row above the column headers. Columns in no band get an
+    // empty band cell; a field named by several bands belongs to the first.
+    // When fixed bands are given, the fixed columns become exactly their
+    // visible columns; clearing the bands restores the count set before.
+    void setBands(const QList<GridBand> &bands);
+    void clearBands();
+    QList<GridBand> bands() const;
+    // The band row (hidden while no bands are set).
+    QWidget *bandHeader() const;
 
     // --- layout ---------------------------------------------------------------------
     // Column order, widths and visibility under `key` of the user settings.

@@ -10,6 +10,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
@@ -295,6 +296,7 @@ struct TreeList::Private
     TreeModel *model = nullptr;
     QTreeView *view = nullptr;
     FooterBar *footer = nullptr;
+    BandBar *bandBar = nullptr;
     QHash<QString, std::function<QString()>> summaries;
     bool syncing = false;
 };
@@ -313,9 +315,12 @@ TreeList::TreeList(QWidget *parent) : QWidget(parent), d(std::make_unique<Privat
     d->footer->text = [this](int logical) { return footerText(d->model->fieldOfColumn(logical)); };
     d->footer->alignment = [](int) -> Qt::Alignment { return Qt::AlignRight; };
     d->footer->hide();
+    d->bandBar = new BandBar(this, d->view);
+    d->bandBar->fieldOf = [this](int logical) { return d->model->fieldOfColumn(logical); };
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
+    l->addWidget(d->bandBar);
     l->addWidget(d->view, 1);
     l->addWidget(d->footer);
     setFocusProxy(d->view);
@@ -332,9 +337,17 @@ TreeList::TreeList(QWidget *parent) : QWidget(parent), d(std::make_unique<Privat
     connect(d->model, &QAbstractItemModel::modelReset, this, [this] {
         d->view->expandAll();
         d->footer->update();
+        d->bandBar->update();
         syncToDataSet();
     });
-    connect(d->view->header(), &QHeaderView::sectionResized, d->footer, qOverload<>(&QWidget::update));
+    QHeaderView *header = d->view->header();
+    connect(header, &QHeaderView::sectionResized, d->footer, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::sectionMoved, d->footer, qOverload<>(&QWidget::update));
+    connect(d->view->horizontalScrollBar(), &QScrollBar::valueChanged, d->footer, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::sectionResized, d->bandBar, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::sectionMoved, d->bandBar, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::geometriesChanged, d->bandBar, qOverload<>(&QWidget::update));
+    connect(d->view->horizontalScrollBar(), &QScrollBar::valueChanged, d->bandBar, qOverload<>(&QWidget::update));
 }
 
 TreeList::~TreeList()
@@ -351,6 +364,8 @@ void TreeList::setDataSet(DataSet *dataSet, const QString &keyField, const QStri
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].width > 0)
             d->view->header()->resizeSection(i, columns[i].width);
+    if (!d->bandBar->bands().isEmpty())
+        setBands(d->bandBar->bands());
     if (dataSet)
         connect(dataSet, &DataSet::currentRowChanged, this, [this] {
             if (!d->syncing)
@@ -394,6 +409,32 @@ void TreeList::setIcons(const QIcon &parentIcon, const QIcon &leafIcon)
 {
     d->model->setIcons(parentIcon, leafIcon);
     d->view->viewport()->update();
+}
+
+void TreeList::setBands(const QList<GridBand> &bands)
+{
+    d->bandBar->setBands(bands);
+    arrangeBands(d->view->header(), bands, [this](const QString &field) {
+        for (int c = 0; c < d->model->columnCount(); ++c)
+            if (d->model->fieldOfColumn(c).compare(field, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    });
+}
+
+void TreeList::clearBands()
+{
+    setBands({});
+}
+
+QList<GridBand> TreeList::bands() const
+{
+    return d->bandBar->bands();
+}
+
+QWidget *TreeList::bandHeader() const
+{
+    return d->bandBar;
 }
 
 void TreeList::expandAll()

@@ -80,6 +80,12 @@ public:
     void setSummaryText(const QString &field, std::function<QString()> text);
     QString footerText(const QString &field) const;
     void setIcons(const QIcon &parentIcon, const QIcon &leafIcon);
+    // Bands over the columns, as in ck::BrowseGrid; the tree has no frozen
+    // part, so the columns of fixed bands are only moved to the left.
+    void setBands(const QList<GridBand> &bands);
+    void clearBands();
+    QList<GridBand> bands() const;
+    QWidget *bandHeader() const;
     void expandAll();
     void syncToDataSet();
     // The caption texts of the nodes, depth first ("  " per level), for
