@@ -40,10 +40,11 @@ QList<tas::ProjectMonthRow> installationsPerMonth(ck::Connection &db, InstallGro
     const Sql &q = sql[int(grouping)];
     QVariantList params{kInstallCategory};
     const QString cond = ck::analysis::yearIs(QStringLiteral("B.T510_027"), year, params);
-    const QString text = QStringLiteral("select %1,%2,month(B.T510_027),count(B.T510_001) from %3 "
+    // Only tasks the task list shows, which the rows open.
+    const QString text = QStringLiteral("select %1,%2,month(B.T510_027),count(B.T510_001) from %3 %5 "
                                         "where B.T510_004=? and %4 group by %1,%2,month(B.T510_027) order by %1,%2")
                              .arg(QString::fromLatin1(q.code), QString::fromLatin1(q.name), QString::fromLatin1(q.from),
-                                  cond);
+                                  cond, tas::listedTaskJoins(true));
     QList<tas::ProjectMonthRow> rows;
     QHash<QString, int> index;
     for (const QVariantList &r : selectRows(db, text, params)) {
@@ -68,8 +69,9 @@ QList<std::pair<int, int>> installationChart(ck::Connection &db, int year)
     QList<std::pair<int, int>> points;
     for (const QVariantList &r :
          selectRows(db,
-                    QStringLiteral("select month(T510_027),count(T510_001) from TAS510 where T510_004=? and "
-                                   "year(T510_027)=? group by month(T510_027) order by month(T510_027)"),
+                    QStringLiteral("select month(B.T510_027),count(B.T510_001) from TAS510 B %1 where B.T510_004=? "
+                                   "and year(B.T510_027)=? group by month(B.T510_027) order by month(B.T510_027)")
+                        .arg(tas::listedTaskJoins(true)),
                     {kInstallCategory, year}))
         points.append({r.at(0).toInt(), r.at(1).toInt()});
     return points;

@@ -3,6 +3,8 @@
 // product, product class or customer. Rows are keyed by code (members
 // sharing a code are one row, named after the first); a month without
 // tasks stays invalid (an empty cell); index 13 is the year.
+// Only tasks the task list shows are counted (see tas::listedTaskJoins), as
+// the rows open that list.
 #pragma once
 
 #include "modules/tasks/TaskAnalysis.h"

@@ -68,9 +68,9 @@ QList<GroupCount> groupCounts(ck::Connection &db, Grouping g, const QString &dat
     const QString id = QString::fromLatin1(gs.id), name = QString::fromLatin1(gs.name),
                   parent = QString::fromLatin1(gs.parent);
     const QString month = monthColumn.isEmpty() ? QString() : QStringLiteral("month(B.%1)").arg(monthColumn);
-    QString sql = QStringLiteral("select %1,%2,%3,%4count(B.T510_001) from %5 where %6")
+    QString sql = QStringLiteral("select %1,%2,%3,%4count(B.T510_001) from %5 %6 where %7")
                       .arg(id, name, parent, month.isEmpty() ? QString() : month + QLatin1Char(','),
-                           QString::fromLatin1(gs.from), dateCondition);
+                           QString::fromLatin1(gs.from), listedTaskJoins(true), dateCondition);
     if (finishedOnly) {
         const QList<int> &states = s.finishedStates;
         sql += QStringLiteral(" and B.T510_003 in (%1)")
@@ -126,6 +126,17 @@ struct Collector
 };
 
 } // namespace
+
+QString listedTaskJoins(bool withEmployee)
+{
+    // Key lookups on primary keys: a join never repeats a task.
+    QString joins = QStringLiteral("inner join TAS100 LC on B.T510_004=LC.T100_001 "
+                                   "inner join TAS120 LD on B.T510_003=LD.T120_001 "
+                                   "inner join ORD150 LG on B.T510_016=LG.O150_001");
+    if (withEmployee)
+        joins += QStringLiteral(" inner join HRM150 LI on B.T510_024=LI.H150_001");
+    return joins;
+}
 
 CountSettings CountSettings::fromSession(ck::Connection &db, const QVariant &category)
 {
@@ -239,15 +250,17 @@ MonthlyChart monthlyChart(ck::Connection &db, int year, const CountSettings &s)
     const QString finishCol = safeColumn(s.finishColumn, QStringLiteral("T510_028"));
     const QList<qint64> states(s.finishedStates.begin(), s.finishedStates.end());
     for (const QVariantList &r :
-         selectRows(db, QStringLiteral("select month(%1),count(T510_001) from TAS510 where year(%1)=? group by month(%1)")
-                       .arg(totalCol),
+         selectRows(db, QStringLiteral("select month(B.%1),count(B.T510_001) from TAS510 B %2 where year(B.%1)=? "
+                                       "group by month(B.%1)")
+                       .arg(totalCol, listedTaskJoins(true)),
                    {year}))
         if (r.at(0).toInt() >= 1 && r.at(0).toInt() <= 12)
             chart.total[r.at(0).toInt()] = r.at(1).toDouble();
-    for (const QVariantList &r : selectRows(db, QStringLiteral("select month(%1),count(T510_001) from TAS510 where year(%1)=? "
-                                                          "and T510_003 in (%2) group by month(%1)")
-                                               .arg(finishCol, ck::Dialect::integerList(states)),
-                                           {year}))
+    for (const QVariantList &r :
+         selectRows(db, QStringLiteral("select month(B.%1),count(B.T510_001) from TAS510 B %3 where year(B.%1)=? "
+                                       "and B.T510_003 in (%2) group by month(B.%1)")
+                            .arg(finishCol, ck::Dialect::integerList(states), listedTaskJoins(true)),
+                    {year}))
         if (r.at(0).toInt() >= 1 && r.at(0).toInt() <= 12)
             chart.finished[r.at(0).toInt()] = r.at(1).toDouble();
     for (int m = 1; m <= 12; ++m) {
@@ -344,12 +357,14 @@ CompletionResult completionTimes(ck::Connection &db, const QDate &from, const QD
     const bool orders = source == CompletionSource::WorkOrders;
     const QString sql =
         QStringLiteral("select C.T100_001,C.T100_002,C.T100_003,%3,count(%4) from TAS510 B "
-                       "inner join TAS100 C on B.T510_004=C.T100_001 %5where %1 and B.T510_003 in (%2) "
+                       "inner join TAS100 C on B.T510_004=C.T100_001 %5%6 where %1 and B.T510_003 in (%2) "
                        "group by C.T100_001,C.T100_002,C.T100_003,%3 order by C.T100_003,C.T100_001")
             .arg(ck::analysis::dateRange(QStringLiteral("B.") + finishCol, from, to, params),
                  ck::Dialect::integerList(states), orders ? QStringLiteral("A.T520_008") : QStringLiteral("B.T510_013"),
                  orders ? QStringLiteral("A.T520_001") : QStringLiteral("B.T510_001"),
-                 orders ? QStringLiteral("inner join TAS520 A on A.T520_002=B.T510_001 ") : QString());
+                 orders ? QStringLiteral("inner join TAS520 A on A.T520_002=B.T510_001 ") : QString(),
+                 // Tasks open the task list, work orders the work-order list.
+                 listedTaskJoins(!orders));
     Collector c(7);
     CompletionResult out;
     const double divisor = unitDivisor(unit);
@@ -384,10 +399,11 @@ UnfinishedResult unfinishedTasks(ck::Connection &db, const QDate &from, const QD
     QVariantList params;
     const QString sql =
         QStringLiteral("select C.T100_001,C.T100_002,C.T100_003,B.T510_003,count(B.T510_001) from TAS510 B "
-                       "inner join TAS100 C on B.T510_004=C.T100_001 inner join TAS120 D on B.T510_003=D.T120_001 "
+                       "inner join TAS100 C on B.T510_004=C.T100_001 %3 "
                        "where %1 and B.T510_003 not in (%2) group by C.T100_001,C.T100_002,C.T100_003,B.T510_003 "
                        "order by C.T100_003,C.T100_001")
-            .arg(ck::analysis::dateRange(QStringLiteral("B.") + totalCol, from, to, params), notFinished);
+            .arg(ck::analysis::dateRange(QStringLiteral("B.") + totalCol, from, to, params), notFinished,
+                 listedTaskJoins(true));
     Collector c(n + 1);
     for (const QVariantList &r : selectRows(db, sql, params)) {
         auto it = column.constFind(r.at(3).toInt());
@@ -410,10 +426,11 @@ ServedCustomersResult servedCustomers(ck::Connection &db, int year, const CountS
     QVariantList params;
     const QString month = QStringLiteral("month(B.%1)").arg(totalCol);
     const QString sql = QStringLiteral("select C.T100_001,C.T100_002,C.T100_003,%1 from TAS510 B "
-                                       "inner join TAS100 C on B.T510_004=C.T100_001 where %2 "
+                                       "inner join TAS100 C on B.T510_004=C.T100_001 %3 where %2 "
                                        "group by B.T510_016,C.T100_001,C.T100_002,C.T100_003,%1 "
                                        "order by C.T100_003,C.T100_001")
-                            .arg(month, ck::analysis::yearIs(QStringLiteral("B.") + totalCol, year, params));
+                            .arg(month, ck::analysis::yearIs(QStringLiteral("B.") + totalCol, year, params),
+                                 listedTaskJoins(true));
     Collector c(13);
     ServedCustomersResult out;
     for (const QVariantList &r : selectRows(db, sql, params)) {
@@ -456,12 +473,12 @@ ResourceResult resourceUse(ck::Connection &db, ResourceGrouping grouping, const 
     const auto query = [&](const QString &measure, bool withWork) {
         QVariantList params;
         const QString text =
-            QStringLiteral("select %1,%2 from TAS510 B %3 %4 where B.T510_003 in (%5) and %6 group by %1 order by %7")
+            QStringLiteral("select %1,%2 from TAS510 B %3 %4 %8 where B.T510_003 in (%5) and %6 group by %1 order by %7")
                 .arg(QString::fromLatin1(q.group), measure,
                      withWork ? QStringLiteral("inner join TAS520 A on B.T510_001=A.T520_002") : QString(),
                      QString::fromLatin1(q.join), stateList,
                      ck::analysis::dateRange(QStringLiteral("B.") + finishCol, from, to, params),
-                     QString::fromLatin1(q.order));
+                     QString::fromLatin1(q.order), listedTaskJoins(true));
         return selectRows(db, text, params);
     };
     // The task counts per group in one grouped query, tasks without work
@@ -528,7 +545,8 @@ QList<EmployeeFigures> employeePerformance(ck::Connection &db, const QDate &from
     for (const auto &pass : passes) {
         QVariantList params;
         QString sql = QStringLiteral("select A.T520_003,count(B.T510_001) from TAS510 B inner join TAS520 A "
-                                     "on B.T510_001=A.T520_002 where ") +
+                                     "on B.T510_001=A.T520_002 %1 where ")
+                          .arg(listedTaskJoins(false)) +
                       ck::analysis::dateRange(QStringLiteral("A.T520_006"), from, to, params);
         if (pass.state != 0) {
             sql += QStringLiteral(" and B.T510_003=?");

@@ -12,6 +12,11 @@
 // own parent). Tasks without an item class or a customer are not counted in
 // those groupings. Every value reaches SQL bound; the column names come
 // from the fixed list of task date columns.
+//
+// The analyses whose rows open the task list or the work-order list count
+// only tasks those lists show: a task whose category, state or customer row
+// is missing (and, for the task list, its responsible employee) is counted
+// nowhere, so a row's figure is what its drill-down lists.
 #pragma once
 
 #include "corekit/analysis/AnalysisRules.h"
@@ -29,6 +34,10 @@ class Connection;
 namespace tas {
 
 enum class Grouping { TaskClass = 0, ItemClass = 1, Customer = 2 };
+
+// The inner joins after "TAS510 B" that keep only tasks the task list
+// (`withEmployee`) or the work-order list would show. Aliases LC, LD, LG, LI.
+QString listedTaskJoins(bool withEmployee);
 
 struct CountSettings
 {
@@ -158,7 +167,7 @@ UnfinishedResult unfinishedTasks(ck::Connection &db, const QDate &from, const QD
 
 // Different customers served per category and month of `year` (by
 // AByTotal), rolled up the tree: values[0..11] the months, values[12] the
-// year (the months added). Tasks without a customer count as one customer.
+// year (the months added). Tasks without a customer are not counted.
 struct ServedCustomersResult
 {
     QList<ck::analysis::TreeFigures> rows;

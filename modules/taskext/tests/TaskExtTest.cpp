@@ -100,6 +100,39 @@ TEST_P(TaskExt, InstallationsPerMonthCountOnlyTheInstallationCategory)
     EXPECT_EQ(drill<TTas510_01Form>([&] { form.ActOpenExecute(); }, "T510_001"), QStringList{"T3"});
 }
 
+TEST_P(TaskExt, InstallationsLeaveOutTasksTheListHides)
+{
+    const auto figures = [&] {
+        QList<int> out;
+        for (int g = 0; g < 3; ++g) {
+            int sum = 0;
+            for (const auto &row : qrtas::installationsPerMonth(conn(), qrtas::InstallGrouping(g), 2024))
+                sum += row.months[13].toInt();
+            out << sum;
+        }
+        for (const auto &[month, count] : qrtas::installationChart(conn(), 2024))
+            out << month * 100 + count;
+        return out;
+    };
+    const QList<int> before = figures();
+    // Installations in a month of their own, one without a customer, one
+    // without a responsible employee.
+    for (const char *missing : {"T510_016", "T510_024"}) {
+        const QString no = QString("N") + missing;
+        addTask(no, 1, m_install, QDate(2024, 3, 1));
+        conn().exec(QString("update TAS510 set T510_027=?,%1=NULL where T510_001=?").arg(missing),
+                    {QDate(2024, 7, 1).startOfDay(), no});
+    }
+    EXPECT_EQ(figures(), before);
+
+    TTas425_01Form form;
+    form.cbYear->setCurrentIndex(form.cbYear->findText("2024"));
+    form.cbType->setCurrentIndex(0);
+    form.sbSearch->click();
+    ASSERT_TRUE(form.ADODataSet1.locate("FCode", "PR1"));
+    EXPECT_EQ(drill<TTas510_01Form>([&] { form.ActOpenExecute(); }, "T510_001"), QStringList{"T8"});
+}
+
 TEST_P(TaskExt, WorkOrderCompletionBucketsAndDrillDown)
 {
     const struct

@@ -46,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using tas::Grouping;
 
 namespace {
@@ -647,6 +649,102 @@ TEST_P(TaskAnalysis, ResourceUsePersonDaysPerGroupingAndDrillDown)
         shown.sort();
         EXPECT_EQ(shown, c.tasks);
     }
+}
+
+TEST_P(TaskAnalysis, TasksTheListsHideAreCountedNowhere)
+{
+    // Li Lei gets a department and a post so that the performance analysis lists him.
+    ck::SchemaModel model;
+    for (const char *t : {"HRM100", "HRM120"})
+        model.addTable(*ck::AccountSchema::standard().model().table(t));
+    ck::SchemaBuilder::createTables(conn(), model);
+    const qint64 dept = conn().insert("insert into HRM100 (H100_002) values ('Service')", {}, "H100_001");
+    const qint64 post = conn().insert("insert into HRM120 (H120_002,H120_003) values ('T','Technician')", {}, "H120_001");
+    conn().exec("update HRM150 set H150_005=?,H150_008=? where H150_001=?", {dept, post, m_employee});
+    const auto order = [&](const QString &no, const QString &task) {
+        conn().exec("insert into TAS520 (T520_001,T520_002,T520_003,T520_004,T520_006,T520_008,T520_017) "
+                    "values (?,?,?,'1',?,1,1)",
+                    {no, task, QString("[%1]").arg(m_employee), QDate(2024, 3, 12).startOfDay()});
+    };
+    order("W1", "T1");
+    const tas::CountSettings s = settings();
+    // One figure per drilled analysis, and how many of the strays below its
+    // target list shows: the work-order list does not need an employee.
+    const struct
+    {
+        const char *name;
+        std::function<double()> figure;
+        double strayShown;
+    } probes[] = {
+        {"count", [&] { auto r = tas::countTasks(conn(), Grouping::TaskClass, m_from, m_to, s); return r.grandTotal + r.grandFinished; }, 0},
+        {"count by item class", [&] { return tas::countTasks(conn(), Grouping::ItemClass, m_from, m_to, s).grandTotal; }, 0},
+        {"monthly", [&] { auto r = tas::monthlyTaskCounts(conn(), Grouping::TaskClass, 2024, s); return r.monthTotal[13] + r.monthFinished[13]; }, 0},
+        {"monthly chart", [&] { auto r = tas::monthlyChart(conn(), 2024, s); return r.total[13] + r.finished[13]; }, 0},
+        {"completion", [&] { return tas::completionTimes(conn(), m_from, m_to, tas::DurationUnit::Days, s).totals[6]; }, 0},
+        {"completion of work orders",
+         [&] { return tas::completionTimes(conn(), m_from, m_to, tas::DurationUnit::Days, s, tas::CompletionSource::WorkOrders).totals[6]; },
+         1},
+        {"unfinished", [&] { return tas::unfinishedTasks(conn(), m_from, m_to, s).totals.last(); }, 0},
+        {"served customers", [&] { return tas::servedCustomers(conn(), 2024, s).totals[13]; }, 0},
+        {"resource use", [&] { auto r = tas::resourceUse(conn(), tas::ResourceGrouping::TaskClass, m_from, m_to, s); return r.totalDays + r.totalTasks; }, 0},
+        {"performance", [&] { return double(tas::employeePerformance(conn(), m_from, m_to).value(0).total); }, 2},
+    };
+    QList<double> before;
+    for (const auto &p : probes)
+        before << p.figure();
+
+    // Install in March is a new category and month for every analysis, so a
+    // stray counted anywhere shows. Each has a work order.
+    const struct
+    {
+        const char *no;
+        int state;
+        const char *missing;
+    } strays[] = {{"NC", 3, "T510_016"}, {"NE", 3, "T510_024"}, {"NU", 1, "T510_016"}, {"NV", 1, "T510_024"}};
+    for (const auto &t : strays) {
+        task(t.no, t.state, m_install, QDate(2024, 3, 12).startOfDay(),
+             t.state == 3 ? QDate(2024, 3, 13).startOfDay() : QDateTime());
+        conn().exec(QString("update TAS510 set %1=NULL,T510_013=1 where T510_001=?").arg(t.missing), {QString(t.no)});
+        order(QString("W") + t.no, t.no);
+    }
+    for (int i = 0; i < int(std::size(probes)); ++i)
+        EXPECT_EQ(probes[i].figure(), before.at(i) + probes[i].strayShown) << probes[i].name;
+
+    // The drill-downs list exactly the counted rows.
+    const auto shown = [](auto *typed, const char *key, const std::function<void()> &open) {
+        QStringList rows;
+        tas::setDialogRunner([&](QDialog &d) {
+            auto &list = dynamic_cast<std::remove_pointer_t<decltype(typed)> &>(d);
+            for (int r = 0; r < list.ADOQuery1.recordCount(); ++r)
+                rows << list.ADOQuery1.value(r, key).toString();
+            return 0;
+        });
+        open();
+        tas::setDialogRunner(nullptr);
+        rows.sort();
+        return rows;
+    };
+    TTas400_01Form counts;
+    counts.edtFromDate->setDate(m_from);
+    counts.edtToDate->setDate(m_to);
+    for (const auto &[grouping, row] : {std::pair{0, QString("Service")}, std::pair{2, QString("Acme")}}) {
+        SCOPED_TRACE(row.toStdString());
+        counts.cbType->setCurrentIndex(grouping);
+        counts.sbSearch->click();
+        ASSERT_TRUE(counts.ADODataSet1.locate("FName", row));
+        const QStringList tasks = shown(static_cast<TTas510_01Form *>(nullptr), "T510_001", [&] { counts.ActOpenExecute(); });
+        EXPECT_EQ(tasks.size(), counts.ADODataSet1.value("FTotal").toLongLong());
+        for (const auto &t : strays)
+            EXPECT_FALSE(tasks.contains(t.no)) << t.no;
+    }
+    TTas470_01Form performance;
+    performance.edtFromDate->setDate(m_from);
+    performance.edtToDate->setDate(m_to);
+    performance.sbSearch->click();
+    ASSERT_TRUE(performance.ADODataSet1.locate("FEmpName", "Li Lei"));
+    EXPECT_EQ(shown(static_cast<TTas520_01Form *>(nullptr), "T520_001", [&] { performance.ActOpenExecute(); }),
+              (QStringList{"W1", "WNE", "WNV"}));
+    EXPECT_EQ(performance.ADODataSet1.value("FTotal").toLongLong(), 3);
 }
 
 TEST_P(TaskAnalysis, OverdueReportListsUnfinishedOverrunsWithProducts)
