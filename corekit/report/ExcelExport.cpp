@@ -176,7 +176,7 @@ bool writeXlsx(const GridContent &content, const QString &path, QString *error)
         const QByteArray numFormat = excelNumberFormat(col.format).toUtf8();
         if (!numFormat.isEmpty())
             format_set_num_format(f.number, numFormat.constData());
-        format_set_align(f.number, col.alignment & Qt::AlignHorizontal_Mask ? alignOf(col.alignment) : LXW_ALIGN_RIGHT);
+        format_set_align(f.number, col.alignment & Qt::AlignHorizontal_Mask ? alignOf(col.alignment) : uint8_t(LXW_ALIGN_RIGHT));
         f.date = workbook_add_format(workbook);
         format_set_num_format(f.date, "yyyy-mm-dd");
         f.dateTime = workbook_add_format(workbook);

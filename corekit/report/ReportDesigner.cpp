@@ -37,7 +37,7 @@ namespace ck {
 
 namespace {
 
-QString tr(const char *id)
+QString textOf(const char *id)
 {
     return Commfun::GetDBString(QLatin1String(id));
 }
@@ -66,7 +66,7 @@ QString bandText(const ReportBand &b)
 {
     for (const BandText &t : kBandTexts)
         if (t.kind == b.kind) {
-            QString text = tr(t.id);
+            QString text = textOf(t.id);
             if (b.level > 0 && (b.kind == BandKind::DetailData || b.kind == BandKind::DetailFooter))
                 text += QStringLiteral(" %1").arg(b.level);
             return text;
@@ -78,7 +78,7 @@ QString objectKindText(ObjectKind kind)
 {
     for (const auto &[k, id] : kObjectTexts)
         if (k == kind)
-            return tr(id);
+            return textOf(id);
     return QString();
 }
 
@@ -142,7 +142,7 @@ private:
 ReportDesigner::ReportDesigner(Report *report, QWidget *parent)
     : QDialog(parent), m_report(report), m_t(report->reportTemplate())
 {
-    setWindowTitle(tr("CKR00001020"));
+    setWindowTitle(textOf("CKR00001020"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(1100, 750);
     buildUi();
@@ -162,10 +162,10 @@ void ReportDesigner::buildUi()
     auto *bandMenu = new QMenu(this);
     for (const BandText &t : kBandTexts) {
         const BandKind kind = t.kind;
-        bandMenu->addAction(tr(t.id), this, [this, kind] { addBand(kind); });
+        bandMenu->addAction(textOf(t.id), this, [this, kind] { addBand(kind); });
     }
     auto *bandButton = new QToolButton(this);
-    bandButton->setText(tr("CKR00001021"));
+    bandButton->setText(textOf("CKR00001021"));
     bandButton->setMenu(bandMenu);
     bandButton->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(bandButton);
@@ -173,18 +173,18 @@ void ReportDesigner::buildUi()
     auto *objectMenu = new QMenu(this);
     for (const auto &[kind, id] : kObjectTexts) {
         const ObjectKind k = kind;
-        objectMenu->addAction(tr(id), this, [this, k] { addObject(k); });
+        objectMenu->addAction(textOf(id), this, [this, k] { addObject(k); });
     }
     auto *objectButton = new QToolButton(this);
-    objectButton->setText(tr("CKR00001022"));
+    objectButton->setText(textOf("CKR00001022"));
     objectButton->setMenu(objectMenu);
     objectButton->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(objectButton);
 
-    bar->addAction(tr("CKR00001023"), this, &ReportDesigner::deleteSelected)->setObjectName(QStringLiteral("actDelete"));
+    bar->addAction(textOf("CKR00001023"), this, &ReportDesigner::deleteSelected)->setObjectName(QStringLiteral("actDelete"));
     bar->addSeparator();
-    bar->addAction(tr("CKR00001024"), this, [this] { save(); })->setObjectName(QStringLiteral("actSave"));
-    bar->addAction(tr("CKR00001010"), this, &ReportDesigner::reject)->setObjectName(QStringLiteral("actClose"));
+    bar->addAction(textOf("CKR00001024"), this, [this] { save(); })->setObjectName(QStringLiteral("actSave"));
+    bar->addAction(textOf("CKR00001010"), this, &ReportDesigner::reject)->setObjectName(QStringLiteral("actClose"));
     layout->addWidget(bar);
 
     auto *splitter = new QSplitter(this);
@@ -218,7 +218,7 @@ void ReportDesigner::buildUi()
         return s;
     };
     auto row = [&](const char *id, QWidget *w) {
-        auto *label = new QLabel(tr(id), objectPage);
+        auto *label = new QLabel(textOf(id), objectPage);
         label->setBuddy(w);
         form->addRow(label, w);
     };
@@ -240,17 +240,17 @@ void ReportDesigner::buildUi()
     m_fontSize = named(new QDoubleSpinBox(objectPage), "sbFontSize");
     m_fontSize->setRange(0, 72);
     m_fontSize->setDecimals(1);
-    m_bold = named(new QCheckBox(tr("CKR00001036"), objectPage), "chkBold");
-    m_italic = named(new QCheckBox(tr("CKR00001037"), objectPage), "chkItalic");
-    m_underline = named(new QCheckBox(tr("CKR00001038"), objectPage), "chkUnderline");
+    m_bold = named(new QCheckBox(textOf("CKR00001036"), objectPage), "chkBold");
+    m_italic = named(new QCheckBox(textOf("CKR00001037"), objectPage), "chkItalic");
+    m_underline = named(new QCheckBox(textOf("CKR00001038"), objectPage), "chkUnderline");
     m_align = named(new QComboBox(objectPage), "cbAlign");
-    m_align->addItem(tr("CKR00001080"), int(Qt::AlignLeft));
-    m_align->addItem(tr("CKR00001081"), int(Qt::AlignHCenter));
-    m_align->addItem(tr("CKR00001082"), int(Qt::AlignRight));
-    m_frame = named(new QCheckBox(tr("CKR00001040"), objectPage), "chkFrame");
-    m_wrap = named(new QCheckBox(tr("CKR00001041"), objectPage), "chkWrap");
-    m_stretch = named(new QCheckBox(tr("CKR00001042"), objectPage), "chkStretch");
-    m_picture = named(new QPushButton(tr("CKR00001043"), objectPage), "btnPicture");
+    m_align->addItem(textOf("CKR00001080"), int(Qt::AlignLeft));
+    m_align->addItem(textOf("CKR00001081"), int(Qt::AlignHCenter));
+    m_align->addItem(textOf("CKR00001082"), int(Qt::AlignRight));
+    m_frame = named(new QCheckBox(textOf("CKR00001040"), objectPage), "chkFrame");
+    m_wrap = named(new QCheckBox(textOf("CKR00001041"), objectPage), "chkWrap");
+    m_stretch = named(new QCheckBox(textOf("CKR00001042"), objectPage), "chkStretch");
+    m_picture = named(new QPushButton(textOf("CKR00001043"), objectPage), "btnPicture");
     row("CKR00001025", m_name);
     row("CKR00001026", m_text);
     row("CKR00001027", m_field);
@@ -283,7 +283,7 @@ void ReportDesigner::buildUi()
     m_level = named(new QSpinBox(bandPage), "sbLevel");
     m_level->setRange(1, 3);
     auto bandRow = [&](const char *id, QWidget *w) {
-        auto *label = new QLabel(tr(id), bandPage);
+        auto *label = new QLabel(textOf(id), bandPage);
         label->setBuddy(w);
         bandForm->addRow(label, w);
     };
@@ -319,7 +319,7 @@ void ReportDesigner::buildUi()
         ReportObject *o = currentObject();
         if (!o)
             return;
-        const QString path = QFileDialog::getOpenFileName(this, tr("CKR00001043"), QString(),
+        const QString path = QFileDialog::getOpenFileName(this, textOf("CKR00001043"), QString(),
                                                           QStringLiteral("*.png *.bmp *.jpg"));
         if (path.isEmpty())
             return;
@@ -591,7 +591,7 @@ bool ReportDesigner::save()
 {
     QString path = m_report->fileName();
     if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(this, tr("CKR00001024"), QString(), tr("CKR00001049"));
+        path = QFileDialog::getSaveFileName(this, textOf("CKR00001024"), QString(), textOf("CKR00001049"));
         if (path.isEmpty())
             return false;
     }

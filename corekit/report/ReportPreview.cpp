@@ -28,7 +28,7 @@ namespace {
 constexpr int kZoomSteps[] = {200, 100, 75, 50, 25};
 constexpr int kGap = 12;
 
-QString tr(const char *id)
+QString textOf(const char *id)
 {
     return Commfun::GetDBString(QLatin1String(id));
 }
@@ -117,7 +117,7 @@ ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent), d(std::make_uni
 
     d->menu = new QMenu(this);
     auto *group = new QActionGroup(this);
-    d->print = d->menu->addAction(tr("CKR00001003"), this, &ReportPreview::print);
+    d->print = d->menu->addAction(textOf("CKR00001003"), this, &ReportPreview::print);
     d->menu->addSeparator();
     for (int percent : kZoomSteps) {
         QAction *a = d->menu->addAction(QStringLiteral("%1%").arg(percent), this,
@@ -126,16 +126,16 @@ ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent), d(std::make_uni
         group->addAction(a);
         d->zooms << a;
     }
-    d->pageWidth = d->menu->addAction(tr("CKR00001004"), this, &ReportPreview::setPageWidth);
-    d->wholePage = d->menu->addAction(tr("CKR00001005"), this, &ReportPreview::setWholePage);
+    d->pageWidth = d->menu->addAction(textOf("CKR00001004"), this, &ReportPreview::setPageWidth);
+    d->wholePage = d->menu->addAction(textOf("CKR00001005"), this, &ReportPreview::setWholePage);
     for (QAction *a : {d->pageWidth, d->wholePage}) {
         a->setCheckable(true);
         group->addAction(a);
     }
     d->pageWidth->setChecked(true);
     d->menu->addSeparator();
-    d->refresh = d->menu->addAction(tr("CKR00001006"), this, &ReportPreview::refresh);
-    d->design = d->menu->addAction(tr("CKR00001007"), this, &ReportPreview::design);
+    d->refresh = d->menu->addAction(textOf("CKR00001006"), this, &ReportPreview::refresh);
+    d->design = d->menu->addAction(textOf("CKR00001007"), this, &ReportPreview::design);
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -298,22 +298,22 @@ ReportPreviewDialog::ReportPreviewDialog(Report *report, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction *print = bar->addAction(tr("CKR00001003"), m_preview, &ReportPreview::print);
+    QAction *print = bar->addAction(textOf("CKR00001003"), m_preview, &ReportPreview::print);
     print->setObjectName(QStringLiteral("actPrint"));
-    QAction *pdf = bar->addAction(tr("CKR00001009"), this, [this] { savePdf(); });
+    QAction *pdf = bar->addAction(textOf("CKR00001009"), this, [this] { savePdf(); });
     pdf->setObjectName(QStringLiteral("actPdf"));
-    QAction *design = bar->addAction(tr("CKR00001007"), m_preview, &ReportPreview::design);
+    QAction *design = bar->addAction(textOf("CKR00001007"), m_preview, &ReportPreview::design);
     design->setObjectName(QStringLiteral("actDesign"));
     bar->addSeparator();
     m_zoom->setObjectName(QStringLiteral("cbZoom"));
     for (int percent : kZoomSteps)
         m_zoom->addItem(QStringLiteral("%1%").arg(percent), percent);
-    m_zoom->addItem(tr("CKR00001004"), -1);
-    m_zoom->addItem(tr("CKR00001005"), -2);
+    m_zoom->addItem(textOf("CKR00001004"), -1);
+    m_zoom->addItem(textOf("CKR00001005"), -2);
     m_zoom->setCurrentIndex(m_zoom->findData(-1));
     bar->addWidget(m_zoom);
     bar->addSeparator();
-    QAction *close = bar->addAction(tr("CKR00001010"), this, &QDialog::accept);
+    QAction *close = bar->addAction(textOf("CKR00001010"), this, &QDialog::accept);
     close->setObjectName(QStringLiteral("actClose"));
     layout->addWidget(bar);
     layout->addWidget(m_preview, 1);
@@ -351,7 +351,7 @@ bool ReportPreviewDialog::savePdf(const QString &fileName)
     QString path = fileName;
     if (path.isEmpty()) {
         QString suggested = m_report->title().isEmpty() ? QStringLiteral("report") : m_report->title();
-        path = QFileDialog::getSaveFileName(this, tr("CKR00001009"), suggested + QStringLiteral(".pdf"),
+        path = QFileDialog::getSaveFileName(this, textOf("CKR00001009"), suggested + QStringLiteral(".pdf"),
                                             QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return false;

@@ -20,7 +20,7 @@ namespace ck {
 
 namespace {
 
-QString tr(const char *id)
+QString textOf(const char *id)
 {
     return Commfun::GetDBString(QLatin1String(id));
 }
@@ -35,35 +35,35 @@ QString settingsKey(const QString &program)
 TVeExportForm::TVeExportForm(QWidget *parent)
     : QDialog(parent), m_list(new QListWidget(this)), m_file(new QLineEdit(this))
 {
-    setWindowTitle(tr("CKR00001100"));
+    setWindowTitle(textOf("CKR00001100"));
     resize(420, 480);
     m_list->setObjectName(QStringLiteral("lbFields"));
     m_file->setObjectName(QStringLiteral("edFile"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
     auto *checks = new QHBoxLayout();
-    auto *all = new QPushButton(tr("CKR00001101"), this);
+    auto *all = new QPushButton(textOf("CKR00001101"), this);
     all->setObjectName(QStringLiteral("btnAll"));
-    auto *none = new QPushButton(tr("CKR00001102"), this);
+    auto *none = new QPushButton(textOf("CKR00001102"), this);
     none->setObjectName(QStringLiteral("btnNone"));
     checks->addWidget(all);
     checks->addWidget(none);
     checks->addStretch();
     layout->addLayout(checks);
     auto *fileRow = new QHBoxLayout();
-    auto *label = new QLabel(tr("CKR00001105"), this);
+    auto *label = new QLabel(textOf("CKR00001105"), this);
     label->setBuddy(m_file);
-    auto *browse = new QPushButton(tr("CKR00001106"), this);
+    auto *browse = new QPushButton(textOf("CKR00001106"), this);
     browse->setObjectName(QStringLiteral("btnBrowse"));
     fileRow->addWidget(label);
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(browse);
     layout->addLayout(fileRow);
     auto *buttons = new QHBoxLayout();
-    auto *ok = new QPushButton(tr("CKR00001103"), this);
+    auto *ok = new QPushButton(textOf("CKR00001103"), this);
     ok->setObjectName(QStringLiteral("btnExport"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(tr("CKR00001104"), this);
+    auto *cancel = new QPushButton(textOf("CKR00001104"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -77,7 +77,7 @@ TVeExportForm::TVeExportForm(QWidget *parent)
     connect(all, &QPushButton::clicked, this, [setAll] { setAll(true); });
     connect(none, &QPushButton::clicked, this, [setAll] { setAll(false); });
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr("CKR00001100"), m_file->text(), tr("CKR00001110"));
+        const QString path = QFileDialog::getSaveFileName(this, textOf("CKR00001100"), m_file->text(), textOf("CKR00001110"));
         if (!path.isEmpty())
             m_file->setText(path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? path
                                                                                       : path + QStringLiteral(".xlsx"));

@@ -17,7 +17,7 @@ namespace ck {
 
 namespace {
 
-QString tr(const char *id)
+QString textOf(const char *id)
 {
     return Commfun::GetDBString(QLatin1String(id));
 }
@@ -26,28 +26,28 @@ QString tr(const char *id)
 
 TVePrintForm::TVePrintForm(QWidget *parent)
     : QDialog(parent), m_report(std::make_unique<Report>()), m_rows(std::make_unique<DataSet>()),
-      m_title(new QLineEdit(this)), m_landscape(new QCheckBox(tr("CKR00001122"), this)),
+      m_title(new QLineEdit(this)), m_landscape(new QCheckBox(textOf("CKR00001122"), this)),
       m_preview(new ReportPreview(this))
 {
-    setWindowTitle(tr("CKR00001120"));
+    setWindowTitle(textOf("CKR00001120"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(900, 700);
     m_title->setObjectName(QStringLiteral("edTitle"));
     m_landscape->setObjectName(QStringLiteral("chkLandscape"));
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout();
-    auto *label = new QLabel(tr("CKR00001121"), this);
+    auto *label = new QLabel(textOf("CKR00001121"), this);
     label->setBuddy(m_title);
     top->addWidget(label);
     top->addWidget(m_title, 1);
     top->addWidget(m_landscape);
-    auto *refresh = new QPushButton(tr("CKR00001006"), this);
+    auto *refresh = new QPushButton(textOf("CKR00001006"), this);
     refresh->setObjectName(QStringLiteral("btnRefresh"));
-    auto *print = new QPushButton(tr("CKR00001003"), this);
+    auto *print = new QPushButton(textOf("CKR00001003"), this);
     print->setObjectName(QStringLiteral("btnPrint"));
-    auto *pdf = new QPushButton(tr("CKR00001009"), this);
+    auto *pdf = new QPushButton(textOf("CKR00001009"), this);
     pdf->setObjectName(QStringLiteral("btnPdf"));
-    auto *close = new QPushButton(tr("CKR00001010"), this);
+    auto *close = new QPushButton(textOf("CKR00001010"), this);
     close->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton *b : {refresh, print, pdf, close})
         top->addWidget(b);
@@ -61,7 +61,7 @@ TVePrintForm::TVePrintForm(QWidget *parent)
     connect(m_landscape, &QCheckBox::toggled, this, &TVePrintForm::rebuild);
     connect(print, &QPushButton::clicked, this, [this] { m_report->print(nullptr, this); });
     connect(pdf, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr("CKR00001009"), m_title->text() + QStringLiteral(".pdf"),
+        const QString path = QFileDialog::getSaveFileName(this, textOf("CKR00001009"), m_title->text() + QStringLiteral(".pdf"),
                                                           QStringLiteral("PDF (*.pdf)"));
         if (!path.isEmpty())
             savePdf(path);
@@ -77,7 +77,7 @@ TVePrintForm::~TVePrintForm()
 void TVePrintForm::setTitle(const QString &title)
 {
     m_title->setText(title);
-    setWindowTitle(title.isEmpty() ? tr("CKR00001120") : title);
+    setWindowTitle(title.isEmpty() ? textOf("CKR00001120") : title);
 }
 
 QString TVePrintForm::title() const

@@ -189,8 +189,9 @@ TEST_P(ConnectionTest, SqlFunctionsGiveTheSameAnswersOnBothEngines)
         SCOPED_TRACE(c.sql);
         const QVariant got = conn().value(QString::fromLatin1(c.sql));
         EXPECT_EQ(got.isValid(), c.expected.isValid());
-        if (c.expected.isValid())
+        if (c.expected.isValid()) {
             EXPECT_EQ(got.toLongLong(), c.expected.toLongLong());
+        }
     }
     // The same bound date works in year() on both engines.
     EXPECT_EQ(conn().value(QStringLiteral("select year(?)"), {QDate(2021, 6, 5)}).toInt(), 2021);

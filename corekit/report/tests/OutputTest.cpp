@@ -1,17 +1,23 @@
 #include "corekit/base/Registry.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/DataSetModel.h"
 #include "corekit/report/ChartView.h"
 #include "corekit/report/ExcelExport.h"
 #include "corekit/report/Report.h"
+#include "corekit/report/ReportDesigner.h"
+#include "corekit/report/ReportPreview.h"
 #include "corekit/report/VeExportForm.h"
 #include "corekit/report/VePrintForm.h"
 #include "corekit/report/tests/ReportTestUtil.h"
 #include "corekit/testsupport/TestDb.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTableView>
 
@@ -234,4 +240,39 @@ TEST(Charts, EachKindRendersToAnImageWithItsMarks)
     }
     EXPECT_FALSE(QFile::exists(files.first()));
     EXPECT_FALSE(report.findObject(QStringLiteral("Picture2"))->picture.isNull());
+}
+
+// Every caption of the output dialogs comes from the language file: with
+// the real texts loaded, no button, label, action or title shows a bare id.
+TEST(OutputDialogs, ShowTextsNotIds)
+{
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Languages.dat");
+    ASSERT_TRUE(QFile::exists(file)) << qPrintable(file);
+    ASSERT_TRUE(ck::TextStore::instance().load(file, 2052));
+    static const QRegularExpression id(QStringLiteral("[A-Z]{3}[A-Z0-9]{3}[0-9]{5}"));
+    auto bareIds = [](QWidget &w) {
+        QStringList found;
+        auto check = [&](const QString &text) {
+            if (id.match(text).hasMatch())
+                found << text;
+        };
+        check(w.windowTitle());
+        for (const QAbstractButton *b : w.findChildren<QAbstractButton *>())
+            check(b->text());
+        for (const QLabel *l : w.findChildren<QLabel *>())
+            check(l->text());
+        for (const QAction *a : w.findChildren<QAction *>())
+            check(a->text());
+        return found;
+    };
+    ck::Report report;
+    ck::ReportDesigner designer(&report);
+    ck::ReportPreview preview;
+    TVeExportForm exportForm;
+    TVePrintForm printForm;
+    for (QWidget *w : std::initializer_list<QWidget *>{&designer, &preview, &exportForm, &printForm}) {
+        const QStringList found = bareIds(*w);
+        EXPECT_TRUE(found.isEmpty()) << w->metaObject()->className() << ": " << qPrintable(found.join(", "));
+    }
+    ck::TextStore::instance().clear();
 }
