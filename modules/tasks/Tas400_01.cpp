@@ -70,6 +70,32 @@ QAction *addOpenAction(ck::TBas200_GridForm *form, QAbstractItemView *view, cons
     return action;
 }
 
+bool selectionVariable(const SelectionPanel &panel, const QString &name, QVariant &value)
+{
+    if (name == QLatin1String("ADate"))
+        value = panel.date->text();
+    else if (name == QLatin1String("AFromDate"))
+        value = panel.from->text();
+    else if (name == QLatin1String("AToDate"))
+        value = panel.to->text();
+    else if (panel.type && name == QLatin1String("AType"))
+        value = panel.type->text();
+    else if (panel.typeValue && name == QLatin1String("ATypeValue"))
+        value = panel.typeValue->currentText();
+    else
+        return false;
+    return true;
+}
+
+bool columnCaptionVariable(const ck::DataSet &data, const QString &name, QVariant &value)
+{
+    if (!data.hasField(name) || name.compare(QLatin1String("FNo"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("FParent"), Qt::CaseInsensitive) == 0)
+        return false;
+    value = data.field(name).displayLabel;
+    return true;
+}
+
 void openCountedTasks(const QDate &from, const QDate &to, Grouping grouping, qint64 id, const QString &name,
                       const QVariant &category)
 {
@@ -339,17 +365,9 @@ void TTas400_01Form::ActPrintExecute()
 void TTas400_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_12Form::ReportGetValue(name, value);
-    if (name == QLatin1String("ADate"))
-        value = lblDate->text();
-    else if (name == QLatin1String("AFromDate"))
-        value = edtFromDate->text();
-    else if (name == QLatin1String("AToDate"))
-        value = edtToDate->text();
-    else if (name == QLatin1String("AType"))
-        value = lblType->text();
-    else if (name == QLatin1String("ATypeValue"))
-        value = cbType->currentText();
-    else if (name == QLatin1String("FName") || name == QLatin1String("FTotal") || name == QLatin1String("FFinish") ||
+    if (selectionVariable({lblDate, edtFromDate, edtToDate, lblType, cbType}, name, value))
+        return;
+    if (name == QLatin1String("FName") || name == QLatin1String("FTotal") || name == QLatin1String("FFinish") ||
              name == QLatin1String("FPercent"))
         value = ADODataSet1.hasField(name) ? ADODataSet1.field(name).displayLabel : value;
     else if (name == QLatin1String("FSum"))

@@ -238,19 +238,10 @@ void TTas430_01Form::ActPrintExecute()
 void TTas430_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_12Form::ReportGetValue(name, value);
-    if (name == QLatin1String("ADate"))
-        value = lblDate->text();
-    else if (name == QLatin1String("AFromDate"))
-        value = edtFromDate->text();
-    else if (name == QLatin1String("AToDate"))
-        value = edtToDate->text();
-    else if (name == QLatin1String("AType"))
-        value = lblType->text();
-    else if (name == QLatin1String("ATypeValue"))
-        value = cbType->currentText();
-    else if (name == QLatin1String("FSum"))
+    if (selectionVariable({lblDate, edtFromDate, edtToDate, lblType, cbType}, name, value))
+        return;
+    if (name == QLatin1String("FSum"))
         value = text(QStringLiteral("TAS43001020"));
-    else if (ADODataSet1.hasField(name) && name.compare(QLatin1String("FNo"), Qt::CaseInsensitive) != 0 &&
-             name.compare(QLatin1String("FParent"), Qt::CaseInsensitive) != 0)
-        value = ADODataSet1.field(name).displayLabel;
+    else
+        columnCaptionVariable(ADODataSet1, name, value);
 }

@@ -229,13 +229,9 @@ void TTas440_01Form::ActPrintExecute()
 void TTas440_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_12Form::ReportGetValue(name, value);
-    if (name == QLatin1String("ADate"))
-        value = lblDate->text();
-    else if (name == QLatin1String("AFromDate"))
-        value = edtFromDate->text();
-    else if (name == QLatin1String("AToDate"))
-        value = edtToDate->text();
-    else if (name == QLatin1String("FName"))
+    if (selectionVariable({lblDate, edtFromDate, edtToDate}, name, value))
+        return;
+    if (name == QLatin1String("FName"))
         value = text(QStringLiteral("TAS44001006"));
     else if (name == QLatin1String("FSum"))
         value = text(QStringLiteral("TAS44001005"));

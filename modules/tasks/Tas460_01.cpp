@@ -240,17 +240,9 @@ void TTas460_01Form::ActPrintExecute()
 void TTas460_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_12Form::ReportGetValue(name, value);
-    if (name == QLatin1String("ADate"))
-        value = lblDate->text();
-    else if (name == QLatin1String("AFromDate"))
-        value = edtFromDate->text();
-    else if (name == QLatin1String("AToDate"))
-        value = edtToDate->text();
-    else if (name == QLatin1String("AType"))
-        value = lblType->text();
-    else if (name == QLatin1String("ATypeValue"))
-        value = cbType->currentText();
-    else if (name == QLatin1String("FSum"))
+    if (selectionVariable({lblDate, edtFromDate, edtToDate, lblType, cbType}, name, value))
+        return;
+    if (name == QLatin1String("FSum"))
         value = text(QStringLiteral("TAS46001012"));
     else if (name == QLatin1String("FSum1"))
         value = sumText(FTotalDays);
@@ -258,7 +250,6 @@ void TTas460_01Form::ReportGetValue(const QString &name, QVariant &value)
         value = sumText(FTotalTasks);
     else if (name == QLatin1String("FSum3"))
         value = sumText(FTotalPercent);
-    else if (ADODataSet1.hasField(name) && name.compare(QLatin1String("FNo"), Qt::CaseInsensitive) != 0 &&
-             name.compare(QLatin1String("FParent"), Qt::CaseInsensitive) != 0)
-        value = ADODataSet1.field(name).displayLabel;
+    else
+        columnCaptionVariable(ADODataSet1, name, value);
 }

@@ -174,12 +174,8 @@ void TTas470_01Form::ActOpenExecute()
 void TTas470_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_11Form::ReportGetValue(name, value);
-    if (name == QLatin1String("ADate"))
-        value = lblDate->text();
-    else if (name == QLatin1String("AFromDate"))
-        value = edtFromDate->text();
-    else if (name == QLatin1String("AToDate"))
-        value = edtToDate->text();
-    else if (ADODataSet1.hasField(name) && name.compare(QLatin1String("FNo"), Qt::CaseInsensitive) != 0)
+    if (selectionVariable({lblDate, edtFromDate, edtToDate}, name, value))
+        return;
+    if (ADODataSet1.hasField(name) && name.compare(QLatin1String("FNo"), Qt::CaseInsensitive) != 0)
         value = ADODataSet1.field(name).displayLabel;
 }
