@@ -9,7 +9,12 @@
 #include <QtGui/QDesktopServices>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
 
@@ -59,6 +64,45 @@ QLabel *label(const QString &id, QWidget *buddy, QWidget *parent)
     if (buddy)
         l->setBuddy(buddy);
     return l;
+}
+
+FileDialogParts buildFileDialog(QDialog *dialog, const QString &prefix, const std::function<void()> &browse,
+                                const std::function<bool()> &ok)
+{
+    const auto id = [&prefix](int n) { return prefix + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); };
+    setupDialog(dialog, id(1), prefix.left(6));
+    FileDialogParts p;
+    p.note = new QLabel(text(id(2)), dialog);
+    p.note->setWordWrap(true);
+    p.path = new QLineEdit(dialog);
+    p.path->setObjectName(QStringLiteral("edtPath"));
+    p.label = label(id(3), p.path, dialog);
+    p.browse = new QToolButton(dialog);
+    p.browse->setText(QStringLiteral("..."));
+    p.browse->setAccessibleName(text(QStringLiteral("SYS40001006")));
+    p.ok = new QPushButton(text(id(4)), dialog);
+    p.exit = new QPushButton(text(id(5)), dialog);
+    p.ok->setDefault(true);
+
+    auto *grid = new QGridLayout(dialog);
+    grid->addWidget(p.note, 0, 0, 1, 3);
+    grid->addWidget(p.label, 1, 0);
+    grid->addWidget(p.path, 1, 1);
+    grid->addWidget(p.browse, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(p.ok);
+    buttons->addWidget(p.exit);
+    grid->addLayout(buttons, 2, 0, 1, 3);
+    dialog->resize(520, 160);
+
+    QObject::connect(p.browse, &QToolButton::clicked, dialog, browse);
+    QObject::connect(p.ok, &QPushButton::clicked, dialog, [dialog, ok] {
+        if (ok())
+            dialog->accept();
+    });
+    QObject::connect(p.exit, &QPushButton::clicked, dialog, &QDialog::reject);
+    return p;
 }
 
 } // namespace ck::admin

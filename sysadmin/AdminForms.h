@@ -3,9 +3,14 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+
 class QDialog;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace ck::admin {
@@ -18,5 +23,20 @@ void setupDialog(QDialog *dialog, const QString &captionId, const QString &progr
 bool handleDialogKey(QDialog *dialog, QKeyEvent *event);
 // A label that names `buddy`.
 QLabel *label(const QString &id, QWidget *buddy, QWidget *parent);
+
+// The backup and restore dialogs: a note above a file box with its browse
+// button, OK and Exit. The texts are `prefix` + "001" (title) to "005"
+// (Exit); OK closes the dialog when `ok` returns true.
+struct FileDialogParts
+{
+    QLabel *note = nullptr;
+    QLabel *label = nullptr;
+    QLineEdit *path = nullptr;
+    QToolButton *browse = nullptr;
+    QPushButton *ok = nullptr;
+    QPushButton *exit = nullptr;
+};
+FileDialogParts buildFileDialog(QDialog *dialog, const QString &prefix, const std::function<void()> &browse,
+                                const std::function<bool()> &ok);
 
 } // namespace ck::admin

@@ -15,12 +15,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QGridLayout>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QToolButton>
 
 using namespace ck;
 
@@ -28,37 +23,14 @@ TSys400_01Form::TSys400_01Form(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Sys400_01Form"));
-    admin::setupDialog(this, QStringLiteral("SYS40001001"), QStringLiteral("SYS400"));
-    Label5 = new QLabel(admin::text(QStringLiteral("SYS40001002")), this);
-    Label5->setWordWrap(true);
-    edtPath = new QLineEdit(this);
-    edtPath->setObjectName(QStringLiteral("edtPath"));
-    Label4 = admin::label(QStringLiteral("SYS40001003"), edtPath, this);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setAccessibleName(admin::text(QStringLiteral("SYS40001006")));
-    bbtnOk = new QPushButton(admin::text(QStringLiteral("SYS40001004")), this);
-    bbtnExit = new QPushButton(admin::text(QStringLiteral("SYS40001005")), this);
-    bbtnOk->setDefault(true);
-
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(Label5, 0, 0, 1, 3);
-    grid->addWidget(Label4, 1, 0);
-    grid->addWidget(edtPath, 1, 1);
-    grid->addWidget(SpeedButton1, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbtnOk);
-    buttons->addWidget(bbtnExit);
-    grid->addLayout(buttons, 2, 0, 1, 3);
-    resize(520, 160);
-
-    connect(SpeedButton1, &QToolButton::clicked, this, &TSys400_01Form::SpeedButton1Click);
-    connect(bbtnOk, &QPushButton::clicked, this, [this] {
-        if (bbtnOkClick())
-            accept();
-    });
-    connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    const admin::FileDialogParts parts = admin::buildFileDialog(
+        this, QStringLiteral("SYS40001"), [this] { SpeedButton1Click(); }, [this] { return bbtnOkClick(); });
+    Label5 = parts.note;
+    Label4 = parts.label;
+    edtPath = parts.path;
+    SpeedButton1 = parts.browse;
+    bbtnOk = parts.ok;
+    bbtnExit = parts.exit;
 
     try {
         const QDateTime now = Commfun::GetServerDate();

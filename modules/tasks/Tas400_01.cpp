@@ -1,5 +1,6 @@
 #include "Tas400_01.h"
 
+#include "AnalysisDrill.h"
 #include "Tas510_01.h"
 #include "TaskForms.h"
 
@@ -99,46 +100,25 @@ bool columnCaptionVariable(const ck::DataSet &data, const QString &name, QVarian
 void openCountedTasks(const QDate &from, const QDate &to, Grouping grouping, qint64 id, const QString &name,
                       const QVariant &category)
 {
-    std::optional<ck::WaitCursor> wait(std::in_place);
-    auto *list = new TTas510_01Form(nullptr);
-    Tas510_01Form = list;
-    list->edtFromDate->setDate(from);
-    list->edtToDate->setDate(to);
-    list->FDateColumn = ck::session().AByTotal;
+    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    list.setRange(from, to, ck::session().AByTotal);
     if (grouping == Grouping::TaskClass) {
         // The row holds its own tasks and those of every category below it,
         // which is what the list selects for a category.
         selectComboId(list->cbClass, id);
-        list->sbSearchClick();
+        list.search();
     } else {
         // The analysis's category choice narrows the counts; the list
         // narrows the same way.
         if (category.isValid())
             selectComboId(list->cbClass, category);
-        list->sbSearchClick();
-        Commfun::FilterDialog(&list->ADOQuery1, false);
-        ck::FieldFilter f;
-        if (grouping == Grouping::ItemClass) {
-            f.fieldName = QStringLiteral("I120_003");
-            f.matchType = ck::MatchNameEqual;
-            f.filterValue = name;
-        } else {
-            // By id, so two customers of one name stay apart.
-            f.fieldName = QStringLiteral("O150_001");
-            f.matchType = ck::MatchCodeEqual;
-            f.filterValue = QString::number(id);
-        }
-        f.displayLabel = list->ADOQuery1.field(f.fieldName).displayLabel;
-        ck::filterDialog().addFieldInfo(f);
-        ck::filterDialog().ApplyFilter();
+        list.search();
+        if (grouping == Grouping::ItemClass)
+            list.filter(QStringLiteral("I120_003"), ck::MatchNameEqual, name);
+        else // by id, so two customers of one name stay apart
+            list.filter(QStringLiteral("O150_001"), ck::MatchCodeEqual, QString::number(id));
     }
-    list->takeRecordCount();
-    wait.reset();
-    runDialog(*list);
-    if (ck::filterDialog().dataSet() == &list->ADOQuery1)
-        ck::filterDialog().bind(nullptr);
-    Tas510_01Form = nullptr;
-    delete list;
+    list.show();
 }
 
 } // namespace tas

@@ -1,6 +1,7 @@
 #include "Tas440_01.h"
 
 #include "Tas400_01.h"
+#include "AnalysisDrill.h"
 #include "Tas510_01.h"
 #include "TaskForms.h"
 
@@ -182,34 +183,13 @@ void TTas440_01Form::ActOpenExecute()
 {
     if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0)
         return;
-    std::optional<ck::WaitCursor> wait(std::in_place);
-    auto *list = new TTas510_01Form(nullptr);
-    Tas510_01Form = list;
-    list->edtFromDate->setDate(m_from);
-    list->edtToDate->setDate(m_to);
-    list->FDateColumn = ck::session().AByTotal;
+    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    list.setRange(m_from, m_to, ck::session().AByTotal);
     selectComboId(list->cbClass, ADODataSet1.value(QStringLiteral("FNo")));
-    list->sbSearchClick();
-    Commfun::FilterDialog(&list->ADOQuery1, false);
+    list.search();
     // Leaves out every finished state by id, not only state 3 by its name.
-    ck::FieldFilter f;
-    f.fieldName = QStringLiteral("T510_003");
-    f.displayLabel = list->ADOQuery1.hasField(f.fieldName) ? list->ADOQuery1.field(f.fieldName).displayLabel : QString();
-    f.matchType = ck::MatchCodeEqual;
-    f.negate = true;
-    QStringList states;
-    for (int s : CountSettings::fromSession(db(), QVariant()).finishedStates)
-        states << QString::number(s);
-    f.filterValue = states.join(QStringLiteral(" or "));
-    ck::filterDialog().addFieldInfo(f);
-    ck::filterDialog().ApplyFilter();
-    list->takeRecordCount();
-    wait.reset();
-    runDialog(*list);
-    if (ck::filterDialog().dataSet() == &list->ADOQuery1)
-        ck::filterDialog().bind(nullptr);
-    Tas510_01Form = nullptr;
-    delete list;
+    list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter(), true);
+    list.show();
 }
 
 void TTas440_01Form::ActPrintExecute()

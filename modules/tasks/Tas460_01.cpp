@@ -1,6 +1,7 @@
 #include "Tas460_01.h"
 
 #include "Tas400_01.h"
+#include "AnalysisDrill.h"
 #include "Tas510_01.h"
 #include "TaskForms.h"
 
@@ -173,56 +174,32 @@ void TTas460_01Form::ActOpenExecute()
 {
     if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0)
         return;
-    std::optional<ck::WaitCursor> wait(std::in_place);
-    auto *list = new TTas510_01Form(nullptr);
-    Tas510_01Form = list;
-    list->edtFromDate->setDate(m_from);
-    list->edtToDate->setDate(m_to);
-    list->FDateColumn = ck::session().AByFinish;
+    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    list.setRange(m_from, m_to, ck::session().AByFinish);
     const QVariant id = ADODataSet1.value(QStringLiteral("FNo"));
     if (m_grouping == ResourceGrouping::TaskClass)
         selectComboId(list->cbClass, id);
-    list->sbSearchClick();
-    Commfun::FilterDialog(&list->ADOQuery1, false);
-    const auto add = [list](const QString &field, int match, const QString &value, bool negate = false) {
-        ck::FieldFilter f;
-        f.fieldName = field;
-        f.displayLabel = list->ADOQuery1.hasField(field) ? list->ADOQuery1.field(field).displayLabel : QString();
-        f.matchType = match;
-        f.filterValue = value;
-        f.negate = negate;
-        ck::filterDialog().addFieldInfo(f);
-    };
+    list.search();
     // The finished tasks the analysis counted, in every grouping.
-    QStringList states;
-    for (int s : CountSettings::fromSession(db(), QVariant()).finishedStates)
-        states << QString::number(s);
-    add(QStringLiteral("T510_003"), ck::MatchCodeEqual, states.join(QStringLiteral(" or ")));
+    list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter());
     switch (m_grouping) {
     case ResourceGrouping::TaskClass:
         break;
     case ResourceGrouping::Project:
-        add(QStringLiteral("T510_008"), ck::MatchCodeEqual, QStringLiteral("2"));
-        add(QStringLiteral("T510_009"), ck::MatchNameEqual, m_projectKeys.value(id.toLongLong()));
+        list.filter(QStringLiteral("T510_008"), ck::MatchCodeEqual, QStringLiteral("2"));
+        list.filter(QStringLiteral("T510_009"), ck::MatchNameEqual, m_projectKeys.value(id.toLongLong()));
         break;
     case ResourceGrouping::Customer:
-        add(QStringLiteral("O150_001"), ck::MatchCodeEqual, id.toString());
+        list.filter(QStringLiteral("O150_001"), ck::MatchCodeEqual, id.toString());
         break;
     case ResourceGrouping::ItemClass:
-        add(QStringLiteral("I120_003"), ck::MatchNameEqual, ADODataSet1.value(QStringLiteral("FName")).toString());
+        list.filter(QStringLiteral("I120_003"), ck::MatchNameEqual, ADODataSet1.value(QStringLiteral("FName")).toString());
         break;
     case ResourceGrouping::Item:
-        add(QStringLiteral("T510_017"), ck::MatchCodeEqual, id.toString());
+        list.filter(QStringLiteral("T510_017"), ck::MatchCodeEqual, id.toString());
         break;
     }
-    ck::filterDialog().ApplyFilter();
-    list->takeRecordCount();
-    wait.reset();
-    runDialog(*list);
-    if (ck::filterDialog().dataSet() == &list->ADOQuery1)
-        ck::filterDialog().bind(nullptr);
-    Tas510_01Form = nullptr;
-    delete list;
+    list.show();
 }
 
 void TTas460_01Form::ActPrintExecute()

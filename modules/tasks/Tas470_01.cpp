@@ -1,6 +1,7 @@
 #include "Tas470_01.h"
 
 #include "Tas400_01.h"
+#include "AnalysisDrill.h"
 #include "Tas520_01.h"
 #include "TaskForms.h"
 
@@ -145,30 +146,14 @@ void TTas470_01Form::ActOpenExecute()
 {
     if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0)
         return;
-    std::optional<ck::WaitCursor> wait(std::in_place);
-    auto *list = new TTas520_01Form(nullptr);
-    Tas520_01Form = list;
-    list->edtFromDate->setDate(m_from);
-    list->edtToDate->setDate(m_to);
-    list->FDateColumn = QStringLiteral("T520_006");
-    list->sbSearchClick();
-    Commfun::FilterDialog(&list->ADOQuery1, false);
+    DrillDown<TTas520_01Form> list(Tas520_01Form);
+    list.setRange(m_from, m_to, QStringLiteral("T520_006"));
+    list.search();
     // The executor ids, not the names: "[12]" is found only in lists naming
     // that employee, where a name may sit inside another.
-    ck::FieldFilter f;
-    f.fieldName = QStringLiteral("T520_003");
-    f.displayLabel = list->ADOQuery1.hasField(f.fieldName) ? list->ADOQuery1.field(f.fieldName).displayLabel : QString();
-    f.matchType = ck::MatchNameInList;
-    f.filterValue = ck::Dialect::idListToken(ADODataSet1.value(QStringLiteral("FNo")).toLongLong());
-    ck::filterDialog().addFieldInfo(f);
-    ck::filterDialog().ApplyFilter();
-    list->takeRecordCount();
-    wait.reset();
-    runDialog(*list);
-    if (ck::filterDialog().dataSet() == &list->ADOQuery1)
-        ck::filterDialog().bind(nullptr);
-    Tas520_01Form = nullptr;
-    delete list;
+    list.filter(QStringLiteral("T520_003"), ck::MatchNameInList,
+                ck::Dialect::idListToken(ADODataSet1.value(QStringLiteral("FNo")).toLongLong()));
+    list.show();
 }
 
 void TTas470_01Form::ReportGetValue(const QString &name, QVariant &value)
