@@ -17,6 +17,10 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 
 namespace bench {
@@ -111,6 +115,17 @@ void BM_TaskWorkbench(benchmark::State &state)
     state.counters["rss_before_mb"] = start;
     state.counters["rss_month_mb"] = opened;
     state.counters["rss_year_mb"] = residentMb();
+    // What the resident memory is made of: mapped files (the program, its
+    // libraries, fonts) and the heap in use (the data set and the widgets).
+    long pages = 0, resident = 0, fileBacked = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld %ld", &pages, &resident, &fileBacked) != 3)
+            fileBacked = 0;
+        std::fclose(f);
+    }
+    state.counters["rss_files_mb"] = double(fileBacked) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters["heap_used_mb"] = double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
     state.SetLabel(std::to_string(year));
     if (wb.recordCount() != baseRows)
         state.SkipWithError("the workbench and the baseline disagree on the rows");

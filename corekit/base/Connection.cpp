@@ -21,6 +21,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 // Statements run on the engines' own handles, which the Qt drivers hand out:
@@ -414,6 +415,55 @@ QVariant pgValue(const PGresult *res, int row, int col, Oid oid, bool stored)
     }
 }
 
+// Texts repeat down a result column: names joined from master tables, codes,
+// user names, dates. While one result is read into a data set, equal texts
+// of a column share one string (Qt's implicit sharing), which saves both the
+// memory of every copy and its decoding. A column whose texts turn out
+// mostly distinct stops being looked up, so unique texts cost little.
+class TextInterner
+{
+public:
+    template <typename Make>
+    QVariant get(const char *p, qsizetype n, Make make)
+    {
+        if (m_off || n > kLongest)
+            return make();
+        ++m_seen;
+        // Runs of one value (a state, a day, a user) skip the lookup.
+        if (m_last && n == qsizetype(m_lastBytes.size()) && std::memcmp(p, m_lastBytes.data(), size_t(n)) == 0)
+            return *m_last;
+        const auto it = m_texts.constFind(QByteArray::fromRawData(p, n));
+        if (it != m_texts.constEnd()) {
+            m_lastBytes.assign(p, size_t(n));
+            m_last = &*it;
+            return *it;
+        }
+        QVariant v = make();
+        ++m_misses;
+        // Checked at 256, 512, 1024, ... lookups.
+        if (m_seen >= kProbe && (m_seen & (m_seen - 1)) == 0 && m_misses * 2 > m_seen) {
+            m_off = true;
+            m_texts = {};
+            m_last = nullptr;
+            return v;
+        }
+        const auto at = m_texts.insert(QByteArray(p, n), v);
+        m_lastBytes.assign(p, size_t(n));
+        m_last = &*at;
+        return v;
+    }
+
+private:
+    static constexpr qsizetype kLongest = 512;
+    static constexpr qint64 kProbe = 256;
+    QHash<QByteArray, QVariant> m_texts;
+    std::string m_lastBytes;
+    const QVariant *m_last = nullptr;   // in m_texts; set again after every insert
+    qint64 m_seen = 0;
+    qint64 m_misses = 0;
+    bool m_off = false;
+};
+
 QString pgErrorText(PGconn *pg, const PGresult *res, QString *code)
 {
     QString message;
@@ -513,8 +563,21 @@ public:
     void readRow(QVariant *row) const override
     {
         const int n = int(m_types.size());
-        for (int i = 0; i < n; ++i)
-            row[i] = sqliteValue(m_stmt, i, m_types[i], true);
+        if (m_texts.empty())
+            m_texts.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const FieldType type = m_types[i];
+            // Stored texts of text and date-time columns; numbers written
+            // as text still go through the conversion.
+            if (sqlite3_column_type(m_stmt, i) == SQLITE_TEXT
+                && (type == FieldType::String || type == FieldType::DateTime || type == FieldType::Unknown)) {
+                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+                row[i] = m_texts[size_t(i)].get(p, sqlite3_column_bytes(m_stmt, i),
+                                                [&] { return sqliteValue(m_stmt, i, type, true); });
+            } else {
+                row[i] = sqliteValue(m_stmt, i, type, true);
+            }
+        }
     }
     // The connection closes: let go of the statement.
     void finish()
@@ -532,6 +595,7 @@ private:
     bool m_cached;
     QString m_sql;
     QVariantList m_params;
+    mutable std::vector<TextInterner> m_texts;   // per column, for readRow()
 };
 
 // A cursor over a complete PostgreSQL result.
@@ -570,15 +634,42 @@ public:
     void readRow(QVariant *row) const override
     {
         const int n = int(m_oids.size());
-        for (int i = 0; i < n; ++i)
-            row[i] = pgValue(m_res, m_row, i, m_oids[i], true);
+        if (m_texts.empty())
+            m_texts.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            if (isTextOid(m_oids[i]) && !PQgetisnull(m_res, m_row, i))
+                row[i] = m_texts[size_t(i)].get(PQgetvalue(m_res, m_row, i), PQgetlength(m_res, m_row, i),
+                                                [&] { return pgValue(m_res, m_row, i, m_oids[i], true); });
+            else
+                row[i] = pgValue(m_res, m_row, i, m_oids[i], true);
+        }
     }
 
 private:
+    // Values kept as text (date-times in their stored form).
+    static bool isTextOid(Oid oid)
+    {
+        switch (oid) {
+        case OidBool:
+        case OidBytea:
+        case OidInt8:
+        case OidInt2:
+        case OidInt4:
+        case OidOid:
+        case OidFloat4:
+        case OidFloat8:
+        case OidNumeric:
+            return false;
+        default:
+            return true;
+        }
+    }
+
     PGresult *m_res;
     int m_rows;
     int m_row = -1;
     std::vector<Oid> m_oids;
+    mutable std::vector<TextInterner> m_texts;   // per column, for readRow()
 };
 
 void Connection::Private::check() const

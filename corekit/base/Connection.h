@@ -62,6 +62,8 @@ public:
     virtual int sizeHint() const { return -1; }
     // Puts the whole current row into row[0 .. columnCount()-1], date-time
     // values in their stored text form (data sets convert them when read).
+    // Equal texts of a column read this way share one string (copy on
+    // write, so changing one value never changes another).
     virtual void readRow(QVariant *row) const = 0;
 
 protected:

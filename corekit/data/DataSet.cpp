@@ -6,8 +6,13 @@
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 namespace ck {
@@ -162,6 +167,20 @@ int compareStored(const QVariant &a, const QVariant &b, FieldType type, Qt::Case
     if (order == QPartialOrdering::Equivalent)
         return 0;
     return QString::compare(a.toString(), b.toString(), cs);
+}
+
+// Gives the memory a large data set held back to the system. glibc keeps
+// freed small blocks (the texts) in its heap, so after a large search the
+// program would stay as large as its largest result.
+void trimHeapAfter(qint64 cells)
+{
+#if defined(__GLIBC__)
+    constexpr qint64 kLarge = 500000;    // about 16 MB of cells, more with texts
+    if (cells >= kLarge)
+        malloc_trim(0);
+#else
+    Q_UNUSED(cells);
+#endif
 }
 
 [[noreturn]] void misuse(const char *what, const QString &name = QString())
@@ -438,16 +457,106 @@ bool evaluate(const FilterNode &n, const RecordRef &r)
 
 // ---------------------------------------------------------------------------
 
+// The cells of the records, record r's field f at (r, f). Records live in
+// blocks of a fixed number of records, so a growing data set never moves
+// what it holds: one vector doubling would touch twice the memory, hold both
+// copies for a moment and leave the old buffers behind in the heap. The
+// first block grows as needed, so a small data set stays small.
+class CellStore
+{
+public:
+    static constexpr int kShift = 10;
+    static constexpr qint64 kBlock = qint64(1) << kShift;    // records per block
+
+    QVariant &at(qint64 record, int field)
+    {
+        return m_blocks[size_t(record >> kShift)][size_t((record & (kBlock - 1)) * m_nf + field)];
+    }
+    const QVariant &at(qint64 record, int field) const
+    {
+        return m_blocks[size_t(record >> kShift)][size_t((record & (kBlock - 1)) * m_nf + field)];
+    }
+
+    // Drops every cell; `fields` is the record width from now on.
+    void reset(int fields)
+    {
+        m_blocks.clear();
+        m_blocks.shrink_to_fit();
+        m_nf = fields;
+        m_records = 0;
+        m_expected = 0;
+    }
+
+    // Room for `records` records in all (a hint; untouched room costs no
+    // memory pages).
+    void reserve(qint64 records)
+    {
+        m_expected = std::max(m_expected, records);
+        if (m_records < kBlock && !m_blocks.empty())
+            m_blocks.front().reserve(size_t(std::min(records, kBlock) * m_nf));
+    }
+
+    // A new record of NULL cells.
+    void addEmpty()
+    {
+        std::vector<QVariant> &block = lastBlock();
+        block.resize(block.size() + size_t(m_nf));
+        ++m_records;
+    }
+
+    // A new record whose cells are moved from cells[0 .. width-1].
+    void addMoved(QVariant *cells)
+    {
+        std::vector<QVariant> &block = lastBlock();
+        block.insert(block.end(), std::make_move_iterator(cells), std::make_move_iterator(cells + m_nf));
+        ++m_records;
+    }
+
+private:
+    std::vector<QVariant> &lastBlock()
+    {
+        const size_t b = size_t(m_records >> kShift);
+        if (b == m_blocks.size()) {
+            m_blocks.emplace_back();
+            // Past the first block, a block is taken whole unless the hint
+            // says the records end inside it.
+            const qint64 left = m_expected - qint64(b) * kBlock;
+            const qint64 room = b == 0 ? std::min(m_expected, kBlock) : (left > 0 ? std::min(left, kBlock) : kBlock);
+            if (room > 0)
+                m_blocks.back().reserve(size_t(room * m_nf));
+        }
+        return m_blocks[b];
+    }
+
+    std::vector<std::vector<QVariant>> m_blocks;
+    int m_nf = 0;
+    qint64 m_records = 0;
+    qint64 m_expected = 0;
+};
+
 struct DataSet::Private
 {
     QList<FieldDef> fields;
+    QHash<QString, int> byName;        // as spelt; most lookups hit here
     QHash<QString, int> byLowerName;
+    // Names looked up lately, found again by where their characters live:
+    // calc hooks and filters ask for the same literal names once a row, often
+    // in another case than the engine gave (PostgreSQL folds to lower case).
+    // Each entry shares the name, so its characters cannot be freed and
+    // reused for another name while it is remembered.
+    struct Recent
+    {
+        QString name;
+        int index = -1;
+    };
+    mutable Recent recent[8];
+    mutable unsigned recentNext = 0;
     int nf = 0;
 
     bool active = false;
     DataSetState state = DataSetState::Inactive;
 
-    std::vector<QVariant> values;      // record r, field f at r * nf + f
+    CellStore values;
     std::vector<char> alive;           // per record
     std::vector<qint64> order;         // live records in data-set order
     std::vector<qint64> view;          // shown records while filtered
@@ -475,21 +584,27 @@ struct DataSet::Private
     const std::vector<qint64> &shown() const { return filtered ? view : order; }
     int count() const { return int(shown().size()); }
     qint64 recordAt(int row) const { return shown()[size_t(row)]; }
-    QVariant &at(qint64 record, int field) { return values[size_t(record * nf + field)]; }
-    const QVariant &at(qint64 record, int field) const { return values[size_t(record * nf + field)]; }
+    QVariant &at(qint64 record, int field) { return values.at(record, field); }
+    const QVariant &at(qint64 record, int field) const { return values.at(record, field); }
 
     void rebuildIndex()
     {
+        byName.clear();
         byLowerName.clear();
-        for (int i = fields.size() - 1; i >= 0; --i)
+        std::fill(std::begin(recent), std::end(recent), Recent());
+        // From the end, so the first of equal names wins.
+        for (int i = fields.size() - 1; i >= 0; --i) {
+            byName.insert(fields.at(i).name, i);
             byLowerName.insert(fields.at(i).name.toLower(), i);
+        }
         nf = int(fields.size());
+        values.reset(nf);
     }
 
     qint64 newRecord()
     {
         const qint64 record = qint64(alive.size());
-        values.resize(values.size() + size_t(nf));
+        values.addEmpty();
         alive.push_back(1);
         return record;
     }
@@ -550,7 +665,12 @@ DataSet::DataSet(QObject *parent) : QObject(parent), d(std::make_unique<Private>
 {
 }
 
-DataSet::~DataSet() = default;
+DataSet::~DataSet()
+{
+    const qint64 cells = qint64(d->alive.size()) * d->nf;
+    d.reset();
+    trimHeapAfter(cells);
+}
 
 // --- notifications -----------------------------------------------------------
 // Each change announces itself before the data changes and confirms after,
@@ -662,11 +782,17 @@ QStringList DataSet::fieldNames() const
 
 int DataSet::fieldIndex(const QString &name) const
 {
-    // Most lookups spell the name as it was defined.
-    for (int i = 0; i < d->nf; ++i)
-        if (d->fields.at(i).name == name)
-            return i;
-    return d->byLowerName.value(name.toLower(), -1);
+    // Calc hooks and filters ask once a row: a name asked lately is found
+    // without hashing, then the name as defined, then without regard to case.
+    const QChar *chars = name.constData();
+    for (const Private::Recent &r : d->recent)
+        if (r.name.constData() == chars && r.name.size() == name.size())
+            return r.index;
+    const auto it = d->byName.constFind(name);
+    const int index = it != d->byName.constEnd() ? *it : d->byLowerName.value(name.toLower(), -1);
+    if (index >= 0 && !name.isEmpty())
+        d->recent[d->recentNext++ % std::size(d->recent)] = {name, index};
+    return index;
 }
 
 namespace {
@@ -747,8 +873,8 @@ void DataSet::close()
         Q_EMIT aboutToReset();
     d->active = false;
     d->state = DataSetState::Inactive;
-    d->values.clear();
-    d->values.shrink_to_fit();
+    const qint64 cells = qint64(d->alive.size()) * d->nf;
+    d->values.reset(d->nf);
     d->alive.clear();
     d->alive.shrink_to_fit();
     d->order.clear();
@@ -759,6 +885,7 @@ void DataSet::close()
     d->editRecord = -1;
     d->backup.clear();
     d->modified = false;
+    trimHeapAfter(cells);
     if (!CK_QUIET) {
         Q_EMIT resetDone();
         Q_EMIT stateChanged(d->state);
@@ -791,7 +918,7 @@ void DataSet::emptyDataSet()
         Notify::dirty(this, d->dirty);
     else
         Q_EMIT aboutToReset();
-    d->values.clear();
+    d->values.reset(d->nf);
     d->alive.clear();
     d->order.clear();
     d->view.clear();
@@ -1217,10 +1344,15 @@ void DataSet::writeDelete(Bookmark)
 
 // --- fast filling -------------------------------------------------------------------
 
+void DataSet::releaseFreedMemory() const
+{
+    trimHeapAfter(qint64(d->alive.size()) * d->nf);
+}
+
 void DataSet::reserve(qint64 records)
 {
     const size_t total = size_t(qint64(d->alive.size()) + records);
-    d->values.reserve(total * size_t(d->nf));
+    d->values.reserve(qint64(total));
     d->alive.reserve(total);
     d->order.reserve(total);
 }
@@ -1241,8 +1373,7 @@ void DataSet::appendRaw(QVariant *values)
     };
     if (!d->filtered)
         announce();
-    for (int f = 0; f < d->nf; ++f)
-        d->values.push_back(std::move(values[f]));
+    d->values.addMoved(values);
     d->alive.push_back(1);
     d->order.push_back(record);
     if (d->filtered) {

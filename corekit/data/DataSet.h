@@ -306,6 +306,9 @@ protected:
     // Stored value of a record, for write-back.
     const QVariant &storedValue(Bookmark record, int field) const;
     void setStoredValue(Bookmark record, int field, const QVariant &value);
+    // Gives memory freed in the heap back to the system when this data set
+    // is large (after a large fill; closing a large one does it itself).
+    void releaseFreedMemory() const;
 
 private:
     friend class RecordRef;

@@ -196,6 +196,9 @@ void Query::open()
             }
         }
         cursor.reset();
+        // The result and the fill's lookups are gone; a large fill leaves
+        // their memory free in the heap.
+        releaseFreedMemory();
         recalculate();
     } catch (...) {
         close();

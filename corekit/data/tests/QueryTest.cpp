@@ -197,6 +197,54 @@ TEST_P(QueryTest, ReadsAHundredThousandRows)
     std::printf("%s: 100,000 rows read in %lld ms\n", qPrintable(ck::test::engineName(kind())), ms);
 }
 
+// Equal texts of a column are read into one shared string; an edit of one
+// row must still leave every other row alone, and a column of distinct texts
+// (where sharing stops early) must read back exactly.
+TEST_P(QueryTest, SharedTextsStayPerRowWhenEdited)
+{
+    conn().execBatch(QStringLiteral(
+        "create table REP (ID integer primary key, KIND varchar(20), CODE varchar(20), D %1);"
+        "insert into REP with recursive s(n) as (select 1 union all select n + 1 from s where n < 1500) "
+        "select n, case when n % 3 = 0 then 'Repair' else 'Install' end, 'C' || n, %2 from s")
+                             .arg(isSqlite() ? QStringLiteral("datetime") : QStringLiteral("timestamp(0)"),
+                                  conn().dialect().dateTimeLiteral(QDateTime(QDate(2024, 3, 1), QTime(9, 30)))));
+    Query q(&conn());
+    q.setUpdateTable(QStringLiteral("REP"));
+    q.open(QStringLiteral("select ID, KIND, CODE, D from REP order by ID"));
+    ASSERT_EQ(q.recordCount(), 1500);
+    for (int r = 0; r < q.recordCount(); ++r) {
+        SCOPED_TRACE(r);
+        const int n = r + 1;
+        ASSERT_EQ(q.value(r, QStringLiteral("KIND")).toString(), n % 3 == 0 ? QStringLiteral("Repair") : QStringLiteral("Install"));
+        ASSERT_EQ(q.value(r, QStringLiteral("CODE")).toString(), QStringLiteral("C%1").arg(n));
+        ASSERT_EQ(q.value(r, QStringLiteral("D")).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+    }
+    EXPECT_EQ(q.value(0, QStringLiteral("KIND")).toString().constData(),
+              q.value(1, QStringLiteral("KIND")).toString().constData());
+
+    q.first();
+    q.edit();
+    q.setValue(QStringLiteral("KIND"), QStringLiteral("Inspect"));
+    q.setValue(QStringLiteral("D"), QDateTime(QDate(2024, 3, 2), QTime(10, 0)));
+    q.post();
+    EXPECT_EQ(q.value(0, QStringLiteral("KIND")).toString(), QStringLiteral("Inspect"));
+    EXPECT_EQ(q.value(1, QStringLiteral("KIND")).toString(), QStringLiteral("Install"));
+    EXPECT_EQ(q.value(1, QStringLiteral("D")).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+    EXPECT_EQ(conn().value(QStringLiteral("select count(*) from REP where KIND = 'Install'")).toInt(), 999);
+    EXPECT_EQ(conn().value(QStringLiteral("select KIND from REP where ID = 2")).toString(), QStringLiteral("Install"));
+
+    // Rows added after the fill land behind it, whatever room it had.
+    q.appendRecord({1501, QStringLiteral("Install"), QStringLiteral("C1501"), QVariant()});
+    q.last();
+    q.remove();
+    q.appendRecord({1502, QStringLiteral("Repair"), QStringLiteral("C1502"), QVariant()});
+    ASSERT_EQ(q.recordCount(), 1501);
+    EXPECT_EQ(q.value(1500, QStringLiteral("CODE")).toString(), QStringLiteral("C1502"));
+    EXPECT_EQ(q.value(1499, QStringLiteral("CODE")).toString(), QStringLiteral("C1500"));
+    EXPECT_EQ(q.value(1023, QStringLiteral("CODE")).toString(), QStringLiteral("C1024"));
+    EXPECT_EQ(q.value(1024, QStringLiteral("CODE")).toString(), QStringLiteral("C1025"));
+}
+
 VE_INSTANTIATE_DB_TEST(QueryTest);
 
 } // namespace
