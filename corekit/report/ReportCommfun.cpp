@@ -1,11 +1,15 @@
 #include "corekit/report/ReportCommfun.h"
 
 #include "corekit/base/TextStore.h"
+#include "corekit/core/PackageLoader.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/DataSet.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
@@ -18,11 +22,54 @@ namespace ck {
 namespace {
 
 const QString kBuiltInFolder = QStringLiteral(":/corekit/report/templates/");
+const QString kPackagesFolder = QStringLiteral(":/corekit/report/packages/");
 
 QString withExtension(const QString &name)
 {
     const QString file = QFileInfo(name).fileName();
     return QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".frf") : file;
+}
+
+struct Completer
+{
+    QString package;
+    TemplateCompleter complete;
+};
+
+QHash<QString, Completer> &completers()
+{
+    static QHash<QString, Completer> map;
+    return map;
+}
+
+// Packages the program links (their templates always count).
+QSet<QString> &linkedPackages()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+// The packages whose templates count: the linked ones, then the loaded
+// ones in load order.
+QStringList livePackages()
+{
+    QStringList names;
+    for (const QString &name : std::as_const(linkedPackages()))
+        names << name;
+    std::sort(names.begin(), names.end());
+    for (const LoadedPackage &p : PackageLoader::loaded())
+        if (!names.contains(p.name, Qt::CaseInsensitive))
+            names << p.name;
+    return names;
+}
+
+// CoreKit's own folder, then those of the packages that count.
+QStringList builtInFolders()
+{
+    QStringList folders{kBuiltInFolder};
+    for (const QString &name : livePackages())
+        folders << kPackagesFolder + name + QLatin1Char('/');
+    return folders;
 }
 
 QString reportFolder()
@@ -95,14 +142,20 @@ TemplateSource loadReportTemplate(Report &report, const QString &fileName, const
         source = TemplateSource::HomeFolder;
         loaded = true;
     }
-    if (!loaded) {
-        const QString builtIn = findIgnoringCase(kBuiltInFolder, name);
+    for (const QString &folder : builtInFolders()) {
+        if (loaded)
+            break;
+        const QString builtIn = findIgnoringCase(folder, name);
         if (!builtIn.isEmpty() && report.loadFromFile(builtIn)) {
             source = TemplateSource::BuiltIn;
             loaded = true;
         }
     }
-    if (!loaded) {
+    if (loaded) {
+        const auto completer = completers().constFind(name.toLower());
+        if (completer != completers().constEnd() && livePackages().contains(completer->package, Qt::CaseInsensitive))
+            completer->complete(report.reportTemplate(), dataSet);
+    } else {
         const QString title = session().AReportTitle;
         if (dataSet)
             report.setTemplate(defaultTemplate(*dataSet, title));
@@ -113,12 +166,29 @@ TemplateSource loadReportTemplate(Report &report, const QString &fileName, const
     return source;
 }
 
+void registerPackageTemplates(const QString &package)
+{
+    if (!QCoreApplication::instance())
+        linkedPackages().insert(package);
+}
+
+void setTemplateCompleter(const QString &fileName, const QString &package, TemplateCompleter completer)
+{
+    const QString key = withExtension(fileName).toLower();
+    if (completer)
+        completers().insert(key, {package, std::move(completer)});
+    else
+        completers().remove(key);
+}
+
 QStringList reportTemplates(const QString &programCode)
 {
     const QString first = withExtension(programCode);
     QStringList names{first};
     const QString prefix = programCode + QLatin1Char('_');
-    for (const QString &folder : {reportFolder(), kBuiltInFolder})
+    QStringList folders = builtInFolders();
+    folders.prepend(reportFolder());
+    for (const QString &folder : std::as_const(folders))
         for (const QString &entry : QDir(folder).entryList({QStringLiteral("*.frf")}, QDir::Files)) {
             const bool variant = entry.startsWith(prefix, Qt::CaseInsensitive);
             const bool duplicate = names.contains(entry, Qt::CaseInsensitive);

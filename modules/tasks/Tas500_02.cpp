@@ -1,11 +1,8 @@
 #include "Tas500_02.h"
 
-#include "TaskNumbering.h"
 #include "Tascomm.h"
 
 #include "corekit/base/Connection.h"
-#include "corekit/base/TextStore.h"
-#include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>
@@ -16,10 +13,10 @@
 
 using namespace tas;
 
-TTas500_02Form::TTas500_02Form(QWidget *parent) : TaskEntryDialog(QStringLiteral("TAS500"), parent)
+TTas500_02Form::TTas500_02Form(QWidget *parent)
+    : TaskDocumentDialog(QStringLiteral("TAS500"), QStringLiteral("TAS50002001"), parent)
 {
-    setWindowTitle(Commfun::GetDBString(QStringLiteral("TAS50002001"), 1));
-    edtCode = makeText(this, 30, "edtCode");
+    makeCodeBox();
     edtName = makeText(this, 50, "edtName");
     cbClass = makeCombo(this, "cbClass");
     edtPriority = new QSpinBox(this);
@@ -27,7 +24,7 @@ TTas500_02Form::TTas500_02Form(QWidget *parent) : TaskEntryDialog(QStringLiteral
     edtDate = makeDate(this, "edtDate");
     cbSource = makeCombo(this, "cbSource");
     edtSource = makeText(this, 30, "edtSource");
-    cbUnit = makeCombo(this, "cbUnit");
+    makeUnitBox();
     edtWork = makeNumber(this, 999999.99, "edtWork");
     cbCustomer = makeCombo(this, "cbCustomer");
     cbProduct = makeCombo(this, "cbProduct");
@@ -36,56 +33,41 @@ TTas500_02Form::TTas500_02Form(QWidget *parent) : TaskEntryDialog(QStringLiteral
     edtPlanStart = makeDate(this, "edtPlanStart");
     edtPlanEnd = makeDate(this, "edtPlanEnd");
     mmDesc = new QPlainTextEdit(this);
-    addRow(QStringLiteral("TAS50001002"), edtCode);
-    addRow(QStringLiteral("TAS50001003"), edtName);
-    addRow(QStringLiteral("TAS50002002"), cbClass);
-    addRow(QStringLiteral("TAS50001005"), edtPriority);
-    addRow(QStringLiteral("TAS50001006"), edtDate);
-    addRow(QStringLiteral("TAS50001007"), cbSource);
-    addRow(QStringLiteral("TAS50001008"), edtSource);
-    addRow(QStringLiteral("TAS50001009"), cbUnit);
-    addRow(QStringLiteral("TAS50001010"), edtWork);
-    addRow(QStringLiteral("TAS50001015"), cbCustomer);
-    addRow(QStringLiteral("TAS50001022"), cbProduct);
-    addRow(QStringLiteral("TAS50001027"), edtSerial);
-    addRow(QStringLiteral("TAS50001034"), cbManager);
-    addRow(QStringLiteral("TAS50001043"), edtPlanStart);
-    addRow(QStringLiteral("TAS50001044"), edtPlanEnd);
-    addRow(QStringLiteral("TAS50001028"), mmDesc);
+    addRows({{"TAS50001002", edtCode},
+             {"TAS50001003", edtName},
+             {"TAS50002002", cbClass},
+             {"TAS50001005", edtPriority},
+             {"TAS50001006", edtDate},
+             {"TAS50001007", cbSource},
+             {"TAS50001008", edtSource},
+             {"TAS50001009", cbUnit},
+             {"TAS50001010", edtWork},
+             {"TAS50001015", cbCustomer},
+             {"TAS50001022", cbProduct},
+             {"TAS50001027", edtSerial},
+             {"TAS50001034", cbManager},
+             {"TAS50001043", edtPlanStart},
+             {"TAS50001044", edtPlanEnd},
+             {"TAS50001028", mmDesc}});
     cbSource->addItems(loadTexts(QStringLiteral("TAS50001"), 35, 2));
-    cbUnit->addItems(unitTexts());
     runAction([this] {
         fillCombo(cbClass, QStringLiteral("select T130_001,T130_002 from TAS130 where T130_005=1 order by T130_002"));
-        fillCombo(cbCustomer, QStringLiteral("select O150_001,O150_002 || ' ' || coalesce(O150_003,'') from ORD150 "
-                                             "order by O150_002"));
-        fillCombo(cbProduct, QStringLiteral("select I150_001,I150_002 || ' ' || coalesce(I150_003,'') from INV150 "
-                                            "order by I150_002"),
-                  QStringLiteral(" "));
-        fillCombo(cbManager, QStringLiteral("select H150_001,H150_002 || ' ' || H150_003 from HRM150 "
-                                            "order by H150_002"),
-                  QStringLiteral(" "));
+        fillCustomerBox(cbCustomer);
+        fillProductBox(cbProduct);
+        fillEmployeeBox(cbManager, QStringLiteral(" "));
     });
     setEditable(false);
 }
 
 void TTas500_02Form::OpenData(const QString &projectNo, const QString &)
 {
-    FKey = projectNo;
-    runAction([this] {
-        if (FKey.isEmpty())
-            prepareNew();
-        else
-            loadRecord();
-    });
+    openKey(projectNo);
 }
 
 void TTas500_02Form::prepareNew()
 {
     ck::Connection &c = db();
-    m_autoCode = autoNumbering(c, QStringLiteral("TAS500"));
-    edtCode->clear();
-    edtCode->setReadOnly(m_autoCode);
-    edtCode->setPlaceholderText(m_autoCode ? Commfun::GetDBString(QStringLiteral("TAS00000004"), 1) : QString());
+    prepareCode();
     edtName->clear();
     cbClass->setCurrentIndex(-1);
     edtPriority->setValue(taskParam(c, QStringLiteral("TAS0008")).toInt());
@@ -93,8 +75,7 @@ void TTas500_02Form::prepareNew()
     edtDate->setDate(today);
     cbSource->setCurrentIndex(1);
     edtSource->clear();
-    cbUnit->setCurrentIndex(qBound(0, taskParam(c, QStringLiteral("TAS0001")).toInt(), 3));
-    cbUnit->setEnabled(taskParam(c, QStringLiteral("TAS0005")) == QLatin1String("Y"));
+    prepareUnit(QVariant());
     edtWork->setValue(0);
     cbCustomer->setCurrentIndex(-1);
     cbProduct->setCurrentIndex(0);
@@ -112,12 +93,10 @@ void TTas500_02Form::loadRecord()
                        "T500_015,T500_016,T500_017,T500_023,T500_024,T500_025,T500_018 from TAS500 where T500_001=?"),
         {FKey});
     if (r.isEmpty()) {
-        Commfun::ShowMsg(QStringLiteral("TAS00000001"), 0);
-        FKey.clear();
+        rowMissing();
         return;
     }
-    edtCode->setText(r.at(0).toString());
-    edtCode->setReadOnly(true);
+    showCode(r.at(0));
     edtName->setText(r.at(1).toString());
     selectComboId(cbClass, r.at(2));
     edtPriority->setValue(r.at(3).toInt());
@@ -138,12 +117,8 @@ void TTas500_02Form::loadRecord()
 std::optional<ck::FieldProblem> TTas500_02Form::check()
 {
     ck::Connection &c = db();
-    if (!m_autoCode && FMode == QLatin1String("ADD")) {
-        if (edtCode->text().trimmed().isEmpty())
-            return ck::FieldProblem{QStringLiteral("T500_001"), QStringLiteral("TAS50002010")};
-        if (c.exists(QStringLiteral("select 1 from TAS500 where T500_001=?"), {edtCode->text().trimmed()}))
-            return ck::FieldProblem{QStringLiteral("T500_001"), QStringLiteral("TAS50002011")};
-    }
+    if (auto problem = checkCode(QStringLiteral("T500_001"), QStringLiteral("TAS50002010"), QStringLiteral("TAS50002011")))
+        return problem;
     if (edtName->text().trimmed().isEmpty())
         return ck::FieldProblem{QStringLiteral("T500_002"), QStringLiteral("TAS50002012")};
     const QVariant cat = comboId(cbClass);
@@ -175,11 +150,10 @@ QWidget *TTas500_02Form::controlOf(const QString &field)
 void TTas500_02Form::write()
 {
     ck::Connection &c = db();
-    const auto dt = [](ck::DateEdit *e) { return e->date().isNull() ? QVariant() : QVariant(e->date().startOfDay()); };
     const QVariantList values{edtName->text(),
                               comboId(cbClass),
                               edtPriority->value(),
-                              dt(edtDate),
+                              dateValue(edtDate),
                               cbSource->currentIndex() < 0 ? QVariant() : QVariant(cbSource->currentIndex()),
                               edtSource->text().trimmed(),
                               QString::number(qMax(0, cbUnit->currentIndex())),
@@ -188,13 +162,11 @@ void TTas500_02Form::write()
                               comboId(cbProduct),
                               edtSerial->text(),
                               comboId(cbManager),
-                              dt(edtPlanStart),
-                              dt(edtPlanEnd),
+                              dateValue(edtPlanStart),
+                              dateValue(edtPlanEnd),
                               mmDesc->toPlainText()};
     if (FMode == QLatin1String("ADD")) {
-        QString code = edtCode->text().trimmed();
-        if (m_autoCode)
-            code = nextNumber(c, QStringLiteral("TAS500"), QStringLiteral("TAS500"), QStringLiteral("T500_001"));
+        const QString code = newCode(QStringLiteral("T500_001"));
         QVariantList v{code, kStatePlan};
         v.append(values);
         v.append({nowStamp(), userStamp(), 0.0, 0.0, 0});
@@ -203,17 +175,14 @@ void TTas500_02Form::write()
                               "T500_018,T500_019,T500_020,T500_012,T500_013,T500_014) "
                               "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                v);
-        FKey = code;
-        edtCode->setText(code);
+        saveKey(code);
     } else {
         QVariantList v = values;
         v.append({nowStamp(), userStamp(), FKey});
-        if (c.exec(QStringLiteral("update TAS500 set T500_002=?,T500_004=?,T500_005=?,T500_006=?,T500_007=?,"
-                                  "T500_008=?,T500_010=?,T500_011=?,T500_015=?,T500_016=?,T500_017=?,T500_023=?,"
-                                  "T500_024=?,T500_025=?,T500_018=?,T500_021=?,T500_022=? where T500_001=?"),
-                   v)
-            != 1)
-            throw ck::DbError::fromTextId(QStringLiteral("TAS00000001"));
+        updateRow(QStringLiteral("update TAS500 set T500_002=?,T500_004=?,T500_005=?,T500_006=?,T500_007=?,"
+                                 "T500_008=?,T500_010=?,T500_011=?,T500_015=?,T500_016=?,T500_017=?,T500_023=?,"
+                                 "T500_024=?,T500_025=?,T500_018=?,T500_021=?,T500_022=? where T500_001=?"),
+                  v);
     }
     Tascomm::UpdateProjectInfo(c, FKey);
 }

@@ -2,7 +2,7 @@
 // an empty number prepares a new project in state plan.
 #pragma once
 
-#include "TaskForms.h"
+#include "TaskDocumentDialog.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -10,21 +10,19 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
 
-class TTas500_02Form : public tas::TaskEntryDialog
+class TTas500_02Form : public tas::TaskDocumentDialog
 {
     Q_OBJECT
 
 public:
     explicit TTas500_02Form(QWidget *parent = nullptr);
 
-    QLineEdit *edtCode;
     QLineEdit *edtName;
     QComboBox *cbClass;
     QSpinBox *edtPriority;
     ck::DateEdit *edtDate;
     QComboBox *cbSource;
     QLineEdit *edtSource;
-    QComboBox *cbUnit;
     QDoubleSpinBox *edtWork;
     QComboBox *cbCustomer;
     QComboBox *cbProduct;
@@ -44,5 +42,4 @@ protected:
     QWidget *controlOf(const QString &field) override;
 
 private:
-    bool m_autoCode = false;
 };

@@ -1,11 +1,8 @@
 #include "Tas510_02.h"
 
-#include "TaskNumbering.h"
 #include "Tascomm.h"
 
 #include "corekit/base/Connection.h"
-#include "corekit/base/TextStore.h"
-#include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>
@@ -16,10 +13,10 @@
 
 using namespace tas;
 
-TTas510_02Form::TTas510_02Form(QWidget *parent) : TaskEntryDialog(QStringLiteral("TAS510"), parent)
+TTas510_02Form::TTas510_02Form(QWidget *parent)
+    : TaskDocumentDialog(QStringLiteral("TAS510"), QStringLiteral("TAS51002001"), parent)
 {
-    setWindowTitle(Commfun::GetDBString(QStringLiteral("TAS51002001"), 1));
-    edtCode = makeText(this, 30, "edtCode");
+    makeCodeBox();
     edtName = makeText(this, 50, "edtName");
     cbClass = makeCombo(this, "cbClass");
     edtPriority = new QSpinBox(this);
@@ -27,7 +24,7 @@ TTas510_02Form::TTas510_02Form(QWidget *parent) : TaskEntryDialog(QStringLiteral
     edtRequire = makeDate(this, "edtRequire");
     cbSource = makeCombo(this, "cbSource");
     edtSource = makeText(this, 30, "edtSource");
-    cbUnit = makeCombo(this, "cbUnit");
+    makeUnitBox();
     edtWork = makeNumber(this, 999999.99, "edtWork");
     cbCustomer = makeCombo(this, "cbCustomer");
     cbProduct = makeCombo(this, "cbProduct");
@@ -36,58 +33,44 @@ TTas510_02Form::TTas510_02Form(QWidget *parent) : TaskEntryDialog(QStringLiteral
     edtPlanStart = makeDate(this, "edtPlanStart");
     edtPlanEnd = makeDate(this, "edtPlanEnd");
     mmDesc = new QPlainTextEdit(this);
-    addRow(QStringLiteral("TAS51001002"), edtCode);
-    addRow(QStringLiteral("TAS51001003"), edtName);
-    addRow(QStringLiteral("TAS51001005"), cbClass);
-    addRow(QStringLiteral("TAS51001006"), edtPriority);
-    addRow(QStringLiteral("TAS51001007"), edtDate);
-    addRow(QStringLiteral("TAS51001008"), edtRequire);
-    addRow(QStringLiteral("TAS51001009"), cbSource);
-    addRow(QStringLiteral("TAS51001010"), edtSource);
-    addRow(QStringLiteral("TAS51001011"), cbUnit);
-    addRow(QStringLiteral("TAS51001012"), edtWork);
-    addRow(QStringLiteral("TAS51001017"), cbCustomer);
-    addRow(QStringLiteral("TAS51001024"), cbProduct);
-    addRow(QStringLiteral("TAS51001029"), edtSerial);
-    addRow(QStringLiteral("TAS51002002"), cbManager);
-    addRow(QStringLiteral("TAS51001048"), edtPlanStart);
-    addRow(QStringLiteral("TAS51001049"), edtPlanEnd);
-    addRow(QStringLiteral("TAS51001030"), mmDesc);
+    addRows({{"TAS51001002", edtCode},
+             {"TAS51001003", edtName},
+             {"TAS51001005", cbClass},
+             {"TAS51001006", edtPriority},
+             {"TAS51001007", edtDate},
+             {"TAS51001008", edtRequire},
+             {"TAS51001009", cbSource},
+             {"TAS51001010", edtSource},
+             {"TAS51001011", cbUnit},
+             {"TAS51001012", edtWork},
+             {"TAS51001017", cbCustomer},
+             {"TAS51001024", cbProduct},
+             {"TAS51001029", edtSerial},
+             {"TAS51002002", cbManager},
+             {"TAS51001048", edtPlanStart},
+             {"TAS51001049", edtPlanEnd},
+             {"TAS51001030", mmDesc}});
     edtPriority->setRange(0, 32767);
     cbSource->addItems(loadTexts(QStringLiteral("TAS51001"), 35, 4));
-    cbUnit->addItems(unitTexts());
     runAction([this] {
         fillCombo(cbClass, QStringLiteral("select T100_001,T100_002 from TAS100 where T100_005=1 order by T100_002"));
-        fillCombo(cbCustomer, QStringLiteral("select O150_001,O150_002 || ' ' || coalesce(O150_003,'') from ORD150 "
-                                             "order by O150_002"));
-        fillCombo(cbProduct, QStringLiteral("select I150_001,I150_002 || ' ' || coalesce(I150_003,'') from INV150 "
-                                            "order by I150_002"),
-                  QStringLiteral(" "));
-        fillCombo(cbManager, QStringLiteral("select H150_001,H150_002 || ' ' || H150_003 from HRM150 "
-                                            "order by H150_002"));
+        fillCustomerBox(cbCustomer);
+        fillProductBox(cbProduct);
+        fillEmployeeBox(cbManager);
     });
     setEditable(false);
 }
 
 void TTas510_02Form::OpenData(const QString &taskNo, const QString &source)
 {
-    FKey = taskNo;
     m_source = source;
-    runAction([this] {
-        if (FKey.isEmpty())
-            prepareNew();
-        else
-            loadRecord();
-    });
+    openKey(taskNo);
 }
 
 void TTas510_02Form::prepareNew()
 {
     ck::Connection &c = db();
-    m_autoCode = autoNumbering(c, QStringLiteral("TAS510"));
-    edtCode->clear();
-    edtCode->setReadOnly(m_autoCode);
-    edtCode->setPlaceholderText(m_autoCode ? Commfun::GetDBString(QStringLiteral("TAS00000004"), 1) : QString());
+    prepareCode();
     edtName->clear();
     const QString cat = taskParam(c, QStringLiteral("TAS0017"));
     selectComboId(cbClass, cat);
@@ -98,8 +81,7 @@ void TTas510_02Form::prepareNew()
     edtRequire->clear();
     cbSource->setCurrentIndex(m_source.isEmpty() ? 3 : 2);
     edtSource->setText(m_source);
-    cbUnit->setCurrentIndex(qBound(0, taskParam(c, QStringLiteral("TAS0001")).toInt(), 3));
-    cbUnit->setEnabled(taskParam(c, QStringLiteral("TAS0005")) == QLatin1String("Y"));
+    prepareUnit(QVariant());
     edtWork->setValue(0);
     if (!m_source.isEmpty()) {
         // A task of a project starts with the project's customer and product.
@@ -126,12 +108,10 @@ void TTas510_02Form::loadRecord()
                        "from TAS510 where T510_001=?"),
         {FKey});
     if (r.isEmpty()) {
-        Commfun::ShowMsg(QStringLiteral("TAS00000001"), 0);
-        FKey.clear();
+        rowMissing();
         return;
     }
-    edtCode->setText(r.at(0).toString());
-    edtCode->setReadOnly(true);
+    showCode(r.at(0));
     edtName->setText(r.at(1).toString());
     selectComboId(cbClass, r.at(2));
     edtPriority->setValue(r.at(3).toInt());
@@ -153,12 +133,8 @@ void TTas510_02Form::loadRecord()
 std::optional<ck::FieldProblem> TTas510_02Form::check()
 {
     ck::Connection &c = db();
-    if (!m_autoCode && FMode == QLatin1String("ADD")) {
-        if (edtCode->text().trimmed().isEmpty())
-            return ck::FieldProblem{QStringLiteral("T510_001"), QStringLiteral("TAS51002010")};
-        if (c.exists(QStringLiteral("select 1 from TAS510 where T510_001=?"), {edtCode->text().trimmed()}))
-            return ck::FieldProblem{QStringLiteral("T510_001"), QStringLiteral("TAS51002011")};
-    }
+    if (auto problem = checkCode(QStringLiteral("T510_001"), QStringLiteral("TAS51002010"), QStringLiteral("TAS51002011")))
+        return problem;
     if (edtName->text().trimmed().isEmpty())
         return ck::FieldProblem{QStringLiteral("T510_002"), QStringLiteral("TAS51002012")};
     const QVariant cat = comboId(cbClass);
@@ -196,8 +172,6 @@ QWidget *TTas510_02Form::controlOf(const QString &field)
 void TTas510_02Form::write()
 {
     ck::Connection &c = db();
-    const QVariant date = [](const QDate &d) { return d.isNull() ? QVariant() : QVariant(d.startOfDay()); }(edtDate->date());
-    const auto dt = [](ck::DateEdit *e) { return e->date().isNull() ? QVariant() : QVariant(e->date().startOfDay()); };
     const QString oldSource = FMode == QLatin1String("UPD")
                                   ? c.value(QStringLiteral("select T510_009 from TAS510 where T510_001=? and T510_008=2"),
                                             {FKey})
@@ -206,8 +180,8 @@ void TTas510_02Form::write()
     const QVariantList values{edtName->text(),
                               comboId(cbClass),
                               edtPriority->value(),
-                              date,
-                              dt(edtRequire),
+                              dateValue(edtDate),
+                              dateValue(edtRequire),
                               cbSource->currentIndex() < 0 ? QVariant() : QVariant(cbSource->currentIndex()),
                               edtSource->text().trimmed(),
                               cbUnit->currentIndex() < 0 ? QVariant() : QVariant(QString::number(cbUnit->currentIndex())),
@@ -216,13 +190,11 @@ void TTas510_02Form::write()
                               comboId(cbProduct),
                               edtSerial->text(),
                               comboId(cbManager),
-                              dt(edtPlanStart),
-                              dt(edtPlanEnd),
+                              dateValue(edtPlanStart),
+                              dateValue(edtPlanEnd),
                               mmDesc->toPlainText()};
     if (FMode == QLatin1String("ADD")) {
-        QString code = edtCode->text().trimmed();
-        if (m_autoCode)
-            code = nextNumber(c, QStringLiteral("TAS510"), QStringLiteral("TAS510"), QStringLiteral("T510_001"));
+        const QString code = newCode(QStringLiteral("T510_001"));
         QVariantList v{code, kStatePlan};
         v.append(values);
         v.append({nowStamp(), userStamp(), 0.0, 0.0, 0});
@@ -231,18 +203,15 @@ void TTas510_02Form::write()
                               "T510_026,T510_019,T510_020,T510_021,T510_013,T510_014,T510_015) "
                               "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                v);
-        FKey = code;
-        edtCode->setText(code);
+        saveKey(code);
     } else {
         QVariantList v = values;
         v.append({nowStamp(), userStamp(), FKey});
-        if (c.exec(QStringLiteral("update TAS510 set T510_002=?,T510_004=?,T510_005=?,T510_006=?,T510_007=?,"
-                                  "T510_008=?,T510_009=?,T510_011=?,T510_012=?,T510_016=?,T510_017=?,T510_018=?,"
-                                  "T510_024=?,T510_025=?,T510_026=?,T510_019=?,T510_022=?,T510_023=? "
-                                  "where T510_001=?"),
-                   v)
-            != 1)
-            throw ck::DbError::fromTextId(QStringLiteral("TAS00000001"));
+        updateRow(QStringLiteral("update TAS510 set T510_002=?,T510_004=?,T510_005=?,T510_006=?,T510_007=?,"
+                                 "T510_008=?,T510_009=?,T510_011=?,T510_012=?,T510_016=?,T510_017=?,T510_018=?,"
+                                 "T510_024=?,T510_025=?,T510_026=?,T510_019=?,T510_022=?,T510_023=? "
+                                 "where T510_001=?"),
+                  v);
     }
     Tascomm::UpdateTasksInfo(c, FKey);
     if (!oldSource.isEmpty() && oldSource != edtSource->text().trimmed())

@@ -3,7 +3,7 @@
 // number as `source` makes it a task of that project).
 #pragma once
 
-#include "TaskForms.h"
+#include "TaskDocumentDialog.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -11,14 +11,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
 
-class TTas510_02Form : public tas::TaskEntryDialog
+class TTas510_02Form : public tas::TaskDocumentDialog
 {
     Q_OBJECT
 
 public:
     explicit TTas510_02Form(QWidget *parent = nullptr);
 
-    QLineEdit *edtCode;
     QLineEdit *edtName;
     QComboBox *cbClass;
     QSpinBox *edtPriority;
@@ -26,7 +25,6 @@ public:
     ck::DateEdit *edtRequire;
     QComboBox *cbSource;
     QLineEdit *edtSource;
-    QComboBox *cbUnit;
     QDoubleSpinBox *edtWork;
     QComboBox *cbCustomer;
     QComboBox *cbProduct;
@@ -47,5 +45,4 @@ protected:
 
 private:
     QString m_source;
-    bool m_autoCode = false;
 };

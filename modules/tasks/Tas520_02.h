@@ -4,7 +4,7 @@
 // bracketed id list with their names for display.
 #pragma once
 
-#include "TaskForms.h"
+#include "TaskDocumentDialog.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -13,17 +13,15 @@ class QListWidget;
 class QPlainTextEdit;
 class QSpinBox;
 
-class TTas520_02Form : public tas::TaskEntryDialog
+class TTas520_02Form : public tas::TaskDocumentDialog
 {
     Q_OBJECT
 
 public:
     explicit TTas520_02Form(QWidget *parent = nullptr);
 
-    QLineEdit *edtCode;
     QComboBox *cbTask;
     QListWidget *lstExecutors;
-    QComboBox *cbUnit;
     QDoubleSpinBox *edtWork;
     ck::DateEdit *edtPlanStart;
     ck::DateEdit *edtPlanEnd;
@@ -44,5 +42,4 @@ protected:
 
 private:
     QString m_task;
-    bool m_autoCode = false;
 };

@@ -1,12 +1,9 @@
 #include "Tas530_02.h"
 
-#include "TaskNumbering.h"
 #include "Tascomm.h"
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/Dialect.h"
-#include "corekit/base/TextStore.h"
-#include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>
@@ -53,19 +50,18 @@ bool rowEmpty(const QTableWidget *t, int row)
 
 } // namespace
 
-TTas530_02Form::TTas530_02Form(QWidget *parent) : TaskEntryDialog(QStringLiteral("TAS530"), parent)
+TTas530_02Form::TTas530_02Form(QWidget *parent)
+    : TaskDocumentDialog(QStringLiteral("TAS530"), QStringLiteral("TAS53002001"), parent)
 {
-    setWindowTitle(Commfun::GetDBString(QStringLiteral("TAS53002001"), 1));
-    edtCode = makeText(this, 30, "edtCode");
+    makeCodeBox();
     cbWork = makeCombo(this, "cbWork");
     edtRatio = makeNumber(this, 100, "edtRatio");
     edtWork = makeNumber(this, 999999.99, "edtWork");
-    cbUnit = makeCombo(this, "cbUnit");
+    makeUnitBox();
     edtStart = makeDate(this, "edtStart");
     edtEnd = makeDate(this, "edtEnd");
     cbState = makeCombo(this, "cbState");
-    lstReasons = new QListWidget(this);
-    lstReasons->setObjectName(QStringLiteral("lstReasons"));
+    lstReasons = makeCheckList(this, "lstReasons");
     edtDelay = makeText(this, 100, "edtDelay");
     cbCompany = makeCombo(this, "cbCompany");
     edtPersons = makeText(this, 50, "edtPersons");
@@ -73,23 +69,24 @@ TTas530_02Form::TTas530_02Form(QWidget *parent) : TaskEntryDialog(QStringLiteral
     mmReport = new QPlainTextEdit(this);
     grdHours = makeTable(this, loadTexts(QStringLiteral("TAS53002"), 4, 3), "grdHours");
     grdItems = makeTable(this, loadTexts(QStringLiteral("TAS53002"), 7, 2), "grdItems");
-    addRow(QStringLiteral("TAS53001002"), edtCode);
-    addRow(QStringLiteral("TAS53001003"), cbWork);
-    addRow(QStringLiteral("TAS53001008"), edtRatio);
-    addRow(QStringLiteral("TAS53001010"), edtWork);
-    addRow(QStringLiteral("TAS53001011"), cbUnit);
-    addRow(QStringLiteral("TAS53001012"), edtStart);
-    addRow(QStringLiteral("TAS53001013"), edtEnd);
-    addRow(QStringLiteral("TAS53002002"), cbState);
-    addRow(QStringLiteral("TAS53001032"), lstReasons);
-    addRow(QStringLiteral("TAS53001034"), edtDelay);
-    addRow(QStringLiteral("TAS53001015"), cbCompany);
-    addRow(QStringLiteral("TAS53001016"), edtPersons);
-    addRow(QStringLiteral("TAS53001017"), edtPersonWork);
-    addRow(QStringLiteral("TAS53001033"), mmReport);
-    QLabel *hours = addRow(QStringLiteral("TAS53002003"), grdHours);
-    QLabel *items = addRow(QStringLiteral("TAS53002009"), grdItems);
-    cbUnit->addItems(unitTexts());
+    const QList<QLabel *> labels = addRows({{"TAS53001002", edtCode},
+                                            {"TAS53001003", cbWork},
+                                            {"TAS53001008", edtRatio},
+                                            {"TAS53001010", edtWork},
+                                            {"TAS53001011", cbUnit},
+                                            {"TAS53001012", edtStart},
+                                            {"TAS53001013", edtEnd},
+                                            {"TAS53002002", cbState},
+                                            {"TAS53001032", lstReasons},
+                                            {"TAS53001034", edtDelay},
+                                            {"TAS53001015", cbCompany},
+                                            {"TAS53001016", edtPersons},
+                                            {"TAS53001017", edtPersonWork},
+                                            {"TAS53001033", mmReport},
+                                            {"TAS53002003", grdHours},
+                                            {"TAS53002009", grdItems}});
+    QLabel *hours = labels.at(labels.size() - 2);
+    QLabel *items = labels.last();
     runAction([&] {
         fillCombo(cbWork, QStringLiteral("select A.T520_001,A.T520_001 || ' ' || coalesce(B.T510_002,'') "
                                          "from TAS520 A,TAS510 B where A.T520_002=B.T510_001 order by A.T520_001"));
@@ -129,60 +126,38 @@ void TTas530_02Form::fillReasons()
                                                    "where A.T520_001=? and A.T520_002=B.T510_001 "
                                                    "and R.T110_002=B.T510_004 order by R.T110_003"),
                                     {work});
-    while (cursor->next()) {
-        auto *item = new QListWidgetItem(cursor->value(1).toString(), lstReasons);
-        item->setData(Qt::UserRole, cursor->value(0));
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(ticked.contains(cursor->value(0).toLongLong()) ? Qt::Checked : Qt::Unchecked);
-    }
+    while (cursor->next())
+        addCheckItem(lstReasons, cursor->value(1).toString(), cursor->value(0),
+                     ticked.contains(cursor->value(0).toLongLong()));
 }
 
 void TTas530_02Form::setReasons(const QList<qint64> &ids)
 {
-    for (int i = 0; i < lstReasons->count(); ++i) {
-        QListWidgetItem *item = lstReasons->item(i);
-        item->setCheckState(ids.contains(item->data(Qt::UserRole).toLongLong()) ? Qt::Checked : Qt::Unchecked);
-    }
+    setCheckedIds(lstReasons, ids);
 }
 
 QList<qint64> TTas530_02Form::reasons() const
 {
-    QList<qint64> ids;
-    for (int i = 0; i < lstReasons->count(); ++i) {
-        if (lstReasons->item(i)->checkState() == Qt::Checked)
-            ids.append(lstReasons->item(i)->data(Qt::UserRole).toLongLong());
-    }
-    return ids;
+    return checkedIds(lstReasons);
 }
 
 void TTas530_02Form::OpenData(const QString &reportNo, const QString &workNo)
 {
-    FKey = reportNo;
     m_work = workNo;
-    runAction([this] {
-        if (FKey.isEmpty())
-            prepareNew();
-        else
-            loadRecord();
-    });
+    openKey(reportNo);
 }
 
 void TTas530_02Form::prepareNew()
 {
     ck::Connection &c = db();
-    m_autoCode = autoNumbering(c, QStringLiteral("TAS530"));
-    edtCode->clear();
-    edtCode->setReadOnly(m_autoCode);
-    edtCode->setPlaceholderText(m_autoCode ? Commfun::GetDBString(QStringLiteral("TAS00000004"), 1) : QString());
+    prepareCode();
     selectComboId(cbWork, m_work.isEmpty() ? QVariant() : QVariant(m_work));
     fillReasons();
     setReasons({});
     const QVariant unit = m_work.isEmpty() ? QVariant()
                                            : c.value(QStringLiteral("select T520_004 from TAS520 where T520_001=?"),
                                                      {m_work});
-    cbUnit->setCurrentIndex(
-        qBound(0, (unit.isValid() && !unit.isNull() ? unit.toString() : taskParam(c, QStringLiteral("TAS0001"))).toInt(), 3));
-    cbUnit->setEnabled(taskParam(c, QStringLiteral("TAS0005")) == QLatin1String("Y"));
+    prepareUnit(unit);
     const QDate today = Commfun::GetServerDate(c).date();
     edtStart->setDate(today);
     edtEnd->setDate(today);
@@ -206,12 +181,10 @@ void TTas530_02Form::loadRecord()
                                                 "T530_018 from TAS530 where T530_001=?"),
                                  {FKey});
     if (r.isEmpty()) {
-        Commfun::ShowMsg(QStringLiteral("TAS00000001"), 0);
-        FKey.clear();
+        rowMissing();
         return;
     }
-    edtCode->setText(r.at(0).toString());
-    edtCode->setReadOnly(true);
+    showCode(r.at(0));
     m_work = r.at(1).toString();
     selectComboId(cbWork, m_work);
     fillReasons();
@@ -261,12 +234,8 @@ void TTas530_02Form::loadRecord()
 std::optional<ck::FieldProblem> TTas530_02Form::check()
 {
     ck::Connection &c = db();
-    if (!m_autoCode && FMode == QLatin1String("ADD")) {
-        if (edtCode->text().trimmed().isEmpty())
-            return ck::FieldProblem{QStringLiteral("T530_001"), QStringLiteral("TAS53002010")};
-        if (c.exists(QStringLiteral("select 1 from TAS530 where T530_001=?"), {edtCode->text().trimmed()}))
-            return ck::FieldProblem{QStringLiteral("T530_001"), QStringLiteral("TAS53002011")};
-    }
+    if (auto problem = checkCode(QStringLiteral("T530_001"), QStringLiteral("TAS53002010"), QStringLiteral("TAS53002011")))
+        return problem;
     const QVariant work = comboId(cbWork);
     const QVariant state = work.isValid() ? c.value(QStringLiteral("select B.T510_003 from TAS520 A,TAS510 B "
                                                                    "where A.T520_002=B.T510_001 and A.T520_001=?"),
@@ -331,13 +300,12 @@ void TTas530_02Form::write()
 {
     ck::Connection &c = db();
     const QString work = comboId(cbWork).toString();
-    const auto dt = [](ck::DateEdit *e) { return e->date().isNull() ? QVariant() : QVariant(e->date().startOfDay()); };
     const QVariant followUp = comboId(cbState);
     const QVariantList values{work,
                               edtRatio->value(),
                               edtWork->value(),
-                              dt(edtStart),
-                              dt(edtEnd),
+                              dateValue(edtStart),
+                              dateValue(edtEnd),
                               QString::number(qMax(0, cbUnit->currentIndex())),
                               mmReport->toPlainText(),
                               edtDelay->text(),
@@ -348,9 +316,7 @@ void TTas530_02Form::write()
                               edtPersonWork->value()};
     const QString oldWork = FMode == QLatin1String("UPD") ? m_work : QString();
     if (FMode == QLatin1String("ADD")) {
-        QString code = edtCode->text().trimmed();
-        if (m_autoCode)
-            code = nextNumber(c, QStringLiteral("TAS530"), QStringLiteral("TAS530"), QStringLiteral("T530_001"));
+        const QString code = newCode(QStringLiteral("T530_001"));
         QVariantList v{code};
         v.append(values);
         v.append({nowStamp(), userStamp()});
@@ -358,17 +324,14 @@ void TTas530_02Form::write()
                               "T530_008,T530_009,T530_010,T530_015,T530_016,T530_017,T530_018,T530_011,T530_012) "
                               "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                v);
-        FKey = code;
-        edtCode->setText(code);
+        saveKey(code);
     } else {
         QVariantList v = values;
         v.append({nowStamp(), userStamp(), FKey});
-        if (c.exec(QStringLiteral("update TAS530 set T530_002=?,T530_003=?,T530_004=?,T530_005=?,T530_006=?,"
-                                  "T530_007=?,T530_008=?,T530_009=?,T530_010=?,T530_015=?,T530_016=?,T530_017=?,"
-                                  "T530_018=?,T530_013=?,T530_014=? where T530_001=?"),
-                   v)
-            != 1)
-            throw ck::DbError::fromTextId(QStringLiteral("TAS00000001"));
+        updateRow(QStringLiteral("update TAS530 set T530_002=?,T530_003=?,T530_004=?,T530_005=?,T530_006=?,"
+                                 "T530_007=?,T530_008=?,T530_009=?,T530_010=?,T530_015=?,T530_016=?,T530_017=?,"
+                                 "T530_018=?,T530_013=?,T530_014=? where T530_001=?"),
+                  v);
     }
     if (!grdHours->isHidden()) {
         c.exec(QStringLiteral("delete from TAS531 where T531_001=?"), {FKey});

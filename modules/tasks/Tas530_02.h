@@ -5,7 +5,7 @@
 // "TAS0016" ask for them and are written with the report.
 #pragma once
 
-#include "TaskForms.h"
+#include "TaskDocumentDialog.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -14,18 +14,16 @@ class QListWidget;
 class QPlainTextEdit;
 class QTableWidget;
 
-class TTas530_02Form : public tas::TaskEntryDialog
+class TTas530_02Form : public tas::TaskDocumentDialog
 {
     Q_OBJECT
 
 public:
     explicit TTas530_02Form(QWidget *parent = nullptr);
 
-    QLineEdit *edtCode;
     QComboBox *cbWork;
     QDoubleSpinBox *edtRatio;
     QDoubleSpinBox *edtWork;
-    QComboBox *cbUnit;
     ck::DateEdit *edtStart;
     ck::DateEdit *edtEnd;
     QComboBox *cbState;
@@ -54,7 +52,6 @@ protected:
 private:
     void fillReasons();
     QString m_work;
-    bool m_autoCode = false;
     // Detail rows resolved by check(): (employee id, date, hours), (item id, quantity).
     QList<std::tuple<qint64, QDate, double>> m_hours;
     QList<std::pair<qint64, double>> m_items;
