@@ -161,6 +161,24 @@ bool writeXlsx(const GridContent &content, const QString &path, QString *error)
     format_set_bold(footer);
     format_set_top(footer, LXW_BORDER_THIN);
 
+    // With bands, their row comes first and the captions move down one row.
+    const bool banded = content.hasBands() && !content.columns.isEmpty();
+    const lxw_row_t headerRow = banded ? 1 : 0;
+    if (banded) {
+        const int columns = int(content.columns.size());
+        for (int c = 0; c < columns; ++c)
+            worksheet_write_blank(sheet, 0, lxw_col_t(c), header);
+        for (const ColumnBand &b : content.bands) {
+            const int first = std::clamp(b.first, 0, columns - 1);
+            const int last = std::clamp(b.first + b.count - 1, first, columns - 1);
+            const QByteArray caption = b.caption.toUtf8();
+            if (last > first)
+                worksheet_merge_range(sheet, 0, lxw_col_t(first), 0, lxw_col_t(last), caption.constData(), header);
+            else
+                worksheet_write_string(sheet, 0, lxw_col_t(first), caption.constData(), header);
+        }
+    }
+
     struct ColumnFormats
     {
         lxw_format *number = nullptr;
@@ -185,12 +203,12 @@ bool writeXlsx(const GridContent &content, const QString &path, QString *error)
         format_set_align(f.text, alignOf(col.alignment));
         formats << f;
         const QByteArray caption = col.caption.toUtf8();
-        worksheet_write_string(sheet, 0, lxw_col_t(c), caption.constData(), header);
+        worksheet_write_string(sheet, headerRow, lxw_col_t(c), caption.constData(), header);
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(col.width / 7.0, 6.0, 80.0), nullptr);
     }
 
     for (int r = 0; r < content.rowCount(); ++r) {
-        const lxw_row_t row = lxw_row_t(r + 1);
+        const lxw_row_t row = lxw_row_t(r + 1) + headerRow;
         for (int c = 0; c < content.columns.size(); ++c) {
             const QVariant v = r < content.values.size() && c < content.values[r].size() ? content.values[r][c]
                                                                                           : QVariant();
@@ -226,12 +244,12 @@ bool writeXlsx(const GridContent &content, const QString &path, QString *error)
         }
     }
     if (content.hasFooters()) {
-        const lxw_row_t row = lxw_row_t(content.rowCount() + 1);
+        const lxw_row_t row = lxw_row_t(content.rowCount() + 1) + headerRow;
         for (int c = 0; c < content.columns.size(); ++c)
             worksheet_write_string(sheet, row, lxw_col_t(c), content.columns[c].footer.toUtf8().constData(),
                                    footer);
     }
-    worksheet_freeze_panes(sheet, 1, 0);
+    worksheet_freeze_panes(sheet, headerRow + 1, 0);
     const lxw_error result = workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
         if (error)

@@ -1,6 +1,8 @@
 // Excel export: real .xlsx files (one sheet) with the column captions in the
-// first row, the rows below with numbers, dates and booleans as typed cells
-// in the columns' formats, and a footer row when the grid has footers.
+// first row (below a row of band captions, merged over each band's columns,
+// when the grid has bands), the rows below with numbers, dates and booleans
+// as typed cells in the columns' formats, and a footer row when the grid
+// has footers.
 #pragma once
 
 #include "corekit/report/GridContent.h"

@@ -1,12 +1,16 @@
 #include "corekit/report/GridContent.h"
 
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Format.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/data/DataSetModel.h"
+#include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/TreeList.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
@@ -113,12 +117,22 @@ void addRows(const QAbstractItemView *view, const QAbstractItemModel *model, con
     }
 }
 
-} // namespace
+// The bands of the grid or tree list a view belongs to.
+QList<GridBand> bandsAround(const QAbstractItemView *view)
+{
+    for (const QObject *p = view ? view->parent() : nullptr; p; p = p->parent()) {
+        if (const auto *grid = qobject_cast<const BrowseGrid *>(p))
+            return grid->bands();
+        if (const auto *tree = qobject_cast<const TreeList *>(p))
+            return tree->bands();
+    }
+    return {};
+}
 
-GridContent gridContent(const QAbstractItemView *view, const QString &title, const QStringList &footers)
+// The columns of `view` (and their logical sections) without rows.
+GridContent viewColumns(const QAbstractItemView *view, const QStringList &footers, QList<int> &sections)
 {
     GridContent content;
-    content.title = title;
     const QAbstractItemModel *model = view ? view->model() : nullptr;
     if (!model)
         return content;
@@ -127,7 +141,8 @@ GridContent gridContent(const QAbstractItemView *view, const QString &title, con
         header = table->horizontalHeader();
     else if (const auto *tree = qobject_cast<const QTreeView *>(view))
         header = tree->header();
-    QList<int> sections;
+    // A tree model names its fields itself.
+    const auto *treeModel = qobject_cast<const TreeModel *>(model);
     const int count = model->columnCount();
     for (int visual = 0; visual < count; ++visual) {
         const int logical = header ? header->logicalIndex(visual) : visual;
@@ -135,7 +150,8 @@ GridContent gridContent(const QAbstractItemView *view, const QString &title, con
             continue;
         sections << logical;
         GridContentColumn c;
-        c.field = model->headerData(logical, Qt::Horizontal, FieldNameRole).toString();
+        c.field = treeModel ? treeModel->fieldOfColumn(logical)
+                            : model->headerData(logical, Qt::Horizontal, FieldNameRole).toString();
         c.caption = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
         c.width = header ? header->sectionSize(logical) : 80;
         const QModelIndex probe = model->index(0, logical);
@@ -151,11 +167,100 @@ GridContent gridContent(const QAbstractItemView *view, const QString &title, con
             c.footer = footers[logical];
         content.columns << c;
     }
-    addRows(view, model, QModelIndex(), sections, 0, content);
+    const QList<GridBand> bands = bandsAround(view);
+    if (!bands.isEmpty()) {
+        QStringList fields;
+        for (const GridContentColumn &c : std::as_const(content.columns))
+            fields << c.field;
+        content.bands = columnBands(fields, bands);
+    }
     return content;
 }
 
-GridContent gridContent(const DataSet &dataSet, const QString &title, const QStringList &fields)
+} // namespace
+
+GridContent gridContent(const QAbstractItemView *view, const QString &title, const QStringList &footers)
+{
+    QList<int> sections;
+    GridContent content = viewColumns(view, footers, sections);
+    content.title = title;
+    if (!content.columns.isEmpty())
+        addRows(view, view->model(), QModelIndex(), sections, 0, content);
+    return content;
+}
+
+GridContent gridLayout(const QAbstractItemView *view)
+{
+    QList<int> sections;
+    return viewColumns(view, {}, sections);
+}
+
+QList<ColumnBand> columnBands(const QStringList &fields, const QList<GridBand> &bands)
+{
+    QHash<QString, int> bandOf;
+    for (int b = 0; b < bands.size(); ++b)
+        for (const QString &f : bands[b].fields)
+            if (!bandOf.contains(f.toLower()))
+                bandOf.insert(f.toLower(), b);
+    QList<ColumnBand> out;
+    int last = -1;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int b = fields[i].isEmpty() ? -1 : bandOf.value(fields[i].toLower(), -1);
+        if (b >= 0 && b == last && !out.isEmpty() && out.last().first + out.last().count == i) {
+            ++out.last().count;
+            continue;
+        }
+        last = b;
+        if (b < 0)
+            continue;
+        const GridBand &band = bands[b];
+        out.append({band.textId.isEmpty() ? band.caption : Commfun::GetDBString(band.textId, 1), i, 1});
+    }
+    return out;
+}
+
+namespace {
+
+const QAbstractItemView *findGridView(const DataSet &dataSet, bool withBands)
+{
+    const QAbstractItemView *hidden = nullptr;
+    for (QWidget *w : QApplication::allWidgets()) {
+        QTreeView *view = nullptr;
+        if (const auto *grid = qobject_cast<const BrowseGrid *>(w);
+            grid && grid->dataSet() == &dataSet && (!withBands || !grid->bands().isEmpty()))
+            view = grid->view();
+        else if (const auto *tree = qobject_cast<const TreeList *>(w);
+                 tree && tree->dataSet() == &dataSet && (!withBands || !tree->bands().isEmpty()))
+            view = tree->view();
+        if (!view)
+            continue;
+        if (w->isVisible())
+            return view;
+        if (!hidden)
+            hidden = view;
+    }
+    return hidden;
+}
+
+} // namespace
+
+const QAbstractItemView *bandViewOf(const DataSet &dataSet)
+{
+    return findGridView(dataSet, true);
+}
+
+const QAbstractItemView *gridViewOf(const DataSet &dataSet)
+{
+    return findGridView(dataSet, false);
+}
+
+QList<GridBand> gridBands(const QAbstractItemView *view)
+{
+    return bandsAround(view);
+}
+
+GridContent gridContent(const DataSet &dataSet, const QString &title, const QStringList &fields,
+                        const QList<GridBand> &bands)
 {
     GridContent content;
     content.title = title;
@@ -194,6 +299,12 @@ GridContent gridContent(const DataSet &dataSet, const QString &title, const QStr
         }
         content.values << values;
         content.texts << texts;
+    }
+    if (!bands.isEmpty()) {
+        QStringList names;
+        for (const GridContentColumn &c : std::as_const(content.columns))
+            names << c.field;
+        content.bands = columnBands(names, bands);
     }
     return content;
 }

@@ -6,10 +6,15 @@
 // QTreeView with its model (captions from the header, widths from the view,
 // values from ck::RawValueRole when the model gives it, formats from
 // ck::DisplayFormatRole, field types from ck::FieldTypeRole and field names
-// from ck::FieldNameRole); the browse grid adds its footer texts.
+// from ck::FieldNameRole); the browse grid adds its footer texts. A view
+// inside a ck::BrowseGrid or ck::TreeList with bands brings the band row:
+// one band cell per run of adjacent shown columns of the same band, as the
+// grid draws it.
 #pragma once
 
 #include "corekit/base/DbTypes.h"
+#include "corekit/report/ReportTemplate.h"
+#include "corekit/ui/BrowseGrid.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -39,19 +44,41 @@ struct GridContent
     QList<GridContentColumn> columns;
     QList<QVariantList> values;    // per row, one typed value per column
     QList<QStringList> texts;      // per row, the text each cell shows
+    QList<ColumnBand> bands;       // the band row, in column order; empty: none
 
     int rowCount() const { return int(texts.size()); }
     bool hasFooters() const;
+    bool hasBands() const { return !bands.isEmpty(); }
 };
 
 // The content of a table or tree view (a tree gives its expanded rows in
 // order, indented). `footers` are given in column order of the model.
 GridContent gridContent(const QAbstractItemView *view, const QString &title = QString(),
                         const QStringList &footers = {});
+// The columns and band row of a view without its rows.
+GridContent gridLayout(const QAbstractItemView *view);
 // The visible fields of a data set (or `fields`, in that order), texts
-// formatted with the fields' display formats.
+// formatted with the fields' display formats. `bands` (a grid's bands) give
+// the band row over these columns: a band covers only the columns listed
+// here and is left out when it covers none.
 GridContent gridContent(const DataSet &dataSet, const QString &title = QString(),
-                        const QStringList &fields = {});
+                        const QStringList &fields = {}, const QList<GridBand> &bands = {});
+
+// The band cells over `fields` (the columns in their order): each run of
+// adjacent fields of one band is one cell, captioned with the band's text
+// (kind 1 text of its id, else its caption). A field named by several bands
+// belongs to the first. Case is ignored.
+QList<ColumnBand> columnBands(const QStringList &fields, const QList<GridBand> &bands);
+
+// The view of the band grid or band tree (ck::BrowseGrid, ck::TreeList with
+// bands) that shows `dataSet`; a shown one before a hidden one. nullptr
+// when no grid with bands shows it.
+const QAbstractItemView *bandViewOf(const DataSet &dataSet);
+// The view of any ck::BrowseGrid or ck::TreeList that shows `dataSet`, by
+// the same order; nullptr when none.
+const QAbstractItemView *gridViewOf(const DataSet &dataSet);
+// The bands of the grid or tree list that `view` belongs to.
+QList<GridBand> gridBands(const QAbstractItemView *view);
 
 // Formats a value for print and export the way grids show it.
 QString gridValueText(const QVariant &value, const QString &format);

@@ -2,6 +2,7 @@
 
 #include "corekit/base/TextStore.h"
 #include "corekit/data/DataSet.h"
+#include "corekit/report/GridContent.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -364,7 +365,7 @@ void ReportTemplate::setLandscape(bool landscape)
         pageSize.transpose();
 }
 
-ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &columns)
+ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &columns, const QList<ColumnBand> &bands)
 {
     ReportTemplate t;
     t.title = title;
@@ -398,14 +399,39 @@ ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &col
     titleBand.objects << titleText;
     top += titleBand.height;
 
-    ReportBand header{BandKind::ColumnHeader, 0, top, 22, {}, {}};
+    // The band row sits in the column header, so it repeats with it on every page.
+    const double bandRow = bands.isEmpty() ? 0 : 22;
+    ReportBand header{BandKind::ColumnHeader, 0, top, 22 + bandRow, {}, {}};
     ReportBand data{BandKind::MasterData, 0, 0, 20, {}, {}};
     ReportBand summary{BandKind::Summary, 0, 0, 22, {}, {}};
+    QList<double> lefts;
+    {
+        double at = left;
+        for (const ReportColumn &c : columns) {
+            lefts << at;
+            at += c.width * scale;
+        }
+        lefts << at;
+    }
+    QList<ReportObject> bandCells;
+    for (int col = 0; !bands.isEmpty() && col < columns.size();) {
+        // A column outside every band gets an empty cell, as the grid draws it.
+        auto band = std::find_if(bands.begin(), bands.end(), [col](const ColumnBand &b) { return b.first == col; });
+        const int span = band == bands.end() ? 1 : std::clamp(band->count, 1, int(columns.size()) - col);
+        ReportObject cell = text(band == bands.end() ? QString() : band->caption,
+                                 QRectF(lefts[col], 0, lefts[col + span] - lefts[col], bandRow),
+                                 Qt::AlignHCenter | Qt::AlignVCenter, true, FrameAll);
+        cell.fill = QColor(0xEE, 0xEE, 0xEE);
+        cell.wordWrap = false;
+        cell.name = QStringLiteral("Band") + QString::number(bandCells.size() + 1);
+        bandCells << cell;
+        col += span;
+    }
     bool anyFooter = false;
     double x = left;
     for (const ReportColumn &c : columns) {
         const double w = c.width * scale;
-        ReportObject h = text(c.caption, QRectF(x, 0, w, 22), Qt::AlignHCenter | Qt::AlignVCenter,
+        ReportObject h = text(c.caption, QRectF(x, bandRow, w, 22), Qt::AlignHCenter | Qt::AlignVCenter,
                               true, FrameAll);
         h.fill = QColor(0xEE, 0xEE, 0xEE);
         header.objects << h;
@@ -430,6 +456,7 @@ ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &col
     }
     for (int i = 0; i < header.objects.size(); ++i)
         header.objects[i].name = QStringLiteral("Header") + QString::number(i + 1);
+    header.objects += bandCells;
     top += header.height;
     data.top = top;
     top += data.height;
@@ -462,6 +489,40 @@ ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &col
 
 ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title)
 {
+    if (const QAbstractItemView *view = bandViewOf(dataSet)) {
+        const GridContent shown = gridLayout(view);
+        QList<ReportColumn> columns;
+        QList<ColumnBand> bands;
+        QHash<int, int> columnOf;   // shown column -> printed column
+        for (int i = 0; i < shown.columns.size(); ++i) {
+            const GridContentColumn &g = shown.columns[i];
+            if (!dataSet.hasField(g.field))
+                continue;
+            const FieldDef &f = dataSet.field(g.field);
+            ReportColumn c;
+            c.field = f.name;
+            c.caption = g.caption;
+            c.format = g.format.isEmpty() ? f.displayFormat : g.format;
+            c.width = std::max(24, g.width);
+            const bool number = f.type == FieldType::Integer || f.type == FieldType::Float;
+            c.alignment = number ? Qt::Alignment(Qt::AlignRight) : g.alignment;
+            columnOf.insert(i, int(columns.size()));
+            columns << c;
+        }
+        for (const ColumnBand &b : shown.bands) {
+            // Columns of no data field are left out; a band keeps the rest.
+            int first = -1, count = 0;
+            for (int i = b.first; i < b.first + b.count; ++i)
+                if (columnOf.contains(i)) {
+                    if (first < 0)
+                        first = columnOf.value(i);
+                    ++count;
+                }
+            if (count > 0)
+                bands << ColumnBand{b.caption, first, count};
+        }
+        return listTemplate(title, columns, bands);
+    }
     QList<ReportColumn> columns;
     for (const FieldDef &f : dataSet.fields()) {
         if (!f.visible)

@@ -157,11 +157,26 @@ struct ReportColumn
     QString footer;             // literal footer text; empty for none
 };
 
+// A caption over `count` adjacent columns starting at column `first` (a
+// band of a grid). Columns that no band covers get an empty cell.
+struct ColumnBand
+{
+    QString caption;
+    int first = 0;
+    int count = 1;
+};
+
 // A list template: title, column captions, one framed row per record,
 // footers, record count, print date and page numbers. Landscape when the
-// columns do not fit a portrait page.
-ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &columns);
-// listTemplate over the visible fields of `dataSet` (widths from field sizes).
+// columns do not fit a portrait page. With `bands`, a row of band captions
+// stands above the column captions; both repeat on every page.
+ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &columns,
+                            const QList<ColumnBand> &bands = {});
+// listTemplate over the visible fields of `dataSet` (widths from field
+// sizes). When a band grid or band tree shows `dataSet` (ck::BrowseGrid,
+// ck::TreeList with bands set), its visible columns are printed in its
+// order under its band row, so a form printed without a template of its own
+// looks like its grid.
 ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title);
 
 QString bandKindName(BandKind kind);

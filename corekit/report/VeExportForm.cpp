@@ -6,6 +6,8 @@
 #include "corekit/core/Session.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/report/ExcelExport.h"
+#include "corekit/report/GridContent.h"
+#include "corekit/ui/BrowseGrid.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QFileDialog>
@@ -91,18 +93,30 @@ TVeExportForm::TVeExportForm(QWidget *parent)
 
 TVeExportForm::~TVeExportForm() = default;
 
-void TVeExportForm::GetDataFields(const QString &programCode, DataSet &dataSet)
+void TVeExportForm::GetDataFields(const QString &programCode, DataSet &dataSet, const QAbstractItemView *view)
 {
     m_program = programCode;
     m_dataSet = &dataSet;
     m_list->clear();
-    for (const FieldDef &f : dataSet.fields()) {
-        if (!f.visible)
-            continue;
-        auto *item = new QListWidgetItem(f.label(), m_list);
-        item->setData(Qt::UserRole, f.name);
+    m_bands.clear();
+    const auto addItem = [this](const QString &caption, const QString &field) {
+        auto *item = new QListWidgetItem(caption, m_list);
+        item->setData(Qt::UserRole, field);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
+    };
+    if (!view)
+        view = gridViewOf(dataSet);
+    if (view) {
+        // As the grid shows it: hidden columns stay out, moved ones keep their place.
+        for (const GridContentColumn &c : gridLayout(view).columns)
+            if (!c.field.isEmpty() && dataSet.hasField(c.field))
+                addItem(c.caption, dataSet.field(c.field).name);
+        m_bands = gridBands(view);
+    } else {
+        for (const FieldDef &f : dataSet.fields())
+            if (f.visible)
+                addItem(f.label(), f.name);
     }
     const QString saved = Registry::readString(settingsKey(programCode));
     if (!saved.isEmpty())
@@ -156,7 +170,12 @@ bool TVeExportForm::exportFile()
         path += QStringLiteral(".xlsx");
     Registry::writeString(settingsKey(m_program), fields.join(QLatin1Char(',')));
     const QString title = Commfun::GetDBString(m_program);
-    return Commfun::SaveToExcel(gridContent(*m_dataSet, title == m_program ? QString() : title, fields), path);
+    GridContent content = gridContent(*m_dataSet, title == m_program ? QString() : title, fields, m_bands);
+    // The captions as listed (the grid's, which may differ from the labels).
+    for (int i = 0, c = 0; i < m_list->count() && c < content.columns.size(); ++i)
+        if (m_list->item(i)->checkState() == Qt::Checked)
+            content.columns[c++].caption = m_list->item(i)->text();
+    return Commfun::SaveToExcel(content, path);
 }
 
 } // namespace ck

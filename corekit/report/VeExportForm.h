@@ -6,10 +6,13 @@
 //     form.exec();
 #pragma once
 
+#include "corekit/ui/BrowseGrid.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
 
+class QAbstractItemView;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -29,7 +32,11 @@ public:
     // Lists the visible fields of `dataSet` (captions = display labels),
     // ticked as the user left them last time for this program code (all at
     // first); the file name defaults to "<code>.xlsx" in the home folder.
-    void GetDataFields(const QString &programCode, DataSet &dataSet);
+    // When a grid shows `dataSet` (`view`, else the one found by
+    // ck::gridViewOf), the list follows the grid: its shown columns in its
+    // order with its captions, and the file carries its band row over the
+    // ticked columns.
+    void GetDataFields(const QString &programCode, DataSet &dataSet, const QAbstractItemView *view = nullptr);
 
     QStringList checkedFields() const;
     void setCheckedFields(const QStringList &fields);
@@ -45,6 +52,7 @@ public:
 private:
     QString m_program;
     QPointer<DataSet> m_dataSet;
+    QList<GridBand> m_bands;
     QListWidget *m_list;
     QLineEdit *m_file;
 };

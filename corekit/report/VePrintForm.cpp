@@ -125,7 +125,7 @@ void TVePrintForm::rebuild()
         m_rows->appendRecord(values);
     }
     m_rows->enableControls();
-    ReportTemplate t = listTemplate(m_title->text(), columns);
+    ReportTemplate t = listTemplate(m_title->text(), columns, m_content.bands);
     if (m_landscape->isChecked())
         t.setLandscape(true);
     m_report->clear();

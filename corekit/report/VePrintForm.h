@@ -1,6 +1,6 @@
 // The grid print dialog: prints a grid or a data set as it is shown (the
-// visible columns, their captions, widths and footers) under a title, with
-// preview, printer and PDF.
+// visible columns, their captions, widths and footers, the band row above
+// the captions on every page) under a title, with preview, printer and PDF.
 //
 //     ck::TVePrintForm form(this);
 //     form.setTitle(windowTitle());

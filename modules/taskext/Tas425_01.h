@@ -7,17 +7,9 @@
 
 #include "InstallAnalysis.h"
 
-#include "corekit/ui/Bas200_Grid.h"
+#include "modules/tasks/AnalysisForms.h"
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-
-namespace ck {
-class ChartView;
-}
-
-class TTas425_01Form : public TBas200_11Form
+class TTas425_01Form : public tas::MonthGridAnalysis
 {
     Q_OBJECT
 
@@ -25,24 +17,5 @@ public:
     explicit TTas425_01Form(QWidget *parent = nullptr);
     ~TTas425_01Form() override;
 
-    QLabel *lblYear;
-    QComboBox *cbYear;
-    QLabel *lblType;
-    QComboBox *cbType;
-    QPushButton *sbSearch;
-    QAction *ActOpen;
-    ck::ChartView *DBChart1;
-
-    void SetInterface() override;
-    void RefreshEvent() override;
-    void ReportGetValue(const QString &name, QVariant &value) override;
-    void dxDBGrid1DblClick() override;
-
-    void sbSearchClick();
-    void ActOpenExecute();
-    void ActPrintExecute();
-
-private:
-    int m_year = 0;
-    qrtas::InstallGrouping m_grouping = qrtas::InstallGrouping::Product;
+    void ActOpenExecute() override;
 };

@@ -6,20 +6,9 @@
 // counted work orders.
 #pragma once
 
-#include "modules/tasks/TaskAnalysis.h"
+#include "modules/tasks/AnalysisForms.h"
 
-#include "corekit/ui/Bas200_Tree.h"
-#include "corekit/ui/DateEdit.h"
-
-class QComboBox;
-class QLabel;
-class QPushButton;
-
-namespace ck {
-class ChartView;
-}
-
-class TTas435_01Form : public TBas200_12Form
+class TTas435_01Form : public tas::CompletionAnalysis
 {
     Q_OBJECT
 
@@ -27,34 +16,5 @@ public:
     explicit TTas435_01Form(QWidget *parent = nullptr);
     ~TTas435_01Form() override;
 
-    QLabel *lblDate;
-    ck::DateEdit *edtFromDate;
-    ck::DateEdit *edtToDate;
-    QLabel *lblType;
-    QComboBox *cbType;
-    QPushButton *sbSearch;
-    QAction *ActOpen;
-    ck::ChartView *DBChart1;
-    ck::ChartView *DBChart2;
-
-    // Buckets 0..5 and their sum 6, over the counted tasks once each.
-    std::array<double, 7> FTotals{};
-
-    void SetInterface() override;
-    void RefreshEvent() override;
-    void ReportGetValue(const QString &name, QVariant &value) override;
-    void ADODataSet1AfterScroll() override;
-    void dxDBTreeList1DblClick() override;
-
-    void sbSearchClick();
-    void ActOpenExecute();
-    void ActPrintExecute();
-
-    // Caption of bucket column 1..6 with the unit word of the chosen unit.
-    QString bucketCaption(int bucket) const;
-
-private:
-    bool m_filling = false;
-    QDate m_from;
-    QDate m_to;
+    void ActOpenExecute() override;
 };

@@ -58,16 +58,17 @@ public:
     // One condition of the filter dialog, bound to the list at the first.
     void filter(const QString &field, int matchType, const QString &value, bool negate = false)
     {
-        if (!m_filtered) {
-            Commfun::FilterDialog(&m_list->ADOQuery1, false);
-            m_filtered = true;
-        }
-        ck::FieldFilter f;
-        f.fieldName = field;
-        f.displayLabel = m_list->ADOQuery1.hasField(field) ? m_list->ADOQuery1.field(field).displayLabel : QString();
-        f.matchType = matchType;
+        ck::FieldFilter f = condition(field, matchType);
         f.filterValue = value;
         f.negate = negate;
+        ck::filterDialog().addFieldInfo(f);
+    }
+    // A range condition; an empty bound is open.
+    void filterRange(const QString &field, const QString &min, const QString &max)
+    {
+        ck::FieldFilter f = condition(field, ck::MatchRange);
+        f.minValue = min;
+        f.maxValue = max;
         ck::filterDialog().addFieldInfo(f);
     }
 
@@ -82,6 +83,19 @@ public:
     }
 
 private:
+    ck::FieldFilter condition(const QString &field, int matchType)
+    {
+        if (!m_filtered) {
+            Commfun::FilterDialog(&m_list->ADOQuery1, false);
+            m_filtered = true;
+        }
+        ck::FieldFilter f;
+        f.fieldName = field;
+        f.displayLabel = m_list->ADOQuery1.hasField(field) ? m_list->ADOQuery1.field(field).displayLabel : QString();
+        f.matchType = matchType;
+        return f;
+    }
+
     std::optional<ck::WaitCursor> m_wait{std::in_place};
     List *&m_variable;
     std::unique_ptr<List> m_list;

@@ -1,5 +1,6 @@
 #include "Tas410_01.h"
 
+#include "AnalysisForms.h"
 #include "Tas400_01.h"
 #include "TaskForms.h"
 
@@ -108,12 +109,16 @@ TTas410_01Form::~TTas410_01Form() = default;
 
 QString TTas410_01Form::bandCaption(int month) const
 {
-    return text(QStringLiteral("TAS410010%1").arg(month == 13 ? 24 : 11 + month));
+    return text(bandTextId(month));
+}
+
+QString TTas410_01Form::bandTextId(int month)
+{
+    return QStringLiteral("TAS410010%1").arg(month == 13 ? 24 : 11 + month);
 }
 
 void TTas410_01Form::defineColumns()
 {
-    // The tree has no band rows: each column's caption carries its band's.
     ADODataSet1.close();
     ADODataSet1.clearFields();
     ADODataSet1.addField(QStringLiteral("FNo"), ck::FieldType::Integer);
@@ -121,13 +126,12 @@ void TTas410_01Form::defineColumns()
     ADODataSet1.addField(QStringLiteral("FParent"), ck::FieldType::Integer);
     QList<ck::GridColumn> columns{{"FName", QString(), 208}};
     for (int m = 1; m <= 13; ++m) {
-        const QString band = bandCaption(m) + QLatin1Char(' ');
         ADODataSet1.addField(monthField(QStringLiteral("FTotal"), m), ck::FieldType::Integer, 0,
-                             band + text(QStringLiteral("TAS41001006")));
+                             text(QStringLiteral("TAS41001006")));
         ADODataSet1.addField(monthField(QStringLiteral("FFinish"), m), ck::FieldType::Integer, 0,
-                             band + text(QStringLiteral("TAS41001007")));
+                             text(QStringLiteral("TAS41001007")));
         ADODataSet1.addField(monthField(QStringLiteral("FPercent"), m), ck::FieldType::Float, 0,
-                             band + text(QStringLiteral("TAS41001008")));
+                             text(QStringLiteral("TAS41001008")));
         columns << ck::GridColumn(monthField(QStringLiteral("FTotal"), m), QString(), 70, Qt::AlignRight, "0")
                 << ck::GridColumn(monthField(QStringLiteral("FFinish"), m), QString(), 70, Qt::AlignRight, "0")
                 << ck::GridColumn(monthField(QStringLiteral("FPercent"), m), QString(), 80, Qt::AlignRight, "0.00%");
@@ -146,16 +150,18 @@ void TTas410_01Form::SetInterface()
     lblClass->setText(text(QStringLiteral("TAS41001025")));
     ActOpen->setText(text(QStringLiteral("TAS41001027")));
     DBChart1->setTitle(text(QStringLiteral("TAS41001026")));
+    // The name fixed at the left, a band per month with its three columns,
+    // the year's band at the end.
+    QList<ck::GridBand> bands{{QString(), {QStringLiteral("FName")}, true}};
+    for (int m = 1; m <= 13; ++m)
+        bands.append({bandTextId(m),
+                      {monthField(QStringLiteral("FTotal"), m), monthField(QStringLiteral("FFinish"), m),
+                       monthField(QStringLiteral("FPercent"), m)}});
+    setAnalysisBands(*this, bands);
     fillGroupingBox(cbType, QStringLiteral("TAS41001"), 9);
     fillCategoryBox(cbClass);
     const int current = Commfun::GetServerDate(db()).date().year();
-    const QString chosen = cbYear->currentText();
-    cbYear->clear();
-    for (int y : taskYears(db(), ck::session().AByTotal, current))
-        cbYear->addItem(QString::number(y));
-    cbYear->setCurrentIndex(cbYear->findText(chosen.isEmpty() ? QString::number(current) : chosen));
-    if (cbYear->currentIndex() < 0)
-        cbYear->setCurrentIndex(cbYear->findText(QString::number(current)));
+    fillYearBox(cbYear, taskYears(db(), ck::session().AByTotal, current), current);
 }
 
 void TTas410_01Form::RefreshEvent()

@@ -46,8 +46,9 @@ public:
     void ActOpenExecute();
     void ActPrintExecute();
 
-    // Caption of month band 1..12, 13 the year band.
+    // Caption of month band 1..12, 13 the year band, and its text id.
     QString bandCaption(int month) const;
+    static QString bandTextId(int month);
 
 private:
     void defineColumns();

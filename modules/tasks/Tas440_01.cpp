@@ -2,6 +2,7 @@
 
 #include "Tas400_01.h"
 #include "AnalysisDrill.h"
+#include "AnalysisForms.h"
 #include "Tas510_01.h"
 #include "TaskForms.h"
 
@@ -135,6 +136,12 @@ void TTas440_01Form::sbSearchClick()
     ADODataSet1.setFieldVisible(QStringLiteral("FParent"), false);
     ADODataSet1.createDataSet();
     setTreeColumns(columns);
+    // The name fixed at the left, the states, the total at the right.
+    QList<ck::GridBand> bands{{QString(), {QStringLiteral("FName")}, true}};
+    if (countFields.size() > 1)
+        bands.append(ck::GridBand(QString(), countFields.mid(0, countFields.size() - 1)));
+    bands.append(ck::GridBand(QString(), {QStringLiteral("FTotal")}));
+    setAnalysisBands(*this, bands);
     for (int i = 0; i < countFields.size(); ++i)
         dxDBTreeList1->setSummaryText(countFields.at(i),
                                       [this, i] { return ck::formatFloat(QStringLiteral(",0.00"), FTotals.value(i)); });

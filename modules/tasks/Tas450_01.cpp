@@ -1,5 +1,6 @@
 #include "Tas450_01.h"
 
+#include "AnalysisForms.h"
 #include "Tas400_01.h"
 #include "TaskForms.h"
 
@@ -82,14 +83,10 @@ void TTas450_01Form::SetInterface()
     lblYear->setText(text(QStringLiteral("TAS45001002")));
     sbSearch->setText(text(QStringLiteral("TAS45001004")));
     DBChart1->setTitle(QString());
+    setAnalysisBands(*this, monthTotalBands({QStringLiteral("FName")}, QStringLiteral("TAS45001024"),
+                                            QStringLiteral("TAS45001025")));
     const int current = Commfun::GetServerDate(db()).date().year();
-    const QString chosen = cbYear->currentText();
-    cbYear->clear();
-    for (int y : taskYears(db(), ck::session().AByTotal, current))
-        cbYear->addItem(QString::number(y));
-    cbYear->setCurrentIndex(cbYear->findText(chosen.isEmpty() ? QString::number(current) : chosen));
-    if (cbYear->currentIndex() < 0)
-        cbYear->setCurrentIndex(cbYear->findText(QString::number(current)));
+    fillYearBox(cbYear, taskYears(db(), ck::session().AByTotal, current), current);
 }
 
 void TTas450_01Form::RefreshEvent()

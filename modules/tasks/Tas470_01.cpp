@@ -78,7 +78,6 @@ TTas470_01Form::TTas470_01Form(QWidget *parent) : TBas200_11Form(QStringLiteral(
                                   number ? Qt::AlignRight : Qt::Alignment{});
     }
     dxDBGrid1->setColumns(columns);
-    dxDBGrid1->setFixedColumns(5);
     dxDBGrid1->setFooterVisible(true);
     for (const char *f : {"FTotal", "FFinish", "FReturn"})
         dxDBGrid1->setSummary(QString::fromLatin1(f), ck::SummaryKind::Sum, QStringLiteral("0.00"));
@@ -128,6 +127,15 @@ void TTas470_01Form::sbSearchClick()
         ADODataSet1.addField(QString::fromLatin1(c.field), c.type, c.size, text(QString::fromLatin1(c.textId)));
     ADODataSet1.setFieldVisible(QStringLiteral("FNo"), false);
     ADODataSet1.createDataSet();
+    // The employee fixed at the left, the figures beside it; set again once
+    // the grid has the new fields.
+    dxDBGrid1->setBands({{QString(),
+                          {QStringLiteral("FEmpID"), QStringLiteral("FEmpName"), QStringLiteral("FEngName"),
+                           QStringLiteral("FDept"), QStringLiteral("FPost")},
+                          true},
+                         {QString(),
+                          {QStringLiteral("FTotal"), QStringLiteral("FFinish"), QStringLiteral("FReturn"),
+                           QStringLiteral("FPercent")}}});
     for (const EmployeeFigures &e : rows)
         ADODataSet1.appendRecord({e.id, e.number, e.name, e.englishName, e.department, e.post, e.total, e.finished,
                                   e.rework, e.ratio});

@@ -11,6 +11,7 @@
 #include "corekit/report/VePrintForm.h"
 #include "corekit/report/tests/ReportTestUtil.h"
 #include "corekit/testsupport/TestDb.h"
+#include "corekit/ui/BrowseGrid.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -20,6 +21,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -275,4 +277,156 @@ TEST(OutputDialogs, ShowTextsNotIds)
         EXPECT_TRUE(found.isEmpty()) << w->metaObject()->className() << ": " << qPrintable(found.join(", "));
     }
     ck::TextStore::instance().clear();
+}
+
+namespace {
+
+// A grid over the orders with two bands: the order ("单号", "客户名称") and,
+// fixed at the left, the amount and date; the group column in no band is
+// hidden. The grid shows: 金额 日期 | 单号 客户名称.
+struct BandedOrders
+{
+    std::unique_ptr<DataSet> orders = test::ordersDataSet();
+    BrowseGrid grid;
+
+    explicit BandedOrders(int extraRows = 0)
+    {
+        for (int i = 0; i < extraRows; ++i)
+            orders->appendRecord({QStringLiteral("SX%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("客户%1").arg(i),
+                                  QStringLiteral("C"), 10.0 + i, QDate(2024, 4, 1)});
+        grid.setDataSet(orders.get());
+        grid.setColumns({});
+        GridBand order(QString(), {QStringLiteral("FNo"), QStringLiteral("FName"), QStringLiteral("FGroup")});
+        order.caption = QStringLiteral("订单信息");
+        GridBand money(QString(), {QStringLiteral("FAmount"), QStringLiteral("FDate")}, true);
+        money.caption = QStringLiteral("金额日期");
+        grid.setBands({order, money});
+        grid.setColumnVisible(QStringLiteral("FGroup"), false);
+        grid.resize(600, 300);
+    }
+};
+
+} // namespace
+
+TEST(GridBands, ContentFollowsTheGridAndPrintsTheBandRowOnEveryPage)
+{
+    TempHome home;
+    BandedOrders banded(90);
+    const GridContent content = gridContent(banded.grid.view(), QStringLiteral("订单"));
+    QStringList fields;
+    for (const GridContentColumn &c : content.columns)
+        fields << c.field;
+    EXPECT_EQ(fields, (QStringList{"FAmount", "FDate", "FNo", "FName"})) << "hidden and moved as shown";
+    ASSERT_EQ(content.bands.size(), 2);
+    EXPECT_EQ(content.bands[0].caption, QStringLiteral("金额日期"));
+    EXPECT_EQ(content.bands[0].first, 0);
+    EXPECT_EQ(content.bands[0].count, 2);
+    EXPECT_EQ(content.bands[1].caption, QStringLiteral("订单信息"));
+    EXPECT_EQ(content.bands[1].first, 2);
+    EXPECT_EQ(content.bands[1].count, 2);
+
+    TVePrintForm form;
+    form.OpenPrint(content);
+    // Each band cell spans exactly the captions of its columns, text centred.
+    const ReportBand *header = form.report().reportTemplate().band(BandKind::ColumnHeader);
+    ASSERT_NE(header, nullptr);
+    QMap<QString, QRectF> rects;
+    for (const ReportObject &o : header->objects)
+        rects[o.text] = o.rect;
+    const QRectF band = rects.value(QStringLiteral("订单信息"));
+    EXPECT_DOUBLE_EQ(band.left(), rects.value(QStringLiteral("单号")).left());
+    EXPECT_DOUBLE_EQ(band.right(), rects.value(QStringLiteral("客户名称")).right());
+    EXPECT_LT(band.bottom(), rects.value(QStringLiteral("单号")).bottom());
+
+    ASSERT_TRUE(form.savePdf(home.file(QStringLiteral("bands.pdf"))));
+    const QStringList pages = test::pdfText(home.file(QStringLiteral("bands.pdf"))).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    for (int p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        const QStringList lines = pages[p].split(QLatin1Char('\n'));
+        const auto lineOf = [&lines](const QString &t) {
+            for (int i = 0; i < lines.size(); ++i)
+                if (lines[i].contains(t))
+                    return i;
+            return -1;
+        };
+        const int bandLine = lineOf(QStringLiteral("订单信息"));
+        ASSERT_GE(bandLine, 0) << pages[p].toStdString();
+        EXPECT_EQ(lineOf(QStringLiteral("金额日期")), bandLine);
+        EXPECT_GT(lineOf(QStringLiteral("客户名称")), bandLine);
+        // Centred: the caption starts right of where its first column's caption does.
+        EXPECT_GT(lines[bandLine].indexOf(QStringLiteral("订单信息")),
+                  lines[lineOf(QStringLiteral("客户名称"))].indexOf(QStringLiteral("单号")));
+    }
+}
+
+TEST(GridBands, ExportMergesTheBandOverTheColumnsItCovers)
+{
+    TempHome home;
+    ck::setConfigFolder(home.file(QStringLiteral("config")));
+    ScriptedMessages messages;
+    BandedOrders banded;
+    const auto merges = [](const QString &xlsx) {
+        QStringList refs;
+        static const QRegularExpression re(QStringLiteral("<mergeCell ref=\"([A-Z0-9:]+)\""));
+        for (auto it = re.globalMatch(test::zipMember(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"))); it.hasNext();)
+            refs << it.next().captured(1);
+        return refs;
+    };
+
+    const QString whole = home.file(QStringLiteral("grid.xlsx"));
+    ASSERT_TRUE(Commfun::SaveToExcel(banded.grid.view(), whole));
+    auto cells = sheetCells(whole);
+    EXPECT_EQ(merges(whole), (QStringList{"A1:B1", "C1:D1"}));
+    EXPECT_EQ(cells.value(QStringLiteral("A1")), QStringLiteral("金额日期"));
+    EXPECT_EQ(cells.value(QStringLiteral("C1")), QStringLiteral("订单信息"));
+    EXPECT_EQ(cells.value(QStringLiteral("D2")), QStringLiteral("客户名称"));
+    EXPECT_EQ(cells.value(QStringLiteral("D3")), QStringLiteral("上海华东贸易"));
+    EXPECT_EQ(cells.value(QStringLiteral("A3")).toDouble(), 1234.5);
+
+    // The export form follows the grid; a band spans only the ticked columns.
+    const struct
+    {
+        QStringList ticked;
+        QStringList merged;
+        QString a1, b1, b2;   // band row A1, B1; caption row B2
+    } cases[] = {
+        {{"FAmount", "FNo", "FName"}, {"B1:C1"}, "金额日期", "订单信息", "单号"},
+        {{"FNo", "FName"}, {"A1:B1"}, "订单信息", "", "客户名称"},
+        {{"FDate", "FName"}, {}, "金额日期", "订单信息", "客户名称"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ticked.join(',').toStdString());
+        TVeExportForm form;
+        form.GetDataFields(QStringLiteral("ORD510"), *banded.orders);
+        ASSERT_EQ(form.fieldList()->count(), 4) << "the hidden column is not offered";
+        EXPECT_EQ(form.fieldList()->item(0)->text(), QStringLiteral("金额"));
+        form.setCheckedFields(c.ticked);
+        ASSERT_TRUE(form.exportFile());
+        cells = sheetCells(form.fileName());
+        EXPECT_EQ(merges(form.fileName()), c.merged);
+        EXPECT_EQ(cells.value(QStringLiteral("A1")), c.a1);
+        EXPECT_EQ(cells.value(QStringLiteral("B1")), c.b1);
+        EXPECT_EQ(cells.value(QStringLiteral("B2")), c.b2);
+    }
+    ck::setConfigFolder(QString());
+}
+
+TEST(GridBands, DefaultTemplateTakesTheBandRowOfTheGridShowingTheDataSet)
+{
+    TempHome home;
+    auto plain = test::ordersDataSet();
+    const ReportTemplate without = defaultTemplate(*plain, QStringLiteral("订单"));
+    EXPECT_EQ(without.band(BandKind::ColumnHeader)->height, 22) << "no grid with bands: no band row";
+
+    BandedOrders banded;
+    Report report;
+    report.setTemplate(defaultTemplate(*banded.orders, QStringLiteral("订单")));
+    report.setMasterDataSet(banded.orders.get());
+    ASSERT_TRUE(report.prepare());
+    const QStringList texts = report.preparedTexts();
+    for (const char *t : {"金额日期", "订单信息", "客户名称", "北京精工", "1,234.50"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(texts.contains(QStringLiteral("组"))) << "the column the grid hides";
+    EXPECT_LT(texts.indexOf(QStringLiteral("金额")), texts.indexOf(QStringLiteral("单号"))) << "in the grid's order";
 }

@@ -15,10 +15,13 @@
 #include "modules/tasks/Tas520_01.h"
 #include "modules/tasks/TaskForms.h"
 
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Session.h"
+#include "corekit/report/GridContent.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,22 @@ TEST_P(TaskExt, WorkOrderCompletionBucketsAndDrillDown)
     EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "3");
     ASSERT_TRUE(form.ADODataSet1.locate("FName", "Repair"));
     EXPECT_EQ(drill<TTas520_01Form>([&] { form.ActOpenExecute(); }, "T520_001"), (QStringList{"W1", "W2", "W3"}));
+}
+
+TEST_P(TaskExt, InstallationGridShowsItsBands)
+{
+    TTas425_01Form form;
+    form.cbYear->setCurrentIndex(form.cbYear->findText("2024"));
+    form.cbType->setCurrentIndex(2);
+    form.sbSearch->click();
+    const ck::GridContent shown = ck::gridLayout(form.dxDBGrid1->view());
+    QStringList captions;
+    for (const ck::ColumnBand &b : shown.bands)
+        captions << QString("%1:%2+%3").arg(b.caption).arg(b.first).arg(b.count);
+    EXPECT_EQ(captions, (QStringList{":0+2", Commfun::GetDBString("TAS42501027", 1) + ":2+12",
+                                     Commfun::GetDBString("TAS42501028", 1) + ":14+1"}));
+    EXPECT_EQ(form.dxDBGrid1->fixedColumns(), 2);
+    EXPECT_EQ(form.dxDBGrid1->footerText("FTotal"), "2");
 }
 
 VE_INSTANTIATE_DB_TEST(TaskExt);

@@ -36,13 +36,16 @@
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/report/Report.h"
+#include "corekit/report/GridContent.h"
 #include "corekit/report/ReportTemplate.h"
+#include "corekit/base/TextStore.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -933,6 +936,48 @@ TEST_P(TaskAnalysis, TrackingLevelsFollowTheCurrentRowAndPrintTheChain)
     tasks.sbSearch->click();
     EXPECT_EQ(keys(tasks.levelQuery(0), "T510_001"), (QStringList{"T1", "T2", "T3", "T7"}));
     EXPECT_EQ(keys(tasks.levelQuery(1), "T520_001"), (QStringList{"W1", "W2"}));
+}
+
+TEST_P(TaskAnalysis, BandAnalysesShowTheirBandsOnScreenAndInTheDefaultPrint)
+{
+    const auto t = [](const char *id) { return Commfun::GetDBString(QString::fromLatin1(id), 1); };
+    const auto bandCaptions = [](const QAbstractItemView *view) {
+        QStringList out;
+        for (const ck::ColumnBand &b : ck::gridLayout(view).bands)
+            out << b.caption;
+        return out;
+    };
+
+    TTas410_01Form monthly;
+    monthly.cbYear->setCurrentIndex(monthly.cbYear->findText("2024"));
+    monthly.cbType->setCurrentIndex(0);
+    monthly.sbSearch->click();
+    const QStringList shown = bandCaptions(monthly.dxDBTreeList1->view());
+    ASSERT_EQ(shown.size(), 14);
+    EXPECT_EQ(shown.at(0), QString()) << "the name band has no caption";
+    EXPECT_EQ(shown.at(3), t("TAS41001014"));
+    EXPECT_EQ(shown.at(13), t("TAS41001024"));
+    EXPECT_EQ(monthly.ADODataSet1.field("FTotal3").displayLabel, t("TAS41001006")) << "no band caption in the column's";
+    ASSERT_TRUE(monthly.ADODataSet1.locate("FName", "Service"));
+    EXPECT_EQ(monthly.ADODataSet1.value("FTotal3").toInt(), 5);
+    QStringList header;
+    const ck::ReportTemplate printed = ck::defaultTemplate(monthly.ADODataSet1, "TAS410");
+    for (const ck::ReportObject &o : printed.band(ck::BandKind::ColumnHeader)->objects)
+        header << o.text;
+    for (const char *id : {"TAS41001014", "TAS41001024", "TAS41001006"})
+        EXPECT_TRUE(header.contains(t(id))) << id;
+
+    TTas420_01Form projects;
+    projects.cbYear->setCurrentIndex(projects.cbYear->findText("2024"));
+    projects.sbSearch->click();
+    EXPECT_EQ(bandCaptions(projects.dxDBGrid1->view()), (QStringList{QString(), t("TAS42001027"), t("TAS42001028")}));
+    EXPECT_EQ(projects.dxDBGrid1->fixedColumns(), 2) << "code and name stay at the left";
+
+    TTas450_01Form served;
+    served.cbYear->setCurrentIndex(served.cbYear->findText("2024"));
+    served.sbSearch->click();
+    EXPECT_EQ(bandCaptions(served.dxDBTreeList1->view()), (QStringList{QString(), t("TAS45001024"), t("TAS45001025")}));
+    EXPECT_EQ(served.dxDBTreeList1->footerText("FTotal"), "5.00");
 }
 
 VE_INSTANTIATE_DB_TEST(TaskAnalysis);
