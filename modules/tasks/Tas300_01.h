@@ -25,15 +25,6 @@ public:
 
     void SetInterface() override;
     void sbSearchClick() override;
+    // The state column offers the names of plan, execute and complete.
+    void FilterDialogSelectField(const QString &field, QStringList &values) override;
 };
-
-// The statements of the tracking levels below projects, shared with task
-// tracking: tasks of a project, work orders of a task, reports of a work order.
-namespace tas {
-QString trackedTasksSql();
-QString trackedWorkOrdersSql();
-QString trackedReportsSql();
-QList<ck::GridColumn> trackedTaskColumns();
-QList<ck::GridColumn> trackedWorkOrderColumns();
-QList<ck::GridColumn> trackedReportColumns();
-} // namespace tas

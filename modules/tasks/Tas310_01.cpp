@@ -1,9 +1,7 @@
 #include "Tas310_01.h"
 
-#include "Tas300_01.h"
-#include "TaskAnalysis.h"
-
 #include "corekit/analysis/AnalysisRules.h"
+#include "corekit/base/Connection.h"
 #include "corekit/base/Dialect.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
@@ -18,46 +16,82 @@
 
 VE_REGISTER_FORM(TTas310_01Form);
 
+namespace tas {
+
+QList<qint64> categorySubtree(ck::Connection &conn, const QString &name)
+{
+    const QVariant id =
+        conn.value(QStringLiteral("select T100_001 from TAS100 where T100_002=? order by T100_001"), {name});
+    if (!id.isValid() || id.isNull())
+        return {};
+    QList<qint64> ids{id.toLongLong()};
+    if (Commfun::HasChild(conn, id, QStringLiteral("TAS100"), QStringLiteral("T100_003"))) {
+        QVariantList below;
+        Commfun::GetChild(conn, id, QStringLiteral("TAS100"), QStringLiteral("T100_003"), QStringLiteral("T100_001"),
+                          below);
+        for (const QVariant &v : below)
+            ids.append(v.toLongLong());
+    }
+    return ids;
+}
+
+} // namespace tas
+
 using namespace tas;
 
 TTas310_01Form::TTas310_01Form(QWidget *parent) : TrackingForm(QStringLiteral("TAS310"), parent)
 {
     setObjectName(QStringLiteral("Tas310_01Form"));
     lblClass = new QLabel(Panel1);
+    lblClass->setObjectName(QStringLiteral("lblClass"));
     cbClass = makeCombo(Panel1, "cbClass");
     lblClass->setBuddy(cbClass);
     lblDate = new QLabel(Panel1);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
     edtFromDate = makeDate(Panel1, "edtFromDate");
     edtToDate = makeDate(Panel1, "edtToDate");
     lblDate->setBuddy(edtFromDate);
     for (QWidget *w : std::initializer_list<QWidget *>{lblClass, cbClass, lblDate, edtFromDate, edtToDate, sbSearch})
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
-    auto *split = new QSplitter(Qt::Vertical, this);
-    layout()->addWidget(split);
-    const auto pane = [split] {
-        auto *w = new QWidget(split);
-        auto *l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        split->addWidget(w);
-        return w;
-    };
-    addLevel(pane(), QString(), QStringLiteral("T510_001"), Entry::Task, trackedTaskColumns());
-    addLevel(pane(), trackedWorkOrdersSql(), QStringLiteral("T520_001"), Entry::WorkOrder, trackedWorkOrderColumns(),
-             QStringLiteral("T510_001"), QStringLiteral("T520_002"));
-    addLevel(pane(), trackedReportsSql(), QStringLiteral("T530_001"), Entry::Report, trackedReportColumns(),
-             QStringLiteral("T520_001"), QStringLiteral("T530_002"));
+
+    // Left: the tasks; right: the current task with its work orders and
+    // their reports.
+    auto *body = new QSplitter(Qt::Horizontal, this);
+    body->setObjectName(QStringLiteral("splBody"));
+    static_cast<QVBoxLayout *>(layout())->addWidget(body, 1);
+    auto *left = new QWidget(body);
+    auto *ll = new QVBoxLayout(left);
+    ll->setContentsMargins(0, 0, 0, 0);
+    auto *right = new QWidget(body);
+    body->addWidget(left);
+    body->addWidget(right);
+    body->setStretchFactor(0, 3);
+    body->setStretchFactor(1, 2);
+    addLevel(left, "dbgTas510", QString(), QStringLiteral("T510_001"), Entry::Task, trackedTaskColumns());
+    buildRightPane(right, trackedWorkOrdersSql(), trackedReportsSql());
+    // Printing: the work orders of the task and the reports of all of them.
+    setPrintSets(trackedWorkOrdersSql(),
+                 trackedReportsOf(QStringLiteral("inner join TAS520 A on R.T530_002=A.T520_001 "),
+                                  QStringLiteral("A.T520_002=? order by R.T530_002,R.T530_001")),
+                 QStringLiteral("T510_001"));
     dbgTas510 = levelGrid(0);
     dbgTas520 = levelGrid(1);
     dbgTas530 = levelGrid(2);
     runAction([this] {
+        useStateColours({0});
         SetInterface();
+        SetButtonState(false);
         const QDateTime now = Commfun::GetServerDate(db());
         edtFromDate->setDate(Commfun::GetMonthFirstDate(now));
         edtToDate->setDate(Commfun::GetMonthEndDate(now));
         sbSearchClick();
     });
-    connect(cbClass, &QComboBox::activated, this, [this] { runAction([this] { sbSearchClick(); }); });
+    // Any change of the category searches at once.
+    connect(cbClass, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            runAction([this] { sbSearchClick(); });
+    });
 }
 
 void TTas310_01Form::SetInterface()
@@ -66,13 +100,11 @@ void TTas310_01Form::SetInterface()
     setWindowTitle(Commfun::GetDBString(QStringLiteral("TAS31001001"), 1));
     lblClass->setText(Commfun::GetDBString(QStringLiteral("TAS31001046"), 1));
     lblDate->setText(Commfun::GetDBString(QStringLiteral("TAS31001044"), 1));
-    const QVariant was = comboId(cbClass);
+    m_filling = true;
     fillCombo(cbClass, QStringLiteral("select T100_001,T100_002 from TAS100 order by T100_001"),
               Commfun::GetDBString(QStringLiteral("TAS31001045"), 1));
-    if (was.isValid())
-        selectComboId(cbClass, was);
-    if (cbClass->currentIndex() < 0)
-        cbClass->setCurrentIndex(0);
+    cbClass->setCurrentIndex(0);
+    m_filling = false;
 }
 
 void TTas310_01Form::sbSearchClick()
@@ -80,16 +112,18 @@ void TTas310_01Form::sbSearchClick()
     if (!ck::checkDateRange(edtFromDate, edtToDate))
         return;
     QVariantList params;
-    QString sql = QStringLiteral(
-        "select B.*,C.T100_002,D.T120_003,D.T120_005,G.O150_001,G.O150_002,G.O150_003,H.H150_002,H.H150_003,"
-        "P.I150_002,P.I150_003 from TAS510 B inner join TAS100 C on B.T510_004=C.T100_001 "
-        "inner join TAS120 D on B.T510_003=D.T120_001 inner join ORD150 G on B.T510_016=G.O150_001 "
-        "inner join HRM150 H on B.T510_024=H.H150_001 left join INV150 P on B.T510_017=P.I150_001 where ");
-    sql += ck::analysis::dateRange(QStringLiteral("B.T510_006"), edtFromDate->date(), edtToDate->date(), params);
-    // The category by id, with every category below it.
-    const QVariant category = comboId(cbClass);
-    if (category.isValid())
-        sql += QStringLiteral(" and B.T510_004 in (%1)")
-                   .arg(ck::Dialect::integerList(categoryAndBelow(db(), category.toLongLong())));
+    QString sql = trackedTaskSelect() + QStringLiteral("where ") +
+                  ck::analysis::dateRange(QStringLiteral("B.T510_006"), edtFromDate->date(), edtToDate->date(), params);
+    // The category by name, with every category below it; the first entry
+    // (no category of that name) lists them all.
+    FClassList = cbClass->currentIndex() > 0 ? categorySubtree(db(), cbClass->currentText()) : QList<qint64>();
+    if (!FClassList.isEmpty())
+        sql += QStringLiteral(" and B.T510_004 in (%1)").arg(ck::Dialect::integerList(FClassList));
     openTop(sql + QStringLiteral(" order by B.T510_001"), params);
+}
+
+void TTas310_01Form::FilterDialogSelectField(const QString &field, QStringList &values)
+{
+    if (field.compare(QLatin1String("T120_003"), Qt::CaseInsensitive) == 0)
+        values << stateNames(QStringLiteral("select T120_003 from TAS120 order by T120_001"));
 }

@@ -26,7 +26,20 @@ public:
     ck::BrowseGrid *dbgTas510;
     ck::BrowseGrid *dbgTas520;
     ck::BrowseGrid *dbgTas530;
+    // The category ids of the last search (empty: every category).
+    QList<qint64> FClassList;
 
     void SetInterface() override;
     void sbSearchClick() override;
+    // The state column offers the names of every state.
+    void FilterDialogSelectField(const QString &field, QStringList &values) override;
+
+private:
+    bool m_filling = false;
 };
+
+namespace tas {
+// The category named `name` (the first row of that name) with every category
+// below it; empty when no category has that name.
+QList<qint64> categorySubtree(ck::Connection &conn, const QString &name);
+} // namespace tas

@@ -6,54 +6,303 @@
 #include "Tas530_02.h"
 
 #include "corekit/analysis/AnalysisPrint.h"
+#include "corekit/base/Colour.h"
 #include "corekit/base/Dialect.h"
+#include "corekit/base/Registry.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/AppStatus.h"
+#include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/report/ReportCommfun.h"
 #include "corekit/ui/FilterDialog.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
+#include <memory>
+#include <vector>
+
 namespace tas {
 
-TrackingForm::TrackingForm(const QString &programCode, QWidget *parent) : TBas100_01Form(programCode, parent)
+std::optional<QColor> trackingRowColour(bool colouring, const QVariant &stateColour)
+{
+    if (!colouring || !stateColour.isValid() || stateColour.isNull() || stateColour.toString().trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = stateColour.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return ck::colorFromWin(value);
+}
+
+std::optional<NavEnabled> navigatorState(const ck::DataSet &data, std::optional<NavMove> move)
+{
+    if (!data.isActive() || data.isEmpty())
+        return std::nullopt;
+    if (move == NavMove::First)
+        return NavEnabled{false, true};
+    if (move == NavMove::Last)
+        return NavEnabled{true, false};
+    return NavEnabled{!data.bof(), !data.eof()};
+}
+
+namespace {
+
+// A read-only line showing a value of the current row.
+QLineEdit *showBox(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    return e;
+}
+
+QPlainTextEdit *showMemo(QWidget *parent, const char *name)
+{
+    auto *e = new QPlainTextEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    return e;
+}
+
+// The current row's value of `field` as the grids show it; empty without a row.
+QString currentText(const ck::DataSet &ds, const QString &field, const QString &format = QString())
+{
+    if (!ds.isActive() || ds.isEmpty() || ds.row() < 0 || !ds.hasField(field))
+        return QString();
+    return ck::formatGridValue(ds.value(field), int(ds.field(field).type), format);
+}
+
+// Sets a flag for its lifetime (restoring the value it had).
+class Freeze
+{
+public:
+    explicit Freeze(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~Freeze() { m_flag = m_was; }
+    Freeze(const Freeze &) = delete;
+    Freeze &operator=(const Freeze &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_was;
+};
+
+// Suspends a data set's controls for its lifetime.
+class Suspend
+{
+public:
+    explicit Suspend(ck::DataSet &ds) : m_ds(ds) { m_ds.disableControls(); }
+    ~Suspend() { m_ds.enableControls(); }
+    Suspend(const Suspend &) = delete;
+    Suspend &operator=(const Suspend &) = delete;
+
+private:
+    ck::DataSet &m_ds;
+};
+
+const QString kTwo = QStringLiteral("0.00");
+const QString kPercent = QStringLiteral("0.00%");
+
+} // namespace
+
+QString trackedItemLookup()
+{
+    return QStringLiteral(
+        "select I.I150_001,I.I150_002,I.I150_003,I.I150_004,Q.I120_003,M.O150_002 as M150_002,M.O150_003 as M150_003 "
+        "from INV150 I inner join INV120 Q on I.I150_005=Q.I120_001 inner join ORD150 M on I.I150_010=M.O150_001");
+}
+
+QString trackedTaskSelect()
+{
+    return QStringLiteral(
+               "select B.*,C.T100_002,D.T120_003,D.T120_005,G.O150_001,G.O150_002,G.O150_003,G.O150_005,G.O150_006,"
+               "G.O150_007,G.O150_012,H.H150_002,H.H150_003,P.I150_002,P.I150_003,P.I150_004,P.I120_003,P.M150_002,"
+               "P.M150_003 from TAS510 B inner join TAS100 C on B.T510_004=C.T100_001 "
+               "inner join TAS120 D on B.T510_003=D.T120_001 inner join ORD150 G on B.T510_016=G.O150_001 "
+               "inner join HRM150 H on B.T510_024=H.H150_001 left join (%1) P on B.T510_017=P.I150_001 ")
+        .arg(trackedItemLookup());
+}
+
+QString trackedWorkOrdersSql()
+{
+    return QStringLiteral("select * from TAS520 where T520_002=? order by T520_001");
+}
+
+QString trackedReportsOf(const QString &join, const QString &where)
+{
+    return QStringLiteral("select R.*,D.T120_003,W.O150_002 as W150_002,W.O150_003 as W150_003 from TAS530 R %1"
+                          "left join TAS120 D on R.T530_010=D.T120_001 left join ORD150 W on R.T530_016=W.O150_001 "
+                          "where %2")
+        .arg(join, where);
+}
+
+QString trackedReportsSql()
+{
+    return trackedReportsOf(QString(), QStringLiteral("R.T530_002=? order by R.T530_001"));
+}
+
+QList<ck::GridColumn> trackedTaskColumns()
+{
+    const QString date = QStringLiteral("yyyy-mm-dd");
+    return {{"T510_001", "TAS31001002", 100},
+            {"T510_002", "TAS31001003", 160},
+            {"T120_003", "TAS31001004", 70},
+            {"T100_002", "TAS31001005", 90},
+            {"T510_005", "TAS31001006", 50, Qt::AlignRight},
+            {"T510_006", "TAS31001007", 90, {}, date},
+            {"T510_007", "TAS31001008", 90, {}, date},
+            {"FType", "TAS31001009", 70},
+            {"T510_009", "TAS31001010", 100},
+            {"FUnit", "TAS31001011", 50},
+            {"T510_012", "TAS31001012", 70, Qt::AlignRight, kTwo},
+            {"T510_025", "TAS31001048", 90, {}, date},
+            {"T510_026", "TAS31001049", 90, {}, date},
+            {"T510_013", "TAS31001013", 70, Qt::AlignRight, kTwo},
+            {"T510_027", "TAS31001050", 90, {}, date},
+            {"T510_028", "TAS31001051", 90, {}, date},
+            {"T510_014", "TAS31001014", 70, Qt::AlignRight, kPercent},
+            {"T510_015", "TAS31001015", 50, Qt::AlignRight},
+            {"O150_002", "TAS31001016", 80},
+            {"O150_003", "TAS31001017", 140},
+            {"I150_002", "TAS31001023", 80},
+            {"I150_003", "TAS31001024", 120},
+            {"T510_018", "TAS31001029", 90},
+            {"T510_020", "TAS31001031", 120},
+            {"T510_021", "TAS31001032", 70},
+            {"T510_022", "TAS31001033", 120},
+            {"T510_023", "TAS31001034", 70},
+            {"T120_005", QString(), 0, {}, QString(), false}};
+}
+
+QList<ck::GridColumn> trackedWorkOrderColumns()
+{
+    return {{"T520_001", "TAS31001052", 100},
+            {"FExecutors", "TAS31001053", 140},
+            {"FUnit", "TAS31001054", 50},
+            {"T520_005", "TAS31001055", 70, Qt::AlignRight, kTwo},
+            {"T520_006", "TAS31001056", 120},
+            {"T520_007", "TAS31001057", 120},
+            {"T520_008", "TAS31001058", 70, Qt::AlignRight, kTwo},
+            {"T520_009", "TAS31001059", 120},
+            {"T520_010", "TAS31001060", 120}};
+}
+
+QList<ck::GridColumn> trackedReportColumns()
+{
+    return {{"T530_001", "TAS31001061", 100},
+            {"T530_003", "TAS31001062", 70, Qt::AlignRight, kPercent},
+            {"T530_004", "TAS31001063", 70, Qt::AlignRight, kTwo},
+            {"FUnit", "TAS31001064", 50},
+            {"T530_005", "TAS31001065", 120},
+            {"T530_006", "TAS31001066", 120},
+            {"T120_003", "TAS31001067", 80}};
+}
+
+TrackingForm::TrackingForm(const QString &programCode, QWidget *parent)
+    : TBas100_01Form(programCode, parent), ADOQuery1(&db()), ADOQuery2(&db())
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Panel1 = new QWidget(this);
     Panel1Layout = new QHBoxLayout(Panel1);
     Panel1Layout->setContentsMargins(6, 4, 6, 4);
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(ToolBar1);
     layout->addWidget(Panel1);
-    const auto action = [this](const char *name, const QString &text, const QKeySequence &key) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        ToolBar1->addAction(a);
-        return a;
+
+    struct Spec
+    {
+        QAction *TrackingForm::*member;
+        const char *name;
+        QKeySequence key;
+        QStyle::StandardPixmap icon;
     };
-    ActOpen = action("ActOpen", Commfun::GetDBString(QStringLiteral("TAS31001079"), 1), QKeySequence(Qt::CTRL | Qt::Key_Return));
-    ActRefresh = action("ActRefresh", Commfun::GetDBString(QStringLiteral("TAS31001080"), 1), QKeySequence(Qt::ALT | Qt::Key_R));
-    ActPrint = action("ActPrint", Commfun::GetDBString(QStringLiteral("COM00005013"), 1), QKeySequence(Qt::ALT | Qt::Key_P));
-    ActExit = action("ActExit", Commfun::GetDBString(QStringLiteral("COM00005015"), 1), QKeySequence(Qt::ALT | Qt::Key_X));
-    ActPrint->setEnabled(hasRight(4));
+    const Spec specs[] = {
+        {&TrackingForm::ActFirst, "ActFirst", QKeySequence(Qt::ALT | Qt::Key_F), QStyle::SP_MediaSkipBackward},
+        {&TrackingForm::ActPrior, "ActPrior", QKeySequence(Qt::ALT | Qt::Key_B), QStyle::SP_MediaSeekBackward},
+        {&TrackingForm::ActNext, "ActNext", QKeySequence(Qt::ALT | Qt::Key_N), QStyle::SP_MediaSeekForward},
+        {&TrackingForm::ActLast, "ActLast", QKeySequence(Qt::ALT | Qt::Key_L), QStyle::SP_MediaSkipForward},
+        {&TrackingForm::ActRefresh, "ActRefresh", QKeySequence(Qt::ALT | Qt::Key_R), QStyle::SP_BrowserReload},
+        {&TrackingForm::ActLocate, "ActLocate", QKeySequence(Qt::ALT | Qt::Key_O), QStyle::SP_FileDialogListView},
+        {&TrackingForm::ActSearch, "ActSearch", QKeySequence(Qt::ALT | Qt::Key_Q), QStyle::SP_FileDialogStart},
+        {&TrackingForm::ActOpen, "ActOpen", QKeySequence(Qt::CTRL | Qt::Key_Return), QStyle::SP_FileDialogContentsView},
+        {&TrackingForm::ActPrint, "ActPrint", QKeySequence(Qt::ALT | Qt::Key_P), QStyle::SP_DialogSaveButton},
+        {&TrackingForm::ActExit, "ActExit", QKeySequence(Qt::ALT | Qt::Key_X), QStyle::SP_DialogCloseButton},
+        {&TrackingForm::ActFirst2, "ActFirst2", {}, QStyle::SP_MediaSkipBackward},
+        {&TrackingForm::ActPrior2, "ActPrior2", {}, QStyle::SP_MediaSeekBackward},
+        {&TrackingForm::ActNext2, "ActNext2", {}, QStyle::SP_MediaSeekForward},
+        {&TrackingForm::ActLast2, "ActLast2", {}, QStyle::SP_MediaSkipForward},
+        {&TrackingForm::ActLocate2, "ActLocate2", {}, QStyle::SP_FileDialogListView},
+        {&TrackingForm::ActFirst3, "ActFirst3", {}, QStyle::SP_MediaSkipBackward},
+        {&TrackingForm::ActPrior3, "ActPrior3", {}, QStyle::SP_MediaSeekBackward},
+        {&TrackingForm::ActNext3, "ActNext3", {}, QStyle::SP_MediaSeekForward},
+        {&TrackingForm::ActLast3, "ActLast3", {}, QStyle::SP_MediaSkipForward},
+        {&TrackingForm::ActLocate3, "ActLocate3", {}, QStyle::SP_FileDialogListView},
+    };
+    for (const Spec &s : specs) {
+        auto *a = new QAction(style()->standardIcon(s.icon), QString(), this);
+        a->setObjectName(QString::fromLatin1(s.name));
+        if (!s.key.isEmpty()) {
+            a->setShortcut(s.key);
+            a->setShortcutContext(Qt::WindowShortcut);
+            addAction(a);
+        }
+        this->*(s.member) = a;
+    }
+    for (QAction *a : {ActFirst, ActPrior, ActNext, ActLast})
+        ToolBar1->addAction(a);
+    ToolBar1->addSeparator();
+    for (QAction *a : {ActRefresh, ActLocate, ActSearch, ActOpen, ActPrint})
+        ToolBar1->addAction(a);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(ActExit);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(ActOpen);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(ActRefresh);
+    PopupMenu1->addAction(ActLocate);
+    PopupMenu1->addAction(ActSearch);
+
     sbSearch = new QPushButton(Panel1);
     sbSearch->setObjectName(QStringLiteral("sbSearch"));
-    sbSearch->setText(Commfun::GetDBString(QStringLiteral("TAS31001043"), 1));
-    connect(ActOpen, &QAction::triggered, this, [this] { runAction([this] { ActOpenExecute(); }); });
-    connect(ActRefresh, &QAction::triggered, this, [this] { runAction([this] { sbSearchClick(); }); });
-    connect(ActPrint, &QAction::triggered, this, [this] { runAction([this] { ActPrintExecute(); }); });
+
+    const auto run = [this](auto f) { return [this, f] { runAction(f); }; };
+    const NavMove moves[] = {NavMove::First, NavMove::Prior, NavMove::Next, NavMove::Last};
+    const QAction *const navs[3][4] = {{ActFirst, ActPrior, ActNext, ActLast},
+                                       {ActFirst2, ActPrior2, ActNext2, ActLast2},
+                                       {ActFirst3, ActPrior3, ActNext3, ActLast3}};
+    for (int level = 1; level <= 3; ++level)
+        for (int m = 0; m < 4; ++m) {
+            const NavMove move = moves[m];
+            connect(navs[level - 1][m], &QAction::triggered, this, run([this, level, move] { navigate(level, move); }));
+        }
+    connect(ActLocate, &QAction::triggered, this, run([this] { ActLocateExecute(1); }));
+    connect(ActLocate2, &QAction::triggered, this, run([this] { ActLocateExecute(2); }));
+    connect(ActLocate3, &QAction::triggered, this, run([this] { ActLocateExecute(3); }));
+    connect(ActSearch, &QAction::triggered, this, run([this] { ActSearchExecute(); }));
+    connect(ActOpen, &QAction::triggered, this, run([this] { ActOpenExecute(); }));
+    connect(ActRefresh, &QAction::triggered, this, run([this] { sbSearchClick(); }));
+    connect(ActPrint, &QAction::triggered, this, run([this] { ActPrintExecute(); }));
     connect(ActExit, &QAction::triggered, this, &QDialog::close);
-    connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
+    connect(sbSearch, &QPushButton::clicked, this, run([this] { sbSearchClick(); }));
 }
 
 TrackingForm::~TrackingForm()
@@ -62,6 +311,44 @@ TrackingForm::~TrackingForm()
         l.grid->setDataSet(nullptr);
     for (Level &l : m_levels)
         delete l.query;
+}
+
+namespace {
+
+QString splitterKey(const QWidget *form, const QSplitter *splitter)
+{
+    return QStringLiteral("Forms/%1/%2")
+        .arg(QString::fromLatin1(form->metaObject()->className()), splitter->objectName());
+}
+
+} // namespace
+
+void TrackingForm::showEvent(QShowEvent *event)
+{
+    TBas100_01Form::showEvent(event);
+    if (m_splittersLoaded)
+        return;
+    m_splittersLoaded = true;
+    // The panes keep the sizes the user gave them, like the grids' columns.
+    for (QSplitter *s : findChildren<QSplitter *>(QRegularExpression(QStringLiteral("^spl")))) {
+        const QString stored = Commfun::ReadReg(splitterKey(this, s), QString()).toString();
+        if (!stored.isEmpty())
+            s->restoreState(QByteArray::fromBase64(stored.toLatin1()));
+    }
+}
+
+void TrackingForm::done(int result)
+{
+    if (m_splittersLoaded)
+        for (const QSplitter *s : findChildren<QSplitter *>(QRegularExpression(QStringLiteral("^spl"))))
+            Commfun::WriteReg(splitterKey(this, s), QString::fromLatin1(s->saveState().toBase64()));
+    TBas100_01Form::done(result);
+    // Closed sets stay closed: nothing follows them any more.
+    m_frozen = true;
+    for (Level &l : m_levels)
+        l.query->close();
+    ADOQuery1.close();
+    ADOQuery2.close();
 }
 
 ck::BrowseGrid *TrackingForm::levelGrid(int level) const
@@ -79,67 +366,245 @@ int TrackingForm::levelCount() const
     return int(m_levels.size());
 }
 
-void TrackingForm::addLevel(QWidget *place, const QString &sql, const QString &key, Entry entry,
+void TrackingForm::SetInterface()
+{
+    TBas100_01Form::SetInterface();
+    const struct
+    {
+        QAction *action;
+        const char *textId;
+    } captions[] = {{ActFirst, "COM00005001"},  {ActPrior, "COM00005002"},   {ActNext, "COM00005003"},
+                    {ActLast, "COM00005004"},   {ActRefresh, "TAS31001080"}, {ActLocate, "COM00005011"},
+                    {ActSearch, "COM00005012"}, {ActPrint, "COM00005013"},   {ActExit, "COM00005015"},
+                    {ActOpen, "TAS31001079"}};
+    for (const auto &c : captions) {
+        const QString id = QString::fromLatin1(c.textId);
+        c.action->setText(Commfun::GetDBString(id, 1));
+        const QString hint = Commfun::GetDBString(id, 2);
+        if (hint != id) {
+            c.action->setToolTip(hint);
+            c.action->setStatusTip(hint);
+        }
+    }
+    // The lower navigators take what their level-1 twins received.
+    const QList<QList<QAction *>> twins{{ActFirst, ActFirst2, ActFirst3},
+                                        {ActPrior, ActPrior2, ActPrior3},
+                                        {ActNext, ActNext2, ActNext3},
+                                        {ActLast, ActLast2, ActLast3},
+                                        {ActLocate, ActLocate2, ActLocate3}};
+    for (const QList<QAction *> &t : twins)
+        for (int i = 1; i < t.size(); ++i) {
+            t[i]->setText(t[0]->text());
+            t[i]->setToolTip(t[0]->toolTip());
+            t[i]->setStatusTip(t[0]->statusTip());
+        }
+    sbSearch->setText(Commfun::GetDBString(QStringLiteral("TAS31001043"), 1));
+    // The value texts of the code columns, read once.
+    m_typeTexts = loadTexts(QStringLiteral("TAS31001"), 35, 4);
+    m_unitTexts = loadTexts(QStringLiteral("TAS31001"), 39, 4);
+    const auto label = [this](const char *name, const char *textId) {
+        if (auto *l = findChild<QLabel *>(QString::fromLatin1(name)))
+            l->setText(Commfun::GetDBString(QString::fromLatin1(textId), 1));
+    };
+    const char *const labels[][2] = {
+        {"lblTaskNo", "TAS31001002"},     {"lblTaskName", "TAS31001003"},  {"lblTaskState", "TAS31001004"},
+        {"lblTaskClass", "TAS31001005"},  {"lblWorkNo", "TAS31001052"},    {"lblExecutors", "TAS31001053"},
+        {"lblWorkPlan", "TAS31001055"},   {"lblWorkPlanStart", "TAS31001056"}, {"lblWorkPlanEnd", "TAS31001057"},
+        {"lblWorkDone", "TAS31001058"},   {"lblWorkStart", "TAS31001059"}, {"lblWorkEnd", "TAS31001060"},
+        {"lblSolution", "TAS31001072"},   {"lblReportNo", "TAS31001061"},  {"lblReportWork", "TAS31001063"},
+        {"lblReportRatio", "TAS31001062"}, {"lblFollowUp", "TAS31001067"}, {"lblReportFromTo", "TAS31001073"},
+        {"lblHelperWork", "TAS31001074"}, {"lblHelpers", "TAS31001075"},   {"lblHelperCompany", "TAS31001076"},
+        {"lblDelay", "TAS31001077"},      {"lblReportText", "TAS31001078"}};
+    for (const auto &l : labels)
+        label(l[0], l[1]);
+    if (pcWork) {
+        pcWork->setTabText(0, Commfun::GetDBString(QStringLiteral("TAS31001068"), 1));
+        pcWork->setTabText(1, Commfun::GetDBString(QStringLiteral("TAS31001069"), 1));
+        pcReport->setTabText(0, Commfun::GetDBString(QStringLiteral("TAS31001070"), 1));
+        pcReport->setTabText(1, Commfun::GetDBString(QStringLiteral("TAS31001071"), 1));
+        pcWork->setCurrentIndex(0);
+        pcReport->setCurrentIndex(0);
+    }
+    for (Level &l : m_levels)
+        l.grid->reloadCaptions();
+}
+
+void TrackingForm::ReportGetValue(const QString &name, QVariant &value)
+{
+    TBas100_01Form::ReportGetValue(name, value);
+    static const QRegularExpression textId(QStringLiteral("^(TAS|COM)\\d{8}$"));
+    if (textId.match(name).hasMatch())
+        value = Commfun::GetDBString(name, 1);
+}
+
+void TrackingForm::SetButtonState(bool busy)
+{
+    for (QAction *a : {ActFirst, ActPrior, ActNext, ActLast, ActLocate, ActSearch})
+        a->setEnabled(!busy);
+    ActPrint->setEnabled(!busy && hasRight(4));
+    ActExit->setEnabled(true);
+}
+
+void TrackingForm::declareCalcFields(ck::Query &query, Entry entry)
+{
+    const auto declare = [&query](const char *name, int size) {
+        ck::FieldDef def;
+        def.name = QString::fromLatin1(name);
+        def.type = ck::FieldType::String;
+        def.size = size;
+        def.calculated = true;
+        def.readOnly = true;
+        query.declareField(def);
+    };
+    declare("FUnit", 5);
+    if (entry == Entry::Project || entry == Entry::Task)
+        declare("FType", 20);
+    if (entry == Entry::WorkOrder)
+        declare("FExecutors", 200);
+    query.setOnCalcFields([this, entry](ck::CalcRecord &r) {
+        const auto v = [&r](const char *f) { return r.value(QString::fromLatin1(f)); };
+        switch (entry) {
+        case Entry::Project: {
+            // A project comes from a sales order (0) or elsewhere (1).
+            const QStringList types{m_typeTexts.value(0), m_typeTexts.value(3)};
+            r.setValue(QStringLiteral("FType"), codeText(types, v("T500_007")));
+            r.setValue(QStringLiteral("FUnit"), codeText(m_unitTexts, v("T500_010")));
+            break;
+        }
+        case Entry::Task:
+            r.setValue(QStringLiteral("FType"), codeText(m_typeTexts, v("T510_008")));
+            r.setValue(QStringLiteral("FUnit"), codeText(m_unitTexts, v("T510_011")));
+            break;
+        case Entry::WorkOrder:
+            r.setValue(QStringLiteral("FExecutors"), executorNames(v("T520_003").toString()));
+            r.setValue(QStringLiteral("FUnit"), codeText(m_unitTexts, v("T520_004")));
+            break;
+        case Entry::Report:
+            r.setValue(QStringLiteral("FUnit"), codeText(m_unitTexts, v("T530_007")));
+            break;
+        }
+    });
+}
+
+void TrackingForm::addLevel(QWidget *place, const char *gridName, const QString &sql, const QString &key, Entry entry,
                             const QList<ck::GridColumn> &columns, const QString &masterKey, const QString &detailField)
 {
     auto *grid = new ck::BrowseGrid(place);
+    grid->setObjectName(QString::fromLatin1(gridName));
     if (place && place->layout())
         place->layout()->addWidget(grid);
     auto *query = new ck::Query(&db());
-    m_levels.append(Level{grid, query, sql, key, entry, masterKey, detailField});
+    m_levels.append(Level{grid, query, sql, key, entry, masterKey, detailField, QVariant()});
     const int index = int(m_levels.size()) - 1;
-    if (entry == Entry::WorkOrder) {
-        // The executors by name, from the employees of the last search.
-        ck::FieldDef def;
-        def.name = QStringLiteral("FExecutors");
-        def.type = ck::FieldType::String;
-        def.size = 200;
-        def.calculated = true;
-        def.readOnly = true;
-        query->declareField(def);
-        query->setOnCalcFields([this](ck::CalcRecord &r) {
-            r.setValue(QStringLiteral("FExecutors"), executorNames(r.value(QStringLiteral("T520_003")).toString()));
-        });
-    }
+    if (entry == Entry::Task)
+        m_taskLevel = index;
+    declareCalcFields(*query, entry);
     grid->setDataSet(query);
     grid->setColumns(columns);
     grid->setFooterVisible(false);
+    grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid->view(), &QWidget::customContextMenuRequested, this,
+            [this, grid](const QPoint &at) { PopupMenu1->popup(grid->view()->viewport()->mapToGlobal(at)); });
     connect(grid, &ck::BrowseGrid::doubleClicked, this, [this] { runAction([this] { ActOpenExecute(); }); });
     if (index > 0) {
         ck::Query *master = m_levels.at(index - 1).query;
-        connect(master, &ck::DataSet::currentRowChanged, this, [this, index] { requery(index); });
+        const auto follow = [this, index] {
+            if (!m_frozen && !m_requerying)
+                runAction([this, index] { requery(index, false); });
+        };
+        connect(master, &ck::DataSet::currentRowChanged, this, follow);
+        connect(master, &ck::DataSet::resetDone, this, follow);
+    } else {
+        connect(query, &ck::DataSet::currentRowChanged, this, [this] { topScrolled(); });
+        const auto follow = [this] {
+            if (!m_frozen)
+                runAction([this] { requeryPrintSets(); });
+        };
+        connect(query, &ck::DataSet::currentRowChanged, this, follow);
+        connect(query, &ck::DataSet::resetDone, this, follow);
     }
+    const auto panes = [this] {
+        showTaskHeader();
+        showWorkDetail();
+        showReportDetail();
+    };
+    connect(query, &ck::DataSet::currentRowChanged, this, panes);
+    connect(query, &ck::DataSet::resetDone, this, panes);
 }
 
-void TrackingForm::requery(int level)
+void TrackingForm::setPrintSets(const QString &workOrders, const QString &reports, const QString &masterKey)
+{
+    m_printWorkSql = workOrders;
+    m_printReportSql = reports;
+    m_printMasterKey = masterKey;
+    declareCalcFields(ADOQuery1, Entry::WorkOrder);
+    declareCalcFields(ADOQuery2, Entry::Report);
+}
+
+void TrackingForm::requery(int level, bool force, bool cascade)
 {
     Level &l = m_levels[level];
     const Level &master = m_levels.at(level - 1);
+    const bool hasRow = master.query->isActive() && !master.query->isEmpty() && master.query->row() >= 0;
     // No master row: an impossible key keeps the level empty.
-    const QVariant key = master.query->isActive() && !master.query->isEmpty() && master.query->row() >= 0
-                             ? master.query->value(l.masterKey)
-                             : QVariant(QStringLiteral("\x01"));
+    QVariant key = hasRow ? master.query->value(l.masterKey) : QVariant();
+    if (!key.isValid() || key.isNull())
+        key = QStringLiteral("\x01");
+    if (!force && l.query->isActive() && key == l.lastKey)
+        return;
+    l.lastKey = key;
+    // The levels below are requeried once, here, not by every signal of the reopening.
+    const Freeze busy(m_requerying);
     l.query->close();
-    l.query->open(l.sql, {key.isValid() ? key : QVariant(QStringLiteral("\x01"))});
+    l.query->open(l.sql, {key});
     if (!l.query->isEmpty())
         l.query->first();
-    if (level + 1 < m_levels.size())
-        requery(level + 1);
+    if (cascade && level + 1 < m_levels.size())
+        requery(level + 1, true);
+}
+
+void TrackingForm::requeryPrintSets()
+{
+    if (m_printWorkSql.isEmpty() || m_levels.isEmpty())
+        return;
+    const ck::Query &top = *m_levels.first().query;
+    QVariant key = top.isActive() && !top.isEmpty() && top.row() >= 0 ? top.value(m_printMasterKey) : QVariant();
+    if (!key.isValid() || key.isNull())
+        key = QStringLiteral("\x01");
+    if (ADOQuery1.isActive() && ADOQuery1.property("key") == key)
+        return;
+    ADOQuery1.setProperty("key", key);
+    ADOQuery1.close();
+    ADOQuery1.open(m_printWorkSql, {key});
+    ADOQuery2.close();
+    ADOQuery2.open(m_printReportSql, {key});
 }
 
 void TrackingForm::openTop(const QString &sql, const QVariantList &params)
 {
-    if (ck::filterDialog().isBound())
+    // A filter the dialog left on the top set would hide rows of the new search.
+    if (ck::filterDialog().isBound() && ck::filterDialog().dataSet() == m_levels.first().query)
         ck::filterDialog().ClearFilter();
     loadEmployees();
     Level &top = m_levels[0];
     top.sql = sql;
-    top.query->close();
-    top.query->open(sql, params);
-    if (!top.query->isEmpty())
-        top.query->first();
+    {
+        // No following while the top set is replaced; the levels below are
+        // requeried once afterwards.
+        const Freeze freeze(m_frozen);
+        const Suspend suspend(*top.query);
+        top.query->close();
+        top.query->open(sql, params);
+        if (!top.query->isEmpty())
+            top.query->first();
+    }
     if (m_levels.size() > 1)
-        requery(1);
+        requery(1, true);
+    ADOQuery1.setProperty("key", QVariant());
+    requeryPrintSets();
+    showTaskHeader();
+    showWorkDetail();
+    showReportDetail();
 }
 
 void TrackingForm::loadEmployees()
@@ -159,6 +624,333 @@ QString TrackingForm::executorNames(const QString &list) const
     return names.join(QLatin1Char(','));
 }
 
+QStringList TrackingForm::stateNames(const QString &sql) const
+{
+    QStringList names;
+    const std::unique_ptr<ck::Cursor> c = db().select(sql);
+    while (c->next())
+        names << c->value(0).toString();
+    return names;
+}
+
+void TrackingForm::useStateColours(const QList<int> &levels)
+{
+    // Only a stored "Y" colours the rows; an account set that never saved
+    // its task parameters shows plain rows.
+    m_colouring = Commfun::GetSysParams(db(), QStringLiteral("TAS0010")) == QLatin1String("Y");
+    for (int level : levels) {
+        ck::BrowseGrid *grid = m_levels.at(level).grid;
+        if (!m_colouring) {
+            grid->setStyleHook(nullptr);
+            continue;
+        }
+        grid->setStyleHook([this, level](int row, const QString &, ck::CellStyle &style) {
+            if (const std::optional<QColor> c = rowColour(level, row))
+                style.textColor = *c;
+        });
+    }
+}
+
+std::optional<QColor> TrackingForm::rowColour(int level, int row)
+{
+    const ck::Query &q = *m_levels.at(level).query;
+    if (!q.isActive() || row < 0 || row >= q.recordCount() || !q.hasField(QStringLiteral("T120_005")))
+        return std::nullopt;
+    return trackingRowColour(m_colouring, q.value(row, QStringLiteral("T120_005")));
+}
+
+int TrackingForm::navLevelIndex(int level) const
+{
+    if (level == 1)
+        return 0;
+    const Entry wanted = level == 2 ? Entry::WorkOrder : Entry::Report;
+    for (int i = 0; i < m_levels.size(); ++i)
+        if (m_levels.at(i).entry == wanted)
+            return i;
+    return -1;
+}
+
+void TrackingForm::setNavEnabled(int level, const NavEnabled &state)
+{
+    QAction *const actions[3][4] = {{ActFirst, ActPrior, ActNext, ActLast},
+                                    {ActFirst2, ActPrior2, ActNext2, ActLast2},
+                                    {ActFirst3, ActPrior3, ActNext3, ActLast3}};
+    QAction *const *a = actions[level - 1];
+    a[0]->setEnabled(state.back);
+    a[1]->setEnabled(state.back);
+    a[2]->setEnabled(state.forward);
+    a[3]->setEnabled(state.forward);
+}
+
+void TrackingForm::navigate(int level, NavMove move)
+{
+    const int index = navLevelIndex(level);
+    if (index < 0)
+        return;
+    ck::Query &q = *m_levels[index].query;
+    if (!q.isActive() || q.isEmpty())
+        return;
+    switch (move) {
+    case NavMove::First:
+        q.first();
+        break;
+    case NavMove::Prior:
+        q.prior();
+        break;
+    case NavMove::Next:
+        q.next();
+        break;
+    case NavMove::Last:
+        q.last();
+        break;
+    }
+    m_levels[index].grid->syncToDataSet();
+    if (const std::optional<NavEnabled> state = navigatorState(q, move))
+        setNavEnabled(level, *state);
+}
+
+void TrackingForm::topScrolled()
+{
+    // Only the active form's level-1 navigator follows the scrolling.
+    if (m_frozen || !isActiveWindow() || m_levels.isEmpty())
+        return;
+    if (const std::optional<NavEnabled> state = navigatorState(*m_levels.first().query, std::nullopt))
+        setNavEnabled(1, *state);
+}
+
+void TrackingForm::ActLocateExecute(int level)
+{
+    const int index = navLevelIndex(level);
+    if (index < 0)
+        return;
+    ck::Query &q = *m_levels[index].query;
+    if (!q.isActive() || q.isEmpty()) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+        return;
+    }
+    Commfun::LocateDialog(&q);
+    m_levels[index].grid->syncToDataSet();
+}
+
+void TrackingForm::ActSearchExecute()
+{
+    if (m_levels.isEmpty())
+        return;
+    ck::TFilterDialog &dialog = ck::filterDialog();
+    dialog.setOnSelectField([this](const QString &field, QStringList &values) {
+        runAction([&] { FilterDialogSelectField(field, values); });
+    });
+    // The hook goes away again, also when the dialog fails.
+    struct ClearHook
+    {
+        ck::TFilterDialog &d;
+        ~ClearHook() { d.setOnSelectField(nullptr); }
+    } clear{dialog};
+    Commfun::FilterDialog(m_levels.first().query, true);
+}
+
+void TrackingForm::buildRightPane(QWidget *place, const QString &workSql, const QString &reportSql)
+{
+    auto *box = new QVBoxLayout(place);
+    box->setContentsMargins(0, 0, 0, 0);
+    const auto labelFor = [](QWidget *parent, const char *name, QWidget *buddy) {
+        auto *l = new QLabel(parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setBuddy(buddy);
+        return l;
+    };
+    // The current task.
+    auto *header = new QWidget(place);
+    auto *hg = new QGridLayout(header);
+    hg->setContentsMargins(4, 4, 4, 4);
+    edtTaskNo = showBox(header, "edtTaskNo");
+    edtTaskName = showBox(header, "edtTaskName");
+    edtTaskState = showBox(header, "edtTaskState");
+    edtTaskClass = showBox(header, "edtTaskClass");
+    hg->addWidget(labelFor(header, "lblTaskNo", edtTaskNo), 0, 0);
+    hg->addWidget(edtTaskNo, 0, 1);
+    hg->addWidget(labelFor(header, "lblTaskName", edtTaskName), 0, 2);
+    hg->addWidget(edtTaskName, 0, 3);
+    hg->addWidget(labelFor(header, "lblTaskState", edtTaskState), 1, 0);
+    hg->addWidget(edtTaskState, 1, 1);
+    hg->addWidget(labelFor(header, "lblTaskClass", edtTaskClass), 1, 2);
+    hg->addWidget(edtTaskClass, 1, 3);
+    hg->setColumnStretch(3, 1);
+    box->addWidget(header);
+
+    auto *split = new QSplitter(Qt::Vertical, place);
+    split->setObjectName(QStringLiteral("splRight"));
+    box->addWidget(split, 1);
+    // A page control: the list page with the level's grid, the detail page
+    // with the fields on the left and the level's navigator on the right.
+    const auto pages = [split](const char *name, QAction *const *nav, QWidget *&list, QWidget *&fields) {
+        auto *tabs = new QTabWidget(split);
+        tabs->setObjectName(QString::fromLatin1(name));
+        list = new QWidget(tabs);
+        auto *ll = new QVBoxLayout(list);
+        ll->setContentsMargins(0, 0, 0, 0);
+        auto *detail = new QWidget(tabs);
+        auto *dl = new QHBoxLayout(detail);
+        dl->setContentsMargins(4, 4, 0, 4);
+        fields = new QWidget(detail);
+        dl->addWidget(fields, 1);
+        auto *bar = new QToolBar(detail);
+        bar->setOrientation(Qt::Vertical);
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        for (int i = 0; i < 5; ++i)
+            bar->addAction(nav[i]);
+        dl->addWidget(bar);
+        tabs->addTab(list, QString());
+        tabs->addTab(detail, QString());
+        split->addWidget(tabs);
+        return tabs;
+    };
+    QWidget *workList = nullptr, *workFields = nullptr, *reportList = nullptr, *reportFields = nullptr;
+    QAction *const nav2[] = {ActFirst2, ActPrior2, ActNext2, ActLast2, ActLocate2};
+    QAction *const nav3[] = {ActFirst3, ActPrior3, ActNext3, ActLast3, ActLocate3};
+    pcWork = pages("pcWork", nav2, workList, workFields);
+    pcReport = pages("pcReport", nav3, reportList, reportFields);
+
+    // Work-order detail.
+    auto *wg = new QGridLayout(workFields);
+    wg->setContentsMargins(0, 0, 0, 0);
+    edtWorkNo = showBox(workFields, "edtWorkNo");
+    edtExecutors = showBox(workFields, "edtExecutors");
+    edtWorkPlan = showBox(workFields, "edtWorkPlan");
+    edtWorkPlanUnit = showBox(workFields, "edtWorkPlanUnit");
+    edtWorkPlanStart = showBox(workFields, "edtWorkPlanStart");
+    edtWorkPlanEnd = showBox(workFields, "edtWorkPlanEnd");
+    edtWorkDone = showBox(workFields, "edtWorkDone");
+    edtWorkDoneUnit = showBox(workFields, "edtWorkDoneUnit");
+    edtWorkStart = showBox(workFields, "edtWorkStart");
+    edtWorkEnd = showBox(workFields, "edtWorkEnd");
+    memSolution = showMemo(workFields, "memSolution");
+    wg->addWidget(labelFor(workFields, "lblWorkNo", edtWorkNo), 0, 0);
+    wg->addWidget(edtWorkNo, 0, 1);
+    wg->addWidget(labelFor(workFields, "lblExecutors", edtExecutors), 0, 2);
+    wg->addWidget(edtExecutors, 0, 3, 1, 3);
+    wg->addWidget(labelFor(workFields, "lblWorkPlan", edtWorkPlan), 1, 0);
+    wg->addWidget(edtWorkPlan, 1, 1);
+    wg->addWidget(edtWorkPlanUnit, 1, 2);
+    wg->addWidget(labelFor(workFields, "lblWorkPlanStart", edtWorkPlanStart), 1, 3);
+    wg->addWidget(edtWorkPlanStart, 1, 4);
+    wg->addWidget(labelFor(workFields, "lblWorkPlanEnd", edtWorkPlanEnd), 1, 5);
+    wg->addWidget(edtWorkPlanEnd, 1, 6);
+    wg->addWidget(labelFor(workFields, "lblWorkDone", edtWorkDone), 2, 0);
+    wg->addWidget(edtWorkDone, 2, 1);
+    wg->addWidget(edtWorkDoneUnit, 2, 2);
+    wg->addWidget(labelFor(workFields, "lblWorkStart", edtWorkStart), 2, 3);
+    wg->addWidget(edtWorkStart, 2, 4);
+    wg->addWidget(labelFor(workFields, "lblWorkEnd", edtWorkEnd), 2, 5);
+    wg->addWidget(edtWorkEnd, 2, 6);
+    wg->addWidget(labelFor(workFields, "lblSolution", memSolution), 3, 0, Qt::AlignTop);
+    wg->addWidget(memSolution, 3, 1, 1, 6);
+    wg->setRowStretch(3, 1);
+
+    // Progress-report detail.
+    auto *rg = new QGridLayout(reportFields);
+    rg->setContentsMargins(0, 0, 0, 0);
+    edtReportNo = showBox(reportFields, "edtReportNo");
+    edtReportFrom = showBox(reportFields, "edtReportFrom");
+    edtReportTo = showBox(reportFields, "edtReportTo");
+    edtReportWork = showBox(reportFields, "edtReportWork");
+    edtReportUnit = showBox(reportFields, "edtReportUnit");
+    edtReportRatio = showBox(reportFields, "edtReportRatio");
+    edtHelperWork = showBox(reportFields, "edtHelperWork");
+    edtHelperUnit = showBox(reportFields, "edtHelperUnit");
+    edtHelpers = showBox(reportFields, "edtHelpers");
+    edtHelperCompany = showBox(reportFields, "edtHelperCompany");
+    edtFollowUp = showBox(reportFields, "edtFollowUp");
+    edtDelay = showBox(reportFields, "edtDelay");
+    memReport = showMemo(reportFields, "memReport");
+    rg->addWidget(labelFor(reportFields, "lblReportNo", edtReportNo), 0, 0);
+    rg->addWidget(edtReportNo, 0, 1);
+    rg->addWidget(labelFor(reportFields, "lblReportFromTo", edtReportFrom), 0, 2);
+    rg->addWidget(edtReportFrom, 0, 3);
+    rg->addWidget(edtReportTo, 0, 4);
+    rg->addWidget(labelFor(reportFields, "lblReportWork", edtReportWork), 1, 0);
+    rg->addWidget(edtReportWork, 1, 1);
+    rg->addWidget(edtReportUnit, 1, 2);
+    rg->addWidget(labelFor(reportFields, "lblReportRatio", edtReportRatio), 1, 3);
+    rg->addWidget(edtReportRatio, 1, 4);
+    rg->addWidget(labelFor(reportFields, "lblHelperWork", edtHelperWork), 2, 0);
+    rg->addWidget(edtHelperWork, 2, 1);
+    rg->addWidget(edtHelperUnit, 2, 2);
+    rg->addWidget(labelFor(reportFields, "lblHelpers", edtHelpers), 2, 3);
+    rg->addWidget(edtHelpers, 2, 4);
+    rg->addWidget(labelFor(reportFields, "lblHelperCompany", edtHelperCompany), 3, 0);
+    rg->addWidget(edtHelperCompany, 3, 1, 1, 2);
+    rg->addWidget(labelFor(reportFields, "lblFollowUp", edtFollowUp), 3, 3);
+    rg->addWidget(edtFollowUp, 3, 4);
+    rg->addWidget(labelFor(reportFields, "lblDelay", edtDelay), 4, 0);
+    rg->addWidget(edtDelay, 4, 1, 1, 4);
+    rg->addWidget(labelFor(reportFields, "lblReportText", memReport), 5, 0, Qt::AlignTop);
+    rg->addWidget(memReport, 5, 1, 1, 4);
+    rg->setRowStretch(5, 1);
+
+    addLevel(workList, "dbgTas520", workSql, QStringLiteral("T520_001"), Entry::WorkOrder, trackedWorkOrderColumns(),
+             QStringLiteral("T510_001"), QStringLiteral("T520_002"));
+    addLevel(reportList, "dbgTas530", reportSql, QStringLiteral("T530_001"), Entry::Report, trackedReportColumns(),
+             QStringLiteral("T520_001"), QStringLiteral("T530_002"));
+}
+
+void TrackingForm::showTaskHeader()
+{
+    if (!edtTaskNo || m_levels.size() <= m_taskLevel)
+        return;
+    const ck::Query &t = *m_levels.at(m_taskLevel).query;
+    edtTaskNo->setText(currentText(t, QStringLiteral("T510_001")));
+    edtTaskName->setText(currentText(t, QStringLiteral("T510_002")));
+    edtTaskState->setText(currentText(t, QStringLiteral("T120_003")));
+    edtTaskClass->setText(currentText(t, QStringLiteral("T100_002")));
+}
+
+void TrackingForm::showWorkDetail()
+{
+    const int index = navLevelIndex(2);
+    if (!edtWorkNo || index < 0)
+        return;
+    const ck::Query &w = *m_levels.at(index).query;
+    const auto set = [&w](QLineEdit *e, const char *field, const QString &format = QString()) {
+        e->setText(currentText(w, QString::fromLatin1(field), format));
+    };
+    set(edtWorkNo, "T520_001");
+    set(edtExecutors, "FExecutors");
+    set(edtWorkPlan, "T520_005", kTwo);
+    set(edtWorkPlanUnit, "FUnit");
+    set(edtWorkPlanStart, "T520_006");
+    set(edtWorkPlanEnd, "T520_007");
+    set(edtWorkDone, "T520_008", kTwo);
+    set(edtWorkDoneUnit, "FUnit");
+    set(edtWorkStart, "T520_009");
+    set(edtWorkEnd, "T520_010");
+    memSolution->setPlainText(currentText(w, QStringLiteral("T520_011")));
+}
+
+void TrackingForm::showReportDetail()
+{
+    const int index = navLevelIndex(3);
+    if (!edtReportNo || index < 0)
+        return;
+    const ck::Query &r = *m_levels.at(index).query;
+    const auto set = [&r](QLineEdit *e, const char *field, const QString &format = QString()) {
+        e->setText(currentText(r, QString::fromLatin1(field), format));
+    };
+    set(edtReportNo, "T530_001");
+    set(edtReportFrom, "T530_005");
+    set(edtReportTo, "T530_006");
+    set(edtReportWork, "T530_004", kTwo);
+    set(edtReportUnit, "FUnit");
+    set(edtReportRatio, "T530_003", kPercent);
+    set(edtHelperWork, "T530_018", kTwo);
+    set(edtHelperUnit, "FUnit");
+    set(edtHelpers, "T530_017");
+    set(edtHelperCompany, "W150_003");
+    set(edtFollowUp, "T120_003");
+    set(edtDelay, "T530_009");
+    memReport->setPlainText(currentText(r, QStringLiteral("T530_008")));
+}
+
 void TrackingForm::ActOpenExecute()
 {
     for (const Level &l : m_levels) {
@@ -167,28 +959,33 @@ void TrackingForm::ActOpenExecute()
         if (!l.query->isActive() || l.query->isEmpty() || l.query->row() < 0)
             return;
         const QString key = l.query->value(l.key).toString();
+        std::optional<ck::WaitCursor> wait(std::in_place);
         switch (l.entry) {
         case Entry::Project: {
             TTas500_02Form dialog(this);
             dialog.OpenData(key);
+            wait.reset();
             runDialog(dialog);
             break;
         }
         case Entry::Task: {
             TTas510_02Form dialog(this);
             dialog.OpenData(key);
+            wait.reset();
             runDialog(dialog);
             break;
         }
         case Entry::WorkOrder: {
             TTas520_02Form dialog(this);
             dialog.OpenData(key, QString());
+            wait.reset();
             runDialog(dialog);
             break;
         }
         case Entry::Report: {
             TTas530_02Form dialog(this);
             dialog.OpenData(key);
+            wait.reset();
             runDialog(dialog);
             break;
         }
@@ -201,29 +998,51 @@ void TrackingForm::ActPrintExecute()
 {
     if (!hasRight(4) || m_levels.isEmpty() || !m_levels.first().query->isActive())
         return;
+    ck::Query &top = *m_levels.first().query;
+    if (top.isEmpty() || top.row() < 0)
+        return;
+    requeryPrintSets();
     ck::Report &report = ck::reportObject();
     struct Clear
     {
         ck::Report &report;
         ~Clear() { report.clear(); }
     } clear{report};
-    ck::Query &top = *m_levels.first().query;
     Commfun::PreparedReport(&top, FReportFile, &report, false);
-    // Details print under their master row: each level is bound by its
-    // master key, and requeried for every master row as the report walks.
+
+    // The detail chain under the top row: the levels shown between the top
+    // and the work orders (the tasks of a project), then the work orders
+    // and the reports of the whole chain, each printed under its parent row.
+    struct Detail
+    {
+        ck::DataSet *data;
+        QString masterField;
+        QString detailField;
+        QList<ck::GridColumn> columns;
+    };
+    QList<Detail> chain;
+    const int work = navLevelIndex(2);
+    for (int i = 1; i < work; ++i)
+        chain.append({m_levels[i].query, m_levels[i].masterKey, m_levels[i].detailField, m_levels[i].grid->columns()});
+    chain.append({&ADOQuery1, QStringLiteral("T510_001"), QStringLiteral("T520_002"), trackedWorkOrderColumns()});
+    chain.append({&ADOQuery2, QStringLiteral("T520_001"), QStringLiteral("T530_002"), trackedReportColumns()});
+
     ck::ReportTemplate &t = report.reportTemplate();
-    for (int i = 1; i < m_levels.size() && i <= 3; ++i) {
-        Level &l = m_levels[i];
-        if (!t.band(ck::BandKind::DetailData, i)) {
-            // A template without this level gets a band of the grid's first
+    t.keyField = m_levels.first().key;
+    for (int level = 1; level <= chain.size() && level <= 3; ++level) {
+        const Detail &d = chain.at(level - 1);
+        if (!t.band(ck::BandKind::DetailData, level)) {
+            // A template without this level gets a band of the level's first
             // columns, indented by level, so the whole chain prints.
             ck::ReportBand band;
             band.kind = ck::BandKind::DetailData;
-            band.level = i;
+            band.level = level;
             band.height = 16;
-            double x = t.margins.left() + 16 * i;
+            double x = t.margins.left() + 16 * level;
             const double right = t.pageSize.width() - t.margins.right();
-            for (const ck::GridColumn &c : l.grid->columns()) {
+            for (const ck::GridColumn &c : d.columns) {
+                if (!c.visible)
+                    continue;
                 const double w = std::max(40, c.width * 3 / 4);
                 if (x + w > right)
                     break;
@@ -242,17 +1061,24 @@ void TrackingForm::ActPrintExecute()
             band.top = bottom;
             t.bands.append(band);
         }
-        report.setDetailDataSet(i, l.query, {l.masterKey}, {l.detailField}, [this, i] { requery(i); });
+        report.setDetailDataSet(level, d.data, {d.masterField}, {d.detailField});
     }
+    report.setKey(top.value(m_levels.first().key));
     report.setValueCallback([this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
-    top.disableControls();
-    struct Enable
+
+    // The grids stand still while the report walks the sets; afterwards the
+    // levels follow the rows the report put back.
     {
-        ck::Query &q;
-        ~Enable() { q.enableControls(); }
-    } enable{top};
-    if (report.prepare() && !report.pages().isEmpty())
-        ck::showAnalysisReport(report);
+        const Freeze freeze(m_frozen);
+        std::vector<std::unique_ptr<Suspend>> suspended;
+        suspended.push_back(std::make_unique<Suspend>(top));
+        for (const Detail &d : chain)
+            suspended.push_back(std::make_unique<Suspend>(*d.data));
+        if (report.prepare() && !report.pages().isEmpty())
+            ck::showAnalysisReport(report);
+    }
+    for (int i = 1; i < m_levels.size(); ++i)
+        requery(i, false, false);
 }
 
 } // namespace tas
