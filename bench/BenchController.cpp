@@ -3,7 +3,12 @@
 // and a pass that finds nothing new. The baseline does the same work in
 // plain SQL through sqlite3: the database time, the session purge and list,
 // the definitions and recipients, and per definition one set-based insert of
-// the texts not stored yet.
+// the texts not stored yet (so it looks every text up at every pass, where
+// the controller skips the texts it remembers as stored: see looked_up).
+// The pass serves the sets side by side on its workers, so the baseline is
+// timed twice: one set after the other (baseline_ms, ratio) and on as many
+// threads as the pass has workers, one connection per set
+// (baseline_parallel_ms, ratio_parallel).
 #include "BenchCommon.h"
 #include "GenData.h"
 
@@ -11,11 +16,17 @@
 #include "controller/TscPass.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QThread>
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace bench {
 
@@ -180,8 +191,10 @@ public:
         for (BaselineSet &s : m_sets)
             if (!s.db) {
                 sqlite3_open_v2(s.file.toUtf8().constData(), &s.db, SQLITE_OPEN_READWRITE, nullptr);
-                // As the program's connections: no sync at every commit.
+                // As the controller's connections: no sync at every commit,
+                // pages read through a map of the file.
                 sqlite3_exec(s.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+                sqlite3_exec(s.db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
             }
     }
     void closeAll()
@@ -191,12 +204,39 @@ public:
             s.db = nullptr;
         }
     }
-    int runBaseline()
+    // One set after the other, or on `threads` threads taking the sets in
+    // turn (each connection used by one thread at a time).
+    int runBaseline(int threads = 1)
     {
         openAll();
-        int inserted = 0;
-        for (BaselineSet &s : m_sets)
-            inserted += baselineSet(s.db);
+        if (threads <= 1) {
+            int inserted = 0;
+            for (BaselineSet &s : m_sets)
+                inserted += baselineSet(s.db);
+            return inserted;
+        }
+        std::atomic<size_t> next{0};
+        std::atomic<int> inserted{0};
+        std::exception_ptr error;
+        std::mutex errorMutex;
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t) {
+            pool.emplace_back([&] {
+                for (size_t i = next++; i < m_sets.size(); i = next++) {
+                    try {
+                        inserted += baselineSet(m_sets[i].db);
+                    } catch (...) {
+                        std::lock_guard<std::mutex> lock(errorMutex);
+                        if (!error)
+                            error = std::current_exception();
+                    }
+                }
+            });
+        }
+        for (std::thread &t : pool)
+            t.join();
+        if (error)
+            std::rethrow_exception(error);
         return inserted;
     }
     // Forgets every stored alert, so the next pass is a first pass again.
@@ -221,6 +261,42 @@ std::unique_ptr<ck::TscPass> makePass(ck::Connection &catalogue, ck::SessionList
     return std::make_unique<ck::TscPass>(o, &sessions);
 }
 
+// Times the pass against both baselines in every iteration; `reset` runs
+// untimed before each baseline and after the last one.
+void timeAgainstBaselines(benchmark::State &state, const std::function<void()> &work,
+                          const std::function<void()> &baseline, const std::function<void()> &parallel,
+                          const std::function<void()> &reset)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [](const std::function<void()> &f) {
+        const auto t0 = Clock::now();
+        f();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    double workSeconds = 0, baseSeconds = 0, parallelSeconds = 0;
+    for (auto _ : state) {
+        workSeconds += timed(work);
+        state.PauseTiming();
+        if (reset)
+            reset();
+        baseSeconds += timed(baseline);
+        if (reset)
+            reset();
+        parallelSeconds += timed(parallel);
+        if (reset)
+            reset();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    if (n > 0 && baseSeconds > 0 && parallelSeconds > 0) {
+        state.counters["work_ms"] = workSeconds * 1000.0 / n;
+        state.counters["baseline_ms"] = baseSeconds * 1000.0 / n;
+        state.counters["ratio"] = workSeconds / baseSeconds;
+        state.counters["baseline_parallel_ms"] = parallelSeconds * 1000.0 / n;
+        state.counters["ratio_parallel"] = workSeconds / parallelSeconds;
+    }
+}
+
 void BM_ControllerPass(benchmark::State &state, bool first)
 {
     AlertSets sets;
@@ -234,17 +310,19 @@ void BM_ControllerPass(benchmark::State &state, bool first)
     ck::openCatalogue(catalogue, context().alertsHome());
     ck::SessionList sessions([](const char *) { return QString(); });
     std::unique_ptr<ck::TscPass> pass = makePass(catalogue, sessions);
-    int inserted = 0, baseInserted = 0;
+    ck::PassResult result;
+    int baseInserted = 0, parallelInserted = 0, workers = 0;
+    const auto work = [&] {
+        result = pass->run();
+        workers = pass->workerCount();
+    };
+    const int threads = qBound(1, QThread::idealThreadCount(), ck::TscPass::kMaxWorkers);
     if (first) {
         sets.clearAlerts();
         sets.closeAll();
-        timeAgainstBaseline(
-            state,
-            [&] { inserted = pass->run().inserted; },
-            [&] {
-                sets.closeAll();
-                baseInserted = sets.runBaseline();
-            },
+        timeAgainstBaselines(
+            state, work, [&] { baseInserted = sets.runBaseline(); },
+            [&] { parallelInserted = sets.runBaseline(threads); },
             [&] {
                 // A fresh controller on sets without alerts.
                 pass->closeConnections();
@@ -256,14 +334,17 @@ void BM_ControllerPass(benchmark::State &state, bool first)
         sets.clearAlerts();
         pass->run();
         sets.runBaseline();
-        timeAgainstBaseline(
-            state, [&] { inserted = pass->run().inserted; }, [&] { baseInserted = sets.runBaseline(); });
+        timeAgainstBaselines(
+            state, work, [&] { baseInserted = sets.runBaseline(); },
+            [&] { parallelInserted = sets.runBaseline(threads); }, {});
     }
+    state.counters["workers"] = workers;
     pass->closeConnections();
     state.counters["sets"] = double(sets.size());
-    state.counters["inserted"] = inserted;
+    state.counters["inserted"] = result.inserted;
+    state.counters["looked_up"] = result.lookedUp;
     state.counters["baseline_inserted"] = baseInserted;
-    if (inserted != baseInserted)
+    if (result.inserted != baseInserted || result.inserted != parallelInserted)
         state.SkipWithError("the pass and the baseline disagree on the rows written");
 }
 
@@ -271,6 +352,11 @@ void BM_ControllerPass(benchmark::State &state, bool first)
 
 void registerControllerBenchmarks()
 {
+    // As VeTsc does at its start (before any database is opened here): no
+    // allocation statistics in SQLite, whose one lock the pass's workers
+    // would queue on. It holds for the whole process, every benchmark and
+    // baseline alike.
+    ck::PrepareEnginesForWorkers();
     registerGuarded("ControllerPass/first", [](benchmark::State &s) { BM_ControllerPass(s, true); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()

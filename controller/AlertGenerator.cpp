@@ -7,6 +7,9 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
+#include <functional>
+#include <optional>
+
 namespace ck {
 
 namespace {
@@ -63,7 +66,7 @@ QSet<QString> storedTexts(Connection &db, const QStringList &texts)
             params.append(at + i < texts.size() ? QVariant(texts.at(at + i)) : QVariant());
         at += size;
         const QVariantList rows = db.column(
-            QStringLiteral("select distinct S910_003 from SYS910 where S910_003 in (") + inList(size) + QLatin1Char(')'),
+            QStringLiteral("select S910_003 from SYS910 where S910_003 in (") + inList(size) + QLatin1Char(')'),
             params);
         for (const QVariant &v : rows)
             found.insert(v.toString());
@@ -96,62 +99,204 @@ void insertRows(Connection &db, const QList<QVariantList> &rows)
     }
 }
 
-// The new occurrences of one definition; returns the rows inserted.
-int runDefinition(Connection &db, const Definition &def, const QList<Recipient> &recipients,
-                  const QDateTime &serverNow, const QDateTime &clockNow, GenerateResult &result)
-{
-    const QString sql = DefinitionStatement(def.tables, def.condition);
+// The columns of the tables a pass reads, by lower-case table name; read
+// once per pass and account set.
+using TableColumns = QHash<QString, TableInfo>;
 
-    // Texts in the order of the result, each once, cut to the stored length.
-    QStringList texts;
-    {
-        QSet<QString> seen;
-        ReadOnlyScope readOnly(db);
-        auto cursor = db.select(sql);
-        QHash<QString, int> byName;
-        for (int i = 0; i < cursor->columnCount(); ++i)
-            byName.insert(cursor->columnNames().at(i).toLower(), i);
-        const Cursor *current = cursor.get();
-        const AlterComm::ColumnValue column = [&](const QString &name) -> std::optional<QVariant> {
-            const auto it = byName.constFind(name.toLower());
-            if (it == byName.constEnd())
+// The statement of a definition reading only the columns its tokens name:
+// "select T.c1,T.c2 from <tables> where <condition>", the same rows as
+// "select *" with far less to fetch. Each token's column is the one
+// "select *" would give for its name (the last table of the list that has
+// it). Nothing (the caller reads "select *") when that cannot be told for
+// sure: a table named twice, one the catalogue does not show, a token whose
+// column is in none of the tables.
+std::optional<QString> narrowStatement(Connection &db, const Definition &def, const AlterComm::AlertTemplate &templ,
+                                       TableColumns &tables, QList<int> &tokenColumn)
+{
+    if (!ck::isAlertTableList(def.tables))
+        return std::nullopt;
+    QStringList names;
+    QSet<QString> seen;
+    for (const QString &t : def.tables.split(QLatin1Char(','))) {
+        const QString name = t.trimmed();
+        if (seen.contains(name.toLower()))
+            return std::nullopt;
+        seen.insert(name.toLower());
+        names.append(name);
+    }
+    QHash<QString, QString> owner;    // lower-case column -> TABLE.column
+    for (const QString &name : std::as_const(names)) {
+        auto it = tables.find(name.toLower());
+        if (it == tables.end()) {
+            TableInfo info;
+            try {
+                info = db.tableInfo(name);
+            } catch (const DbError &) {
                 return std::nullopt;
-            return current->value(*it);
-        };
-        while (cursor->next()) {
-            QString bad;
-            const std::optional<QString> text = AlterComm::BuildAlertText(def.name, def.templ, column, &bad);
-            if (!text)
-                throw DbError::fromTextId(QStringLiteral("TSC00001020"), {bad}, sql);
-            const QString clipped = AlterComm::ClipAlertText(*text);
-            if (!seen.contains(clipped)) {
-                seen.insert(clipped);
-                texts.append(clipped);
             }
+            it = tables.insert(name.toLower(), info);
+        }
+        if (!it->exists)
+            return std::nullopt;
+        for (const QString &column : std::as_const(it->columns)) {
+            if (!Dialect::isIdentifier(column))
+                return std::nullopt;
+            owner.insert(column.toLower(), name + QLatin1Char('.') + column);
         }
     }
+    QStringList select;
+    QHash<QString, int> position;
+    tokenColumn.clear();
+    for (int i = 0; i < templ.tokenCount(); ++i) {
+        const QString column = templ.column(i).toLower();
+        if (column.isEmpty()) {
+            tokenColumn.append(-1);     // an empty token: the text fails at this token
+            continue;
+        }
+        const auto o = owner.constFind(column);
+        if (o == owner.constEnd())
+            return std::nullopt;
+        auto p = position.constFind(column);
+        if (p == position.constEnd()) {
+            p = position.insert(column, int(select.size()));
+            select.append(*o);
+        }
+        tokenColumn.append(*p);
+    }
+    QString sql = QStringLiteral("select ") + (select.isEmpty() ? QStringLiteral("1") : select.join(QLatin1Char(',')))
+        + QStringLiteral(" from ") + names.join(QLatin1Char(','));
+    const QString where = ck::translateAlertTokens(def.condition).trimmed();
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    return sql;
+}
+
+// Runs `sql` and hands the alert text of each result row, in the order of
+// the rows, cut to the stored length, to `take`. `columns` gives the result
+// column of each token for the result's column names (-1: none).
+template <typename Take>
+void readTexts(Connection &db, const Definition &def, const AlterComm::AlertTemplate &templ, const QString &sql,
+               const std::function<QList<int>(const QStringList &names)> &columns, Take &&take)
+{
+    ReadOnlyScope readOnly(db);
+    auto cursor = db.select(sql);
+    const QList<int> tokenColumn = columns(cursor->columnNames());
+    const Cursor *current = cursor.get();
+    const auto value = [&](int token) -> std::optional<QVariant> {
+        const int c = tokenColumn.at(token);
+        if (c < 0)
+            return std::nullopt;
+        return current->value(c);
+    };
+    while (cursor->next()) {
+        QString bad;
+        const std::optional<QString> text = templ.build(def.name, value, &bad);
+        if (!text)
+            throw DbError::fromTextId(QStringLiteral("TSC00001020"), {bad}, sql);
+        take(AlterComm::ClipAlertText(*text));
+    }
+}
+
+// `memory`: the texts known stored, each marked with the pass that last met
+// it (a text found there is looked up no more); `inserted` gets the rows
+// written and the highest row id right before they were committed.
+struct Learned
+{
+    QHash<QString, quint32> *memory = nullptr;
+    quint32 pass = 0;
+    qint64 inserted = 0;
+    qint64 maxRowId = -1;
+};
+
+// The new occurrences of one definition; returns the rows inserted.
+int runDefinition(Connection &db, const Definition &def, const QList<Recipient> &recipients,
+                  const QDateTime &serverNow, const QDateTime &clockNow, TableColumns &tables,
+                  GenerateResult &result, Learned *learned)
+{
+    const AlterComm::AlertTemplate templ(def.templ);
+    QHash<QString, quint32> *memory = learned ? learned->memory : nullptr;
+
+    // The texts not remembered as stored, in the order of the result, each
+    // once. The narrow statement reads the same rows; should it fail,
+    // "select *" runs as well, so a faulty definition fails exactly as it
+    // always did.
+    QStringList unknown;
+    QSet<QString> once;
+    const auto take = [&](QString text) {
+        if (memory) {
+            const auto it = memory->find(text);
+            if (it != memory->end()) {
+                *it = learned->pass;
+                return;
+            }
+        }
+        if (!once.contains(text)) {
+            once.insert(text);
+            unknown.append(std::move(text));
+        }
+    };
+    bool done = false;
+    QList<int> narrowColumns;
+    if (const std::optional<QString> narrow = narrowStatement(db, def, templ, tables, narrowColumns)) {
+        try {
+            readTexts(db, def, templ, *narrow, [&](const QStringList &) { return narrowColumns; }, take);
+            done = true;
+        } catch (const DbError &) {
+            unknown.clear();
+            once.clear();
+        }
+    }
+    if (!done) {
+        readTexts(db, def, templ, DefinitionStatement(def.tables, def.condition),
+                  [&](const QStringList &names) {
+                      // By name, ignoring case; of equal names the last column.
+                      QHash<QString, int> byName;
+                      for (int i = 0; i < names.size(); ++i)
+                          byName.insert(names.at(i).toLower(), i);
+                      QList<int> columns;
+                      for (int i = 0; i < templ.tokenCount(); ++i)
+                          columns.append(byName.value(templ.column(i).toLower(), -1));
+                      return columns;
+                  },
+                  take);
+    }
     // Without recipients nothing is stored (the texts are made again next time).
-    if (texts.isEmpty() || recipients.isEmpty())
+    if (unknown.isEmpty() || recipients.isEmpty())
         return 0;
 
-    const QSet<QString> stored = storedTexts(db, texts);
+    result.lookedUp += int(unknown.size());
+    const QSet<QString> stored = storedTexts(db, unknown);
     QList<QVariantList> rows;
-    int newTexts = 0;
-    for (const QString &text : std::as_const(texts)) {
+    QStringList fresh;
+    for (const QString &text : std::as_const(unknown)) {
         if (stored.contains(text))
             continue;
-        ++newTexts;
+        fresh.append(text);
         for (const Recipient &r : recipients) {
             rows.append({def.id, clockNow, text, def.copy, r.user, 1, r.mail, false, r.sms, false,
                          AlterComm::GetDueTime(r.type, r.time, serverNow), r.language});
         }
     }
+    if (memory) {
+        for (const QString &text : stored)
+            memory->insert(text, learned->pass);
+    }
     if (rows.isEmpty())
         return 0;
     Transaction tx(db);
     insertRows(db, rows);
+    qint64 maxRowId = -1;
+    if (memory)
+        maxRowId = db.value(QStringLiteral("select max(rowid) from SYS910")).toLongLong();
     tx.commit();
-    result.newTexts += newTexts;
+    if (memory) {
+        // Only committed rows are remembered.
+        for (const QString &text : std::as_const(fresh))
+            memory->insert(text, learned->pass);
+        learned->inserted += rows.size();
+        learned->maxRowId = maxRowId;
+    }
+    result.newTexts += int(fresh.size());
     return int(rows.size());
 }
 
@@ -171,7 +316,35 @@ QString DefinitionStatement(const QString &tables, const QString &condition)
     return sql;
 }
 
-GenerateResult GenerateAlerts(Connection &db, const QDateTime &serverNow, const QDateTime &clockNow)
+void StoredTexts::clear()
+{
+    m_valid = false;
+    m_dataVersion = m_rows = m_maxRowId = -1;
+    m_texts.clear();
+}
+
+// Keeps the memory when SYS910 cannot have changed behind this connection:
+// no other connection committed anything since the last check, or SYS910
+// has the rows and the highest row id this connection left. Drops it
+// otherwise, and notes what holds now.
+void StoredTexts::check(Connection &db)
+{
+    const qint64 version = db.value(QStringLiteral("PRAGMA data_version")).toLongLong();
+    if (m_valid && version == m_dataVersion)
+        return;
+    const QVariantList f = db.row(QStringLiteral("select count(*),coalesce(max(rowid),0) from SYS910"));
+    const qint64 rows = f.value(0).toLongLong();
+    const qint64 maxRowId = f.value(1).toLongLong();
+    if (!(m_valid && rows == m_rows && maxRowId == m_maxRowId))
+        m_texts.clear();
+    m_valid = true;
+    m_dataVersion = version;
+    m_rows = rows;
+    m_maxRowId = maxRowId;
+}
+
+GenerateResult GenerateAlerts(Connection &db, const QDateTime &serverNow, const QDateTime &clockNow,
+                              StoredTexts *memory)
 {
     GenerateResult result;
     QList<Definition> definitions;
@@ -209,13 +382,35 @@ GenerateResult GenerateAlerts(Connection &db, const QDateTime &serverNow, const 
         }
     }
 
+    Learned learned;
+    if (memory && db.kind() == DbKind::Embedded) {
+        memory->check(db);
+        learned.memory = &memory->m_texts;
+        learned.pass = ++memory->m_pass;
+    } else if (memory) {
+        memory->clear();
+    }
+
+    TableColumns tables;
     for (const Definition &def : std::as_const(definitions)) {
         ++result.definitions;
         try {
-            result.inserted += runDefinition(db, def, recipients.value(def.id), serverNow, clockNow, result);
+            result.inserted += runDefinition(db, def, recipients.value(def.id), serverNow, clockNow, tables, result,
+                                             learned.memory ? &learned : nullptr);
         } catch (const DbError &e) {
             result.failures.append({def.id, def.name, e.message()});
         }
+    }
+
+    if (learned.memory) {
+        // Texts no definition gave in this pass are let go.
+        const quint32 pass = learned.pass;
+        memory->m_texts.removeIf([pass](const QHash<QString, quint32>::iterator &it) { return it.value() != pass; });
+        if (memory->m_texts.size() > StoredTexts::kMaxTexts)
+            memory->m_texts.clear();
+        memory->m_rows += learned.inserted;
+        if (learned.maxRowId >= 0)
+            memory->m_maxRowId = learned.maxRowId;
     }
     return result;
 }

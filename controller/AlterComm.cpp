@@ -16,11 +16,15 @@ QString ReplaceAll(const QString &token, const QString &value, const QString &te
 {
     if (token.isEmpty())
         return text;
+    qsizetype at = text.indexOf(token);
+    if (at < 0)
+        return text;
     QString out;
-    out.reserve(text.size());
+    out.reserve(text.size() + value.size());
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = text.indexOf(token, from);
+        if (from > 0)
+            at = text.indexOf(token, from);
         if (at < 0)
             break;
         out += QStringView(text).mid(from, at - from);
@@ -94,10 +98,11 @@ QString ValueText(const QVariant &value)
     }
 }
 
-std::optional<QString> BuildAlertText(const QString &name, const QString &templ, const ColumnValue &column,
-                                      QString *badToken)
+AlertTemplate::AlertTemplate(const QString &templ)
+    : m_templ(templ)
 {
-    QString work = templ;
+    // The markers pair as the scan meets them; the tokens depend on the
+    // template alone, never on the values put in.
     qsizetype open = -1;
     qsizetype close = -1;
     for (qsizetype i = 0; i < templ.size(); ++i) {
@@ -110,22 +115,24 @@ std::optional<QString> BuildAlertText(const QString &name, const QString &templ,
             continue;
         const QString token = open < close ? templ.mid(open + 1, close - open - 1) : QString();
         const qsizetype dot = token.indexOf(QLatin1Char('.'));
-        const QString columnName = dot >= 0 ? token.mid(dot + 1) : token;
-        const std::optional<QVariant> value = columnName.isEmpty() ? std::nullopt : column(columnName);
-        if (!value) {
-            if (badToken)
-                *badToken = token;
-            return std::nullopt;
-        }
-        work = ReplaceAll(token, ValueText(*value), work);
+        m_tokens.append(token);
+        m_columns.append(dot >= 0 ? token.mid(dot + 1) : token);
         open = close = -1;
     }
-    return name + QStringLiteral(": ") + work;
+}
+
+std::optional<QString> BuildAlertText(const QString &name, const QString &templ, const ColumnValue &column,
+                                      QString *badToken)
+{
+    const AlertTemplate parsed(templ);
+    return parsed.build(name, [&](int i) { return column(parsed.column(i)); }, badToken);
 }
 
 QString ClipAlertText(const QString &text)
 {
     // Count code points, as the engines do, and never split a surrogate pair.
+    if (text.size() <= kAlertTextLength)
+        return text;     // no more code points than UTF-16 units
     qsizetype i = 0;
     int count = 0;
     while (i < text.size() && count < kAlertTextLength) {

@@ -8,6 +8,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
 
 #include <functional>
 #include <optional>
@@ -56,6 +58,45 @@ using ColumnValue = std::function<std::optional<QVariant>(const QString &column)
 // no column of the result.
 std::optional<QString> BuildAlertText(const QString &name, const QString &templ, const ColumnValue &column,
                                       QString *badToken = nullptr);
+
+// A template read once for the many rows of a result: its tokens in the
+// order the scan meets them, each with the column it names (empty for an
+// empty token, which no column matches). build() gives exactly what
+// BuildAlertText gives, with the value of token i from `value(i)`.
+class AlertTemplate
+{
+public:
+    explicit AlertTemplate(const QString &templ);
+
+    int tokenCount() const { return int(m_tokens.size()); }
+    const QString &token(int i) const { return m_tokens.at(i); }
+    const QString &column(int i) const { return m_columns.at(i); }
+
+    // `value(i)` gives std::optional<QVariant>: nullopt when the result has
+    // no column for token i.
+    template <typename TokenValue>
+    std::optional<QString> build(const QString &name, const TokenValue &value, QString *badToken = nullptr) const
+    {
+        QString work = m_templ;
+        for (int i = 0; i < m_tokens.size(); ++i) {
+            const std::optional<QVariant> v = m_columns.at(i).isEmpty() ? std::nullopt : value(i);
+            if (!v) {
+                if (badToken)
+                    *badToken = m_tokens.at(i);
+                return std::nullopt;
+            }
+            // Each token is replaced in the whole working text, values put
+            // in by the tokens before it included.
+            work = ReplaceAll(m_tokens.at(i), ValueText(*v), work);
+        }
+        return name + QStringLiteral(": ") + work;
+    }
+
+private:
+    QString m_templ;
+    QStringList m_tokens;
+    QStringList m_columns;
+};
 
 // The stored length of an alert text: the column holds 255 characters, so
 // longer texts are cut, at a character boundary, for the look-up and the

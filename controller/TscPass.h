@@ -10,6 +10,15 @@
 // Connections stay open between passes (one per account set, reopened when
 // its catalogue row changes or a statement failed), so a pass that finds
 // nothing new costs a few statements per account set.
+//
+// The account sets of a pass are served side by side on a small pool of
+// worker threads. Each account set keeps its connection on one worker (a
+// connection belongs to the thread that opened it), account sets on the
+// same database share a worker and so run one after the other, in catalogue
+// order. Everything the caller sees happens on the calling thread and in
+// catalogue order as before: session list, events, mails (sent through the
+// caller's transport), results; a set mails only once the sets before it
+// have mailed. While it waits the calling thread runs keepAlive.
 #pragma once
 
 #include "controller/AlertMailer.h"
@@ -23,11 +32,21 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace ck {
+
+// Call once at program start, before any database is opened: SQLite keeps
+// statistics of its allocations under one lock shared by every connection,
+// which the workers of a pass would otherwise queue on (nothing here reads
+// those statistics). False when SQLite was already in use.
+bool PrepareEnginesForWorkers();
 
 // One account set as the catalogue's SYS000 lists it.
 struct CatalogueEntry
@@ -64,12 +83,15 @@ struct PassResult
     int unreachable = 0;
     int purged = 0;
     int inserted = 0;
+    int lookedUp = 0;          // texts looked up in SYS910 (not remembered)
     int mails = 0;
 };
 
 class TscPass
 {
 public:
+    static constexpr int kMaxWorkers = 8;
+
     struct Options
     {
         QString homeFolder;
@@ -79,10 +101,15 @@ public:
         MailTransport *transport = nullptr;
         std::function<MailTexts(int language)> mailTexts;
         std::function<void(const TscEvent &)> report;
-        // Called between account sets and mails so the window stays alive.
+        // Called on the calling thread between account sets and, while it
+        // waits for the workers, every few hundredths of a second, so the
+        // window stays alive.
         std::function<void()> keepAlive;
-        // Machine clock (S910_002); tests fix it.
+        // Machine clock (S910_002); tests fix it. Called from the workers,
+        // one call at a time.
         std::function<QDateTime()> clock;
+        // Workers at most (0: one per processor, at most kMaxWorkers).
+        int workers = 0;
     };
 
     TscPass(Options options, SessionList *sessions);
@@ -102,28 +129,43 @@ public:
     void logout(int number, qint64 userId);
 
     // Closes every account-set connection (before the program ends or when
-    // the main program asks for the files).
+    // the main program asks for the files). Asked during a pass, it cancels
+    // the pass and closes them once the pass has ended.
     void closeConnections();
 
+    // The worker threads started so far (they stay until the pass object
+    // goes, idle between passes).
+    int workerCount() const { return int(m_workers.size()); }
+
 private:
-    Connection &connectionFor(const CatalogueEntry &entry);
-    void dropConnection(int number);
+    class Worker;
+    struct Slot;
+    struct Job;
+
+    Slot &slotFor(const CatalogueEntry &entry);
+    void closeSlot(int number);
+    int pickWorker(const QString &target);
+    void work(Job &job, const TscSettings &settings, bool mailWanted);
+    void apply(Job &job, PassResult &result);
     void raise(const QString &key, const char *textId, const QStringList &args);
-    void serve(const CatalogueEntry &entry, PassResult &result, bool &mailServerDown);
+    // Runs `fn` on the calling thread of run() when the job's turn has come
+    // (all sets before it are done); the worker waits meanwhile.
+    void onCaller(Job &job, const std::function<void()> &fn);
 
     Options m_options;
     SessionList *m_sessions;
-    struct Pooled
-    {
-        CatalogueEntry entry;
-        std::unique_ptr<Connection> connection;
-    };
-    std::map<int, Pooled> m_pool;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    std::map<int, std::unique_ptr<Slot>> m_slots;
     QSet<QString> m_previous;      // problems reported in the last pass
     QSet<QString> m_current;
     QSet<int> m_unreachable;
     bool m_running = false;
-    bool m_cancel = false;
+    std::atomic<bool> m_cancel{false};
+    std::mutex m_mutex;            // the jobs of a running pass
+    std::condition_variable m_changed;
+    std::mutex m_clockMutex;
+    bool m_mailServerDown = false;
+    bool m_closeAfterPass = false;
 };
 
 } // namespace ck

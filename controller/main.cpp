@@ -3,6 +3,7 @@
 #include "controller/TscChannel.h"
 #include "controller/TscData.h"
 #include "controller/TscMain.h"
+#include "controller/TscPass.h"
 #include "corekit/base/QtTranslations.h"
 #include "corekit/base/Registry.h"
 #include "corekit/core/CrashHandler.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char **argv)
 {
+    ck::PrepareEnginesForWorkers();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VeTsc"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora Transaction Services Control"));

@@ -29,7 +29,10 @@ void createTables(Connection &db)
                                "  A100_001 autoinc\n"
                                "  A100_002 string(30)\n"
                                "  A100_003 int\n"
-                               "  A100_004 string(400)\n"),
+                               "  A100_004 string(400)\n"
+                               "table ALT200\n"
+                               "  A200_001 int\n"
+                               "  A100_002 string(30)\n"),
                 QStringLiteral("alt.ddm"));
     SchemaBuilder::createTables(db, model);
 }
@@ -307,6 +310,80 @@ TEST_P(AlertDbTest, FailedServerKeepsRowsForTheNextPass)
     EXPECT_EQ(count(conn(), QStringLiteral("S910_008=0")), 2);
 }
 
+TEST_P(AlertDbTest, TokensReadTheColumnSelectStarGives)
+{
+    // Both tables have A100_002: of equal names the last table's column
+    // counts, as it always has with "select *".
+    addUser(conn(), 1, QStringLiteral("u1"), QStringLiteral("a@example.com"));
+    addItem(conn(), QStringLiteral("item"), 1);
+    conn().exec(QStringLiteral("insert into ALT200 (A200_001,A100_002) values (1,'other')"));
+    struct Case
+    {
+        const char *tables, *expected;
+    };
+    const Case cases[] = {{"ALT100,ALT200", "N: [other] [1]"}, {"ALT200, ALT100", "N: [item] [1]"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tables);
+        conn().exec(QStringLiteral("delete from SYS910"));
+        conn().exec(QStringLiteral("delete from SYS910B"));
+        conn().exec(QStringLiteral("delete from SYS910A"));
+        const qint64 def = addDefinition(conn(), QStringLiteral("N"), QStringLiteral("[ALT100.A100_002] [ALT200.A200_001]"),
+                                         QStringLiteral("[ALT100.A100_003] < 10"), QString::fromLatin1(c.tables));
+        addRecipient(conn(), def, 1, true, 0, 0, 0);
+        const GenerateResult r = GenerateAlerts(conn(), serverNow(conn()), serverNow(conn()));
+        EXPECT_TRUE(r.failures.isEmpty());
+        EXPECT_EQ(conn().column(QStringLiteral("select S910_003 from SYS910")).value(0).toString().toStdString(),
+                  c.expected);
+        EXPECT_EQ(count(conn()), 1);
+    }
+}
+
+TEST_P(AlertDbTest, RemembersStoredTextsOnlyWhileSys910IsUnchanged)
+{
+    addUser(conn(), 1, QStringLiteral("u1"), QStringLiteral("a@example.com"));
+    for (const char *code : {"A1", "B2", "C3"})
+        addItem(conn(), QString::fromLatin1(code), 1);
+    const qint64 def = addDefinition(conn(), QStringLiteral("D"), QStringLiteral("[ALT100.A100_002]"), QStringLiteral("1=1"));
+    addRecipient(conn(), def, 1, true, 0, 0, 0);
+    const bool remembers = conn().kind() == DbKind::Embedded;   // no sure sign of change on PostgreSQL
+
+    StoredTexts memory;
+    const QDateTime now = serverNow(conn());
+    GenerateResult r = GenerateAlerts(conn(), now, now, &memory);
+    EXPECT_EQ(r.inserted, 3);
+    EXPECT_EQ(r.lookedUp, 3);
+
+    // Another session changes something; the next pass sees it or keeps
+    // trusting what it remembers.
+    Connection other;
+    db().openAnother(other);
+    struct Case
+    {
+        const char *what, *sql;
+        int lookedUp, inserted;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr, remembers ? 0 : 3, 0},
+        {"another table", "insert into SYS500E (S500E_001,S500E_006) values (7,0)", remembers ? 0 : 3, 0},
+        {"a stored text deleted", "delete from SYS910 where S910_003='D: [B2]'", 3, 1},
+        {"a row deleted, another added", "delete from SYS910 where S910_003='D: [A1]';"
+                                         "insert into SYS910 (S910_001,S910_003,S910_005) values (0,'x',1)", 3, 1},
+        {"read state set", "update SYS910 set S910_006=2", remembers ? 0 : 3, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.sql) {
+            for (const QString &statement : QString::fromLatin1(c.sql).split(QLatin1Char(';')))
+                other.exec(statement);
+        }
+        r = GenerateAlerts(conn(), now, now, &memory);
+        EXPECT_EQ(r.lookedUp, c.lookedUp);
+        EXPECT_EQ(r.inserted, c.inserted);
+        EXPECT_EQ(count(conn(), QStringLiteral("S910_001=") + QString::number(def)), 3);
+    }
+    other.close();
+}
+
 VE_INSTANTIATE_DB_TEST(AlertDbTest);
 
 namespace {
@@ -401,3 +478,118 @@ TEST_P(CataloguePassTest, ServesEveryReachableAccountSetOnce)
 
 INSTANTIATE_TEST_SUITE_P(Engines, CataloguePassTest, ::testing::Values(DbKind::Embedded, DbKind::Server),
                          test::engineParamName);
+
+TEST_P(CataloguePassTest, SetsServedSideBySideReportInCatalogueOrder)
+{
+    if (GetParam() == DbKind::Server && !test::postgresAvailable())
+        GTEST_SKIP() << "VEERP_TEST_PG not set";
+    test::TempHome home;
+    Connection catalogue;
+    openCatalogue(catalogue, home.path());
+    // S1 on the engine under test, the others on SQLite; "Twin" names S2's
+    // database again, S4 has a faulty definition besides its good one.
+    std::vector<std::unique_ptr<test::TestDb>> dbs;
+    dbs.push_back(std::make_unique<test::TestDb>(GetParam()));
+    for (int i = 2; i <= 5; ++i)
+        dbs.push_back(std::make_unique<test::TestDb>(DbKind::Embedded));
+    for (int i = 0; i < 5; ++i)
+        seedAccountSet(dbs.at(size_t(i))->conn(), QStringLiteral("I%1").arg(i + 1));
+    const qint64 faulty = addDefinition(dbs.at(3)->conn(), QStringLiteral("Faulty"), QStringLiteral("[ALT100.NOPE]"),
+                                        QStringLiteral("1=1"));
+    addRecipient(dbs.at(3)->conn(), faulty, 1, true, 0, 0, 0);
+    const QString insert = QStringLiteral("insert into VeDatabase (FName,FPath,FType,FHost,FUser,FPass) values (?,?,?,?,?,?)");
+    const auto add = [&](const QString &name, const test::TestDb &db) {
+        catalogue.exec(insert, {name, db.database(), int(db.kind()), db.host(), db.user(), db.password()});
+    };
+    add(QStringLiteral("S1"), *dbs.at(0));
+    catalogue.exec(insert, {QStringLiteral("Broken"), QStringLiteral("Data/missing.db"), 0, QString(), QString(), QString()});
+    add(QStringLiteral("S2"), *dbs.at(1));
+    add(QStringLiteral("S3"), *dbs.at(2));
+    add(QStringLiteral("Twin"), *dbs.at(1));
+    add(QStringLiteral("S4"), *dbs.at(3));
+    add(QStringLiteral("S5"), *dbs.at(4));
+
+    SmtpTestServer server;
+    CurlMailTransport transport(mailSettings(server));
+    SessionList sessions([](const char *id) { return QString::fromLatin1(id); });
+    QList<TscEvent> events;
+    TscPass::Options options;
+    options.homeFolder = home.path();
+    options.catalogue = &catalogue;
+    options.settings = mailSettings(server);
+    options.transport = &transport;
+    options.mailTexts = texts;
+    options.report = [&](const TscEvent &e) { events.append(e); };
+    options.workers = 3;
+    TscPass pass(options, &sessions);
+
+    const PassResult r = pass.run();
+    EXPECT_EQ(pass.workerCount(), 3);
+    EXPECT_EQ(r.accountSets, 6);
+    EXPECT_EQ(r.unreachable, 1);
+    EXPECT_EQ(r.inserted, 5 * 2);     // the twin finds S2's texts stored
+    EXPECT_EQ(dbs.at(1)->conn().value(QStringLiteral("select count(*) from SYS910")).toInt(), 2);
+
+    QStringList reported;
+    for (const TscEvent &e : std::as_const(events))
+        reported.append(e.textId + QLatin1Char(' ') + e.args.value(0));
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("TSC00001009 Broken"), QStringLiteral("TSC00001011 S4")}));
+
+    QStringList listed;
+    for (const SessionList::Entry &e : sessions.entries())
+        listed.append(e.database + QLatin1Char(' ') + e.session.userName);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("S1 busy"), QStringLiteral("S2 busy"), QStringLiteral("S3 busy"),
+                                   QStringLiteral("Twin busy"), QStringLiteral("S4 busy"), QStringLiteral("S5 busy")}));
+
+    QList<QByteArray> mailed;
+    for (const ReceivedMail &m : std::as_const(server.mails))
+        mailed.append(m.to.value(0) + " " + SmtpTestServer::body(m.data).split('\n').value(3).mid(21).trimmed());
+    QList<QByteArray> expected;
+    for (int i = 1; i <= 5; ++i) {
+        for (const char *who : {"idle", "busy"})
+            expected.append(QByteArray(who) + "@example.com Stock: [I" + QByteArray::number(i) + "] low");
+    }
+    EXPECT_EQ(mailed, expected);
+    pass.closeConnections();
+}
+
+TEST(CataloguePass, CancelledPassLeavesNothingHalfDone)
+{
+    test::TempHome home;
+    Connection catalogue;
+    openCatalogue(catalogue, home.path());
+    std::vector<std::unique_ptr<test::TestDb>> dbs;
+    for (int i = 1; i <= 4; ++i) {
+        dbs.push_back(std::make_unique<test::TestDb>(DbKind::Embedded));
+        seedAccountSet(dbs.back()->conn(), QStringLiteral("I%1").arg(i));
+        catalogue.exec(QStringLiteral("insert into VeDatabase (FName,FPath,FType) values (?,?,0)"),
+                       {QStringLiteral("S%1").arg(i), dbs.back()->database()});
+    }
+    SessionList sessions([](const char *id) { return QString::fromLatin1(id); });
+    TscPass::Options options;
+    options.homeFolder = home.path();
+    options.catalogue = &catalogue;
+    options.workers = 2;
+    TscPass *self = nullptr;
+    int calls = 0;
+    // The window closes while the pass runs: cancel, and the connections go
+    // once the workers are done with them.
+    options.keepAlive = [&] {
+        if (++calls == 1) {
+            self->cancel();
+            self->closeConnections();
+        }
+    };
+    TscPass pass(options, &sessions);
+    self = &pass;
+    const PassResult first = pass.run();
+    EXPECT_TRUE(first.ran);
+    EXPECT_LE(first.accountSets, 4);
+
+    calls = 1;
+    const PassResult second = pass.run();
+    EXPECT_EQ(second.accountSets, 4);
+    EXPECT_EQ(first.inserted + second.inserted, 4 * 2);
+    for (const auto &db : dbs)
+        EXPECT_EQ(db->conn().value(QStringLiteral("select count(*) from SYS910")).toInt(), 2);
+}
