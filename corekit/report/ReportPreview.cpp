@@ -113,6 +113,9 @@ ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent), d(std::make_uni
     d->canvas = new PageCanvas(this);
     d->scroll->setWidget(d->canvas);
     d->scroll->setWidgetResizable(false);
+    // The fitting zooms follow the viewport, which gets its size after this
+    // widget's own resize when the dialog is first shown.
+    d->scroll->viewport()->installEventFilter(this);
     layout->addWidget(d->scroll);
 
     d->menu = new QMenu(this);
@@ -270,11 +273,11 @@ void ReportPreview::design()
     refresh();
 }
 
-void ReportPreview::resizeEvent(QResizeEvent *event)
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    if (d->mode != ZoomMode::Percent)
+    if (watched == d->scroll->viewport() && event->type() == QEvent::Resize && d->mode != ZoomMode::Percent)
         updateCanvas();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportPreview::contextMenuEvent(QContextMenuEvent *event)

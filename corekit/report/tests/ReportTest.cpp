@@ -343,6 +343,9 @@ TEST(SelectReport, PreviewsSavesPdfAndUsesTheDesignedTemplate)
             auto *dialog = qobject_cast<ReportPreviewDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             seen = true;
+            // The opening fit follows the dialog's size (the viewport gets its
+            // size only after the first show).
+            EXPECT_GT(dialog->preview()->zoomPercent(), 80);
             for (int percent : {200, 100, 75, 50, 25}) {
                 dialog->preview()->zoomAction(percent)->trigger();
                 EXPECT_EQ(dialog->preview()->zoomPercent(), percent);
