@@ -166,8 +166,8 @@ TTas400_01Form::TTas400_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
     auto *charts = new QWidget(this);
     auto *chartsLayout = new QHBoxLayout(charts);
     chartsLayout->setContentsMargins(0, 0, 0, 0);
-    chartsLayout->addWidget(DBChart1);
-    chartsLayout->addWidget(DBChart2, 1);
+    chartsLayout->addWidget(DBChart1, 1);
+    chartsLayout->addWidget(DBChart2, 2);
     charts->setMinimumHeight(220);
     layout()->addWidget(charts);
 

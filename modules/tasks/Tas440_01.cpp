@@ -67,7 +67,7 @@ TTas440_01Form::TTas440_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
     auto *chartsLayout = new QHBoxLayout(charts);
     chartsLayout->setContentsMargins(0, 0, 0, 0);
     chartsLayout->addWidget(DBChart1, 1);
-    chartsLayout->addWidget(DBChart2);
+    chartsLayout->addWidget(DBChart2, 1);
     charts->setMinimumHeight(220);
     layout()->addWidget(charts);
 
