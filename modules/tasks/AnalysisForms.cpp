@@ -52,6 +52,25 @@ void setAnalysisBands(ck::TBas200_09Form &form, const QList<ck::GridBand> &bands
     form.dxDBGrid1->setBands(bands);
 }
 
+ck::ChartView *makeChart(QWidget *form, const char *name, bool legend)
+{
+    auto *chart = new ck::ChartView(form);
+    chart->setObjectName(QString::fromLatin1(name));
+    chart->setLegendVisible(legend);
+    return chart;
+}
+
+void addChartPanel(QWidget *form, const QList<std::pair<ck::ChartView *, int>> &charts)
+{
+    auto *panel = new QWidget(form);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[chart, stretch] : charts)
+        row->addWidget(chart, stretch);
+    panel->setMinimumHeight(220);
+    form->layout()->addWidget(panel);
+}
+
 QList<ck::GridBand> monthTotalBands(const QStringList &left, const QString &monthsId, const QString &yearId)
 {
     QStringList months;
@@ -77,10 +96,8 @@ MonthGridAnalysis::MonthGridAnalysis(const QString &programCode, Source source, 
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
 
-    DBChart1 = new ck::ChartView(this);
-    DBChart1->setObjectName(QStringLiteral("DBChart1"));
-    DBChart1->setMinimumHeight(220);
-    layout()->addWidget(DBChart1);
+    DBChart1 = makeChart(this, "DBChart1", true);
+    addChartPanel(this, {{DBChart1, 1}});
 
     ActOpen = addOpenAction(this, dxDBGrid1->view(), textId(24), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);
@@ -231,19 +248,9 @@ CompletionAnalysis::CompletionAnalysis(const QString &programCode, CompletionSou
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
 
-    DBChart1 = new ck::ChartView(this);
-    DBChart1->setObjectName(QStringLiteral("DBChart1"));
-    DBChart1->setLegendVisible(false);
-    DBChart2 = new ck::ChartView(this);
-    DBChart2->setObjectName(QStringLiteral("DBChart2"));
-    DBChart2->setLegendVisible(false);
-    auto *charts = new QWidget(this);
-    auto *chartsLayout = new QHBoxLayout(charts);
-    chartsLayout->setContentsMargins(0, 0, 0, 0);
-    chartsLayout->addWidget(DBChart1);
-    chartsLayout->addWidget(DBChart2);
-    charts->setMinimumHeight(220);
-    layout()->addWidget(charts);
+    DBChart1 = makeChart(this, "DBChart1", false);
+    DBChart2 = makeChart(this, "DBChart2", false);
+    addChartPanel(this, {{DBChart1, 1}, {DBChart2, 1}});
 
     ActOpen = addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS43001021"), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);

@@ -36,6 +36,11 @@ void setAnalysisBands(ck::TBas200_09Form &form, const QList<ck::GridBand> &bands
 // year) under `yearId`.
 QList<ck::GridBand> monthTotalBands(const QStringList &left, const QString &monthsId, const QString &yearId);
 
+// A chart of an analysis, named as the form's other parts refer to it.
+ck::ChartView *makeChart(QWidget *form, const char *name, bool legend);
+// The chart panel below an analysis's tree or grid: the charts side by
+// side, sharing its width by their stretch factors.
+void addChartPanel(QWidget *form, const QList<std::pair<ck::ChartView *, int>> &charts);
 // Fills a year box with `years`, keeping the chosen year when it is still
 // offered, else choosing `current`.
 void fillYearBox(QComboBox *box, const QList<int> &years, int current);

@@ -2,6 +2,7 @@
 
 #include "AnalysisDrill.h"
 #include "Tas510_01.h"
+#include "AnalysisForms.h"
 #include "TaskForms.h"
 
 #include "corekit/analysis/AnalysisPrint.h"
@@ -159,17 +160,9 @@ TTas400_01Form::TTas400_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
 
-    DBChart1 = new ck::ChartView(this);
-    DBChart1->setObjectName(QStringLiteral("DBChart1"));
-    DBChart2 = new ck::ChartView(this);
-    DBChart2->setObjectName(QStringLiteral("DBChart2"));
-    auto *charts = new QWidget(this);
-    auto *chartsLayout = new QHBoxLayout(charts);
-    chartsLayout->setContentsMargins(0, 0, 0, 0);
-    chartsLayout->addWidget(DBChart1, 1);
-    chartsLayout->addWidget(DBChart2, 2);
-    charts->setMinimumHeight(220);
-    layout()->addWidget(charts);
+    DBChart1 = makeChart(this, "DBChart1", true);
+    DBChart2 = makeChart(this, "DBChart2", true);
+    addChartPanel(this, {{DBChart1, 1}, {DBChart2, 2}});
 
     ActOpen = tas::addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS40001017"), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);

@@ -81,10 +81,8 @@ TTas410_01Form::TTas410_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
 
-    DBChart1 = new ck::ChartView(this);
-    DBChart1->setObjectName(QStringLiteral("DBChart1"));
-    DBChart1->setMinimumHeight(220);
-    layout()->addWidget(DBChart1);
+    DBChart1 = makeChart(this, "DBChart1", true);
+    addChartPanel(this, {{DBChart1, 1}});
 
     ActOpen = addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS41001027"), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);

@@ -58,18 +58,9 @@ TTas440_01Form::TTas440_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
 
-    DBChart1 = new ck::ChartView(this);
-    DBChart1->setObjectName(QStringLiteral("DBChart1"));
-    DBChart1->setLegendVisible(false);
-    DBChart2 = new ck::ChartView(this);
-    DBChart2->setObjectName(QStringLiteral("DBChart2"));
-    auto *charts = new QWidget(this);
-    auto *chartsLayout = new QHBoxLayout(charts);
-    chartsLayout->setContentsMargins(0, 0, 0, 0);
-    chartsLayout->addWidget(DBChart1, 1);
-    chartsLayout->addWidget(DBChart2, 1);
-    charts->setMinimumHeight(220);
-    layout()->addWidget(charts);
+    DBChart1 = makeChart(this, "DBChart1", false);
+    DBChart2 = makeChart(this, "DBChart2", true);
+    addChartPanel(this, {{DBChart1, 1}, {DBChart2, 1}});
 
     ActOpen = addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS44001008"), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);

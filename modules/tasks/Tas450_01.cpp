@@ -56,10 +56,8 @@ TTas450_01Form::TTas450_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
     for (QWidget *w : std::initializer_list<QWidget *>{lblYear, cbYear, sbSearch})
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
-    DBChart1 = new ck::ChartView(this);
-    DBChart1->setObjectName(QStringLiteral("DBChart1"));
-    DBChart1->setMinimumHeight(220);
-    layout()->addWidget(DBChart1);
+    DBChart1 = makeChart(this, "DBChart1", true);
+    addChartPanel(this, {{DBChart1, 1}});
     ActOpen = addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS45001021"), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);
     connect(ActPrint, &QAction::triggered, this, &TTas450_01Form::ActPrintExecute);

@@ -3,6 +3,7 @@
 #include "Tas400_01.h"
 #include "AnalysisDrill.h"
 #include "Tas510_01.h"
+#include "AnalysisForms.h"
 #include "TaskForms.h"
 
 #include "corekit/analysis/AnalysisPrint.h"
@@ -58,19 +59,9 @@ TTas460_01Form::TTas460_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
     for (QWidget *w : std::initializer_list<QWidget *>{lblDate, edtFromDate, edtToDate, lblType, cbType, sbSearch})
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
-    DBChart1 = new ck::ChartView(this);
-    DBChart1->setObjectName(QStringLiteral("DBChart1"));
-    DBChart1->setLegendVisible(false);
-    DBChart2 = new ck::ChartView(this);
-    DBChart2->setObjectName(QStringLiteral("DBChart2"));
-    DBChart2->setLegendVisible(false);
-    auto *charts = new QWidget(this);
-    auto *chartsLayout = new QHBoxLayout(charts);
-    chartsLayout->setContentsMargins(0, 0, 0, 0);
-    chartsLayout->addWidget(DBChart1, 1);
-    chartsLayout->addWidget(DBChart2, 1);
-    charts->setMinimumHeight(220);
-    layout()->addWidget(charts);
+    DBChart1 = makeChart(this, "DBChart1", false);
+    DBChart2 = makeChart(this, "DBChart2", false);
+    addChartPanel(this, {{DBChart1, 1}, {DBChart2, 1}});
     ActOpen = addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS46001017"), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);
     connect(ActPrint, &QAction::triggered, this, &TTas460_01Form::ActPrintExecute);
