@@ -10,10 +10,6 @@ class QLabel;
 
 namespace ck {
 
-// The picture of a resource name: "VEERP_GB", "VEERP_BIG", "VEERP_ENG" (the
-// splash in each language) or "TOPTITL" (the banner of system dialogs);
-// painted by the program, so nothing outside it is needed.
-QPixmap shellBitmap(const QString &resourceName);
 // The splash picture's resource name of a language id (English for others).
 QString splashResourceName(int languageId);
 // Whether a link may be handed to the desktop: http, https or mailto only.

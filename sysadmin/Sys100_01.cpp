@@ -10,6 +10,7 @@
 #include "corekit/core/Session.h"
 #include "corekit/data/OperationLog.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/Pictures.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QHeaderView>
@@ -61,6 +62,7 @@ TSys100_01Form::TSys100_01Form(QWidget *parent)
     dxDBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(makeTitleBanner(this));
     layout->addWidget(bar);
     layout->addWidget(dxDBGrid1);
     resize(720, 420);

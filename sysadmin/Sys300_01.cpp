@@ -13,6 +13,7 @@
 #include "corekit/report/GridContent.h"
 #include "corekit/report/ReportCommfun.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/Pictures.h"
 #include "sysadmin/AdminForms.h"
 
 #include <QtGui/QKeyEvent>
@@ -127,6 +128,7 @@ TSys300_01Form::TSys300_01Form(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(toolbar);
+    layout->addWidget(makeTitleBanner(this));
     layout->addLayout(filter);
     layout->addWidget(dxDBGrid1);
     resize(760, 480);

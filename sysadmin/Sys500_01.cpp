@@ -12,6 +12,7 @@
 #include "corekit/data/Query.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/Pictures.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
@@ -89,6 +90,7 @@ TSys500_01Form::TSys500_01Form(QWidget *parent)
     edtUser->setReadOnly(true);
     userLabel->setBuddy(edtUser);
     auto *title = new QHBoxLayout;
+    title->addWidget(makeTitleBanner(this));
     title->addWidget(userLabel);
     title->addWidget(edtUser, 1);
 

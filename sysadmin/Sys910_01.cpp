@@ -8,6 +8,7 @@
 #include "corekit/data/OperationLog.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/Pictures.h"
 #include "sysadmin/AdminForms.h"
 #include "sysadmin/AlertRules.h"
 #include "sysadmin/Sys910_02.h"
@@ -57,6 +58,7 @@ TSys910_01Form::TSys910_01Form(QWidget *parent)
     m_model->setColumns({QStringLiteral("S910A_002"), QStringLiteral("S910A_003"), QStringLiteral("S910A_004")});
     dxDBGrid1->setModel(m_model);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(makeTitleBanner(this));
     layout->addWidget(toolbar);
     layout->addWidget(dxDBGrid1);
     resize(640, 400);

@@ -15,6 +15,7 @@
 #include "corekit/data/Commfun.h"
 #include "corekit/report/ReportCommfun.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/Pictures.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
@@ -221,6 +222,7 @@ TrackingForm::TrackingForm(const QString &programCode, QWidget *parent)
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Panel1 = new QWidget(this);
     Panel1Layout = new QHBoxLayout(Panel1);
+    Panel1Layout->addWidget(ck::makeTitleBanner(Panel1));
     Panel1Layout->setContentsMargins(6, 4, 6, 4);
     Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(ToolBar1);

@@ -5,6 +5,7 @@
 #include "shell/StartUp.h"
 #include "shell/SysW00_01.h"
 #include "shell/Welcome.h"
+#include "corekit/ui/Pictures.h"
 
 #include "corekit/base/Registry.h"
 #include "corekit/core/Messages.h"
@@ -90,7 +91,7 @@ TEST(Splash, PicturesAndLinks)
     EXPECT_EQ(ck::splashResourceName(2052), "VEERP_GB");
     EXPECT_EQ(ck::splashResourceName(1028), "VEERP_BIG");
     EXPECT_EQ(ck::splashResourceName(1033), "VEERP_ENG");
-    EXPECT_EQ(ck::shellBitmap(QStringLiteral("VEERP_BIG")).size(), QSize(430, 300));
+    EXPECT_EQ(ck::pictureBitmap(QStringLiteral("VEERP_BIG")).size(), QSize(430, 300));
     for (const char *ok : {"http://example.org", "https://example.org/x", "mailto:a@b.org"})
         EXPECT_TRUE(ck::isOpenableLink(QLatin1String(ok))) << ok;
     for (const char *bad : {"file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm", "", "mailto:"})
