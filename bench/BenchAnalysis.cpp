@@ -22,15 +22,20 @@ namespace bench {
 namespace {
 
 // What the analysis asks for the total and the finished counts by task
-// category (default counting columns and finished state), and the tree it
-// rolls the counts up over.
+// category (default counting columns and finished state; only tasks the task
+// list shows, with their state, customer and employee), and the tree it rolls
+// the counts up over.
 const char *const kTotalSql =
-    "select C.T100_001,C.T100_002,C.T100_003,count(B.T510_001) from TAS510 B inner join TAS100 C on "
-    "B.T510_004=C.T100_001 where B.T510_006>=? and B.T510_006<? group by C.T100_001,C.T100_002,C.T100_003 "
+    "select C.T100_001,C.T100_002,C.T100_003,count(B.T510_001) from TAS510 B "
+    "inner join TAS100 C on B.T510_004=C.T100_001 inner join TAS120 D on B.T510_003=D.T120_001 "
+    "inner join ORD150 G on B.T510_016=G.O150_001 inner join HRM150 I on B.T510_024=I.H150_001 "
+    "where B.T510_006>=? and B.T510_006<? group by C.T100_001,C.T100_002,C.T100_003 "
     "order by C.T100_003,C.T100_001";
 const char *const kFinishedSql =
-    "select C.T100_001,C.T100_002,C.T100_003,count(B.T510_001) from TAS510 B inner join TAS100 C on "
-    "B.T510_004=C.T100_001 where B.T510_028>=? and B.T510_028<? and B.T510_003 in (3) "
+    "select C.T100_001,C.T100_002,C.T100_003,count(B.T510_001) from TAS510 B "
+    "inner join TAS100 C on B.T510_004=C.T100_001 inner join TAS120 D on B.T510_003=D.T120_001 "
+    "inner join ORD150 G on B.T510_016=G.O150_001 inner join HRM150 I on B.T510_024=I.H150_001 "
+    "where B.T510_028>=? and B.T510_028<? and B.T510_003 in (3) "
     "group by C.T100_001,C.T100_002,C.T100_003 order by C.T100_003,C.T100_001";
 const char *const kTreeSql = "select T100_001,T100_003,T100_002 from TAS100";
 

@@ -70,7 +70,8 @@ QList<GroupCount> groupCounts(ck::Connection &db, Grouping g, const QString &dat
     const QString month = monthColumn.isEmpty() ? QString() : QStringLiteral("month(B.%1)").arg(monthColumn);
     QString sql = QStringLiteral("select %1,%2,%3,%4count(B.T510_001) from %5 %6 where %7")
                       .arg(id, name, parent, month.isEmpty() ? QString() : month + QLatin1Char(','),
-                           QString::fromLatin1(gs.from), listedTaskJoins(true), dateCondition);
+                           QString::fromLatin1(gs.from), listedTaskJoins(true, g != Grouping::TaskClass),
+                           dateCondition);
     if (finishedOnly) {
         const QList<int> &states = s.finishedStates;
         sql += QStringLiteral(" and B.T510_003 in (%1)")
@@ -127,12 +128,12 @@ struct Collector
 
 } // namespace
 
-QString listedTaskJoins(bool withEmployee)
+QString listedTaskJoins(bool withEmployee, bool withCategory)
 {
     // Key lookups on primary keys: a join never repeats a task.
-    QString joins = QStringLiteral("inner join TAS100 LC on B.T510_004=LC.T100_001 "
-                                   "inner join TAS120 LD on B.T510_003=LD.T120_001 "
-                                   "inner join ORD150 LG on B.T510_016=LG.O150_001");
+    QString joins = withCategory ? QStringLiteral("inner join TAS100 LC on B.T510_004=LC.T100_001 ") : QString();
+    joins += QStringLiteral("inner join TAS120 LD on B.T510_003=LD.T120_001 "
+                            "inner join ORD150 LG on B.T510_016=LG.O150_001");
     if (withEmployee)
         joins += QStringLiteral(" inner join HRM150 LI on B.T510_024=LI.H150_001");
     return joins;

@@ -36,8 +36,9 @@ namespace tas {
 enum class Grouping { TaskClass = 0, ItemClass = 1, Customer = 2 };
 
 // The inner joins after "TAS510 B" that keep only tasks the task list
-// (`withEmployee`) or the work-order list would show. Aliases LC, LD, LG, LI.
-QString listedTaskJoins(bool withEmployee);
+// (`withEmployee`) or the work-order list would show. Aliases LC, LD, LG, LI;
+// without `withCategory` the caller joins the category itself.
+QString listedTaskJoins(bool withEmployee, bool withCategory = true);
 
 struct CountSettings
 {
