@@ -35,41 +35,9 @@ QString totalField(int month)
 
 } // namespace
 
-void fillYearBox(QComboBox *box, const QList<int> &years, int current)
-{
-    const QString chosen = box->currentText();
-    box->clear();
-    for (int y : years)
-        box->addItem(QString::number(y));
-    box->setCurrentIndex(box->findText(chosen.isEmpty() ? QString::number(current) : chosen));
-    if (box->currentIndex() < 0)
-        box->setCurrentIndex(box->findText(QString::number(current)));
-}
 
-void setAnalysisBands(ck::TBas200_09Form &form, const QList<ck::GridBand> &bands)
-{
-    form.dxDBTreeList1->setBands(bands);
-    form.dxDBGrid1->setBands(bands);
-}
 
-ck::ChartView *makeChart(QWidget *form, const char *name, bool legend)
-{
-    auto *chart = new ck::ChartView(form);
-    chart->setObjectName(QString::fromLatin1(name));
-    chart->setLegendVisible(legend);
-    return chart;
-}
 
-void addChartPanel(QWidget *form, const QList<std::pair<ck::ChartView *, int>> &charts)
-{
-    auto *panel = new QWidget(form);
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    for (const auto &[chart, stretch] : charts)
-        row->addWidget(chart, stretch);
-    panel->setMinimumHeight(220);
-    form->layout()->addWidget(panel);
-}
 
 QList<ck::GridBand> monthTotalBands(const QStringList &left, const QString &monthsId, const QString &yearId)
 {
@@ -96,10 +64,10 @@ MonthGridAnalysis::MonthGridAnalysis(const QString &programCode, Source source, 
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
 
-    DBChart1 = makeChart(this, "DBChart1", true);
-    addChartPanel(this, {{DBChart1, 1}});
+    DBChart1 = ck::makeChart(this, "DBChart1", true);
+    ck::addChartPanel(this, {{DBChart1, 1}});
 
-    ActOpen = addOpenAction(this, dxDBGrid1->view(), textId(24), [this] { ActOpenExecute(); });
+    ActOpen = ck::addOpenAction(this, dxDBGrid1->view(), textId(24), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);
     connect(ActPrint, &QAction::triggered, this, &MonthGridAnalysis::ActPrintExecute);
     connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
@@ -135,9 +103,9 @@ void MonthGridAnalysis::SetInterface()
     ActOpen->setText(text(textId(24)));
     // The code and name stay at the left while the months scroll.
     dxDBGrid1->setBands(monthTotalBands({QStringLiteral("FCode"), QStringLiteral("FName")}, textId(27), textId(28)));
-    fillGroupingBox(cbType, m_code + QStringLiteral("01"), 20);
+    ck::fillGroupingBox(cbType, m_code + QStringLiteral("01"), 20);
     const int current = Commfun::GetServerDate(db()).date().year();
-    fillYearBox(cbYear, m_source.years(db(), current), current);
+    ck::fillYearBox(cbYear, m_source.years(db(), current), current);
 }
 
 void MonthGridAnalysis::RefreshEvent()
@@ -248,11 +216,11 @@ CompletionAnalysis::CompletionAnalysis(const QString &programCode, CompletionSou
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
 
-    DBChart1 = makeChart(this, "DBChart1", false);
-    DBChart2 = makeChart(this, "DBChart2", false);
-    addChartPanel(this, {{DBChart1, 1}, {DBChart2, 1}});
+    DBChart1 = ck::makeChart(this, "DBChart1", false);
+    DBChart2 = ck::makeChart(this, "DBChart2", false);
+    ck::addChartPanel(this, {{DBChart1, 1}, {DBChart2, 1}});
 
-    ActOpen = addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS43001021"), [this] { ActOpenExecute(); });
+    ActOpen = ck::addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS43001021"), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);
     connect(ActPrint, &QAction::triggered, this, &CompletionAnalysis::ActPrintExecute);
     connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
@@ -291,7 +259,7 @@ void CompletionAnalysis::SetInterface()
     lblType->setText(text(QStringLiteral("TAS43001003")));
     sbSearch->setText(text(QStringLiteral("TAS43001004")));
     ActOpen->setText(text(QStringLiteral("TAS43001021")));
-    fillGroupingBox(cbType, QStringLiteral("TAS43001"), 14);
+    ck::fillGroupingBox(cbType, QStringLiteral("TAS43001"), 14);
 }
 
 void CompletionAnalysis::RefreshEvent()
@@ -384,12 +352,12 @@ void CompletionAnalysis::ActPrintExecute()
 void CompletionAnalysis::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_12Form::ReportGetValue(name, value);
-    if (selectionVariable({lblDate, edtFromDate, edtToDate, lblType, cbType}, name, value))
+    if (ck::selectionVariable({lblDate, edtFromDate, edtToDate, lblType, cbType}, name, value))
         return;
     if (name == QLatin1String("FSum"))
         value = text(QStringLiteral("TAS43001020"));
     else
-        columnCaptionVariable(ADODataSet1, name, value);
+        ck::columnCaptionVariable(ADODataSet1, name, value);
 }
 
 } // namespace tas

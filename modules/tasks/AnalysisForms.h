@@ -1,7 +1,6 @@
-// What several analysis forms share, here and in the customer analyses of
-// QrTAS: the band rows, the year box, the drill-down, the months grid
-// (projects per month, installations per month) and the completion time
-// tree (tasks, work orders). A form
+// What several task analyses share, here and in the customer analyses of
+// QrTAS: the month bands, the months grid (projects per month, installations
+// per month) and the completion time tree (tasks, work orders). A form
 // derives from the common base and adds what is its own: its program code,
 // where its figures come from and where its rows drill down to.
 #pragma once
@@ -9,6 +8,8 @@
 #include "AnalysisDrill.h"
 #include "TaskAnalysis.h"
 #include "TaskForms.h"
+
+#include "corekit/analysis/AnalysisForm.h"
 
 #include "corekit/ui/Bas200_Grid.h"
 #include "corekit/ui/Bas200_Tree.h"
@@ -27,23 +28,11 @@ class ChartView;
 
 namespace tas {
 
-// Sets `bands` on the tree of a tree analysis and on the grid that its
-// export reads, so screen, print and export show the same band row.
-void setAnalysisBands(ck::TBas200_09Form &form, const QList<ck::GridBand> &bands);
-
 // The three bands of a months analysis: `left` fixed at the left without a
 // caption, "FTotal1".."FTotal12" under the text `monthsId`, "FTotal" (the
 // year) under `yearId`.
 QList<ck::GridBand> monthTotalBands(const QStringList &left, const QString &monthsId, const QString &yearId);
 
-// A chart of an analysis, named as the form's other parts refer to it.
-ck::ChartView *makeChart(QWidget *form, const char *name, bool legend);
-// The chart panel below an analysis's tree or grid: the charts side by
-// side, sharing its width by their stretch factors.
-void addChartPanel(QWidget *form, const QList<std::pair<ck::ChartView *, int>> &charts);
-// Fills a year box with `years`, keeping the chosen year when it is still
-// offered, else choosing `current`.
-void fillYearBox(QComboBox *box, const QList<int> &years, int current);
 
 
 // A grid of groups (FCode, FName) with the months FTotal1..FTotal12 and the

@@ -31,13 +31,6 @@ VE_REGISTER_FORM(TTas400_01Form);
 
 namespace tas {
 
-void fillGroupingBox(QComboBox *box, const QString &prefix, int firstId)
-{
-    const int current = std::max(0, box->currentIndex());
-    box->clear();
-    box->addItems(loadTexts(prefix, firstId, 3));
-    box->setCurrentIndex(current < box->count() ? current : 0);
-}
 
 void fillCategoryBox(QComboBox *box)
 {
@@ -50,53 +43,8 @@ void fillCategoryBox(QComboBox *box)
         box->setCurrentIndex(0);
 }
 
-QAction *addOpenAction(ck::TBas200_GridForm *form, QAbstractItemView *view, const QString &textId,
-                       std::function<void()> open)
-{
-    auto *action = new QAction(form);
-    action->setObjectName(QStringLiteral("ActOpen"));
-    action->setText(Commfun::GetDBString(textId, 1));
-    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    action->setShortcutContext(Qt::WindowShortcut);
-    form->addAction(action);
-    form->ToolBar1->insertAction(form->ActLocate, action);
-    QObject::connect(action, &QAction::triggered, form, [form, open] { form->runAction(open); });
-    auto *menu = new QMenu(form);
-    menu->addAction(action);
-    menu->addSeparator();
-    menu->addAction(form->ActLocate);
-    menu->addAction(form->ActSearch);
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(view, &QWidget::customContextMenuRequested, menu,
-                     [view, menu](const QPoint &p) { menu->popup(view->viewport()->mapToGlobal(p)); });
-    return action;
-}
 
-bool selectionVariable(const SelectionPanel &panel, const QString &name, QVariant &value)
-{
-    if (name == QLatin1String("ADate"))
-        value = panel.date->text();
-    else if (name == QLatin1String("AFromDate"))
-        value = panel.from->text();
-    else if (name == QLatin1String("AToDate"))
-        value = panel.to->text();
-    else if (panel.type && name == QLatin1String("AType"))
-        value = panel.type->text();
-    else if (panel.typeValue && name == QLatin1String("ATypeValue"))
-        value = panel.typeValue->currentText();
-    else
-        return false;
-    return true;
-}
 
-bool columnCaptionVariable(const ck::DataSet &data, const QString &name, QVariant &value)
-{
-    if (!data.hasField(name) || name.compare(QLatin1String("FNo"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("FParent"), Qt::CaseInsensitive) == 0)
-        return false;
-    value = data.field(name).displayLabel;
-    return true;
-}
 
 void openCountedTasks(const QDate &from, const QDate &to, Grouping grouping, qint64 id, const QString &name,
                       const QVariant &category)
@@ -160,11 +108,11 @@ TTas400_01Form::TTas400_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
 
-    DBChart1 = makeChart(this, "DBChart1", true);
-    DBChart2 = makeChart(this, "DBChart2", true);
-    addChartPanel(this, {{DBChart1, 1}, {DBChart2, 2}});
+    DBChart1 = ck::makeChart(this, "DBChart1", true);
+    DBChart2 = ck::makeChart(this, "DBChart2", true);
+    ck::addChartPanel(this, {{DBChart1, 1}, {DBChart2, 2}});
 
-    ActOpen = tas::addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS40001017"), [this] { ActOpenExecute(); });
+    ActOpen = ck::addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS40001017"), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);
     connect(ActPrint, &QAction::triggered, this, &TTas400_01Form::ActPrintExecute);
 
@@ -202,7 +150,7 @@ void TTas400_01Form::SetInterface()
     ActOpen->setText(text("TAS40001017"));
     DBChart1->setTitle(text("TAS40001013"));
     DBChart2->setTitle(text("TAS40001014"));
-    fillGroupingBox(cbType, QStringLiteral("TAS40001"), 9);
+    ck::fillGroupingBox(cbType, QStringLiteral("TAS40001"), 9);
     fillCategoryBox(cbClass);
 }
 
@@ -338,7 +286,7 @@ void TTas400_01Form::ActPrintExecute()
 void TTas400_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_12Form::ReportGetValue(name, value);
-    if (selectionVariable({lblDate, edtFromDate, edtToDate, lblType, cbType}, name, value))
+    if (ck::selectionVariable({lblDate, edtFromDate, edtToDate, lblType, cbType}, name, value))
         return;
     if (name == QLatin1String("FName") || name == QLatin1String("FTotal") || name == QLatin1String("FFinish") ||
              name == QLatin1String("FPercent"))

@@ -8,6 +8,8 @@
 
 #include "TaskAnalysis.h"
 
+#include "corekit/analysis/AnalysisForm.h"
+
 #include "corekit/ui/Bas200_Tree.h"
 #include "corekit/ui/DateEdit.h"
 
@@ -24,31 +26,8 @@ class ChartView;
 
 namespace tas {
 
-// The captions of a grouping box of the task analyses from `firstId` on.
-void fillGroupingBox(QComboBox *box, const QString &prefix, int firstId);
 // The category box of the task analyses: all categories, then each.
 void fillCategoryBox(QComboBox *box);
-// The open action of an analysis (Ctrl+Enter, on the tool bar before
-// locate) and the pop-up menu of its view: open, a separator, locate, search.
-QAction *addOpenAction(ck::TBas200_GridForm *form, QAbstractItemView *view, const QString &textId,
-                       std::function<void()> open);
-
-// The report variables of an analysis's selection panel: "ADate",
-// "AFromDate", "AToDate" and, when the panel has a grouping box, "AType"
-// and "ATypeValue". True when `name` was one of them.
-struct SelectionPanel
-{
-    const QLabel *date;
-    const ck::DateEdit *from;
-    const ck::DateEdit *to;
-    const QLabel *type = nullptr;
-    const QComboBox *typeValue = nullptr;
-};
-bool selectionVariable(const SelectionPanel &panel, const QString &name, QVariant &value);
-// A column of the result answers with its caption; the key columns
-// ("FNo", "FParent") are not printed.
-bool columnCaptionVariable(const ck::DataSet &data, const QString &name, QVariant &value);
-
 // Opens the task list (modal) on the tasks that a row of a task analysis
 // counts in its total: the range on the session's AByTotal column, then
 // the row's category (with those below it), item class or customer.

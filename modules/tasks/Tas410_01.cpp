@@ -81,10 +81,10 @@ TTas410_01Form::TTas410_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
 
-    DBChart1 = makeChart(this, "DBChart1", true);
-    addChartPanel(this, {{DBChart1, 1}});
+    DBChart1 = ck::makeChart(this, "DBChart1", true);
+    ck::addChartPanel(this, {{DBChart1, 1}});
 
-    ActOpen = addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS41001027"), [this] { ActOpenExecute(); });
+    ActOpen = ck::addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS41001027"), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);
     connect(ActPrint, &QAction::triggered, this, &TTas410_01Form::ActPrintExecute);
     connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
@@ -155,11 +155,11 @@ void TTas410_01Form::SetInterface()
         bands.append({bandTextId(m),
                       {monthField(QStringLiteral("FTotal"), m), monthField(QStringLiteral("FFinish"), m),
                        monthField(QStringLiteral("FPercent"), m)}});
-    setAnalysisBands(*this, bands);
-    fillGroupingBox(cbType, QStringLiteral("TAS41001"), 9);
+    ck::setAnalysisBands(*this, bands);
+    ck::fillGroupingBox(cbType, QStringLiteral("TAS41001"), 9);
     fillCategoryBox(cbClass);
     const int current = Commfun::GetServerDate(db()).date().year();
-    fillYearBox(cbYear, taskYears(db(), ck::session().AByTotal, current), current);
+    ck::fillYearBox(cbYear, taskYears(db(), ck::session().AByTotal, current), current);
 }
 
 void TTas410_01Form::RefreshEvent()

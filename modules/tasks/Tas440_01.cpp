@@ -58,11 +58,11 @@ TTas440_01Form::TTas440_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
 
-    DBChart1 = makeChart(this, "DBChart1", false);
-    DBChart2 = makeChart(this, "DBChart2", true);
-    addChartPanel(this, {{DBChart1, 1}, {DBChart2, 1}});
+    DBChart1 = ck::makeChart(this, "DBChart1", false);
+    DBChart2 = ck::makeChart(this, "DBChart2", true);
+    ck::addChartPanel(this, {{DBChart1, 1}, {DBChart2, 1}});
 
-    ActOpen = addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS44001008"), [this] { ActOpenExecute(); });
+    ActOpen = ck::addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS44001008"), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);
     connect(ActPrint, &QAction::triggered, this, &TTas440_01Form::ActPrintExecute);
     connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
@@ -132,7 +132,7 @@ void TTas440_01Form::sbSearchClick()
     if (countFields.size() > 1)
         bands.append(ck::GridBand(QString(), countFields.mid(0, countFields.size() - 1)));
     bands.append(ck::GridBand(QString(), {QStringLiteral("FTotal")}));
-    setAnalysisBands(*this, bands);
+    ck::setAnalysisBands(*this, bands);
     for (int i = 0; i < countFields.size(); ++i)
         dxDBTreeList1->setSummaryText(countFields.at(i),
                                       [this, i] { return ck::formatFloat(QStringLiteral(",0.00"), FTotals.value(i)); });
@@ -207,7 +207,7 @@ void TTas440_01Form::ActPrintExecute()
 void TTas440_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_12Form::ReportGetValue(name, value);
-    if (selectionVariable({lblDate, edtFromDate, edtToDate}, name, value))
+    if (ck::selectionVariable({lblDate, edtFromDate, edtToDate}, name, value))
         return;
     if (name == QLatin1String("FName"))
         value = text(QStringLiteral("TAS44001006"));

@@ -56,9 +56,9 @@ TTas450_01Form::TTas450_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
     for (QWidget *w : std::initializer_list<QWidget *>{lblYear, cbYear, sbSearch})
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
-    DBChart1 = makeChart(this, "DBChart1", true);
-    addChartPanel(this, {{DBChart1, 1}});
-    ActOpen = addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS45001021"), [this] { ActOpenExecute(); });
+    DBChart1 = ck::makeChart(this, "DBChart1", true);
+    ck::addChartPanel(this, {{DBChart1, 1}});
+    ActOpen = ck::addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS45001021"), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);
     connect(ActPrint, &QAction::triggered, this, &TTas450_01Form::ActPrintExecute);
     connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
@@ -81,10 +81,10 @@ void TTas450_01Form::SetInterface()
     lblYear->setText(text(QStringLiteral("TAS45001002")));
     sbSearch->setText(text(QStringLiteral("TAS45001004")));
     DBChart1->setTitle(QString());
-    setAnalysisBands(*this, monthTotalBands({QStringLiteral("FName")}, QStringLiteral("TAS45001024"),
+    ck::setAnalysisBands(*this, monthTotalBands({QStringLiteral("FName")}, QStringLiteral("TAS45001024"),
                                             QStringLiteral("TAS45001025")));
     const int current = Commfun::GetServerDate(db()).date().year();
-    fillYearBox(cbYear, taskYears(db(), ck::session().AByTotal, current), current);
+    ck::fillYearBox(cbYear, taskYears(db(), ck::session().AByTotal, current), current);
 }
 
 void TTas450_01Form::RefreshEvent()

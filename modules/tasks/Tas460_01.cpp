@@ -59,10 +59,10 @@ TTas460_01Form::TTas460_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
     for (QWidget *w : std::initializer_list<QWidget *>{lblDate, edtFromDate, edtToDate, lblType, cbType, sbSearch})
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
-    DBChart1 = makeChart(this, "DBChart1", false);
-    DBChart2 = makeChart(this, "DBChart2", false);
-    addChartPanel(this, {{DBChart1, 1}, {DBChart2, 1}});
-    ActOpen = addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS46001017"), [this] { ActOpenExecute(); });
+    DBChart1 = ck::makeChart(this, "DBChart1", false);
+    DBChart2 = ck::makeChart(this, "DBChart2", false);
+    ck::addChartPanel(this, {{DBChart1, 1}, {DBChart2, 1}});
+    ActOpen = ck::addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS46001017"), [this] { ActOpenExecute(); });
     disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);
     connect(ActPrint, &QAction::triggered, this, &TTas460_01Form::ActPrintExecute);
     connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
@@ -208,7 +208,7 @@ void TTas460_01Form::ActPrintExecute()
 void TTas460_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_12Form::ReportGetValue(name, value);
-    if (selectionVariable({lblDate, edtFromDate, edtToDate, lblType, cbType}, name, value))
+    if (ck::selectionVariable({lblDate, edtFromDate, edtToDate, lblType, cbType}, name, value))
         return;
     if (name == QLatin1String("FSum"))
         value = text(QStringLiteral("TAS46001012"));
@@ -219,5 +219,5 @@ void TTas460_01Form::ReportGetValue(const QString &name, QVariant &value)
     else if (name == QLatin1String("FSum3"))
         value = sumText(FTotalPercent);
     else
-        columnCaptionVariable(ADODataSet1, name, value);
+        ck::columnCaptionVariable(ADODataSet1, name, value);
 }

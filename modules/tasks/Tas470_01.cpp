@@ -68,7 +68,7 @@ TTas470_01Form::TTas470_01Form(QWidget *parent) : TBas200_11Form(QStringLiteral(
         Panel1Layout->addWidget(w);
     Panel1Layout->addStretch(1);
 
-    ActOpen = addOpenAction(this, dxDBGrid1->view(), QStringLiteral("TAS47001015"), [this] { ActOpenExecute(); });
+    ActOpen = ck::addOpenAction(this, dxDBGrid1->view(), QStringLiteral("TAS47001015"), [this] { ActOpenExecute(); });
     connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
 
     QList<ck::GridColumn> columns;
@@ -167,7 +167,7 @@ void TTas470_01Form::ActOpenExecute()
 void TTas470_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_11Form::ReportGetValue(name, value);
-    if (selectionVariable({lblDate, edtFromDate, edtToDate}, name, value))
+    if (ck::selectionVariable({lblDate, edtFromDate, edtToDate}, name, value))
         return;
     if (ADODataSet1.hasField(name) && name.compare(QLatin1String("FNo"), Qt::CaseInsensitive) != 0)
         value = ADODataSet1.field(name).displayLabel;
