@@ -730,6 +730,7 @@ struct BrowseGrid::Private
     std::optional<int> recordCount;
     int fixedColumns = 0;
     bool bandsFixColumns = false;   // fixed bands decide fixedColumns
+    QStringList bandedColumns;      // the model's columns when the bands were arranged
     int fixedBeforeBands = 0;
     bool syncing = false;
     mutable bool summariesDirty = true;
@@ -824,6 +825,11 @@ BrowseGrid::BrowseGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Pr
     };
     connect(d->model, &GridModel::summariesDirty, this, refreshFooter);
     connect(d->model, &QAbstractItemModel::modelReset, this, [this, refreshFooter] {
+        // A data set rebuilt with other fields brings new sections: place
+        // them in their bands again (not after a mere refill, which keeps
+        // what the user moved).
+        if (!d->bandBar->bands().isEmpty() && d->model->source()->columns() != d->bandedColumns)
+            setBands(d->bandBar->bands());
         refreshFooter();
         syncToDataSet();
     });
@@ -1227,6 +1233,7 @@ int BrowseGrid::fixedColumns() const
 void BrowseGrid::setBands(const QList<GridBand> &bands)
 {
     d->bandBar->setBands(bands);
+    d->bandedColumns = d->model->source()->columns();
     const int fixedShown = arrangeBands(d->view->header(), bands, [this](const QString &f) { return d->logicalOf(f); });
     if (fixedShown > 0) {
         if (!d->bandsFixColumns)

@@ -137,6 +137,32 @@ TEST(Bands, FixedBandsFreezeTheirColumnsAndClearingRestoresTheCount)
     EXPECT_TRUE(grid.bandHeader()->isHidden());
 }
 
+// An analysis sets its bands before its data set has fields, and rebuilds
+// the fields at every search: the grid places the new sections in their
+// bands, while a mere refill keeps what the user moved.
+TEST(Bands, FieldsThatArriveLaterArePlacedInTheirBands)
+{
+    ck::DataSet ds;
+    ck::BrowseGrid grid;
+    grid.resize(300, 200);
+    grid.setDataSet(&ds);
+    grid.setBands({band("February", {"FFebTotal", "FFebDone"}, true), band("January", {"FJanTotal", "FJanDone"})});
+    grid.show();
+    fillMonths(ds);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.visibleFields(),
+              QStringList({"FFebTotal", "FFebDone", "FNo", "FName", "FJanTotal", "FJanDone", "FParent"}));
+    EXPECT_EQ(grid.fixedColumns(), 2);
+
+    QHeaderView *h = grid.view()->header();
+    h->moveSection(h->visualIndex(h->logicalIndex(6)), 2);   // the user drags the last column into the middle
+    const QStringList moved = grid.visibleFields();
+    ds.close();
+    ds.createDataSet();
+    ds.appendRecord({3, "Repairs", 1, 1, 2, 2, 0});
+    EXPECT_EQ(grid.visibleFields(), moved);
+}
+
 TEST(Bands, TreeCellsFollowColumnsAndClearingHidesTheRow)
 {
     ck::DataSet ds;
