@@ -3,9 +3,11 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/report/ChartView.h"
+#include "corekit/ui/Bas100_01.h"
 #include "corekit/ui/Bas200_Grid.h"
 #include "corekit/ui/Bas200_Tree.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/FilterDialog.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractItemView>
@@ -18,6 +20,25 @@
 #include <algorithm>
 
 namespace ck {
+
+std::optional<WaitCursor> beginRangeSearch(DateEdit *from, DateEdit *to)
+{
+    if (!checkDateRange(from, to))
+        return std::nullopt;
+    if (filterDialog().isBound())
+        filterDialog().ClearFilter();
+    return std::optional<WaitCursor>(std::in_place);
+}
+
+void printAnalysisForm(TBas100_01Form &form, DataSet &data, const QList<AnalysisChart> &charts)
+{
+    if (!form.hasRight(4) || !data.isActive())
+        return;
+    form.runAction([&form, &data, &charts] {
+        printAnalysis(data, form.FReportFile, charts,
+                      [&form](const QString &name, QVariant &value) { form.ReportGetValue(name, value); });
+    });
+}
 
 void fillGroupingBox(QComboBox *box, const QString &prefix, int firstId)
 {

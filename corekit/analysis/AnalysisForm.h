@@ -5,6 +5,8 @@
 // and the chart panel below the result.
 #pragma once
 
+#include "corekit/analysis/AnalysisPrint.h"
+#include "corekit/core/AppStatus.h"
 #include "corekit/ui/BrowseGrid.h"
 
 #include <QtCore/QList>
@@ -12,6 +14,7 @@
 #include <QtCore/QVariant>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QAbstractItemView;
@@ -25,6 +28,7 @@ namespace ck {
 class ChartView;
 class DataSet;
 class DateEdit;
+class TBas100_01Form;
 class TBas200_09Form;
 class TBas200_GridForm;
 
@@ -32,6 +36,16 @@ class TBas200_GridForm;
 // locate) and the pop-up menu of its view: open, a separator, locate, search.
 QAction *addOpenAction(TBas200_GridForm *form, QAbstractItemView *view, const QString &textId,
                        std::function<void()> open);
+
+// The start of a search over a date range: the range check with its
+// messages and focus, then the hourglass and a cleared filter dialog.
+// Empty when the range was refused.
+std::optional<WaitCursor> beginRangeSearch(DateEdit *from, DateEdit *to);
+
+// The print action of an analysis: with the print right (the fourth) and a
+// result, `data` prints with the form's template and `charts`, the form
+// answering the template's variables.
+void printAnalysisForm(TBas100_01Form &form, DataSet &data, const QList<AnalysisChart> &charts);
 
 // The report variables of an analysis's selection panel: "ADate",
 // "AFromDate", "AToDate" and, when the panel has a grouping box, "AType"

@@ -164,12 +164,7 @@ void MonthGridAnalysis::dxDBGrid1DblClick()
 
 void MonthGridAnalysis::ActPrintExecute()
 {
-    if (!hasRight(4) || !ADODataSet1.isActive())
-        return;
-    runAction([this] {
-        ck::printAnalysis(ADODataSet1, FReportFile, {{DBChart1, m_code, QStringLiteral("Picture2")}},
-                          [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
-    });
+    ck::printAnalysisForm(*this, ADODataSet1, {{DBChart1, m_code, QStringLiteral("Picture2")}});
 }
 
 void MonthGridAnalysis::ReportGetValue(const QString &name, QVariant &value)
@@ -270,11 +265,9 @@ void CompletionAnalysis::RefreshEvent()
 
 void CompletionAnalysis::sbSearchClick()
 {
-    if (!ck::checkDateRange(edtFromDate, edtToDate))
+    const auto wait = ck::beginRangeSearch(edtFromDate, edtToDate);
+    if (!wait)
         return;
-    ck::WaitCursor wait;
-    if (ck::filterDialog().isBound())
-        ck::filterDialog().ClearFilter();
     m_from = edtFromDate->date();
     m_to = edtToDate->date();
     const CompletionResult result = completionTimes(db(), m_from, m_to, DurationUnit(std::clamp(cbType->currentIndex(), 0, 2)),
@@ -339,14 +332,8 @@ void CompletionAnalysis::dxDBTreeList1DblClick()
 
 void CompletionAnalysis::ActPrintExecute()
 {
-    if (!hasRight(4) || !ADODataSet1.isActive())
-        return;
-    runAction([this] {
-        ck::printAnalysis(ADODataSet1, FReportFile,
-                          {{DBChart1, m_code + QLatin1Char('A'), QStringLiteral("Picture2")},
-                           {DBChart2, m_code + QLatin1Char('B'), QStringLiteral("Picture3")}},
-                          [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
-    });
+    ck::printAnalysisForm(*this, ADODataSet1, {{DBChart1, m_code + QLatin1Char('A'), QStringLiteral("Picture2")},
+                                               {DBChart2, m_code + QLatin1Char('B'), QStringLiteral("Picture3")}});
 }
 
 void CompletionAnalysis::ReportGetValue(const QString &name, QVariant &value)

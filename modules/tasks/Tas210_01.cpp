@@ -3,6 +3,7 @@
 #include "Tas510_02.h"
 #include "TaskForms.h"
 
+#include "corekit/analysis/AnalysisForm.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/AppStatus.h"
 #include "corekit/core/FormRegistry.h"
@@ -90,11 +91,9 @@ void TTas210_01Form::RefreshEvent()
 
 void TTas210_01Form::sbSearchClick()
 {
-    if (!ck::checkDateRange(edtFromDate, edtToDate))
+    const auto wait = ck::beginRangeSearch(edtFromDate, edtToDate);
+    if (!wait)
         return;
-    ck::WaitCursor wait;
-    if (ck::filterDialog().isBound())
-        ck::filterDialog().ClearFilter();
     const bool byEmployee = cbType->currentIndex() != 1;
     const QList<AssignmentRow> rows =
         workAssignments(db(), byEmployee, AssignmentScope(std::clamp(cbOption->currentIndex(), 0, 2)),

@@ -162,11 +162,9 @@ void TTas400_01Form::RefreshEvent()
 
 void TTas400_01Form::sbSearchClick()
 {
-    if (!ck::checkDateRange(edtFromDate, edtToDate))
+    const auto wait = ck::beginRangeSearch(edtFromDate, edtToDate);
+    if (!wait)
         return;
-    ck::WaitCursor wait;
-    if (ck::filterDialog().isBound())
-        ck::filterDialog().ClearFilter();
     m_from = edtFromDate->date();
     m_to = edtToDate->date();
     m_grouping = Grouping(std::clamp(cbType->currentIndex(), 0, 2));

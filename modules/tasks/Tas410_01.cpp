@@ -215,12 +215,7 @@ void TTas410_01Form::ActOpenExecute()
 
 void TTas410_01Form::ActPrintExecute()
 {
-    if (!hasRight(4) || !ADODataSet1.isActive())
-        return;
-    runAction([this] {
-        ck::printAnalysis(ADODataSet1, FReportFile, {{DBChart1, QStringLiteral("TAS410"), QStringLiteral("Picture2")}},
-                          [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
-    });
+    ck::printAnalysisForm(*this, ADODataSet1, {{DBChart1, QStringLiteral("TAS410"), QStringLiteral("Picture2")}});
 }
 
 void TTas410_01Form::ReportGetValue(const QString &name, QVariant &value)

@@ -96,11 +96,9 @@ void TTas440_01Form::RefreshEvent()
 
 void TTas440_01Form::sbSearchClick()
 {
-    if (!ck::checkDateRange(edtFromDate, edtToDate))
+    const auto wait = ck::beginRangeSearch(edtFromDate, edtToDate);
+    if (!wait)
         return;
-    ck::WaitCursor wait;
-    if (ck::filterDialog().isBound())
-        ck::filterDialog().ClearFilter();
     m_from = edtFromDate->date();
     m_to = edtToDate->date();
     const UnfinishedResult result = unfinishedTasks(db(), m_from, m_to, CountSettings::fromSession(db(), QVariant()));
@@ -192,16 +190,8 @@ void TTas440_01Form::ActOpenExecute()
 
 void TTas440_01Form::ActPrintExecute()
 {
-    if (!hasRight(4) || !ADODataSet1.isActive())
-        return;
-    runAction([this] {
-        // Without a template of its own the report lists the data set's
-        // visible columns, so the state columns of this search print too.
-        ck::printAnalysis(ADODataSet1, FReportFile,
-                          {{DBChart1, QStringLiteral("TAS440A"), QStringLiteral("Picture2")},
-                           {DBChart2, QStringLiteral("TAS440B"), QStringLiteral("Picture3")}},
-                          [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
-    });
+    ck::printAnalysisForm(*this, ADODataSet1, {{DBChart1, QStringLiteral("TAS440A"), QStringLiteral("Picture2")},
+                                               {DBChart2, QStringLiteral("TAS440B"), QStringLiteral("Picture3")}});
 }
 
 void TTas440_01Form::ReportGetValue(const QString &name, QVariant &value)

@@ -112,11 +112,9 @@ void TTas460_01Form::RefreshEvent()
 
 void TTas460_01Form::sbSearchClick()
 {
-    if (!ck::checkDateRange(edtFromDate, edtToDate))
+    const auto wait = ck::beginRangeSearch(edtFromDate, edtToDate);
+    if (!wait)
         return;
-    ck::WaitCursor wait;
-    if (ck::filterDialog().isBound())
-        ck::filterDialog().ClearFilter();
     m_from = edtFromDate->date();
     m_to = edtToDate->date();
     m_grouping = ResourceGrouping(std::clamp(cbType->currentIndex(), 0, 4));
@@ -195,14 +193,8 @@ void TTas460_01Form::ActOpenExecute()
 
 void TTas460_01Form::ActPrintExecute()
 {
-    if (!hasRight(4) || !ADODataSet1.isActive())
-        return;
-    runAction([this] {
-        ck::printAnalysis(ADODataSet1, FReportFile,
-                          {{DBChart1, QStringLiteral("TAS460A"), QStringLiteral("Picture2")},
-                           {DBChart2, QStringLiteral("TAS460B"), QStringLiteral("Picture3")}},
-                          [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
-    });
+    ck::printAnalysisForm(*this, ADODataSet1, {{DBChart1, QStringLiteral("TAS460A"), QStringLiteral("Picture2")},
+                                               {DBChart2, QStringLiteral("TAS460B"), QStringLiteral("Picture3")}});
 }
 
 void TTas460_01Form::ReportGetValue(const QString &name, QVariant &value)

@@ -111,11 +111,9 @@ void TTas470_01Form::RefreshEvent()
 
 void TTas470_01Form::sbSearchClick()
 {
-    if (!ck::checkDateRange(edtFromDate, edtToDate))
+    const auto wait = ck::beginRangeSearch(edtFromDate, edtToDate);
+    if (!wait)
         return;
-    ck::WaitCursor wait;
-    if (ck::filterDialog().isBound())
-        ck::filterDialog().ClearFilter();
     m_from = edtFromDate->date();
     m_to = edtToDate->date();
     const QList<EmployeeFigures> rows = employeePerformance(db(), m_from, m_to);
