@@ -1116,6 +1116,11 @@ void DataSet::append()
     d->order.push_back(record);
     if (d->filtered)
         d->view.push_back(record);
+    startInsert(row, record);
+}
+
+void DataSet::startInsert(int row, qint64 record)
+{
     d->current = row;
     d->eof = d->bof = false;
     d->editRecord = record;
@@ -1155,19 +1160,7 @@ void DataSet::insert()
     } else {
         d->order.insert(d->order.begin() + row, record);
     }
-    d->current = row;
-    d->eof = d->bof = false;
-    d->editRecord = record;
-    d->backup.clear();
-    d->modified = false;
-    d->state = DataSetState::Insert;
-    if (!CK_QUIET) {
-        Q_EMIT rowsInserted(row, row);
-        Q_EMIT currentRowChanged(row);
-        Q_EMIT stateChanged(d->state);
-    }
-    if (d->onNewRecord)
-        d->onNewRecord(*this);
+    startInsert(row, record);
 }
 
 void DataSet::edit()

@@ -313,6 +313,8 @@ protected:
 private:
     friend class RecordRef;
     friend class CalcRecord;
+    // Makes the new `record`, shown at `row`, the current one in insert state.
+    void startInsert(int row, qint64 record);
     struct Private;
     std::unique_ptr<Private> d;
 };

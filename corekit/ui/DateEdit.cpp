@@ -2,6 +2,7 @@
 
 #include "corekit/base/Dialect.h"
 #include "corekit/core/Session.h"
+#include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QHBoxLayout>
@@ -129,6 +130,13 @@ bool checkDateRange(DateEdit *from, DateEdit *to)
         return true;
     showProblem(*problem, problem->field == QLatin1String("from") ? static_cast<QWidget *>(from) : to);
     return false;
+}
+
+void setServerMonth(DateEdit *from, DateEdit *to, Connection &db)
+{
+    const QDateTime today = Commfun::GetServerDate(db);
+    from->setDate(Commfun::GetMonthFirstDate(today));
+    to->setDate(Commfun::GetMonthEndDate(today));
 }
 
 } // namespace ck

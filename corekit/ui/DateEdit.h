@@ -14,6 +14,8 @@ class QToolButton;
 
 namespace ck {
 
+class Connection;
+
 class DateEdit : public QWidget
 {
     Q_OBJECT
@@ -59,5 +61,8 @@ std::optional<FieldProblem> checkDateRange(const QDate &from, const QDate &to);
 // The same on two boxes: shows the message, focuses the box and returns
 // false when the range is refused.
 bool checkDateRange(DateEdit *from, DateEdit *to);
+
+// Sets the two boxes to the first and the last day of the server date's month.
+void setServerMonth(DateEdit *from, DateEdit *to, Connection &db);
 
 } // namespace ck

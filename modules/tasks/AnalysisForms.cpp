@@ -227,9 +227,7 @@ CompletionAnalysis::CompletionAnalysis(const QString &programCode, CompletionSou
 
     runAction([this] {
         SetInterface();
-        const QDateTime now = Commfun::GetServerDate(db());
-        edtFromDate->setDate(Commfun::GetMonthFirstDate(now));
-        edtToDate->setDate(Commfun::GetMonthEndDate(now));
+        ck::setServerMonth(edtFromDate, edtToDate, db());
         sbSearchClick();
     });
 }

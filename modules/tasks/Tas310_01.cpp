@@ -82,9 +82,7 @@ TTas310_01Form::TTas310_01Form(QWidget *parent) : TrackingForm(QStringLiteral("T
         useStateColours({0});
         SetInterface();
         SetButtonState(false);
-        const QDateTime now = Commfun::GetServerDate(db());
-        edtFromDate->setDate(Commfun::GetMonthFirstDate(now));
-        edtToDate->setDate(Commfun::GetMonthEndDate(now));
+        ck::setServerMonth(edtFromDate, edtToDate, db());
         sbSearchClick();
     });
     // Any change of the category searches at once.

@@ -70,9 +70,7 @@ TTas440_01Form::TTas440_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
 
     runAction([this] {
         SetInterface();
-        const QDateTime now = Commfun::GetServerDate(db());
-        edtFromDate->setDate(Commfun::GetMonthFirstDate(now));
-        edtToDate->setDate(Commfun::GetMonthEndDate(now));
+        ck::setServerMonth(edtFromDate, edtToDate, db());
         sbSearchClick();
     });
 }

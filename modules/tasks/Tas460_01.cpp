@@ -81,9 +81,7 @@ TTas460_01Form::TTas460_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
                                   [this] { return ck::formatFloat(QStringLiteral(",0.00%"), FTotalPercent); });
     runAction([this] {
         SetInterface();
-        const QDateTime now = Commfun::GetServerDate(db());
-        edtFromDate->setDate(Commfun::GetMonthFirstDate(now));
-        edtToDate->setDate(Commfun::GetMonthEndDate(now));
+        ck::setServerMonth(edtFromDate, edtToDate, db());
         sbSearchClick();
     });
 }

@@ -85,9 +85,7 @@ TTas470_01Form::TTas470_01Form(QWidget *parent) : TBas200_11Form(QStringLiteral(
 
     runAction([this] {
         SetInterface();
-        const QDateTime now = Commfun::GetServerDate(db());
-        edtFromDate->setDate(Commfun::GetMonthFirstDate(now));
-        edtToDate->setDate(Commfun::GetMonthEndDate(now));
+        ck::setServerMonth(edtFromDate, edtToDate, db());
         sbSearchClick();
     });
 }

@@ -92,9 +92,7 @@ void TaskListForm::addDateRange(const QString &labelId)
     Panel1Layout->addWidget(edtFromDate);
     Panel1Layout->addWidget(new QLabel(QStringLiteral("-"), Panel1));
     Panel1Layout->addWidget(edtToDate);
-    const QDateTime today = Commfun::GetServerDate(db());
-    edtFromDate->setDate(Commfun::GetMonthFirstDate(today));
-    edtToDate->setDate(Commfun::GetMonthEndDate(today));
+    ck::setServerMonth(edtFromDate, edtToDate, db());
 }
 
 void TaskListForm::addSearchButton(const QString &textId)

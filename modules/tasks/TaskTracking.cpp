@@ -87,6 +87,12 @@ QString currentText(const ck::DataSet &ds, const QString &field, const QString &
     return ck::formatGridValue(ds.value(field), int(ds.field(field).type), format);
 }
 
+// Shows the current row's `field` of `ds` in a detail box.
+void showCurrent(QLineEdit *box, const ck::DataSet &ds, const char *field, const QString &format = QString())
+{
+    box->setText(currentText(ds, QString::fromLatin1(field), format));
+}
+
 // Sets a flag for its lifetime (restoring the value it had).
 class Freeze
 {
@@ -901,10 +907,10 @@ void TrackingForm::showTaskHeader()
     if (!edtTaskNo || m_levels.size() <= m_taskLevel)
         return;
     const ck::Query &t = *m_levels.at(m_taskLevel).query;
-    edtTaskNo->setText(currentText(t, QStringLiteral("T510_001")));
-    edtTaskName->setText(currentText(t, QStringLiteral("T510_002")));
-    edtTaskState->setText(currentText(t, QStringLiteral("T120_003")));
-    edtTaskClass->setText(currentText(t, QStringLiteral("T100_002")));
+    showCurrent(edtTaskNo, t, "T510_001");
+    showCurrent(edtTaskName, t, "T510_002");
+    showCurrent(edtTaskState, t, "T120_003");
+    showCurrent(edtTaskClass, t, "T100_002");
 }
 
 void TrackingForm::showWorkDetail()
@@ -913,19 +919,16 @@ void TrackingForm::showWorkDetail()
     if (!edtWorkNo || index < 0)
         return;
     const ck::Query &w = *m_levels.at(index).query;
-    const auto set = [&w](QLineEdit *e, const char *field, const QString &format = QString()) {
-        e->setText(currentText(w, QString::fromLatin1(field), format));
-    };
-    set(edtWorkNo, "T520_001");
-    set(edtExecutors, "FExecutors");
-    set(edtWorkPlan, "T520_005", kTwo);
-    set(edtWorkPlanUnit, "FUnit");
-    set(edtWorkPlanStart, "T520_006");
-    set(edtWorkPlanEnd, "T520_007");
-    set(edtWorkDone, "T520_008", kTwo);
-    set(edtWorkDoneUnit, "FUnit");
-    set(edtWorkStart, "T520_009");
-    set(edtWorkEnd, "T520_010");
+    showCurrent(edtWorkNo, w, "T520_001");
+    showCurrent(edtExecutors, w, "FExecutors");
+    showCurrent(edtWorkPlan, w, "T520_005", kTwo);
+    showCurrent(edtWorkPlanUnit, w, "FUnit");
+    showCurrent(edtWorkPlanStart, w, "T520_006");
+    showCurrent(edtWorkPlanEnd, w, "T520_007");
+    showCurrent(edtWorkDone, w, "T520_008", kTwo);
+    showCurrent(edtWorkDoneUnit, w, "FUnit");
+    showCurrent(edtWorkStart, w, "T520_009");
+    showCurrent(edtWorkEnd, w, "T520_010");
     memSolution->setPlainText(currentText(w, QStringLiteral("T520_011")));
 }
 
@@ -935,21 +938,18 @@ void TrackingForm::showReportDetail()
     if (!edtReportNo || index < 0)
         return;
     const ck::Query &r = *m_levels.at(index).query;
-    const auto set = [&r](QLineEdit *e, const char *field, const QString &format = QString()) {
-        e->setText(currentText(r, QString::fromLatin1(field), format));
-    };
-    set(edtReportNo, "T530_001");
-    set(edtReportFrom, "T530_005");
-    set(edtReportTo, "T530_006");
-    set(edtReportWork, "T530_004", kTwo);
-    set(edtReportUnit, "FUnit");
-    set(edtReportRatio, "T530_003", kPercent);
-    set(edtHelperWork, "T530_018", kTwo);
-    set(edtHelperUnit, "FUnit");
-    set(edtHelpers, "T530_017");
-    set(edtHelperCompany, "W150_003");
-    set(edtFollowUp, "T120_003");
-    set(edtDelay, "T530_009");
+    showCurrent(edtReportNo, r, "T530_001");
+    showCurrent(edtReportFrom, r, "T530_005");
+    showCurrent(edtReportTo, r, "T530_006");
+    showCurrent(edtReportWork, r, "T530_004", kTwo);
+    showCurrent(edtReportUnit, r, "FUnit");
+    showCurrent(edtReportRatio, r, "T530_003", kPercent);
+    showCurrent(edtHelperWork, r, "T530_018", kTwo);
+    showCurrent(edtHelperUnit, r, "FUnit");
+    showCurrent(edtHelpers, r, "T530_017");
+    showCurrent(edtHelperCompany, r, "W150_003");
+    showCurrent(edtFollowUp, r, "T120_003");
+    showCurrent(edtDelay, r, "T530_009");
     memReport->setPlainText(currentText(r, QStringLiteral("T530_008")));
 }
 
