@@ -14,12 +14,16 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstring>
 #include <cmath>
 #include <ctime>
+#include <chrono>
 #include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -34,6 +38,7 @@ namespace ck {
 namespace {
 
 QAtomicInteger<int> s_connectionCounter;
+std::atomic<quint64> s_statementsRun{0};
 
 const char *kSavepointPrefix = "ck_sp_";
 
@@ -500,6 +505,23 @@ struct Connection::Private
     int depth = 0;
     sqlite3 *sq = nullptr;
     PGconn *pg = nullptr;
+    // What interrupt() reaches from another thread; set and cleared under
+    // the lock by the owning thread.
+    std::mutex handleLock;
+    PGcancel *pgCancel = nullptr;
+    quint64 statements = 0;
+    bool settingUp = false;     // open()'s session settings are not counted
+    // Set by interrupt() (any thread) until resetInterrupt(): the running
+    // statement and any started meanwhile fail.
+    std::atomic<bool> interruptRequested{false};
+
+    void count()
+    {
+        if (settingUp)
+            return;
+        ++statements;
+        s_statementsRun.fetch_add(1, std::memory_order_relaxed);
+    }
 
     struct Cached
     {
@@ -520,6 +542,12 @@ struct Connection::Private
 
     // Runs a PostgreSQL statement; throws unless it succeeded.
     PGresult *pgRun(const QString &sql, const QVariantList &params);
+    // PQexecParams that a pending interrupt cancels, asking the server again
+    // until the statement ends (a cancel that reaches the server between two
+    // statements is lost).
+    PGresult *execInterruptible(const QByteArray &text, const QVariantList &params, const std::vector<Oid> &types,
+                                const std::vector<const char *> &values, const std::vector<int> &lengths,
+                                const std::vector<int> &formats);
 };
 
 // A cursor over an SQLite statement.
@@ -578,6 +606,47 @@ public:
                 row[i] = sqliteValue(m_stmt, i, type, true);
             }
         }
+    }
+    QVariant storedValue(int column) const override
+    {
+        return m_stmt ? sqliteValue(m_stmt, column, m_types.at(column), true) : QVariant();
+    }
+    RawValue raw(int column) const override
+    {
+        RawValue r;
+        if (!m_stmt)
+            return r;
+        const FieldType type = m_types[column];
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER:
+            if (type == FieldType::Float) {
+                r.kind = RawValue::Float;
+                r.real = double(sqlite3_column_int64(m_stmt, column));
+            } else {
+                r.kind = RawValue::Integer;
+                r.integer = sqlite3_column_int64(m_stmt, column);
+            }
+            break;
+        case SQLITE_FLOAT:
+            r.kind = RawValue::Float;
+            r.real = sqlite3_column_double(m_stmt, column);
+            break;
+        case SQLITE_TEXT:
+            // Numbers written as text still go through the conversion.
+            if (type == FieldType::Integer || type == FieldType::Float) {
+                r.kind = RawValue::Other;
+            } else {
+                r.kind = RawValue::Text;
+                r.text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+                r.size = sqlite3_column_bytes(m_stmt, column);
+            }
+            break;
+        default:
+            r.kind = RawValue::Other;
+        }
+        return r;
     }
     // The connection closes: let go of the statement.
     void finish()
@@ -643,6 +712,59 @@ public:
             else
                 row[i] = pgValue(m_res, m_row, i, m_oids[i], true);
         }
+    }
+
+    QVariant storedValue(int column) const override
+    {
+        if (m_row < 0 || m_row >= m_rows)
+            return QVariant();
+        return pgValue(m_res, m_row, column, m_oids[size_t(column)], true);
+    }
+    RawValue raw(int column) const override
+    {
+        RawValue r;
+        if (m_row < 0 || m_row >= m_rows || PQgetisnull(m_res, m_row, column))
+            return r;
+        const char *p = PQgetvalue(m_res, m_row, column);
+        const int n = PQgetlength(m_res, m_row, column);
+        switch (m_oids[size_t(column)]) {
+        case OidBool:
+            r.kind = RawValue::Integer;
+            r.integer = n > 0 && p[0] == 't' ? 1 : 0;
+            break;
+        case OidInt8:
+        case OidInt2:
+        case OidInt4:
+        case OidOid:
+            r.kind = RawValue::Integer;
+            parseNumber(p, n, r.integer);
+            break;
+        case OidFloat4:
+        case OidFloat8:
+        case OidNumeric:
+            r.kind = RawValue::Float;
+            r.real = parseDouble(p, n);
+            break;
+        case OidDate:
+        case OidTimestamptz:
+        case OidBytea:
+            r.kind = RawValue::Other;
+            break;
+        case OidBpchar: {
+            int len = n;
+            while (len > 0 && p[len - 1] == ' ')
+                --len;
+            r.kind = RawValue::Text;
+            r.text = p;
+            r.size = len;
+            break;
+        }
+        default:
+            r.kind = RawValue::Text;
+            r.text = p;
+            r.size = n;
+        }
+        return r;
     }
 
 private:
@@ -717,6 +839,8 @@ void bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &v)
 
 sqlite3_stmt *Connection::Private::acquire(const QString &sql, const QVariantList &params, bool &cached)
 {
+    if (interruptRequested)
+        throw DbError::fromTextId(QStringLiteral("CKD00001018"), {}, sql, params);
     sqlite3_stmt *stmt = nullptr;
     cached = false;
     auto it = cache.find(sql);
@@ -793,8 +917,46 @@ void Connection::Private::clearCache()
     cache.clear();
 }
 
+PGresult *Connection::Private::execInterruptible(const QByteArray &text, const QVariantList &params,
+                                                 const std::vector<Oid> &types, const std::vector<const char *> &values,
+                                                 const std::vector<int> &lengths, const std::vector<int> &formats)
+{
+    if (!PQsendQueryParams(pg, text.constData(), int(params.size()), types.data(), values.data(), lengths.data(),
+                           formats.data(), 0))
+        return nullptr;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastCancel;
+    bool cancelled = false;
+    while (PQisBusy(pg)) {
+        if (interruptRequested && (!cancelled || Clock::now() - lastCancel > std::chrono::milliseconds(50)) && pgCancel) {
+            char error[256];
+            PQcancel(pgCancel, error, int(sizeof error));
+            lastCancel = Clock::now();
+            cancelled = true;
+        }
+        pollfd p{PQsocket(pg), POLLIN, 0};
+        if (::poll(&p, 1, interruptRequested ? 50 : 200) < 0 && errno != EINTR)
+            break;
+        if (!PQconsumeInput(pg))
+            break;
+    }
+    // One statement gives one result; an error result wins over any other.
+    PGresult *res = nullptr;
+    while (PGresult *next = PQgetResult(pg)) {
+        if (res && PQresultStatus(res) == PGRES_FATAL_ERROR) {
+            PQclear(next);
+            continue;
+        }
+        PQclear(res);
+        res = next;
+    }
+    return res;
+}
+
 PGresult *Connection::Private::pgRun(const QString &sql, const QVariantList &params)
 {
+    if (interruptRequested)
+        throw DbError::fromTextId(QStringLiteral("CKD00001018"), {}, sql, params);
     QByteArray text;
     const int count = toPgPlaceholders(sql, text);
     if (count != params.size())
@@ -832,8 +994,7 @@ PGresult *Connection::Private::pgRun(const QString &sql, const QVariantList &par
         values[size_t(i)] = b.constData();
         lengths[size_t(i)] = int(b.size());
     }
-    PGresult *res = PQexecParams(pg, text.constData(), int(params.size()), types.data(), values.data(),
-                                 lengths.data(), formats.data(), 0);
+    PGresult *res = execInterruptible(text, params, types, values, lengths, formats);
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
         QString code;
@@ -928,12 +1089,22 @@ void Connection::open(DbKind kind, const QString &host, const QString &database,
     d->flags = flags & ReadOnly;
     d->depth = 0;
     d->open = true;
+    d->settingUp = true;
     try {
         if (kind == DbKind::Embedded) {
             if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
                 throw DbError::fromTextId(QStringLiteral("CKD00001015"));
-            d->sq = *static_cast<sqlite3 *const *>(handle.data());
+            {
+                std::lock_guard<std::mutex> lock(d->handleLock);
+                d->sq = *static_cast<sqlite3 *const *>(handle.data());
+            }
             registerSqliteFunctions(d->sq);
+            // A long step stops soon after interrupt(), even one that began
+            // after the call.
+            sqlite3_progress_handler(
+                d->sq, 1000,
+                [](void *p) { return static_cast<Private *>(p)->interruptRequested.load(std::memory_order_relaxed) ? 1 : 0; },
+                d.get());
             if (!(flags & ReadOnly)) {
                 // WAL lets the controller read while a user writes; NORMAL
                 // sync is safe with WAL and much faster. A file that cannot
@@ -948,21 +1119,37 @@ void Connection::open(DbKind kind, const QString &host, const QString &database,
             // PGconn is a typedef of struct pg_conn; Qt registers either name.
             if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
                 throw DbError::fromTextId(QStringLiteral("CKD00001015"));
-            d->pg = *static_cast<PGconn *const *>(handle.data());
+            {
+                std::lock_guard<std::mutex> lock(d->handleLock);
+                d->pg = *static_cast<PGconn *const *>(handle.data());
+                d->pgCancel = PQgetCancel(d->pg);
+            }
             execBatch(QStringLiteral("SET client_min_messages TO warning; SET DateStyle TO 'ISO, YMD'; "
                                      "SET standard_conforming_strings TO on"));
             if (flags & ReadOnly)
                 execBatch(QStringLiteral("SET default_transaction_read_only TO on"));
         }
     } catch (...) {
+        d->settingUp = false;
         close();
         throw;
     }
+    d->settingUp = false;
+}
+
+Connection::Target Connection::target() const
+{
+    return Target{d->kind, d->host, d->database, d->user, d->password, d->flags};
+}
+
+void Connection::open(const Target &target)
+{
+    open(target.kind, target.host, target.database, target.user, target.password, target.flags);
 }
 
 void Connection::openLike(const Connection &other)
 {
-    open(other.d->kind, other.d->host, other.d->database, other.d->user, other.d->password, other.d->flags);
+    open(other.target());
 }
 
 void Connection::close()
@@ -970,8 +1157,14 @@ void Connection::close()
     if (!d->db.isValid() && !d->open)
         return;
     d->clearCache();
-    d->sq = nullptr;
-    d->pg = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(d->handleLock);
+        d->sq = nullptr;
+        d->pg = nullptr;
+        if (d->pgCancel)
+            PQfreeCancel(d->pgCancel);
+        d->pgCancel = nullptr;
+    }
     d->open = false;
     d->depth = 0;
     if (d->db.isValid()) {
@@ -1019,6 +1212,7 @@ QSqlDatabase Connection::database() const
 int Connection::exec(const QString &sql, const QVariantList &params)
 {
     d->check();
+    d->count();
     if (d->kind == DbKind::Embedded) {
         bool cached = false;
         sqlite3_stmt *stmt = d->acquire(sql, params, cached);
@@ -1046,6 +1240,7 @@ int Connection::exec(const QString &sql, const QVariantList &params)
 void Connection::execBatch(const QString &sql)
 {
     d->check();
+    d->count();
     if (d->kind == DbKind::Embedded) {
         char *error = nullptr;
         if (sqlite3_exec(d->sq, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -1069,6 +1264,7 @@ void Connection::execBatch(const QString &sql)
 std::unique_ptr<Cursor> Connection::select(const QString &sql, const QVariantList &params)
 {
     d->check();
+    d->count();
     if (d->kind == DbKind::Embedded) {
         bool cached = false;
         sqlite3_stmt *stmt = d->acquire(sql, params, cached);
@@ -1122,6 +1318,30 @@ qint64 Connection::insert(const QString &sql, const QVariantList &params, const 
     while (text.endsWith(QLatin1Char(';')))
         text.chop(1);
     return value(text + QStringLiteral(" RETURNING ") + idColumn, params).toLongLong();
+}
+
+void Connection::interrupt()
+{
+    d->interruptRequested = true;
+    // PostgreSQL: the thread that runs the statement asks the server.
+    std::lock_guard<std::mutex> lock(d->handleLock);
+    if (d->sq)
+        sqlite3_interrupt(d->sq);
+}
+
+void Connection::resetInterrupt()
+{
+    d->interruptRequested = false;
+}
+
+quint64 Connection::statementCount() const
+{
+    return d->statements;
+}
+
+quint64 Connection::statementsRun()
+{
+    return s_statementsRun.load(std::memory_order_relaxed);
 }
 
 TableInfo Connection::tableInfo(const QString &table)

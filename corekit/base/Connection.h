@@ -23,7 +23,13 @@
 // rest in a new database.
 //
 // A connection belongs to the thread that created it (a Qt SQL rule); using
-// it from another thread throws.
+// it from another thread throws. interrupt() is the one call any thread may
+// make.
+//
+// Every statement a caller runs is counted (statementCount(), and
+// statementsRun() over all connections of the process), so tests can hold a
+// user action to a number of statements that does not grow with the data.
+// The session settings open() makes are not counted.
 #pragma once
 
 #include "corekit/base/DbTypes.h"
@@ -39,6 +45,24 @@
 namespace ck {
 
 class Dialect;
+
+// One value of a cursor's current row as the engine holds it, before any
+// conversion: what a bulk reader stores without making a QVariant first.
+struct RawValue
+{
+    enum Kind : quint8 {
+        Null,
+        Integer,   // `integer`
+        Float,     // `real`
+        Text,      // `text`/`size`: UTF-8, valid until the cursor moves
+        Other,     // anything else: take Cursor::storedValue()
+    };
+    Kind kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char *text = nullptr;
+    qsizetype size = 0;
+};
 
 // A forward-only reader over the rows of one SELECT, obtained from
 // Connection::select(). Other statements may run on the connection while it
@@ -65,6 +89,12 @@ public:
     // Equal texts of a column read this way share one string (copy on
     // write, so changing one value never changes another).
     virtual void readRow(QVariant *row) const = 0;
+    // One value of the current row as readRow() gives it.
+    virtual QVariant storedValue(int column) const = 0;
+    // One value of the current row before conversion. A text is the value
+    // storedValue() gives as a QString; an integer or float the qlonglong or
+    // double it gives (a float column's integers come as Float).
+    virtual RawValue raw(int column) const = 0;
 
 protected:
     QStringList m_names;
@@ -107,6 +137,16 @@ public:
     // `database` is the database name. Throws DbError on failure.
     void open(DbKind kind, const QString &host, const QString &database, const QString &user,
               const QString &password, int flags = NoFlags);
+    // What open() was given, to open another connection alike (in another
+    // thread too: the target is a plain value).
+    struct Target
+    {
+        DbKind kind = DbKind::Embedded;
+        QString host, database, user, password;
+        int flags = NoFlags;
+    };
+    Target target() const;
+    void open(const Target &target);
     // Opens a second connection to what `other` is connected to.
     void openLike(const Connection &other);
     void close();
@@ -140,6 +180,18 @@ public:
     qint64 insert(const QString &sql, const QVariantList &params, const QString &idColumn);
     // A forward-only cursor over a SELECT.
     std::unique_ptr<Cursor> select(const QString &sql, const QVariantList &params = QVariantList());
+
+    // Stops the statement running on this connection (from any thread): it
+    // fails with the engine's error, and so does every statement started
+    // until resetInterrupt() (so a statement about to start cannot slip
+    // through). For connections that serve one job after another.
+    void interrupt();
+    void resetInterrupt();
+
+    // Statements run on this connection since it was made; over all
+    // connections of the process.
+    quint64 statementCount() const;
+    static quint64 statementsRun();
 
     // --- catalogue ----------------------------------------------------------
     TableInfo tableInfo(const QString &table);
