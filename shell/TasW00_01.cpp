@@ -396,10 +396,9 @@ void TTasW00_01Form::QueryData()
         m_classIds = ck::classFilterIds(*db, classId, QStringLiteral("TAS100"), QStringLiteral("T100_003"),
                                         QStringLiteral("T100_001"));
     const ck::SqlFragment q = tasw::browseQuery(edtFromDate->date(), edtToDate->date(), m_classIds);
-    qryMaster.close();
     qryMaster.setSQL(q.sql);
     qryMaster.setParams(q.params);
-    qryMaster.open();
+    qryMaster.startFetch();
 }
 
 bool TTasW00_01Form::hasRows()

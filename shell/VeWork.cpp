@@ -19,6 +19,7 @@
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/FilterDialog.h"
 #include "corekit/ui/FormRegistryUi.h"
+#include "corekit/ui/WaitForm.h"
 
 #include <QtCore/QTimerEvent>
 #include <QtGui/QAction>
@@ -292,6 +293,13 @@ void TVeWorkForm::buildScreen()
     connect(dbgMaster, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { popInsert->exec(dbgMaster->mapToGlobal(pos)); });
     connect(dbgMaster, &ck::BrowseGrid::doubleClicked, this, &TVeWorkForm::ActOpenExecute);
+    // A search fetched in the background: the count and the busy mark follow its rows.
+    connect(&qryMaster, &ck::Query::fetchProgress, this, [this](int rows) {
+        dbgMaster->setBusy(qryMaster.isFetching());
+        m_recordCount = rows;
+        dbgMaster->setRecordCount(rows);
+    });
+    connect(&qryMaster, &ck::Query::fetchFinished, this, [this] { dbgMaster->setBusy(false); });
 
     auto *buttonBar = new QToolBar(this);
     buttonBar->setObjectName(QStringLiteral("ButtonBar"));
@@ -506,20 +514,50 @@ bool TVeWorkForm::sbSearchClick()
 {
     if (m_usesDates && !ck::checkDateRange(edtFromDate, edtToDate))
         return false;
-    ck::WaitCursor wait;
     ck::DataSet *ds = browseDataSet();
-    dbgMaster->setUpdatesEnabled(false);
+    bool complete = true;
     try {
-        QueryData();
+        {
+            ck::WaitCursor wait;
+            QueryData();
+        }
+        // A workbench whose QueryData started a background fetch stays usable
+        // while the rows arrive.
+        if (ds == &qryMaster && qryMaster.isFetching()) {
+            dbgMaster->setBusy(true);
+            ck::BusyWait busy(this);
+            complete = qryMaster.waitForFetch();
+        }
         m_recordCount = ds ? Commfun::GetDataSetCount(*ds) : 0;
         dbgMaster->setRecordCount(m_recordCount);
     } catch (const ck::DbError &e) {
-        dbgMaster->setUpdatesEnabled(true);
+        dbgMaster->setBusy(false);
+        m_recordCount = ds ? Commfun::GetDataSetCount(*ds) : 0;
+        dbgMaster->setRecordCount(m_recordCount);
         Commfun::ShowError(e);
         return false;
     }
-    dbgMaster->setUpdatesEnabled(true);
-    return true;
+    return complete;
+}
+
+bool TVeWorkForm::waitForSearch()
+{
+    if (!qryMaster.isFetching())
+        return true;
+    ck::BusyWait busy(this);
+    try {
+        return qryMaster.waitForFetch();
+    } catch (const ck::DbError &e) {
+        Commfun::ShowError(e);
+        return false;
+    }
+}
+
+void TVeWorkForm::closeEvent(QCloseEvent *event)
+{
+    // A search still running ends with the workbench.
+    qryMaster.cancelFetch();
+    QWidget::closeEvent(event);
 }
 
 void TVeWorkForm::cbClassChange()
@@ -660,6 +698,8 @@ void TVeWorkForm::ActSearchExecute()
 
 void TVeWorkForm::ActPrintExecute()
 {
+    if (!waitForSearch())
+        return;
     ck::DataSet *ds = browseDataSet();
     {
         ck::WaitCursor wait;
@@ -671,6 +711,8 @@ void TVeWorkForm::ActPrintExecute()
 
 void TVeWorkForm::ActExportExecute()
 {
+    if (!waitForSearch())
+        return;
     ck::DataSet *ds = browseDataSet();
     if (!ds || !ds->isActive() || ds->isEmpty()) {
         Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);

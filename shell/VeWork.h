@@ -90,8 +90,15 @@ public:
 
     // --- commands ------------------------------------------------------------------
     // The search: checks the date range (when the workbench has dates), runs
-    // QueryData and takes the record count. False when refused.
+    // QueryData and takes the record count. A QueryData that starts a
+    // background fetch of qryMaster leaves the workbench usable while the
+    // rows arrive (count and busy mark on the grid); the search returns when
+    // they are all in. False when refused, failed, or given way to another
+    // search or the workbench's closing.
     bool sbSearchClick();
+    // Waits (the program usable) for a search still running; false when it
+    // did not end with every row.
+    bool waitForSearch();
     void ActOpenExecute();
     void ActInsertExecute();
     void ActUpdateExecute();
@@ -169,6 +176,7 @@ protected:
     void rebuildClassTree();
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void fillReportList();
 
     QString m_reportFile;

@@ -132,6 +132,10 @@ public:
     void setRecordCountFooter(const QString &field);
     void setRecordCount(int count);
     void clearRecordCount();
+    // The busy mark while rows are still arriving: the record count footer
+    // and the empty grid's notice say the search goes on ("CKU10001012").
+    void setBusy(bool busy);
+    bool isBusy() const;
     int recordCount() const;
     // The footer text of a column as it is drawn.
     QString footerText(const QString &field) const;
@@ -182,8 +186,9 @@ public:
     int dataSetRow(const QModelIndex &index) const;
     // Selects the data set's current row in the view.
     void syncToDataSet();
-    // The notice drawn in an empty grid (" " + text of "NOT10001012"), empty
-    // when rows are shown or columns are grouped.
+    // The notice drawn in an empty grid (" " + text of "NOT10001012", or of
+    // "CKU10001012" while busy), empty when rows are shown or columns are
+    // grouped.
     QString emptyNotice() const;
 
 Q_SIGNALS:
