@@ -21,6 +21,18 @@
 
 namespace ck {
 
+BackgroundReader &analysisReader(TBas100_01Form &form)
+{
+    auto *reader = form.findChild<BackgroundReader *>(QStringLiteral("ck_analysis_reader"), Qt::FindDirectChildrenOnly);
+    if (!reader) {
+        reader = new BackgroundReader(&form);
+        reader->setObjectName(QStringLiteral("ck_analysis_reader"));
+        // A read still running ends with the form.
+        QObject::connect(&form, &QDialog::finished, reader, &BackgroundReader::cancel);
+    }
+    return *reader;
+}
+
 std::optional<WaitCursor> beginRangeSearch(DateEdit *from, DateEdit *to)
 {
     if (!checkDateRange(from, to))

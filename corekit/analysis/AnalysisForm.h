@@ -7,7 +7,10 @@
 
 #include "corekit/analysis/AnalysisPrint.h"
 #include "corekit/core/AppStatus.h"
+#include "corekit/data/BackgroundReader.h"
+#include "corekit/ui/Bas100_01.h"
 #include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/WaitForm.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -28,7 +31,6 @@ namespace ck {
 class ChartView;
 class DataSet;
 class DateEdit;
-class TBas100_01Form;
 class TBas200_09Form;
 class TBas200_GridForm;
 
@@ -41,6 +43,20 @@ QAction *addOpenAction(TBas200_GridForm *form, QAbstractItemView *view, const QS
 // messages and focus, then the hourglass and a cleared filter dialog.
 // Empty when the range was refused.
 std::optional<WaitCursor> beginRangeSearch(DateEdit *from, DateEdit *to);
+
+// The figures of an analysis's search, read on a connection of their own
+// while the program stays usable (the busy cursor; the form is kept until
+// the read ends): `job` runs the analysis's rules on that connection
+// (committed data). Empty when the read gave way to a new search of the
+// form or to its closing; a DbError of the job is thrown.
+BackgroundReader &analysisReader(TBas100_01Form &form);
+template <typename T>
+std::optional<T> readFigures(TBas100_01Form &form, const Connection &like, std::function<T(Connection &)> job)
+{
+    BackgroundReader &reader = analysisReader(form);
+    const BusyWait busy(&form);
+    return reader.run<T>(like, std::move(job));
+}
 
 // The print action of an analysis: with the print right (the fourth) and a
 // result, `data` prints with the form's template and `charts`, the form

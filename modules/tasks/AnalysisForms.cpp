@@ -266,10 +266,17 @@ void CompletionAnalysis::sbSearchClick()
     const auto wait = ck::beginRangeSearch(edtFromDate, edtToDate);
     if (!wait)
         return;
-    m_from = edtFromDate->date();
-    m_to = edtToDate->date();
-    const CompletionResult result = completionTimes(db(), m_from, m_to, DurationUnit(std::clamp(cbType->currentIndex(), 0, 2)),
-                                                    CountSettings::fromSession(db(), QVariant()), m_source);
+    const QDate from = edtFromDate->date(), to = edtToDate->date();
+    const DurationUnit unit = DurationUnit(std::clamp(cbType->currentIndex(), 0, 2));
+    const CountSettings settings = CountSettings::fromSession(QVariant());
+    const CompletionSource source = m_source;
+    const std::optional<CompletionResult> figures = ck::readFigures<CompletionResult>(
+        *this, db(), [=](ck::Connection &c) { return completionTimes(c, from, to, unit, settings, source); });
+    if (!figures)
+        return;
+    const CompletionResult &result = *figures;
+    m_from = from;
+    m_to = to;
     m_filling = true;
     ADODataSet1.disableControls();
     ADODataSet1.close();

@@ -163,12 +163,23 @@ void TTas400_01Form::sbSearchClick()
     const auto wait = ck::beginRangeSearch(edtFromDate, edtToDate);
     if (!wait)
         return;
-    m_from = edtFromDate->date();
-    m_to = edtToDate->date();
-    m_grouping = Grouping(std::clamp(cbType->currentIndex(), 0, 2));
-    m_category = comboId(cbClass);
-    const TaskCountResult result =
-        countTasks(db(), m_grouping, m_from, m_to, CountSettings::fromSession(db(), m_category));
+    const QDate from = edtFromDate->date(), to = edtToDate->date();
+    const Grouping grouping = Grouping(std::clamp(cbType->currentIndex(), 0, 2));
+    const QVariant category = comboId(cbClass);
+    // The counts are read on a connection of their own: the program stays
+    // usable meanwhile, and a new search or the form's closing ends this one.
+    const CountSettings settings = CountSettings::fromSession(category);
+    const std::optional<TaskCountResult> figures =
+        ck::readFigures<TaskCountResult>(*this, db(), [=](ck::Connection &c) {
+            return countTasks(c, grouping, from, to, settings.withCategoriesFrom(c));
+        });
+    if (!figures)
+        return;
+    const TaskCountResult &result = *figures;
+    m_from = from;
+    m_to = to;
+    m_grouping = grouping;
+    m_category = category;
 
     m_filling = true;
     ADODataSet1.disableControls();

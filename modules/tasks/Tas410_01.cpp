@@ -173,11 +173,21 @@ void TTas410_01Form::sbSearchClick()
     ck::WaitCursor wait;
     if (ck::filterDialog().isBound())
         ck::filterDialog().ClearFilter();
-    m_year = cbYear->currentText().toInt();
-    m_grouping = Grouping(std::clamp(cbType->currentIndex(), 0, 2));
-    m_category = comboId(cbClass);
-    const CountSettings settings = CountSettings::fromSession(db(), m_category);
-    const MonthlyCountResult result = monthlyTaskCounts(db(), m_grouping, m_year, settings);
+    const int year = cbYear->currentText().toInt();
+    const Grouping grouping = Grouping(std::clamp(cbType->currentIndex(), 0, 2));
+    const QVariant category = comboId(cbClass);
+    const CountSettings session = CountSettings::fromSession(category);
+    using Figures = std::pair<MonthlyCountResult, MonthlyChart>;
+    const std::optional<Figures> figures = ck::readFigures<Figures>(*this, db(), [=](ck::Connection &c) {
+        const CountSettings settings = session.withCategoriesFrom(c);
+        return Figures{monthlyTaskCounts(c, grouping, year, settings), monthlyChart(c, year, settings)};
+    });
+    if (!figures)
+        return;
+    const MonthlyCountResult &result = figures->first;
+    m_year = year;
+    m_grouping = grouping;
+    m_category = category;
 
     ADODataSet1.disableControls();
     defineColumns();
@@ -194,7 +204,7 @@ void TTas410_01Form::sbSearchClick()
     dxDBTreeList1->expandAll();
     takeRecordCount();
 
-    const MonthlyChart chart = monthlyChart(db(), m_year, settings);
+    const MonthlyChart &chart = figures->second;
     QList<double> totals, finished;
     for (int m = 1; m <= 12; ++m) {
         totals << chart.total[m];

@@ -97,9 +97,15 @@ void TTas440_01Form::sbSearchClick()
     const auto wait = ck::beginRangeSearch(edtFromDate, edtToDate);
     if (!wait)
         return;
-    m_from = edtFromDate->date();
-    m_to = edtToDate->date();
-    const UnfinishedResult result = unfinishedTasks(db(), m_from, m_to, CountSettings::fromSession(db(), QVariant()));
+    const QDate from = edtFromDate->date(), to = edtToDate->date();
+    const CountSettings settings = CountSettings::fromSession(QVariant());
+    const std::optional<UnfinishedResult> figures = ck::readFigures<UnfinishedResult>(
+        *this, db(), [=](ck::Connection &c) { return unfinishedTasks(c, from, to, settings); });
+    if (!figures)
+        return;
+    const UnfinishedResult &result = *figures;
+    m_from = from;
+    m_to = to;
     m_filling = true;
     FStates = result.states;
     FTotals = result.totals;

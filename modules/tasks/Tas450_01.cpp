@@ -98,8 +98,14 @@ void TTas450_01Form::sbSearchClick()
     ck::WaitCursor wait;
     if (ck::filterDialog().isBound())
         ck::filterDialog().ClearFilter();
-    m_year = cbYear->currentText().toInt();
-    const ServedCustomersResult result = servedCustomers(db(), m_year, CountSettings::fromSession(db(), QVariant()));
+    const int year = cbYear->currentText().toInt();
+    const CountSettings settings = CountSettings::fromSession(QVariant());
+    const std::optional<ServedCustomersResult> figures = ck::readFigures<ServedCustomersResult>(
+        *this, db(), [=](ck::Connection &c) { return servedCustomers(c, year, settings); });
+    if (!figures)
+        return;
+    const ServedCustomersResult &result = *figures;
+    m_year = year;
     ADODataSet1.disableControls();
     ADODataSet1.close();
     ADODataSet1.clearFields();

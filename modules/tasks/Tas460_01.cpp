@@ -113,11 +113,17 @@ void TTas460_01Form::sbSearchClick()
     const auto wait = ck::beginRangeSearch(edtFromDate, edtToDate);
     if (!wait)
         return;
-    m_from = edtFromDate->date();
-    m_to = edtToDate->date();
-    m_grouping = ResourceGrouping(std::clamp(cbType->currentIndex(), 0, 4));
-    const ResourceResult result =
-        resourceUse(db(), m_grouping, m_from, m_to, CountSettings::fromSession(db(), QVariant()));
+    const QDate from = edtFromDate->date(), to = edtToDate->date();
+    const ResourceGrouping grouping = ResourceGrouping(std::clamp(cbType->currentIndex(), 0, 4));
+    const CountSettings settings = CountSettings::fromSession(QVariant());
+    const std::optional<ResourceResult> figures = ck::readFigures<ResourceResult>(
+        *this, db(), [=](ck::Connection &c) { return resourceUse(c, grouping, from, to, settings); });
+    if (!figures)
+        return;
+    const ResourceResult &result = *figures;
+    m_from = from;
+    m_to = to;
+    m_grouping = grouping;
     ADODataSet1.disableControls();
     ADODataSet1.close();
     ADODataSet1.clearFields();

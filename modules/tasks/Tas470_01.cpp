@@ -112,9 +112,14 @@ void TTas470_01Form::sbSearchClick()
     const auto wait = ck::beginRangeSearch(edtFromDate, edtToDate);
     if (!wait)
         return;
-    m_from = edtFromDate->date();
-    m_to = edtToDate->date();
-    const QList<EmployeeFigures> rows = employeePerformance(db(), m_from, m_to);
+    const QDate from = edtFromDate->date(), to = edtToDate->date();
+    const std::optional<QList<EmployeeFigures>> figures = ck::readFigures<QList<EmployeeFigures>>(
+        *this, db(), [=](ck::Connection &c) { return employeePerformance(c, from, to); });
+    if (!figures)
+        return;
+    const QList<EmployeeFigures> &rows = *figures;
+    m_from = from;
+    m_to = to;
     ADODataSet1.disableControls();
     ADODataSet1.close();
     ADODataSet1.clearFields();
