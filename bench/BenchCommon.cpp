@@ -4,6 +4,7 @@
 #include "corekit/base/DbError.h"
 #include "corekit/core/Session.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QTextStream>
@@ -200,6 +201,11 @@ sqlite3 *sqliteOpen(const ck::AccountSetEntry &entry, const QString &home)
 
 // --- baselines ----------------------------------------------------------------------
 
+QString statementOf(const ck::Query &query)
+{
+    return query.orderBy().isEmpty() ? query.sql() : query.sql() + QStringLiteral(" order by ") + query.orderBy();
+}
+
 namespace {
 
 QByteArray boundText(const QVariant &v)
@@ -348,6 +354,14 @@ double heapUsedMb()
 {
     const struct mallinfo2 heap = mallinfo2();
     return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
+double bytesPerRow(ck::DataSet &data, int rows)
+{
+    const double withRows = heapUsedMb();
+    data.close();
+    QCoreApplication::processEvents();
+    return rows > 0 ? (withRows - heapUsedMb()) * 1024 * 1024 / rows : 0;
 }
 
 } // namespace bench

@@ -10,6 +10,8 @@
 
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/core/Messages.h"
+#include "corekit/data/DataSet.h"
+#include "corekit/data/Query.h"
 #include "corekit/data/Sysdata.h"
 
 #include <QtCore/QString>
@@ -92,6 +94,11 @@ sqlite3 *sqliteOpen(const ck::AccountSetEntry &entry, const QString &home);
 
 // --- baselines ----------------------------------------------------------------------
 
+// The statement a query ran, with its order as SQL ("order by" the fields
+// the query puts its rows in order by), for a baseline giving the same rows
+// in the same order.
+QString statementOf(const ck::Query &query);
+
 // Every row of a statement, each value as a QVariant, kept as the program
 // keeps a result (texts as strings, numbers as numbers on SQLite; every
 // value as its text on PostgreSQL, as libpq gives it).
@@ -119,6 +126,9 @@ void skip(benchmark::State &state, const char *why);
 // Resident memory of this process in MB; the heap in use in MB.
 double residentMb();
 double heapUsedMb();
+// What a row of `data`'s result holds: the heap with its `rows` rows, less
+// the heap once they are gone (the data set is closed).
+double bytesPerRow(ck::DataSet &data, int rows);
 
 void registerCreateBenchmarks();
 void registerSearchBenchmarks();

@@ -9,7 +9,6 @@
 
 #include "corekit/base/Connection.h"
 
-#include <QtCore/QCoreApplication>
 
 namespace bench {
 
@@ -33,16 +32,11 @@ void BM_TaskMonthSearch(benchmark::State &state, Engine engine)
     form.edtToDate->setDate(to);
     // One search first: the statement and values the list runs.
     form.sbSearchClick();
-    const QString sql = form.ADOQuery1.sql();
+    const QString sql = statementOf(form.ADOQuery1);
     const QVariantList params = form.ADOQuery1.params();
 
-    // What a row of the list holds: the heap with the month's rows, less
-    // the heap once they are gone.
-    const double withRows = heapUsedMb();
     const int rows = form.FRecordCount;
-    form.ADOQuery1.close();
-    QCoreApplication::processEvents();
-    const double bytesPerRow = rows > 0 ? (withRows - heapUsedMb()) * 1024 * 1024 / rows : 0;
+    const double rowBytes = bytesPerRow(form.ADOQuery1, rows);
 
     sqlite3 *lite = engine == Engine::Sqlite ? sqliteOpen(set->entry, c.largeHome()) : nullptr;
     PGconn *pg = engine == Engine::Sqlite ? nullptr : pgConnect(set->entry);
@@ -66,7 +60,7 @@ void BM_TaskMonthSearch(benchmark::State &state, Engine engine)
         PQfinish(pg);
     state.counters["rows"] = form.FRecordCount;
     state.counters["baseline_rows"] = double(baseRows);
-    state.counters["bytes_per_row"] = bytesPerRow;
+    state.counters["bytes_per_row"] = rowBytes;
     state.counters["statements"] = statements;
     state.SetLabel(from.toString(Qt::ISODate).toStdString() + " .. " + to.toString(Qt::ISODate).toStdString());
     if (form.FRecordCount != baseRows) {
@@ -81,7 +75,7 @@ void BM_TaskMonthSearch(benchmark::State &state, Engine engine)
         addResult(name, QStringLiteral("< 100 ms, <= 1.3x"), ms(work), times(ratio), work < 100 && ratio <= 1.3);
     if (engine == Engine::Sqlite)
         addResult(QStringLiteral("task list memory per row"), QStringLiteral("<= 1 KB"),
-                  QStringLiteral("%1 bytes").arg(qRound(bytesPerRow)), QString(), bytesPerRow <= 1024);
+                  QStringLiteral("%1 bytes").arg(qRound(rowBytes)), QString(), rowBytes <= 1024);
 }
 
 } // namespace

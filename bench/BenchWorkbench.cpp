@@ -83,14 +83,11 @@ void BM_TaskWorkbench(benchmark::State &state, Engine engine)
     };
     // Once first: the statement the workbench runs, and the memory of a row.
     search();
-    const QString sql = wb.qryMaster.sql();
+    const QString sql = statementOf(wb.qryMaster);
     const QVariantList params = wb.qryMaster.params();
-    const double withRows = heapUsedMb();
     const double rssYear = residentMb();
     const int yearRows = wb.recordCount();
-    wb.qryMaster.close();
-    QCoreApplication::processEvents();
-    const double bytesPerRow = yearRows > 0 ? (withRows - heapUsedMb()) * 1024 * 1024 / yearRows : 0;
+    const double rowBytes = bytesPerRow(wb.qryMaster, yearRows);
 
     sqlite3 *lite = engine == Engine::Sqlite ? sqliteOpen(set->entry, c.largeHome()) : nullptr;
     PGconn *pg = engine == Engine::Sqlite ? nullptr : pgConnect(set->entry);
@@ -123,7 +120,7 @@ void BM_TaskWorkbench(benchmark::State &state, Engine engine)
     state.counters["rss_before_mb"] = start;
     state.counters["rss_month_mb"] = opened;
     state.counters["rss_year_mb"] = rssYear;
-    state.counters["bytes_per_row"] = bytesPerRow;
+    state.counters["bytes_per_row"] = rowBytes;
     // What the resident memory is made of: mapped files (the program, its
     // libraries, fonts) and the heap in use (the data set and the widgets).
     long pages = 0, resident = 0, fileBacked = 0;
@@ -147,7 +144,7 @@ void BM_TaskWorkbench(benchmark::State &state, Engine engine)
     addResult(what + QStringLiteral(": whole result"), QStringLiteral("<= 1.3x"), ms(work), times(ratio), ratio <= 1.3);
     if (engine == Engine::Sqlite) {
         addResult(QStringLiteral("task workbench memory per row"), QStringLiteral("<= 1 KB"),
-                  QStringLiteral("%1 bytes").arg(qRound(bytesPerRow)), QString(), bytesPerRow <= 1024);
+                  QStringLiteral("%1 bytes").arg(qRound(rowBytes)), QString(), rowBytes <= 1024);
         addResult(QStringLiteral("VeERP with the task workbench after a year search"), QStringLiteral("< 300 MB"),
                   QStringLiteral("%1 MB").arg(qRound(rssYear)), QString(), rssYear < 300);
     }

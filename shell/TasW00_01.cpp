@@ -80,7 +80,6 @@ ck::SqlFragment browseQuery(const QDate &from, const QDate &to, const QList<qint
         }
         q.sql += QStringLiteral(" and B.T510_004 in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    q.sql += QStringLiteral(" order by T510_001");
     return q;
 }
 
@@ -398,6 +397,7 @@ void TTasW00_01Form::QueryData()
     const ck::SqlFragment q = tasw::browseQuery(edtFromDate->date(), edtToDate->date(), m_classIds);
     qryMaster.setSQL(q.sql);
     qryMaster.setParams(q.params);
+    qryMaster.setOrderBy(tasw::kBrowseOrder);
     qryMaster.startFetch();
 }
 

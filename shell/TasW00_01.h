@@ -32,8 +32,11 @@ QString refusal(TaskCommand command, int state);
 
 // The browse statement with its values: tasks joined to category, state,
 // customer and responsible employee, declared from `from` to `to` (whole
-// days), in `categories` unless empty.
+// days), in `categories` unless empty. Its rows go in the order of
+// kBrowseOrder (a query's setOrderBy), so they show before the engine has
+// read and sorted them all.
 ck::SqlFragment browseQuery(const QDate &from, const QDate &to, const QList<qint64> &categories);
+inline const QString kBrowseOrder = QStringLiteral("T510_001");
 
 // The state writes check the state in the statement that writes it and
 // return false when no row changed (the task moved on meanwhile).

@@ -2,7 +2,6 @@
 
 #include "corekit/base/Connection.h"
 
-#include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 
 #include <atomic>
@@ -86,19 +85,10 @@ bool BackgroundReader::runJob(const Connection &like, std::function<void(Connect
         done);
 
     QPointer<BackgroundReader> self(this);
-    if (!run->finished) {
-        QEventLoop loop;
-        const QMetaObject::Connection link = connect(this, &BackgroundReader::finished, &loop, [&loop, run] {
-            if (run->finished)
-                loop.quit();
-        });
-        loop.exec();
-        if (!self)
-            return false;
-        disconnect(link);
-        // The loop also ends when the application quits.
-        if (!run->finished)
+    if (!waitInEventLoop(this, &BackgroundReader::finished, [&run] { return run->finished; })) {
+        if (self)
             cancel();
+        return false;
     }
     if (run->error)
         std::rethrow_exception(run->error);

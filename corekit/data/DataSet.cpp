@@ -201,6 +201,15 @@ void releaseHeapWhenIdle(qint64 records)
 #endif
 }
 
+} // namespace
+
+int compareStoredValues(const QVariant &a, const QVariant &b, FieldType type, Qt::CaseSensitivity cs)
+{
+    return compareStored(a, b, type, cs);
+}
+
+namespace {
+
 [[noreturn]] void misuse(const char *what, const QString &name = QString())
 {
     throw std::logic_error(std::string("DataSet: ") + what + (name.isEmpty() ? "" : ": " + name.toStdString()));
@@ -1414,18 +1423,16 @@ void DataSet::appendRaw(QVariant *values)
     }
 }
 
-void DataSet::appendRows(std::unique_ptr<RowSegment> rows)
+Bookmark DataSet::appendRows(std::unique_ptr<RowSegment> rows)
 {
     if (!d->active)
         misuse("appendRows on a closed data set");
     if (rows->width() != d->nf)
         misuse("appendRows: the rows have another width");
+    const qint64 firstRecord = qint64(d->alive.size());
     const qsizetype n = rows->size();
     if (n == 0)
-        return;
-    if (isEditing())
-        post();
-    const qint64 firstRecord = qint64(d->alive.size());
+        return firstRecord;
     d->values.addSegment(std::move(rows));
     d->alive.resize(d->alive.size() + size_t(n), 1);
     // Calculated fields first: a filter may read them.
@@ -1446,7 +1453,7 @@ void DataSet::appendRows(std::unique_ptr<RowSegment> rows)
     const int row = d->count();
     const int added = d->filtered ? int(passing.size()) : int(n);
     if (added == 0)
-        return;
+        return firstRecord;
     if (CK_QUIET)
         Notify::dirty(this, d->dirty);
     else
@@ -1467,6 +1474,7 @@ void DataSet::appendRows(std::unique_ptr<RowSegment> rows)
         if (wasEmpty)
             Q_EMIT currentRowChanged(0);
     }
+    return firstRecord;
 }
 
 // --- search ---------------------------------------------------------------------------
@@ -1609,6 +1617,16 @@ bool DataSet::isFiltered() const
 
 void DataSet::setSort(const QList<SortKey> &keys)
 {
+    sortRecords(keys, true);
+}
+
+void DataSet::orderRecords(const QList<SortKey> &keys)
+{
+    sortRecords(keys, false);
+}
+
+void DataSet::sortRecords(const QList<SortKey> &keys, bool keep)
+{
     std::vector<int> idx;
     for (const SortKey &k : keys) {
         const int f = fieldIndex(k.field);
@@ -1618,12 +1636,13 @@ void DataSet::setSort(const QList<SortKey> &keys)
     }
     if (isEditing())
         post();
-    const Bookmark keep = bookmark();
+    const Bookmark mark = bookmark();
     if (CK_QUIET)
         Notify::dirty(this, d->dirty);
     else
         Q_EMIT aboutToReset();
-    d->sortKeys = keys;
+    if (keep)
+        d->sortKeys = keys;
     auto less = [&](qint64 a, qint64 b) {
         for (size_t i = 0; i < idx.size(); ++i) {
             const int f = idx[i];
@@ -1636,7 +1655,48 @@ void DataSet::setSort(const QList<SortKey> &keys)
     std::stable_sort(d->order.begin(), d->order.end(), less);
     if (d->filtered)
         std::stable_sort(d->view.begin(), d->view.end(), less);
-    int row = rowOfBookmark(keep);
+    int row = rowOfBookmark(mark);
+    if (row < 0)
+        row = d->count() > 0 ? 0 : -1;
+    d->current = row;
+    if (!CK_QUIET) {
+        Q_EMIT resetDone();
+        Q_EMIT currentRowChanged(row);
+    }
+}
+
+void DataSet::orderRecords(const std::vector<qint64> &records)
+{
+    if (isEditing())
+        post();
+    const Bookmark mark = bookmark();
+    if (CK_QUIET)
+        Notify::dirty(this, d->dirty);
+    else
+        Q_EMIT aboutToReset();
+    std::vector<char> placed(d->alive.size(), 0);
+    std::vector<qint64> order;
+    order.reserve(d->order.size());
+    for (qint64 r : records) {
+        if (r >= 0 && r < qint64(d->alive.size()) && d->alive[size_t(r)] && !placed[size_t(r)]) {
+            placed[size_t(r)] = 1;
+            order.push_back(r);
+        }
+    }
+    for (qint64 r : d->order)
+        if (!placed[size_t(r)])
+            order.push_back(r);
+    if (d->filtered) {
+        std::vector<char> shown(d->alive.size(), 0);
+        for (qint64 r : d->view)
+            shown[size_t(r)] = 1;
+        d->view.clear();
+        for (qint64 r : order)
+            if (shown[size_t(r)])
+                d->view.push_back(r);
+    }
+    d->order = std::move(order);
+    int row = rowOfBookmark(mark);
     if (row < 0)
         row = d->count() > 0 ? 0 : -1;
     d->current = row;
@@ -1648,6 +1708,11 @@ void DataSet::setSort(const QList<SortKey> &keys)
 
 void DataSet::setSort(const QString &spec)
 {
+    setSort(sortKeysOf(spec));
+}
+
+QList<SortKey> sortKeysOf(const QString &spec)
+{
     QList<SortKey> keys;
     const QStringList parts = spec.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
@@ -1658,7 +1723,7 @@ void DataSet::setSort(const QString &spec)
             key.descending = words.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
         keys << key;
     }
-    setSort(keys);
+    return keys;
 }
 
 QList<SortKey> DataSet::sort() const

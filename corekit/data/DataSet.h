@@ -278,8 +278,9 @@ public:
     void appendRaw(QVariant *values);
     // Appends the records of `rows` (made over these fields) as posted
     // records: the calculated fields are set, the filter applies, and one
-    // insert of all the rows that show is emitted.
-    void appendRows(std::unique_ptr<RowSegment> rows);
+    // insert of all the rows that show is emitted. Returns the bookmark of
+    // the first of them (the others follow it).
+    Bookmark appendRows(std::unique_ptr<RowSegment> rows);
 
 Q_SIGNALS:
     // Structure or all rows changed (open, close, sort, filter, bulk fill).
@@ -310,6 +311,12 @@ protected:
     void setResultFields(const QList<FieldDef> &defs);
     // Opens with the fields as they are (filled next with appendRaw()).
     void openEmpty();
+    // Puts the records in the order of `keys` as setSort() does, without
+    // keeping the keys as the data set's sort.
+    void orderRecords(const QList<SortKey> &keys);
+    // Puts `records` first, in that order, then the other records as they
+    // were; records that are gone are passed over.
+    void orderRecords(const std::vector<qint64> &records);
     // Stored value of a record, for write-back.
     QVariant storedValue(Bookmark record, int field) const;
     void setStoredValue(Bookmark record, int field, const QVariant &value);
@@ -319,11 +326,15 @@ private:
     friend class CalcRecord;
     // Makes the new `record`, shown at `row`, the current one in insert state.
     void startInsert(int row, qint64 record);
+    void sortRecords(const QList<SortKey> &keys, bool keep);
     struct Private;
     std::unique_ptr<Private> d;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DataSet::LocateOptions)
+
+// The keys of a sort given as "FName, FTotal DESC".
+QList<SortKey> sortKeysOf(const QString &spec);
 
 // Converts `value` to the C++ type of `type` (see ck::FieldType); NULL when
 // it does not convert. Texts in the stored date-time form become QDateTime.

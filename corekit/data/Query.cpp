@@ -6,7 +6,6 @@
 #include "corekit/data/ReadWorker.h"
 #include "corekit/data/RowReader.h"
 
-#include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 
@@ -37,6 +36,11 @@ struct FetchState
     {
         std::unique_ptr<RowSegment> rows;
     };
+    // The rows in the order asked for: indexes of the rows as they came.
+    struct Order
+    {
+        std::vector<qint32> rows;
+    };
     struct End
     {
     };
@@ -44,7 +48,7 @@ struct FetchState
     {
         DbError error;
     };
-    using Message = std::variant<Fields, Rows, End, Failed>;
+    using Message = std::variant<Fields, Rows, Order, End, Failed>;
 
     std::atomic<bool> stop{false};
     std::mutex lock;
@@ -64,6 +68,7 @@ struct Query::Private
     QString sql;
     QVariantList params;
     QList<FieldDef> declared;
+    QString orderBy;
 
     QString table;
     QStringList declaredKeys;
@@ -82,6 +87,9 @@ struct Query::Private
     std::shared_ptr<FetchState> fetch;   // the fetch in flight
     std::shared_ptr<FetchState> last;    // the fetch started last
     bool taking = false;                 // takeFetched() runs
+    // The records the fetch in flight brought: runs of (first, count).
+    std::vector<std::pair<Bookmark, qsizetype>> fetched;
+    bool ordered = false;                // its Order came
 };
 
 namespace {
@@ -207,6 +215,16 @@ QString Query::sql() const
     return d->sql;
 }
 
+void Query::setOrderBy(const QString &fields)
+{
+    d->orderBy = fields;
+}
+
+QString Query::orderBy() const
+{
+    return d->orderBy;
+}
+
 void Query::setParams(const QVariantList &params)
 {
     d->params = params;
@@ -256,6 +274,8 @@ void Query::open()
         RowReader reader(*cursor, defs, any);
         while (std::unique_ptr<RowSegment> rows = reader.read(kSegmentRows))
             appendRows(std::move(rows));
+        if (!d->orderBy.isEmpty())
+            orderRecords(sortKeysOf(d->orderBy));
     } catch (...) {
         close();
         throw;
@@ -309,9 +329,12 @@ void Query::startFetch()
     const QString sql = d->sql;
     const QVariantList params = d->params;
     const QList<FieldDef> declared = d->declared;
+    const QList<SortKey> order = sortKeysOf(d->orderBy);
+    d->fetched.clear();
+    d->ordered = false;
     d->worker->post(
         *d->connection,
-        [state, send, sql, params, declared](Connection &connection) {
+        [state, send, sql, params, declared, order](Connection &connection) {
             try {
                 if (state->stop)
                     return;
@@ -320,15 +343,19 @@ void Query::startFetch()
                 const QList<FieldDef> defs = resultFields(*cursor, declared, any);
                 send(FetchState::Fields{defs});
                 RowReader reader(*cursor, defs, any);
+                RowOrder sorter(defs, order);
                 qsizetype limit = kFirstRows;
                 while (!state->stop) {
                     std::unique_ptr<RowSegment> rows =
                         reader.read(limit, RowReader::Clock::now() + kHandOver, &state->stop);
                     if (!rows)
                         break;
+                    sorter.take(*rows);
                     send(FetchState::Rows{std::move(rows)});
                     limit = std::min(limit * 4, kSegmentRows);
                 }
+                if (!state->stop && sorter.isValid())
+                    send(FetchState::Order{sorter.order(state->stop)});
                 if (!state->stop)
                     send(FetchState::End{});
             } catch (const DbError &e) {
@@ -369,7 +396,30 @@ void Query::takeFetched()
         Q_EMIT fetchProgress(recordCount());
         Q_EMIT fetchFinished(complete);
     };
-    for (FetchState::Message &m : messages) {
+    // A screen waiting for many batches takes them a few at a time, so the
+    // event loop answers between them.
+    const auto until = RowReader::Clock::now() + kHandOver / 2;
+    while (!messages.empty()) {
+        if (RowReader::Clock::now() >= until) {
+            std::lock_guard<std::mutex> guard(state->lock);
+            while (!messages.empty()) {
+                state->queue.push_front(std::move(messages.back()));
+                messages.pop_back();
+            }
+            if (!state->wakePosted) {
+                state->wakePosted = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, state] {
+                        if (state == d->fetch)
+                            takeFetched();
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
+        }
+        FetchState::Message m = std::move(messages.front());
+        messages.pop_front();
         if (auto *fields = std::get_if<FetchState::Fields>(&m)) {
             close();
             setResultFields(fields->defs);
@@ -380,8 +430,24 @@ void Query::takeFetched()
                 cancelFetch();
                 return;
             }
-            appendRows(std::move(rows->rows));
+            const qsizetype n = rows->rows->size();
+            d->fetched.emplace_back(appendRows(std::move(rows->rows)), n);
+        } else if (auto *order = std::get_if<FetchState::Order>(&m)) {
+            std::vector<Bookmark> records;
+            records.reserve(order->rows.size());
+            std::vector<Bookmark> byIndex;
+            for (const auto &[first, n] : d->fetched)
+                for (qsizetype i = 0; i < n; ++i)
+                    byIndex.push_back(first + i);
+            for (qint32 i : order->rows)
+                if (i >= 0 && size_t(i) < byIndex.size())
+                    records.push_back(byIndex[size_t(i)]);
+            orderRecords(records);
+            d->ordered = true;
         } else if (std::holds_alternative<FetchState::End>(m)) {
+            // Ordered here when the worker could not (a field it did not know).
+            if (!d->ordered && !d->orderBy.isEmpty())
+                orderRecords(sortKeysOf(d->orderBy));
             finish(true);
             return;
         } else if (auto *failed = std::get_if<FetchState::Failed>(&m)) {
@@ -421,20 +487,11 @@ bool Query::waitForFetch()
     const std::shared_ptr<FetchState> state = d->last;
     if (!state)
         return true;
-    if (!state->finished) {
-        QPointer<Query> self(this);
-        QEventLoop loop;
-        const QMetaObject::Connection link = connect(this, &Query::fetchFinished, &loop, [&loop, state] {
-            if (state->finished)
-                loop.quit();
-        });
-        loop.exec();
-        if (!self)
-            return false;
-        disconnect(link);
-        // The loop also ends when the application quits.
-        if (!state->finished)
+    QPointer<Query> self(this);
+    if (!waitInEventLoop(this, &Query::fetchFinished, [&state] { return state->finished; })) {
+        if (self)
             cancelFetch();
+        return false;
     }
     if (state->error) {
         const DbError error = *state->error;

@@ -51,6 +51,14 @@ public:
     // The statement (SQL.Text) and the values of its '?' placeholders.
     void setSQL(const QString &sql);
     QString sql() const;
+    // The order of the rows, apart from the statement: result fields as
+    // setSort() takes them ("T510_001", "FName, FTotal DESC"), empty for the
+    // statement's own. The rows are put in that order as a data set sorts
+    // (stable, NULL first, texts by their characters: the same on both
+    // engines), so a background fetch shows its first rows before the
+    // engine has read them all, and puts all in order when the last is in.
+    void setOrderBy(const QString &fields);
+    QString orderBy() const;
     void setParams(const QVariantList &params);
     void addParam(const QVariant &value);
     QVariantList params() const;

@@ -10,12 +10,38 @@
 // a shared state).
 #pragma once
 
+#include <QtCore/QEventLoop>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
 #include <functional>
 #include <memory>
 
 namespace ck {
 
 class Connection;
+
+// Runs an event loop until `finished()` holds, checked whenever `object`
+// emits `signal`. True when it does; false when `object` went meanwhile or
+// the loop ended for another reason (the application quitting), so the
+// caller stops what it waited for.
+template <typename Object, typename Signal>
+bool waitInEventLoop(Object *object, Signal signal, const std::function<bool()> &finished)
+{
+    if (finished())
+        return true;
+    QPointer<Object> self(object);
+    QEventLoop loop;
+    const QMetaObject::Connection link = QObject::connect(object, signal, &loop, [&loop, &finished] {
+        if (finished())
+            loop.quit();
+    });
+    loop.exec();
+    if (!self)
+        return false;
+    QObject::disconnect(link);
+    return finished();
+}
 
 class ReadWorker
 {

@@ -2,6 +2,7 @@
 
 #include "corekit/base/Connection.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ck {
@@ -9,7 +10,13 @@ namespace ck {
 namespace {
 
 constexpr qsizetype kLongestLookedUp = 512;
-constexpr qint64 kProbe = 256;
+// A column stops being looked up when, at 16384, 32768, ... look-ups, more
+// than nine in ten were new texts: codes and names of thousands of
+// customers may all differ over the first thousand rows and still repeat
+// over a year of them; a key never repeats. Past kMostTexts distinct texts
+// it stops anyway.
+constexpr qint64 kProbe = 16384;
+constexpr qsizetype kMostTexts = 1 << 18;
 
 } // namespace
 
@@ -51,8 +58,8 @@ quint32 RowReader::text(RowSegment &segment, int field, const char *p, qsizetype
     const QString s = QString::fromUtf8(p, n);
     const quint32 index = segment.addText(field, s);
     ++t.misses;
-    // Checked at 256, 512, 1024, ... look-ups.
-    if (t.seen >= kProbe && (t.seen & (t.seen - 1)) == 0 && t.misses * 2 > t.seen) {
+    if ((t.seen >= kProbe && (t.seen & (t.seen - 1)) == 0 && t.misses * 10 > t.seen * 9)
+        || t.known.size() >= kMostTexts) {
         t.off = true;
         t.known = {};
         t.last = nullptr;
@@ -124,6 +131,54 @@ std::unique_ptr<RowSegment> RowReader::read(qsizetype limit, Clock::time_point d
         return nullptr;
     segment->squeeze();
     return segment;
+}
+
+RowOrder::RowOrder(const QList<FieldDef> &fields, const QList<SortKey> &keys)
+{
+    m_valid = !keys.isEmpty();
+    for (const SortKey &k : keys) {
+        int found = -1;
+        for (int f = 0; f < fields.size() && found < 0; ++f)
+            if (fields.at(f).name.compare(k.field, Qt::CaseInsensitive) == 0)
+                found = f;
+        if (found < 0) {
+            m_valid = false;
+            return;
+        }
+        m_keys.push_back({found, fields.at(found).type, k.descending, k.cs});
+    }
+}
+
+void RowOrder::take(const RowSegment &rows)
+{
+    if (!m_valid)
+        return;
+    m_values.reserve(m_values.size() + size_t(rows.size()) * m_keys.size());
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        for (const Key &k : m_keys)
+            m_values.push_back(rows.value(r, k.field));
+    m_rows += qint32(rows.size());
+}
+
+std::vector<qint32> RowOrder::order(const std::atomic<bool> &stop) const
+{
+    std::vector<qint32> rows;
+    rows.resize(static_cast<size_t>(m_rows));
+    for (qint32 i = 0; i < m_rows; ++i)
+        rows[size_t(i)] = i;
+    if (stop)
+        return {};
+    const size_t n = m_keys.size();
+    std::stable_sort(rows.begin(), rows.end(), [&](qint32 a, qint32 b) {
+        for (size_t k = 0; k < n; ++k) {
+            const Key &key = m_keys[k];
+            const int c = compareStoredValues(m_values[size_t(a) * n + k], m_values[size_t(b) * n + k], key.type, key.cs);
+            if (c != 0)
+                return key.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    return rows;
 }
 
 } // namespace ck

@@ -40,7 +40,7 @@ public:
 
 private:
     // Equal texts of a column, decoded once; a column whose texts turn out
-    // mostly distinct stops being looked up.
+    // nearly all distinct (a key, a name of each row) stops being looked up.
     struct Texts
     {
         struct Entry
@@ -66,6 +66,34 @@ private:
     quint32 m_serial = 0;
     bool m_pending = false;
     bool m_atEnd = false;
+};
+
+// The order of the rows a reader reads, by the keys a data set sorts by
+// (stable, NULL first, texts by their characters), worked out where the rows
+// are read, so the screen's thread only puts its records in that order.
+class RowOrder
+{
+public:
+    RowOrder(const QList<FieldDef> &fields, const QList<SortKey> &keys);
+    // Keys given, each a field.
+    bool isValid() const { return m_valid; }
+    // Notes the keys of `rows` (the rows that come next), before they go.
+    void take(const RowSegment &rows);
+    // The indexes of the rows taken, in order; empty when `stop` is true.
+    std::vector<qint32> order(const std::atomic<bool> &stop) const;
+
+private:
+    struct Key
+    {
+        int field;
+        FieldType type;
+        bool descending;
+        Qt::CaseSensitivity cs;
+    };
+    std::vector<Key> m_keys;
+    std::vector<QVariant> m_values;   // row by row, a value per key
+    qint32 m_rows = 0;
+    bool m_valid = false;
 };
 
 } // namespace ck

@@ -28,6 +28,10 @@ namespace ck {
 
 struct FieldDef;
 
+// Orders two values of a field as a data set sorts them (NULL first, texts
+// by their characters, date-times as times).
+int compareStoredValues(const QVariant &a, const QVariant &b, FieldType type, Qt::CaseSensitivity cs);
+
 // A date-time as one number that orders like the time: seconds from the
 // start of the Julian day count, local wall clock.
 qint64 packDateTime(const QDate &date, const QTime &time);

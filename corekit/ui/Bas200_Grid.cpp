@@ -340,10 +340,11 @@ void TBas200_GridForm::setListColumns(const QList<GridColumn> &columns)
     }
 }
 
-bool TBas200_GridForm::openList(const QString &sql, const QVariantList &params)
+bool TBas200_GridForm::openList(const QString &sql, const QVariantList &params, const QString &orderBy)
 {
     ADOQuery1.setSQL(sql);
     ADOQuery1.setParams(params);
+    ADOQuery1.setOrderBy(orderBy);
     return searchList();
 }
 

@@ -95,8 +95,11 @@ public:
     // --- helpers for module forms -------------------------------------------------
     // Declares the grid's columns; the first shows the record count footer.
     void setListColumns(const QList<GridColumn> &columns);
-    // Runs `sql` with `params` as the list's search (searchList()).
-    bool openList(const QString &sql, const QVariantList &params = QVariantList());
+    // Runs `sql` with `params` as the list's search (searchList()), its rows
+    // in the order of `orderBy` (result fields, see Query::setOrderBy) when
+    // given: the first rows then show before the engine has sorted them all.
+    bool openList(const QString &sql, const QVariantList &params = QVariantList(),
+                  const QString &orderBy = QString());
     // Runs the list query's statement again: its rows arrive in the
     // background while the program stays usable (the grid shows them as they
     // come, with the record count and the busy mark); returns when all rows

@@ -128,8 +128,7 @@ void TTas510_01Form::sbSearchClick()
             ids.append(v.toLongLong());
         sql += QStringLiteral(" and B.T510_004 in (%1)").arg(ck::Dialect::integerList(ids));
     }
-    sql += QStringLiteral(" order by B.T510_001");
-    openList(sql, params);
+    openList(sql, params, QStringLiteral("T510_001"));
 }
 
 void TTas510_01Form::Action1Execute()

@@ -102,10 +102,10 @@ void TTas520_01Form::sbSearchClick()
         sql += QStringLiteral("A.T520_002=? and ");
         params.append(edtTasks->text().trimmed());
     }
-    sql += QStringLiteral("%1.%2>=? and %1.%2<? order by A.T520_001").arg(alias, FDateColumn);
+    sql += QStringLiteral("%1.%2>=? and %1.%2<?").arg(alias, FDateColumn);
     params.append(edtFromDate->date().startOfDay());
     params.append(edtToDate->date().addDays(1).startOfDay());
-    openList(sql, params);
+    openList(sql, params, QStringLiteral("T520_001"));
 }
 
 void TTas520_01Form::ActPrintExecute()

@@ -95,8 +95,7 @@ void TTas530_01Form::sbSearchClick()
         sql += QStringLiteral(" and B.T520_002=?");
         params.append(edtTasks->text().trimmed());
     }
-    sql += QStringLiteral(" order by A.T530_001");
-    openList(sql, params);
+    openList(sql, params, QStringLiteral("T530_001"));
 }
 
 void TTas530_01Form::InsertEvent()

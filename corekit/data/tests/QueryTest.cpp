@@ -268,8 +268,11 @@ TEST_P(QueryTest, BackgroundFetchGivesWhatOpenGives)
         // Values SQLite keeps in another form than the column's: read back as stored.
         conn().exec(QStringLiteral("update MIX set N = 2.5, D = 'not a date', E = 7 where ID = 20000"));
     }
-    const QString sql = QStringLiteral("select ID, KIND, CODE, D, Q, N, E, ID * 2 as TWICE from MIX where ID > ? order by CODE");
+    // The order given apart from the statement: the rows come as the engine
+    // finds them and are put in order (here by kind, descending, then code).
+    const QString sql = QStringLiteral("select ID, KIND, CODE, D, Q, N, E, ID * 2 as TWICE from MIX where ID > ?");
     const auto prepare = [](Query &q) {
+        q.setOrderBy(QStringLiteral("KIND DESC, CODE"));
         ck::FieldDef calc;
         calc.name = QStringLiteral("FHalf");
         calc.type = FieldType::Float;
@@ -310,6 +313,11 @@ TEST_P(QueryTest, BackgroundFetchGivesWhatOpenGives)
         }
     }
     EXPECT_EQ(batched.row(), 0);
+    for (int r = 1; r < batched.recordCount(); ++r) {
+        const QString k0 = batched.value(r - 1, QStringLiteral("KIND")).toString(), k1 = batched.value(r, QStringLiteral("KIND")).toString();
+        ASSERT_TRUE(k0 > k1 || (k0 == k1 && batched.value(r - 1, QStringLiteral("CODE")).toString() < batched.value(r, QStringLiteral("CODE")).toString()))
+            << "row " << r;
+    }
     const int empty = batched.findRow({QStringLiteral("ID")}, {11});
     EXPECT_EQ(batched.value(empty, QStringLiteral("KIND")).toString(), QString());
     EXPECT_FALSE(batched.value(empty, QStringLiteral("KIND")).toString().isNull());
