@@ -542,12 +542,13 @@ struct Connection::Private
 
     // Runs a PostgreSQL statement; throws unless it succeeded.
     PGresult *pgRun(const QString &sql, const QVariantList &params);
-    // PQexecParams that a pending interrupt cancels, asking the server again
-    // until the statement ends (a cancel that reaches the server between two
-    // statements is lost).
-    PGresult *execInterruptible(const QByteArray &text, const QVariantList &params, const std::vector<Oid> &types,
-                                const std::vector<const char *> &values, const std::vector<int> &lengths,
-                                const std::vector<int> &formats);
+    // Sends a statement with its values (throws when it cannot); waits
+    // until a result can be taken without blocking, cancelling on a pending
+    // interrupt.
+    void pgSend(const QString &sql, const QVariantList &params);
+    void pgWait(bool cancel = false);
+    // The result of the statement sent; throws unless it succeeded.
+    PGresult *pgTake(const QString &sql, const QVariantList &params);
 };
 
 // A cursor over an SQLite statement.
@@ -767,7 +768,7 @@ public:
         return r;
     }
 
-private:
+protected:
     // Values kept as text (date-times in their stored form).
     static bool isTextOid(Oid oid)
     {
@@ -792,6 +793,85 @@ private:
     int m_row = -1;
     std::vector<Oid> m_oids;
     mutable std::vector<TextInterner> m_texts;   // per column, for readRow()
+};
+
+// A cursor over the rows of a PostgreSQL statement as the server sends
+// them, one result a row (libpq's single-row mode). Until it is done the
+// connection runs nothing else; going early, it has the statement
+// cancelled and takes what is left.
+class PgStreamCursor : public PgCursor
+{
+public:
+    PgStreamCursor(Connection::Private *d, PGresult *first, QString sql, QVariantList params)
+        : PgCursor(first), m_d(d), m_sql(std::move(sql)), m_params(std::move(params))
+    {
+        m_rows = 0;
+        m_pending = PQresultStatus(first) == PGRES_SINGLE_TUPLE;
+        if (!m_pending)
+            drain();
+    }
+    ~PgStreamCursor() override
+    {
+        if (m_d->pg && !m_done)
+            drain(true);
+    }
+
+    int sizeHint() const override { return -1; }
+
+    bool next() override
+    {
+        if (m_pending) {
+            m_pending = false;
+            m_rows = 1;
+            m_row = 0;
+            return true;
+        }
+        if (m_done)
+            return false;
+        m_d->pgWait();
+        PGresult *res = PQgetResult(m_d->pg);
+        const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        if (status == PGRES_SINGLE_TUPLE) {
+            PQclear(m_res);
+            m_res = res;
+            m_rows = 1;
+            m_row = 0;
+            return true;
+        }
+        m_rows = 0;
+        m_row = -1;
+        if (status == PGRES_TUPLES_OK) {
+            PQclear(res);
+            drain();
+            return false;
+        }
+        QString code;
+        const QString message = pgErrorText(m_d->pg, res, &code);
+        PQclear(res);
+        drain();
+        throw DbError(message, m_sql, m_params, code);
+    }
+
+private:
+    // Takes every result left, so the connection can run the next statement;
+    // `cancel`: has the server stop sending first.
+    void drain(bool cancel = false)
+    {
+        for (;;) {
+            m_d->pgWait(cancel);
+            PGresult *res = PQgetResult(m_d->pg);
+            if (!res)
+                break;
+            PQclear(res);
+        }
+        m_done = true;
+    }
+
+    Connection::Private *m_d;
+    QString m_sql;
+    QVariantList m_params;
+    bool m_pending = false;
+    bool m_done = false;
 };
 
 void Connection::Private::check() const
@@ -917,43 +997,7 @@ void Connection::Private::clearCache()
     cache.clear();
 }
 
-PGresult *Connection::Private::execInterruptible(const QByteArray &text, const QVariantList &params,
-                                                 const std::vector<Oid> &types, const std::vector<const char *> &values,
-                                                 const std::vector<int> &lengths, const std::vector<int> &formats)
-{
-    if (!PQsendQueryParams(pg, text.constData(), int(params.size()), types.data(), values.data(), lengths.data(),
-                           formats.data(), 0))
-        return nullptr;
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point lastCancel;
-    bool cancelled = false;
-    while (PQisBusy(pg)) {
-        if (interruptRequested && (!cancelled || Clock::now() - lastCancel > std::chrono::milliseconds(50)) && pgCancel) {
-            char error[256];
-            PQcancel(pgCancel, error, int(sizeof error));
-            lastCancel = Clock::now();
-            cancelled = true;
-        }
-        pollfd p{PQsocket(pg), POLLIN, 0};
-        if (::poll(&p, 1, interruptRequested ? 50 : 200) < 0 && errno != EINTR)
-            break;
-        if (!PQconsumeInput(pg))
-            break;
-    }
-    // One statement gives one result; an error result wins over any other.
-    PGresult *res = nullptr;
-    while (PGresult *next = PQgetResult(pg)) {
-        if (res && PQresultStatus(res) == PGRES_FATAL_ERROR) {
-            PQclear(next);
-            continue;
-        }
-        PQclear(res);
-        res = next;
-    }
-    return res;
-}
-
-PGresult *Connection::Private::pgRun(const QString &sql, const QVariantList &params)
+void Connection::Private::pgSend(const QString &sql, const QVariantList &params)
 {
     if (interruptRequested)
         throw DbError::fromTextId(QStringLiteral("CKD00001018"), {}, sql, params);
@@ -994,7 +1038,57 @@ PGresult *Connection::Private::pgRun(const QString &sql, const QVariantList &par
         values[size_t(i)] = b.constData();
         lengths[size_t(i)] = int(b.size());
     }
-    PGresult *res = execInterruptible(text, params, types, values, lengths, formats);
+    if (!PQsendQueryParams(pg, text.constData(), int(params.size()), types.data(), values.data(), lengths.data(),
+                           formats.data(), 0)) {
+        QString code;
+        const QString message = pgErrorText(pg, nullptr, &code);
+        throw DbError(message, sql, params, code);
+    }
+}
+
+void Connection::Private::pgWait(bool cancel)
+{
+    // A pending interrupt asks the server to cancel, and asks again while
+    // the statement runs (a cancel that reaches it between two statements
+    // is lost).
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastCancel;
+    bool cancelled = false;
+    while (PQisBusy(pg)) {
+        const bool stop = cancel || interruptRequested;
+        if (stop && (!cancelled || Clock::now() - lastCancel > std::chrono::milliseconds(50)) && pgCancel) {
+            char error[256];
+            PQcancel(pgCancel, error, int(sizeof error));
+            lastCancel = Clock::now();
+            cancelled = true;
+        }
+        pollfd p{PQsocket(pg), POLLIN, 0};
+        if (::poll(&p, 1, stop ? 50 : 200) < 0 && errno != EINTR)
+            return;
+        if (!PQconsumeInput(pg))
+            return;
+    }
+}
+
+PGresult *Connection::Private::pgRun(const QString &sql, const QVariantList &params)
+{
+    pgSend(sql, params);
+    pgWait();
+    return pgTake(sql, params);
+}
+
+PGresult *Connection::Private::pgTake(const QString &sql, const QVariantList &params)
+{
+    // One statement gives one result; an error result wins over any other.
+    PGresult *res = nullptr;
+    while (PGresult *next = PQgetResult(pg)) {
+        if (res && PQresultStatus(res) == PGRES_FATAL_ERROR) {
+            PQclear(next);
+            continue;
+        }
+        PQclear(res);
+        res = next;
+    }
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
         QString code;
@@ -1271,6 +1365,32 @@ std::unique_ptr<Cursor> Connection::select(const QString &sql, const QVariantLis
         return std::make_unique<SqliteCursor>(d.get(), stmt, cached, sql, params);
     }
     return std::make_unique<PgCursor>(d->pgRun(sql, params));
+}
+
+std::unique_ptr<Cursor> Connection::selectStreaming(const QString &sql, const QVariantList &params)
+{
+    d->check();
+    if (d->kind == DbKind::Embedded)
+        return select(sql, params);
+    d->count();
+    d->pgSend(sql, params);
+    if (!PQsetSingleRowMode(d->pg)) {
+        // Not possible now: the whole result at once.
+        d->pgWait();
+        return std::make_unique<PgCursor>(d->pgTake(sql, params));
+    }
+    d->pgWait();
+    PGresult *first = PQgetResult(d->pg);
+    const ExecStatusType status = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+    if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+        QString code;
+        const QString message = pgErrorText(d->pg, first, &code);
+        PQclear(first);
+        while (PGresult *rest = PQgetResult(d->pg))
+            PQclear(rest);
+        throw DbError(message, sql, params, code);
+    }
+    return std::make_unique<PgStreamCursor>(d.get(), first, sql, params);
 }
 
 QVariant Connection::value(const QString &sql, const QVariantList &params)

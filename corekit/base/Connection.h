@@ -180,6 +180,11 @@ public:
     qint64 insert(const QString &sql, const QVariantList &params, const QString &idColumn);
     // A forward-only cursor over a SELECT.
     std::unique_ptr<Cursor> select(const QString &sql, const QVariantList &params = QVariantList());
+    // The same, its rows coming as the server sends them (PostgreSQL: one
+    // at a time, so the first is there before the last is read; SQLite reads
+    // so anyway). No other statement may run on the connection while the
+    // cursor lives.
+    std::unique_ptr<Cursor> selectStreaming(const QString &sql, const QVariantList &params = QVariantList());
 
     // Stops the statement running on this connection (from any thread): it
     // fails with the engine's error, and so does every statement started
@@ -216,6 +221,7 @@ private:
     std::unique_ptr<Private> d;
     friend class Transaction;
     friend class SqliteCursor;
+    friend class PgStreamCursor;
 };
 
 // Runs a scope as a transaction: rolled back when the scope is left without

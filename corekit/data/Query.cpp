@@ -338,7 +338,7 @@ void Query::startFetch()
             try {
                 if (state->stop)
                     return;
-                std::unique_ptr<Cursor> cursor = connection.select(sql, params);
+                std::unique_ptr<Cursor> cursor = connection.selectStreaming(sql, params);
                 const bool any = cursor->next();
                 const QList<FieldDef> defs = resultFields(*cursor, declared, any);
                 send(FetchState::Fields{defs});
@@ -442,12 +442,21 @@ void Query::takeFetched()
             for (qint32 i : order->rows)
                 if (i >= 0 && size_t(i) < byIndex.size())
                     records.push_back(byIndex[size_t(i)]);
+            // A screen at the top of the list stays there; one the user
+            // moved keeps the record it is on.
+            const bool atTop = row() <= 0;
             orderRecords(records);
+            if (atTop)
+                first();
             d->ordered = true;
         } else if (std::holds_alternative<FetchState::End>(m)) {
             // Ordered here when the worker could not (a field it did not know).
-            if (!d->ordered && !d->orderBy.isEmpty())
+            if (!d->ordered && !d->orderBy.isEmpty()) {
+                const bool atTop = row() <= 0;
                 orderRecords(sortKeysOf(d->orderBy));
+                if (atTop)
+                    first();
+            }
             finish(true);
             return;
         } else if (auto *failed = std::get_if<FetchState::Failed>(&m)) {

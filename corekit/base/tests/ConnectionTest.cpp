@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 using ck::Connection;
@@ -268,6 +269,59 @@ TEST_P(ConnectionTest, RefusedFromAnotherThread)
     });
     worker.join();
     EXPECT_TRUE(refused);
+}
+
+// A streaming cursor gives what select() gives; left early or failing
+// half-way it leaves the connection ready for the next statement.
+TEST_P(ConnectionTest, StreamingCursorGivesTheRowsAndFreesTheConnection)
+{
+    conn().exec(QStringLiteral("create table T (ID integer primary key, TXT varchar(20), D bigint)"));
+    {
+        Transaction t(conn());
+        for (int i = 1; i <= 500; ++i)
+            conn().exec(QStringLiteral("insert into T values (?, ?, ?)"), {i, QStringLiteral("row %1").arg(i), i == 400 ? std::numeric_limits<qint64>::min() : qint64(i)});
+        t.commit();
+    }
+    const QString sql = QStringLiteral("select ID, TXT from T where ID > ? order by ID");
+    auto all = conn().select(sql, {0});
+    auto streamed = conn().selectStreaming(sql, {0});
+    ASSERT_EQ(streamed->columnNames(), all->columnNames());
+    int rows = 0;
+    while (streamed->next()) {
+        ASSERT_TRUE(all->next());
+        ++rows;
+        ASSERT_EQ(streamed->value(0), all->value(0)) << "row " << rows;
+        ASSERT_EQ(streamed->value(1), all->value(1)) << "row " << rows;
+    }
+    EXPECT_FALSE(all->next());
+    EXPECT_EQ(rows, 500);
+    EXPECT_FALSE(streamed->next());
+    streamed.reset();
+    all.reset();
+
+    // Left after one row of many.
+    auto left = conn().selectStreaming(sql, {0});
+    ASSERT_TRUE(left->next());
+    left.reset();
+    EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T")).toInt(), 500);
+
+    // No rows at all.
+    auto none = conn().selectStreaming(sql, {1000});
+    EXPECT_FALSE(none->next());
+    none.reset();
+
+    // A failure after some rows were read (thrown by next(), or at once
+    // when the engine finds it first); then the next statement runs.
+    int read = 0;
+    EXPECT_THROW(
+        {
+            auto failing = conn().selectStreaming(QStringLiteral("select ID, abs(D) from T"));
+            while (failing->next())
+                ++read;
+        },
+        DbError);
+    EXPECT_LT(read, 400);
+    EXPECT_EQ(conn().value(QStringLiteral("select TXT from T where ID = ?"), {7}).toString(), QStringLiteral("row 7"));
 }
 
 VE_INSTANTIATE_DB_TEST(ConnectionTest);
