@@ -173,6 +173,10 @@ Compilation compile(const QString &text, const Catalogue &catalogue, int itemId,
 // body (item codes must exist; order is an item's concern).
 Compilation compileFunction(const Function &function, const Catalogue &catalogue);
 
+// Round(x, digits) of the language, for C++ that must agree with formulas:
+// half away from zero on the shortest decimal form of x.
+double roundDecimal(double x, int digits);
+
 // The names a formula of `module` reads and its built-in functions, spelt as
 // the language spells them (for the editor's lists).
 QStringList names(Module module);

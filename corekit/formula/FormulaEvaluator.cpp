@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
-#include <string>
 
 namespace ck::formula {
 
@@ -37,49 +37,82 @@ void Context::clearValues()
         std::fill(v->begin(), v->end(), 0.0);
 }
 
-namespace detail {
-
-// Rounds half away from zero on the shortest decimal text that reads back as
-// x: 2.675 is held as 2.67499999..., but it was written 2.675, so it rounds
-// to 2.68 as a person expects.
-double roundShortest(double x, int digits)
+// Rounds on the shortest decimal text that reads back as x: 2.675 is held as
+// 2.67499999..., but it was written 2.675, so it rounds to 2.68 as a person
+// expects.
+double roundDecimal(double x, int digits)
 {
-    if (!std::isfinite(x) || x == 0)
+    if (x == 0)
+        return 0.0;
+    if (!std::isfinite(x))
         return x;
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    // Away from a tie x and its shortest form round alike, and the scaled
+    // whole number divided by an exact power of ten is the nearest double to
+    // the decimal result: no text needed.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits >= -22 && digits <= 22) {
+        const double scale = kPowers[digits < 0 ? -digits : digits];
+        const double y = digits >= 0 ? std::fabs(x) * scale : std::fabs(x) / scale;
+        if (y < 1e15) {
+            const double whole = std::floor(y);
+            const double fraction = y - whole;
+            if (std::fabs(fraction - 0.5) > std::max(y, 1.0) * 1e-12) {
+                const double k = fraction > 0.5 ? whole + 1 : whole;
+                const double out = digits >= 0 ? k / scale : k * scale;
+                return out == 0 ? 0.0 : std::copysign(out, x);
+            }
+        }
+    }
     // "2.675e+00": the significant digits and the power of ten of the first.
-    std::string mantissa;
+    char buf[40];
+    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    char mantissa[24];
+    int length = 0;
     const char *p = buf;
-    for (; p < r.ptr && *p != 'e'; ++p)
+    for (; p < written.ptr && *p != 'e'; ++p)
         if (*p != '.')
-            mantissa += *p;
-    const int exponent = std::atoi(std::string(p + 1, static_cast<const char *>(r.ptr)).c_str());
-    const long long keep = (long long)exponent + 1 + digits;   // significant digits kept
-    if (keep >= (long long)mantissa.size())
+            mantissa[length++] = *p;
+    ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    int exponent = 0;
+    std::from_chars(p, written.ptr, exponent);
+    if (negative)
+        exponent = -exponent;
+
+    const long long keep = exponent + 1LL + digits;   // significant digits kept
+    if (keep >= length)
         return x;
     if (keep < 0)
         return 0.0;
-    const bool up = mantissa[size_t(keep)] >= '5';
-    std::string kept = mantissa.substr(0, size_t(keep));
-    if (kept.empty())
-        kept = "0";
+    const bool up = mantissa[keep] >= '5';
+    int n = int(keep);
+    if (n == 0)
+        mantissa[n++] = '0';
     if (up) {
-        qsizetype i = qsizetype(kept.size()) - 1;
-        for (; i >= 0 && kept[size_t(i)] == '9'; --i)
-            kept[size_t(i)] = '0';
-        if (i < 0)
-            kept.insert(kept.begin(), '1');
-        else
-            ++kept[size_t(i)];
+        int i = n - 1;
+        while (i >= 0 && mantissa[i] == '9')
+            mantissa[i--] = '0';
+        if (i >= 0) {
+            ++mantissa[i];
+        } else {
+            std::memmove(mantissa + 1, mantissa, size_t(n));
+            mantissa[0] = '1';
+            ++n;
+        }
     }
-    const std::string text = kept + "e" + std::to_string((long long)exponent + 1 - keep);
+    // The kept digits as a whole number times a power of ten, read back as
+    // the nearest double.
+    char text[48];
+    std::memcpy(text, mantissa, size_t(n));
+    text[n] = 'e';
+    const auto end = std::to_chars(text + n + 1, text + sizeof text, exponent + 1 - keep);
     double out = 0;
-    std::from_chars(text.data(), text.data() + text.size(), out);
+    std::from_chars(text, end.ptr, out);
     return out == 0 ? 0.0 : std::copysign(out, x);
 }
-
-} // namespace detail
 
 namespace {
 
@@ -518,7 +551,7 @@ void Machine::call(int unitIndex, Value *frame, int depth, Value &out)
             if (!numeric(x) || (in.a == 2 && !numeric(sp[-1])))
                 fault(unitIndex, pc - 1, texts::kNeedNumber, {QStringLiteral("Round")});
             const double digits = in.a == 2 ? std::trunc(sp[-1].num) : 0.0;
-            x.num = roundShortest(x.num, int(std::clamp(digits, -400.0, 400.0)));
+            x.num = roundDecimal(x.num, int(std::clamp(digits, -400.0, 400.0)));
             sp -= in.a - 1;
             break;
         }
