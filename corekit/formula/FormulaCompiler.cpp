@@ -99,7 +99,8 @@ struct Compiler
     int targetIndex = -1;
     int targetId = 0;
     QString targetCode;
-    bool checkOrder = true;   // false for a function checked on its own
+    bool checkOrder = true;           // false for a function checked on its own
+    const Function *self = nullptr;   // that function
     std::shared_ptr<ProgramData> program = std::make_shared<ProgramData>();
     QHash<QString, int> functionUnits;   // lower-case name -> unit
     QList<Diagnostic> warnings;
@@ -107,8 +108,6 @@ struct Compiler
     int functionChain = 0;
 
     explicit Compiler(const Catalogue &c) : catalogue(c) {}
-
-    const Function *self = nullptr;   // a function checked on its own
 
     const Function *findFunction(const QString &name) const
     {

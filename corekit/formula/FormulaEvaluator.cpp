@@ -150,6 +150,13 @@ inline void fillEmpty(Value &v, const Value &other)
     }
 }
 
+inline void pushNumber(Value *&sp, double value)
+{
+    sp->kind = Kind::Number;
+    sp->num = value;
+    ++sp;
+}
+
 inline void copyValue(Value &to, const Value &from)
 {
     to.kind = from.kind;
@@ -352,9 +359,7 @@ void Machine::call(int unitIndex, Value *frame, int depth, Value &out)
         const Instr &in = code[pc++];
         switch (in.op) {
         case Op::PushNum:
-            sp->kind = Kind::Number;
-            sp->num = in.n;
-            ++sp;
+            pushNumber(sp, in.n);
             break;
         case Op::PushText:
             sp->kind = Kind::Text;
@@ -396,24 +401,16 @@ void Machine::call(int unitIndex, Value *frame, int depth, Value &out)
             break;
         }
         case Op::PushItem:
-            sp->kind = Kind::Number;
-            sp->num = ctx.m_items[size_t(in.a)];
-            ++sp;
+            pushNumber(sp, ctx.m_items[size_t(in.a)]);
             break;
         case Op::PushTrans:
-            sp->kind = Kind::Number;
-            sp->num = ctx.m_transactions[size_t(in.a)];
-            ++sp;
+            pushNumber(sp, ctx.m_transactions[size_t(in.a)]);
             break;
         case Op::PushCwa:
-            sp->kind = Kind::Number;
-            sp->num = ctx.m_cwa[size_t(in.a)];
-            ++sp;
+            pushNumber(sp, ctx.m_cwa[size_t(in.a)]);
             break;
         case Op::PushBase:
-            sp->kind = Kind::Number;
-            sp->num = in.a >= 0 ? ctx.m_base[size_t(in.a)] : 0.0;
-            ++sp;
+            pushNumber(sp, in.a >= 0 ? ctx.m_base[size_t(in.a)] : 0.0);
             break;
         case Op::Load:
             copyValue(*sp, frame[in.a]);

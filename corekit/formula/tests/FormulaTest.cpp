@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 // Readable QStrings in failure messages.
 void PrintTo(const QString &s, std::ostream *os)
@@ -89,16 +90,30 @@ std::string describe(const Diagnostic &d)
     return QString(d.textId + QLatin1Char(' ') + d.args.join(QLatin1Char('|')) + where).toStdString();
 }
 
+struct ValueCase
+{
+    const char *text;
+    double value;
+};
+
+// Each formula compiles and gives exactly its value (never -0).
+void expectValues(const std::vector<ValueCase> &cases)
+{
+    for (const ValueCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Outcome r = run(QString::fromUtf8(c.text));
+        ASSERT_TRUE(r.compilation.ok()) << describe(r.compilation.error);
+        ASSERT_TRUE(r.evaluation.ok) << describe(r.evaluation.error);
+        EXPECT_EQ(r.evaluation.value, c.value);
+        EXPECT_FALSE(std::signbit(r.evaluation.value) && r.evaluation.value == 0) << "-0";
+    }
+}
+
 } // namespace
 
 TEST(Formula, ValuesOfFormulas)
 {
-    struct Case
-    {
-        const char *text;
-        double value;
-    };
-    const Case cases[] = {
+    expectValues({
         // precedence and the integer operators
         {"1 + 2 * 3", 7},
         {"(1 + 2) * 3", 9},
@@ -173,25 +188,12 @@ TEST(Formula, ValuesOfFormulas)
         {"BasicPlus(1)", 5001},
         {"Depth(31)", 31},
         {"[TAX] + 1", 1},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        const Outcome r = run(QString::fromUtf8(c.text));
-        ASSERT_TRUE(r.compilation.ok()) << describe(r.compilation.error);
-        ASSERT_TRUE(r.evaluation.ok) << describe(r.evaluation.error);
-        EXPECT_DOUBLE_EQ(r.evaluation.value, c.value);
-        EXPECT_FALSE(std::signbit(r.evaluation.value) && r.evaluation.value == 0) << "-0";
-    }
+    });
 }
 
 TEST(Formula, RoundsHalfAwayFromZeroOnTheShortestDecimal)
 {
-    struct Case
-    {
-        const char *text;
-        double value;
-    };
-    const Case cases[] = {
+    expectValues({
         {"Round(2.675, 2)", 2.68},   // held as 2.67499999...
         {"Round(-2.675, 2)", -2.68},
         {"Round(1.005, 2)", 1.01},
@@ -211,14 +213,7 @@ TEST(Formula, RoundsHalfAwayFromZeroOnTheShortestDecimal)
         {"Round(0.5e-2, 2)", 0.01},
         {"Round(2.675, 2.9)", 2.68},   // whole digits only
         {"Round([BONUS])", 801},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        const Outcome r = run(QString::fromLatin1(c.text));
-        ASSERT_TRUE(r.compilation.ok()) << describe(r.compilation.error);
-        ASSERT_TRUE(r.evaluation.ok) << describe(r.evaluation.error);
-        EXPECT_EQ(r.evaluation.value, c.value);
-    }
+    });
 }
 
 TEST(Formula, CompileErrorsWithTheirPlace)
