@@ -64,6 +64,7 @@ inline constexpr char kColComputer[] = "TSC00003006";
 inline constexpr char kColStatus[] = "TSC00003007";
 inline constexpr char kStateActive[] = "TSC00003008";
 inline constexpr char kStateInactive[] = "TSC00003009";
+inline constexpr char kGroupPanelHint[] = "NOT10001012";
 
 // Settings dialog.
 inline constexpr char kParTitle[] = "TSC00004001";

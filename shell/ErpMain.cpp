@@ -13,6 +13,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/core/PackageLoader.h"
 #include "corekit/core/Session.h"
+#include "corekit/core/SessionSettings.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/OperationLog.h"
 #include "corekit/data/Sysdata.h"
@@ -25,6 +26,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
@@ -42,16 +44,7 @@ namespace ck {
 
 BackupResult runAutoBackup(Connection &db)
 {
-    const Session &s = session();
-    AutoBackupRequest request;
-    request.enabled = Commfun::GetSysParams(db, QStringLiteral("SYS0016"));
-    if (request.enabled.trimmed() != QLatin1String("Y"))
-        return BackupResult{};
-    request.folder = Commfun::GetSysParams(db, QStringLiteral("SYS0017"));
-    request.systemPath = s.ASystemPath;
-    request.databaseFile = s.AFileName;
-    request.kind = s.ADatabase;
-    request.serverDate = Commfun::GetServerDate(db);
+    const AutoBackupRequest request = exitBackupRequest(db);
     const BackupResult result = autoBackupOnExit(
         request,
         [](const QString &name) {
@@ -70,18 +63,11 @@ BackupResult runAutoBackup(Connection &db)
 
 void endSessionRow()
 {
-    SessionKeeper &keeper = SessionKeeper::instance();
-    const int userId = keeper.userId();
-    keeper.stop();
     AlertList::instance().stop();
-    TSYSDM *dm = SYSDM();
-    if (userId <= 0 || !dm || !dm->ADOC.isOpen())
-        return;
-    try {
-        closeSession(dm->ADOC, userId);
-    } catch (const DbError &e) {
-        qWarning().noquote() << "session row not removed:" << e.message();
-    }
+    if (TSYSDM *dm = SYSDM())
+        endHeldSession(dm->ADOC);
+    else
+        SessionKeeper::instance().stop();
 }
 
 bool mainClosePath(Connection &db, const QString &activeWorkbench, bool newAccountSet)
@@ -91,8 +77,7 @@ bool mainClosePath(Connection &db, const QString &activeWorkbench, bool newAccou
             return false;
     }
     try {
-        WriteOperationLog(db, session().AUserID, LogAction::LogOut, session().AUserName);
-        closeSession(db, session().AUserID);
+        endSession(db, session().AUserID, session().AUserName);
     } catch (const DbError &e) {
         Commfun::ShowError(e);
     }
@@ -134,6 +119,12 @@ TErpMainForm::TErpMainForm(QWidget *parent)
             statusBar()->addPermanentWidget(m_panels[i]);
     }
     connect(&ck::AppHint::instance(), &ck::AppHint::hintChanged, this, &TErpMainForm::AppHint);
+    connect(&ck::SessionFormats::instance(), &ck::SessionFormats::changed, this, [this] {
+        RefreshMainCaption();
+        // Grids format their cells when painted.
+        for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
+            view->viewport()->update();
+    });
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *sub) {
         if (sub && sub->widget())
             QMetaObject::invokeMethod(sub->widget(), "FormActivate", Qt::DirectConnection);
@@ -181,7 +172,7 @@ void TErpMainForm::RefreshMainCaption()
     m_panels[1]->setText(GetDBString(QStringLiteral("VEERP100044")) + s.AUserName);
     m_panels[2]->setText(GetDBString(QStringLiteral("VEERP100045")));
     m_panels[3]->setText(GetDBString(QStringLiteral("VEERP100046"))
-                         + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+                         + QDate::currentDate().toString(ck::displayDatePattern()));
     layoutPanels();
 }
 
@@ -333,13 +324,12 @@ void TErpMainForm::ChangeOperator()
     s.AStartTime = ck::tickCount();
     auto *login = new TSys700_01Form(this);
     Commfun::ShowRunTime();
+    // The old session ends (log-out, row) before anyone logs in.
     ck::endSessionRow();
     const bool ok = login->exec() == QDialog::Accepted;
     delete login;
     if (!ok) {
-        // Cancelled: the program ends without the close path; the old row is gone.
-        m_terminating = true;
-        qApp->quit();
+        endWithoutClosePath();
         return;
     }
     ck::AlertList::instance().start(&ck::SYSDM()->ADOC, s.AUserID, s.AAlertInterval);
@@ -372,11 +362,15 @@ void TErpMainForm::checkModules()
     m_modulesAsked = true;
     const int result = Commfun::CreateFormInPackage(QStringLiteral("TSys800_01Form"), true);
     m_modulesAsked = false;
-    if (result == 1) {
-        m_terminating = true;
-        ck::endSessionRow();
-        qApp->quit();
-    }
+    if (result == 1)
+        endWithoutClosePath();
+}
+
+void TErpMainForm::endWithoutClosePath()
+{
+    ck::endSessionRow();
+    m_terminating = true;
+    qApp->quit();
 }
 
 void TErpMainForm::showEvent(QShowEvent *event)

@@ -5,6 +5,8 @@
 #include "shell/InstanceGuard.h"
 #include "shell/VeWork.h"
 #include "shell/Welcome.h"
+#include "sysadmin/AdminForms.h"
+#include "sysadmin/LoginRules.h"
 
 #include "corekit/base/DbError.h"
 #include "corekit/base/Registry.h"
@@ -360,8 +362,8 @@ void TSysW00_01Form::buildScreen()
     connect(ActSetup, &QAction::triggered, this, [this] {
         openDialog(QStringLiteral("TSys800_01Form"), true, [](int r) {
             if (r == 1) {
-                ck::endSessionRow();
-                qApp->quit();
+                if (TErpMainForm *m = TErpMainForm::instance())
+                    m->endWithoutClosePath();
             }
         });
     });
@@ -618,9 +620,16 @@ void TSysW00_01Form::ActNewExecute()
 
 void TSysW00_01Form::refreshAfter(const QString &code, int result)
 {
+    const QString upper = code.toUpper();
+    if (upper == QLatin1String("SYS700") && result != 1 && !ck::SessionKeeper::instance().isActive()) {
+        // The login left the session's account set and was then cancelled:
+        // nobody is logged in, as after a cancelled change of operator.
+        if (TErpMainForm *m = TErpMainForm::instance())
+            m->endWithoutClosePath();
+        return;
+    }
     if (result != 1)
         return;
-    const QString upper = code.toUpper();
     if (upper == QLatin1String("SYS700")) {
         if (TErpMainForm *m = TErpMainForm::instance()) {
             m->RefreshMainCaption();
@@ -682,12 +691,12 @@ void TSysW00_01Form::spbGoToClick()
 
 void TSysW00_01Form::ActCompressExecute()
 {
+    ck::TSYSDM *dm = ck::SYSDM();
+    if (!dm || !ck::admin::aloneOnAccountSet(dm->ADOC))
+        return;
     ck::WaitCursor wait;
     Commfun::CloseVeTSC();
     ck::session().AStartTime = ck::tickCount();
-    ck::TSYSDM *dm = ck::SYSDM();
-    if (!dm)
-        return;
     try {
         // VACUUM rebuilds the SQLite file (and the catalogue) or reclaims a
         // PostgreSQL database's space; neither runs inside a transaction.

@@ -122,7 +122,7 @@ QString TVeWorkForm::moduleCode() const
 
 QString TVeWorkForm::exportProgram() const
 {
-    return ck::session().AProgramID;
+    return m_code;
 }
 
 QAction *TVeWorkForm::makeAction(const QString &name, const QKeySequence &shortcut)
@@ -663,7 +663,9 @@ void TVeWorkForm::ActPrintExecute()
     ck::DataSet *ds = browseDataSet();
     {
         ck::WaitCursor wait;
-        Commfun::SelectReport(ds, ck::session().AProgramID, reportFile(),
+        // The workbench's own code: the report's title is the workbench's,
+        // whatever form was opened last.
+        Commfun::SelectReport(ds, m_code, reportFile(),
                               [this](const QString &n, QVariant &v) { ReportGetValue(n, v); });
     }
     ActRefreshExecute();
@@ -702,7 +704,7 @@ void TVeWorkForm::ActExitExecute()
 void TVeWorkForm::ActContentsExecute()
 {
     ck::WaitCursor wait;
-    TErpMainForm::openHelp(ck::session().AProgramID);
+    TErpMainForm::openHelp(m_code);
 }
 
 void TVeWorkForm::ActEmailExecute()

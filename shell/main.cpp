@@ -9,6 +9,7 @@
 
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/base/DbError.h"
+#include "corekit/base/HomeFolder.h"
 #include "corekit/base/QtTranslations.h"
 #include "corekit/base/Registry.h"
 #include "corekit/core/AppStatus.h"
@@ -17,8 +18,8 @@
 #include "corekit/core/Session.h"
 #include "corekit/data/Sysdata.h"
 
-#include <QtCore/QDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 
 #include <memory>
 
@@ -29,15 +30,36 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("VeERP"));
     QApplication::setApplicationDisplayName(title);
 
+    QString homeError;
+    const QString home = ck::enterHomeFolder(&homeError);
+    if (home.isEmpty()) {
+        QMessageBox::critical(nullptr, title, ck::unusableHomeText(homeError));
+        return 1;
+    }
     ck::Session &s = ck::session();
-    s.ASystemPath = QDir::currentPath() + QLatin1Char('/');
+    s.ASystemPath = home + QLatin1Char('/');
     s.AVerPath = s.ASystemPath;
     ck::installCrashHandler(s.ASystemPath, QStringLiteral("VeERP"));
 
-    ck::InstanceGuard guard(title);
+    ck::InstanceGuard guard(title, home);
     std::unique_ptr<ck::TSYSDM> dm;
     std::unique_ptr<TWelcomeForm> splash;
     std::unique_ptr<ck::WaitCursor> wait = std::make_unique<ck::WaitCursor>();
+
+    // A second start in this home folder brings this one to the front: the
+    // dialog in front (the login, a message) or else the main window.
+    QObject::connect(&guard, &ck::InstanceGuard::raiseRequested, &app, [] {
+        QWidget *front = QApplication::activeModalWidget();
+        if (!front)
+            front = TErpMainForm::instance();
+        if (!front)
+            return;
+        if (front->isMinimized())
+            front->showNormal();
+        front->show();
+        front->raise();
+        front->activateWindow();
+    });
 
     ck::StartupSteps steps;
     steps.checkInstance = [&] { return guard.claim(); };
@@ -97,11 +119,6 @@ int main(int argc, char *argv[])
         ck::AlertList::instance().start(&dm->ADOC, s.AUserID, s.AAlertInterval);
         auto *main = new TErpMainForm;
         main->setAttribute(Qt::WA_DeleteOnClose, false);
-        QObject::connect(&guard, &ck::InstanceGuard::raiseRequested, main, [main] {
-            main->showMaximized();
-            main->raise();
-            main->activateWindow();
-        });
         main->showMaximized();
         if (splash)
             splash->lower();

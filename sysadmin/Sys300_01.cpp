@@ -5,6 +5,7 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
+#include "corekit/core/SessionSettings.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/DataSetModel.h"
 #include "corekit/data/OperationLog.h"
@@ -93,7 +94,7 @@ TSys300_01Form::TSys300_01Form(QWidget *parent)
     edtFromDate = new QDateEdit(QDate::currentDate(), this);
     edtToDate = new QDateEdit(QDate::currentDate(), this);
     for (QDateEdit *e : {edtFromDate, edtToDate}) {
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setDisplayFormat(displayDatePattern());
         e->setCalendarPopup(true);
     }
     sbSearch = new QToolButton(this);

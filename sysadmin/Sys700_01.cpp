@@ -116,6 +116,10 @@ bool TSys700_01Form::cbAccountChange()
     if (!entry || !ck::SYSDM())
         return false;
     ck::Connection &db = ck::SYSDM()->ADOC;
+    // A login from the control panel that moves to another account set ends
+    // the session held on this one first: its row must not stay behind.
+    if (ck::SessionKeeper::instance().isActive() && entry->name != ck::session().ACompanyName)
+        ck::endHeldSession(db);
     try {
         ck::WaitCursor wait;
         ck::chooseAccountSet(db, *entry, ck::session().ASystemPath);

@@ -3,6 +3,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Format.h"
 #include "corekit/core/Session.h"
+#include "corekit/core/SessionSettings.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/data/DataSetModel.h"
 #include "corekit/ui/BrowseGrid.h"
@@ -30,18 +31,13 @@ QString gridValueText(const QVariant &value, const QString &format)
     if (!value.isValid() || value.isNull())
         return QString();
     switch (value.typeId()) {
-    case QMetaType::QDate: {
-        QString pattern = format.isEmpty() ? session().AShortDate : toQtDatePattern(format);
-        return value.toDate().toString(pattern.isEmpty() ? QStringLiteral("yyyy-MM-dd") : pattern);
-    }
+    case QMetaType::QDate:
+        return value.toDate().toString(format.isEmpty() ? displayDatePattern() : toQtDatePattern(format));
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (!format.isEmpty())
             return dt.toString(toQtDatePattern(format));
-        QString pattern = session().AShortDate.isEmpty() ? QStringLiteral("yyyy-MM-dd") : session().AShortDate;
-        if (dt.time() != QTime(0, 0))
-            pattern += QStringLiteral(" HH:mm:ss");
-        return dt.toString(pattern);
+        return dt.toString(dt.time() != QTime(0, 0) ? displayDateTimePattern() : displayDatePattern());
     }
     case QMetaType::Int:
     case QMetaType::LongLong:

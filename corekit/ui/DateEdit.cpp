@@ -1,7 +1,7 @@
 #include "corekit/ui/DateEdit.h"
 
 #include "corekit/base/Dialect.h"
-#include "corekit/core/Session.h"
+#include "corekit/core/SessionSettings.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QCalendarWidget>
@@ -14,7 +14,7 @@ namespace ck {
 
 DateEdit::DateEdit(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this))
 {
-    m_pattern = session().AShortDate.isEmpty() ? QStringLiteral("yyyy-MM-dd") : session().AShortDate;
+    m_pattern = displayDatePattern();
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);

@@ -70,7 +70,7 @@ void TTas500_02Form::prepareNew()
     prepareCode();
     edtName->clear();
     cbClass->setCurrentIndex(-1);
-    edtPriority->setValue(taskParam(c, QStringLiteral("TAS0008")).toInt());
+    edtPriority->setValue(Commfun::GetSysParams(c, QStringLiteral("TAS0008")).toInt());
     const QDate today = Commfun::GetServerDate(c).date();
     edtDate->setDate(today);
     cbSource->setCurrentIndex(1);

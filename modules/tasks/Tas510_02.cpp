@@ -72,9 +72,9 @@ void TTas510_02Form::prepareNew()
     ck::Connection &c = db();
     prepareCode();
     edtName->clear();
-    const QString cat = taskParam(c, QStringLiteral("TAS0017"));
+    const QString cat = Commfun::GetSysParams(c, QStringLiteral("TAS0017"));
     selectComboId(cbClass, cat);
-    const QString def = taskParam(c, QStringLiteral("TAS0008"));
+    const QString def = Commfun::GetSysParams(c, QStringLiteral("TAS0008"));
     edtPriority->setValue(def.toInt());
     const QDate today = Commfun::GetServerDate(c).date();
     edtDate->setDate(today);

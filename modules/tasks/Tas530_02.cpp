@@ -96,8 +96,8 @@ TTas530_02Form::TTas530_02Form(QWidget *parent)
         fillCombo(cbCompany, QStringLiteral("select O150_001,O150_002 || ' ' || coalesce(O150_003,'') from ORD150 "
                                             "order by O150_002"),
                   QStringLiteral(" "));
-        const bool withHours = taskParam(db(), QStringLiteral("TAS0015")) == QLatin1String("Y");
-        const bool withItems = taskParam(db(), QStringLiteral("TAS0016")) == QLatin1String("Y");
+        const bool withHours = Commfun::GetSysParams(db(), QStringLiteral("TAS0015")) == QLatin1String("Y");
+        const bool withItems = Commfun::GetSysParams(db(), QStringLiteral("TAS0016")) == QLatin1String("Y");
         grdHours->setVisible(withHours);
         hours->setVisible(withHours);
         grdItems->setVisible(withItems);

@@ -6,6 +6,7 @@
 #include "corekit/base/DbError.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -63,9 +64,9 @@ void TaskDocumentDialog::prepareCode()
 void TaskDocumentDialog::prepareUnit(const QVariant &unit)
 {
     ck::Connection &c = db();
-    const QString code = unit.isValid() && !unit.isNull() ? unit.toString() : taskParam(c, QStringLiteral("TAS0001"));
+    const QString code = unit.isValid() && !unit.isNull() ? unit.toString() : Commfun::GetSysParams(c, QStringLiteral("TAS0001"));
     cbUnit->setCurrentIndex(qBound(0, code.toInt(), 3));
-    cbUnit->setEnabled(taskParam(c, QStringLiteral("TAS0005")) == QLatin1String("Y"));
+    cbUnit->setEnabled(Commfun::GetSysParams(c, QStringLiteral("TAS0005")) == QLatin1String("Y"));
 }
 
 void TaskDocumentDialog::showCode(const QVariant &code)

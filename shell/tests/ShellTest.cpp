@@ -1,5 +1,6 @@
 #include "shell/AlertList.h"
 #include "shell/ErpMain.h"
+#include "shell/InstanceGuard.h"
 #include "shell/ResW00_01.h"
 #include "shell/ShellRules.h"
 #include "shell/StartUp.h"
@@ -8,6 +9,7 @@
 #include "corekit/ui/Pictures.h"
 
 #include "corekit/base/Registry.h"
+#include "corekit/core/AppStatus.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/testsupport/TestDb.h"
@@ -15,7 +17,9 @@
 #include "corekit/ui/DateEdit.h"
 #include "corekit/data/Commfun.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QEventLoop>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -116,6 +120,38 @@ TEST(Splash, OemPictureAndMissingIni)
     form.setAboutMode(true);
     form.Image1Click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST(InstanceGuard, OnePerHomeFolderAndASecondStartRaisesTheFirst)
+{
+    QTemporaryDir a, b;
+    const QString title = QStringLiteral("guard test %1").arg(QCoreApplication::applicationPid());
+    ck::InstanceGuard first(title, a.path());
+    ASSERT_TRUE(first.claim());
+    int raised = 0;
+    QObject::connect(&first, &ck::InstanceGuard::raiseRequested, [&raised] { ++raised; });
+    ck::InstanceGuard second(title, a.path());
+    EXPECT_FALSE(second.claim());
+    for (int i = 0; i < 100 && raised == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(raised, 1);
+    // Another home folder runs an instance of its own.
+    ck::InstanceGuard other(title, b.path());
+    EXPECT_TRUE(other.claim());
+}
+
+TEST(MainWindow, StatusBarDateFollowsTheSessionsDateFormat)
+{
+    ck::session().AShortDate = QStringLiteral("dd/MM/yyyy");
+    auto *main = new TErpMainForm;
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_TRUE(main->panel(3)->text().endsWith(today)) << main->panel(3)->text().toStdString();
+    // The parameter form stores another format: the status bar follows at once.
+    ck::session().AShortDate = QStringLiteral("yyyy.MM.dd");
+    ck::SessionFormats::instance().announce();
+    EXPECT_TRUE(main->panel(3)->text().endsWith(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"))));
+    delete main;
+    ck::session().AShortDate.clear();
 }
 
 // --- account-set fixture -----------------------------------------------------------
@@ -287,6 +323,25 @@ TEST_P(ShellDbTest, ClosePath)
     EXPECT_EQ(conn().value(QStringLiteral("select count(*) from SYS500E")).toInt(), 0);
 }
 
+TEST_P(ShellDbTest, ANewAccountSetBacksUpAtExitAsItsParametersShow)
+{
+    // Never saved: "SYS0016" reads as the ticked box the form shows, the
+    // folder as the home folder's Data/ (made when missing).
+    ck::test::TempHome home;
+    ck::session().AFileName = QStringLiteral("Data/VEERP_7.db");
+    const ck::AutoBackupRequest request = ck::exitBackupRequest(conn());
+    EXPECT_EQ(request.enabled, "Y");
+    QStringList written;
+    const ck::BackupResult r = ck::autoBackupOnExit(
+        request, [](const QString &) { return true; }, [&written](const QString &path) { written << path; });
+    EXPECT_EQ(r.outcome, ck::BackupOutcome::Done);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written.first().startsWith(home.file(QStringLiteral("Data/VEERP_7_")))) << written.first().toStdString();
+    // Switched off on the form: nothing.
+    Commfun::SetSysParams(conn(), QStringLiteral("SYS0016"), QStringLiteral("N"));
+    EXPECT_EQ(ck::autoBackupOnExit(ck::exitBackupRequest(conn()), {}, {}).outcome, ck::BackupOutcome::NotWanted);
+}
+
 TEST(ClosePath, AutoBackupOutcomes)
 {
     QTemporaryDir dir;
@@ -307,8 +362,11 @@ TEST(ClosePath, AutoBackupOutcomes)
     req.enabled = QStringLiteral("N");
     EXPECT_EQ(ck::autoBackupOnExit(req, yes, backup).outcome, ck::BackupOutcome::NotWanted);
     req.enabled = QStringLiteral("Y");
-    EXPECT_EQ(ck::autoBackupOnExit(req, yes, backup).outcome, ck::BackupOutcome::FolderMissing);   // no Data/ yet
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Data")));
+    // A folder the user chose must exist; the default Data/ is made.
+    req.folder = dir.path() + QStringLiteral("/Missing");
+    EXPECT_EQ(ck::autoBackupOnExit(req, yes, backup).outcome, ck::BackupOutcome::FolderMissing);
+    EXPECT_FALSE(QDir(req.folder).exists());
+    req.folder.clear();
     const ck::BackupResult done = ck::autoBackupOnExit(req, yes, backup);
     EXPECT_EQ(done.outcome, ck::BackupOutcome::Done);
     EXPECT_EQ(done.path, req.systemPath + QStringLiteral("Data/VEERP_1_20240131.dat"));

@@ -577,6 +577,15 @@ TEST_P(TaskAnalysis, ServedCustomersPerCategoryAndMonth)
     EXPECT_EQ(rows.value("Service").value(12), 5);
     EXPECT_EQ(r.totals[3], 3);
     EXPECT_EQ(r.totals[13], 5);
+    // Tasks without a customer count as one customer per category and month.
+    for (const char *no : {"N1", "N2"}) {
+        task(no, 1, m_install, QDate(2024, 5, 7).startOfDay(), QDateTime());
+        conn().exec("update TAS510 set T510_016=NULL where T510_001=?", {QString(no)});
+    }
+    const tas::ServedCustomersResult withStrays = tas::servedCustomers(conn(), 2024, settings());
+    EXPECT_EQ(withStrays.totals[5], r.totals[5] + 1);
+    EXPECT_EQ(withStrays.totals[13], 6);
+    conn().exec("delete from TAS510 where T510_001 in ('N1','N2')");
 
     TTas450_01Form form;
     form.cbYear->setCurrentIndex(form.cbYear->findText("2024"));
@@ -688,7 +697,9 @@ TEST_P(TaskAnalysis, TasksTheListsHideAreCountedNowhere)
          [&] { return tas::completionTimes(conn(), m_from, m_to, tas::DurationUnit::Days, s, tas::CompletionSource::WorkOrders).totals[6]; },
          1},
         {"unfinished", [&] { return tas::unfinishedTasks(conn(), m_from, m_to, s).totals.last(); }, 0},
-        {"served customers", [&] { return tas::servedCustomers(conn(), 2024, s).totals[13]; }, 0},
+        // Counts every task, without customer or employee too: the strays
+        // make one pair without customer and one with.
+        {"served customers", [&] { return tas::servedCustomers(conn(), 2024, s).totals[13]; }, 2},
         {"resource use", [&] { auto r = tas::resourceUse(conn(), tas::ResourceGrouping::TaskClass, m_from, m_to, s); return r.totalDays + r.totalTasks; }, 0},
         {"performance", [&] { return double(tas::employeePerformance(conn(), m_from, m_to).value(0).total); }, 2},
     };
@@ -815,6 +826,13 @@ TEST_P(TaskAnalysis, WorkAssignmentByEmployeeAndCustomer)
     EXPECT_EQ(byCustomer.at(0).type, "Key accounts");
     EXPECT_EQ(byCustomer.at(1).name, "Beta");
     EXPECT_EQ(byCustomer.at(1).type, "");
+    // Sorted by customer code, not by the customer's id.
+    conn().exec("update ORD150 set O150_002='A00' where O150_001=?", {m_beta});
+    const auto byCode = tas::workAssignments(conn(), false, AssignmentScope::All, from, to);
+    ASSERT_EQ(byCode.size(), 2);
+    EXPECT_EQ(byCode.at(0).name, "Beta");
+    EXPECT_EQ(byCode.at(1).name, "Acme");
+    conn().exec("update ORD150 set O150_002='C02' where O150_001=?", {m_beta});
     const auto reported = tas::workAssignments(conn(), false, AssignmentScope::Reported, from, to);
     ASSERT_EQ(reported.size(), 1);
     EXPECT_EQ(reported.at(0).startDate.toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 0)));

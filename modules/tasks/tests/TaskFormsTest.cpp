@@ -359,7 +359,12 @@ TEST_P(TaskForms, CategoryFormMovesTasksToTheFirstChild)
     TTas100_01Form form;
     ASSERT_TRUE(form.ADOQuery1.locate("T100_001", m_catLeaf));
     form.ActInsertExecute();
+    // The parent starts empty, whatever node is selected: moving documents
+    // is never a side effect of where the cursor stood.
+    EXPECT_EQ(form.cbParent->currentIndex(), 0);
+    EXPECT_TRUE(form.cbParent->currentText().isEmpty());
     form.edtName->setText("Onsite");
+    tas::selectComboId(form.cbParent, m_catLeaf);
     msgs.queueAnswer(kAnswerNo);
     form.ActSaveExecute();
     EXPECT_EQ(msgs.lastId(), "UMS10000260");
