@@ -29,6 +29,8 @@ QString gridValueText(const QVariant &value, const QString &format)
 {
     if (!value.isValid() || value.isNull())
         return QString();
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return formatFloat(format, value.value<Money>());
     switch (value.typeId()) {
     case QMetaType::QDate: {
         QString pattern = format.isEmpty() ? session().AShortDate : toQtDatePattern(format);

@@ -1,5 +1,6 @@
 #include "corekit/report/Report.h"
 
+#include "corekit/base/Money.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/DataSet.h"
@@ -195,6 +196,10 @@ public:
         double sum = 0, minV = 0, maxV = 0;
         qlonglong count = 0;
         QString format;
+        // Amounts add up as Money; one value that is no amount makes it all
+        // doubles.
+        bool amounts = argument != nullptr;
+        Money moneySum, moneyMin, moneyMax;
         const auto savedOverride = m_override;
         for (int r : *m_scope) {
             m_override = {m_scopeLevel, r};
@@ -216,12 +221,29 @@ public:
             minV = std::min(minV, x);
             maxV = std::max(maxV, x);
             sum += x;
+            amounts = amounts && v.amount;
+            if (amounts) {
+                const Money m = Money::fromValue(v.value);
+                if (count == 0)
+                    moneyMin = moneyMax = m;
+                moneyMin = std::min(moneyMin, m);
+                moneyMax = std::max(moneyMax, m);
+                moneySum += m;
+            }
             ++count;
         }
         m_override = savedOverride;
         Q_UNUSED(ds);
         if (function == QLatin1String("COUNT"))
             return {count, {}};
+        if (amounts && count > 0) {
+            const Money m = function == QLatin1String("AVG")
+                ? moneySum.divided(count, Rounding::HalfAwayFromZero)
+                : function == QLatin1String("MIN") ? moneyMin
+                : function == QLatin1String("MAX") ? moneyMax
+                                                   : moneySum;
+            return {m.toValue(), format, true};
+        }
         if (function == QLatin1String("AVG"))
             return {count ? sum / double(count) : 0.0, format};
         if (function == QLatin1String("MIN"))
@@ -254,9 +276,13 @@ private:
             if (index < 0)
                 continue;
             const int row = rowOf(level);
+            const FieldDef &def = ds->field(index);
             if (row < 0)
-                return report::Value{QVariant(), ds->field(index).displayFormat};
-            return report::Value{ds->value(row, index), ds->field(index).displayFormat};
+                return report::Value{QVariant(), def.displayFormat, def.amount};
+            const QVariant value = ds->value(row, index);
+            if (def.amount && value.isValid())
+                return report::Value{Money::fromValue(value).toValue(), def.displayFormat, true};
+            return report::Value{value, def.displayFormat, def.amount};
         }
         return std::nullopt;
     }
