@@ -1,8 +1,10 @@
-// main() of every test executable: a QApplication on the offscreen platform,
-// so widget tests and non-widget tests run in one process type. Settings and
+// main() of every test executable: the program's application object (a
+// QApplication with the last guard) on the offscreen platform, so widget
+// tests and non-widget tests run in one process type. Settings and
 // the secret key go to a temporary folder, never the real user's.
+#include "corekit/ui/Application.h"
+
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
+    ck::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
