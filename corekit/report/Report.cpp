@@ -45,6 +45,22 @@ struct Binding
     Report::Event onParentRow;
 };
 
+// Sum, least and greatest of the values added.
+template <typename T>
+struct Totals
+{
+    T sum{}, least{}, greatest{};
+    bool any = false;
+
+    void add(T x)
+    {
+        least = any ? std::min(least, x) : x;
+        greatest = any ? std::max(greatest, x) : x;
+        sum += x;
+        any = true;
+    }
+};
+
 QString valueText(const report::Value &v, const QString &objectFormat)
 {
     const QVariant &value = v.value;
@@ -193,13 +209,13 @@ public:
         if (!m_scope || m_scopeLevel < 0)
             return {0, {}};
         DataSet *ds = dataSetOf(m_scopeLevel);
-        double sum = 0, minV = 0, maxV = 0;
-        qlonglong count = 0;
-        QString format;
+        Totals<double> numbers;
         // Amounts add up as Money; one value that is no amount makes it all
         // doubles.
+        Totals<Money> money;
         bool amounts = argument != nullptr;
-        Money moneySum, moneyMin, moneyMax;
+        qlonglong count = 0;
+        QString format;
         const auto savedOverride = m_override;
         for (int r : *m_scope) {
             m_override = {m_scopeLevel, r};
@@ -215,21 +231,10 @@ public:
                     ++count;
                 continue;
             }
-            const double x = report::toNumber(v.value);
-            if (count == 0)
-                minV = maxV = x;
-            minV = std::min(minV, x);
-            maxV = std::max(maxV, x);
-            sum += x;
+            numbers.add(report::toNumber(v.value));
             amounts = amounts && v.amount;
-            if (amounts) {
-                const Money m = Money::fromValue(v.value);
-                if (count == 0)
-                    moneyMin = moneyMax = m;
-                moneyMin = std::min(moneyMin, m);
-                moneyMax = std::max(moneyMax, m);
-                moneySum += m;
-            }
+            if (amounts)
+                money.add(Money::fromValue(v.value));
             ++count;
         }
         m_override = savedOverride;
@@ -238,12 +243,13 @@ public:
             return {count, {}};
         if (amounts && count > 0) {
             const Money m = function == QLatin1String("AVG")
-                ? moneySum.divided(count, Rounding::HalfAwayFromZero)
-                : function == QLatin1String("MIN") ? moneyMin
-                : function == QLatin1String("MAX") ? moneyMax
-                                                   : moneySum;
+                ? money.sum.divided(count, Rounding::HalfAwayFromZero)
+                : function == QLatin1String("MIN") ? money.least
+                : function == QLatin1String("MAX") ? money.greatest
+                                                   : money.sum;
             return {m.toValue(), format, true};
         }
+        const double sum = numbers.sum, minV = numbers.least, maxV = numbers.greatest;
         if (function == QLatin1String("AVG"))
             return {count ? sum / double(count) : 0.0, format};
         if (function == QLatin1String("MIN"))
