@@ -38,11 +38,13 @@ TEST(LastGuard, RunActionShowsAnyExceptionAndReturnsFalse)
     EXPECT_TRUE(form.runAction([] {}));
 }
 
-// A click whose handler throws goes through the application's notify(): the
-// error is shown, and the next click and the next timer still run.
+// A click whose handler throws goes through the application's notify() (the
+// tests' application reports as ck::Application does while messages are
+// scripted): the error is shown, and the next click and the next timer
+// still run.
 TEST(LastGuard, AnExceptionOutOfAnEventHandlerIsShownAndTheEventLoopGoesOn)
 {
-    ASSERT_TRUE(dynamic_cast<ck::Application *>(QCoreApplication::instance()));
+    ASSERT_TRUE(dynamic_cast<ck::GuardedApplication<QApplication> *>(QCoreApplication::instance()));
     ck::ScriptedMessages messages;
     QPushButton button(QStringLiteral("Go"));
     int clicks = 0;
