@@ -17,6 +17,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/Application.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -25,7 +26,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ck::Application app(argc, argv);
     const QString title = ck::applicationTitle();
     QApplication::setApplicationName(QStringLiteral("VeERP"));
     QApplication::setApplicationDisplayName(title);

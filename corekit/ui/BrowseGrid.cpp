@@ -1,6 +1,7 @@
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/GridFooter_p.h"
 
+#include "corekit/base/Money.h"
 #include "corekit/base/Registry.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Format.h"
@@ -1031,6 +1032,39 @@ int BrowseGrid::recordCount() const
     return (d->dataSet && d->dataSet->isActive()) ? d->dataSet->recordCount() : 0;
 }
 
+namespace {
+
+// Sum, Average, Min or Max of an amount field over the shown rows, exact
+// (a Money in the QVariant); invalid when no row has a value.
+QVariant amountSummary(const DataSet &ds, int field, SummaryKind kind)
+{
+    Money sum, best;
+    int values = 0;
+    for (int r = 0, n = ds.recordCount(); r < n; ++r) {
+        const QVariant v = ds.value(r, field);
+        if (!v.isValid())
+            continue;
+        const Money x = Money::fromValue(v);
+        if (values == 0 || (kind == SummaryKind::Min ? x < best : x > best))
+            best = x;
+        sum += x;
+        ++values;
+    }
+    switch (kind) {
+    case SummaryKind::Sum:
+        return sum.toValue();
+    case SummaryKind::Average:
+        return values ? sum.divided(qint64(values), Rounding::HalfAwayFromZero).toValue() : QVariant();
+    case SummaryKind::Min:
+    case SummaryKind::Max:
+        return values ? best.toValue() : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
 QVariant BrowseGrid::summaryValue(const QString &field) const
 {
     const auto it = d->summaries.constFind(field.toLower());
@@ -1051,6 +1085,8 @@ QVariant BrowseGrid::summaryValue(const QString &field) const
         const int n = ds->recordCount();
         if (it->kind == SummaryKind::Count) {
             result = n;
+        } else if (fi >= 0 && ds->field(fi).amount) {
+            result = amountSummary(*ds, fi, it->kind);
         } else if (fi >= 0) {
             double sum = 0, best = 0;
             int values = 0;
@@ -1091,6 +1127,8 @@ QString BrowseGrid::footerText(const QString &field) const
         return QString();
     if (it->kind == SummaryKind::Count)
         return it->format.isEmpty() ? QString::number(v.toInt()) : formatFloat(it->format, v.toDouble());
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return formatFloat(it->format, v.value<Money>());
     if (it->format.isEmpty()) {
         const double x = v.toDouble();
         return x == std::floor(x) && std::abs(x) < 1e15 ? QString::number(qint64(x)) : QString::number(x, 'f', 2);

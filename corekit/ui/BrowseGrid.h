@@ -123,7 +123,9 @@ public:
     void setFooterVisible(bool visible);
     bool isFooterVisible() const;
     // Sum, Count, Average, Min or Max over the shown rows, formatted with
-    // `format` (ck::formatFloat; plain text when empty).
+    // `format` (ck::formatFloat; plain text when empty). Amount fields
+    // (FieldDef::amount) add up exactly as ck::Money; their average rounds
+    // half away from zero.
     void setSummary(const QString &field, SummaryKind kind, const QString &format = QString());
     // A footer whose text the form supplies (asked again at every refresh).
     void setSummaryText(const QString &field, std::function<QString()> text);
@@ -135,7 +137,8 @@ public:
     int recordCount() const;
     // The footer text of a column as it is drawn.
     QString footerText(const QString &field) const;
-    // The computed summary value (before formatting); invalid when none.
+    // The computed summary value (before formatting; a ck::Money for amount
+    // fields); invalid when none.
     QVariant summaryValue(const QString &field) const;
 
     // --- grouping -------------------------------------------------------------
