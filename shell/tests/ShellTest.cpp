@@ -16,6 +16,7 @@
 #include "corekit/data/Commfun.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -47,7 +48,12 @@ struct StartupRun
         s.showSplash = rec("splash");
         s.closeSplash = rec("closeSplash");
         s.createDataModule = rec("dataModule");
-        s.connectCatalogue = [this] { calls << "catalogue"; return catalogueError; };
+        s.connectCatalogue = [this]() -> std::optional<ck::DbError> {
+            calls << "catalogue";
+            if (catalogueError.isEmpty())
+                return std::nullopt;
+            return ck::DbError(catalogueError);
+        };
         s.loadPackages = rec("packages");
         s.offerFirstAccountSet = rec("firstSet");
         s.runLogin = [this] { calls << "login"; return login; };
@@ -55,7 +61,7 @@ struct StartupRun
         s.reloadLanguage = rec("reloadLanguage");
         s.runMainWindow = [this] { calls << "main"; return 0; };
         s.closeConnections = rec("closeConnections");
-        s.showError = [this](const QString &t) { calls << QStringLiteral("error:") + t; };
+        s.showError = [this](const ck::DbError &e) { calls << QStringLiteral("error:") + e.message(); };
         return s;
     }
 };
@@ -84,6 +90,34 @@ TEST(StartUp, SequenceAndItsFailures)
         EXPECT_EQ(ck::runStartup(run.steps()), c.code);
         EXPECT_EQ(run.calls.join(QLatin1Char(' ')), QLatin1String(c.calls));
     }
+}
+
+// A damaged catalogue is named with what to do; the engine's words are the
+// detail, not the message.
+TEST(StartUp, DamagedCatalogueNamesTheFile)
+{
+    ck::test::TempHome home;
+    QFile damaged(home.file(QStringLiteral("VeSys.ves")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("not a catalogue\n").repeated(300));
+    damaged.close();
+    ck::Connection catalogue;
+    ck::ScriptedMessages messages;
+    ck::StartupSteps steps;
+    steps.connectCatalogue = [&] { return ck::connectCatalogue(catalogue, home.path()); };
+    steps.showError = [](const ck::DbError &e) { Commfun::ShowError(e); };
+    steps.runLogin = [] {
+        ADD_FAILURE() << "login after a failed catalogue";
+        return false;
+    };
+    EXPECT_EQ(ck::runStartup(steps), 1);
+    ASSERT_EQ(messages.messages().size(), 1);
+    const ck::Message &shown = messages.messages().first();
+    EXPECT_EQ(shown.id, QStringLiteral("CKD00001019"));
+    EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(home.file(QStringLiteral("VeSys.ves")))));
+    EXPECT_FALSE(shown.text.contains(QStringLiteral("file is not a database")));
+    EXPECT_TRUE(shown.detail.startsWith(QStringLiteral("file is not a database")));
+    EXPECT_FALSE(catalogue.isOpen());
 }
 
 TEST(Splash, PicturesAndLinks)
