@@ -190,7 +190,8 @@ void TSys300_01Form::sbSearchClick()
         } labels[] = {{"S500A_002", "SYS30001013"}, {"S500D_001", "SYS30001017"}, {"S500D_007", "SYS30001018"},
                       {"S300_004", "SYS30001019"},  {"S300_005", "SYS30001020"}};
         for (const auto &l : labels)
-            qrySys300.setDisplayLabel(QString::fromLatin1(l.field), admin::text(QString::fromLatin1(l.id)));
+            qrySys300.setDisplayLabel(QString::fromLatin1(l.field),
+                                      ck::withoutMnemonic(admin::text(QString::fromLatin1(l.id))));
     } catch (const DbError &e) {
         Commfun::ShowError(e);
     }
