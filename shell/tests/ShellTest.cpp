@@ -120,6 +120,23 @@ TEST(StartUp, DamagedCatalogueNamesTheFile)
     EXPECT_FALSE(catalogue.isOpen());
 }
 
+// The operator, support and date panels show their whole text in every
+// language; the status panel takes the rest.
+TEST(MainWindow, StatusPanelsAreNotCut)
+{
+    for (const int language : {2052, 1028, 1033}) {
+        SCOPED_TRACE(language);
+        ck::test::RealTexts texts(language);
+        ASSERT_TRUE(texts.isLoaded());
+        TErpMainForm main;
+        main.resize(1024, 700);
+        for (int i = 1; i < 4; ++i) {
+            const QLabel *p = main.panel(i);
+            EXPECT_GE(p->minimumWidth() - 2 * p->frameWidth(), p->fontMetrics().horizontalAdvance(p->text())) << i << " " << p->text().toStdString();
+        }
+    }
+}
+
 TEST(Splash, PicturesAndLinks)
 {
     EXPECT_EQ(ck::splashResourceName(2052), "VEERP_GB");
