@@ -4,10 +4,12 @@
 #include "shell/ShellRules.h"
 #include "shell/StartUp.h"
 #include "shell/SysW00_01.h"
+#include "shell/TasW00_01.h"
 #include "shell/Welcome.h"
 #include "corekit/ui/Pictures.h"
 
 #include "corekit/base/Registry.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/testsupport/TestDb.h"
@@ -18,6 +20,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -133,6 +136,55 @@ TEST(MainWindow, StatusPanelsAreNotCut)
         for (int i = 1; i < 4; ++i) {
             const QLabel *p = main.panel(i);
             EXPECT_GE(p->minimumWidth() - 2 * p->frameWidth(), p->fontMetrics().horizontalAdvance(p->text())) << i << " " << p->text().toStdString();
+        }
+    }
+}
+
+// One name per program: a workbench entry, its tool button, the program list
+// and the window it opens all say the same, in every language.
+TEST(Workbenches, EntriesNameTheProgramTheyOpen)
+{
+    const auto plain = [](const QString &text) {
+        QString t = ck::withoutMnemonic(text);
+        if (t.endsWith(QLatin1String("...")))
+            t.chop(3);
+        return t.trimmed();
+    };
+    // The control panel's commands and the programs they open.
+    const std::pair<const char *, const char *> panelCommands[] = {
+        {"ActNew", "SYS000"},   {"ActManager", "SYS100"}, {"ActBackup", "SYS400"}, {"ActRestore", "SYS410"},
+        {"ActRights", "SYS500"}, {"ActLog", "SYS300"},     {"ActSetup", "SYS800"},  {"ActOptions", "SYS900"},
+        {"ActAlter", "SYS910"}, {"ActPass", "SYS600"},    {"ActLongin", "SYS700"},
+    };
+    for (const int language : {2052, 1028, 1033}) {
+        SCOPED_TRACE(language);
+        ck::test::RealTexts texts(language);
+        ASSERT_TRUE(texts.isLoaded());
+        const ck::TextStore &store = ck::TextStore::instance();
+        ck::ScriptedMessages messages;
+        TTasW00_01Form tasks;
+        TResW00_01Form resources;
+        TSysW00_01Form panel;
+        QList<std::pair<QAction *, QString>> entries;
+        for (QAction *a : tasks.actions() + resources.actions()) {
+            const QString code = a->objectName().mid(3).toUpper();
+            if (a->objectName().size() == 9 && store.text(code, 1, 3) != code)
+                entries.append({a, code});
+        }
+        entries.append({tasks.ActLongin, QStringLiteral("SYS700")});
+        entries.append({tasks.ActPass, QStringLiteral("SYS600")});
+        for (const auto &[name, code] : panelCommands)
+            entries.append({panel.findChild<QAction *>(QLatin1String(name)), QLatin1String(code)});
+        EXPECT_GE(entries.size(), 45);
+        for (const auto &[action, code] : entries) {
+            SCOPED_TRACE(code.toStdString());
+            ASSERT_TRUE(action);
+            const QString program = store.text(code, 1, 3);
+            EXPECT_EQ(plain(action->text()), program);
+            EXPECT_EQ(plain(action->iconText()), program);
+            // The window's own caption; the log-in dialog also starts the program.
+            if (store.contains(code + QStringLiteral("01001")) && code != QLatin1String("SYS700"))
+                EXPECT_EQ(Commfun::GetDBString(code + QStringLiteral("01001")), program);
         }
     }
 }
