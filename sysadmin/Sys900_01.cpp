@@ -16,6 +16,7 @@
 #include "corekit/report/Report.h"
 #include "corekit/report/ReportCommfun.h"
 #include "corekit/report/ReportPreview.h"
+#include "corekit/ui/BaseFormsInput.h"
 #include "sysadmin/AdminForms.h"
 #include "sysadmin/Sys900_02.h"
 
@@ -494,6 +495,9 @@ bool TSys900_01Form::bbtnOkClick()
     if (language > 0)
         Commfun::WriteReg(QStringLiteral("LanguageID"), language, Commfun::RegInteger);
     applySavedParameters(p, Commfun::ReadReg(QStringLiteral("LanguageID"), 0, Commfun::RegInteger).toInt(), session());
+    // The key-field style changes at once, on the windows already open too.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        applyKeyFieldStyle(w);
     Commfun::ShowMsg(QStringLiteral("UMS10000051"));
     return true;
 }

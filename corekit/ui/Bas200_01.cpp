@@ -208,18 +208,8 @@ QLabel *TBas200_01Form::addEditRow(const QString &textId, QWidget *editor, const
         bindField(editor, field, required);
         m_bindings.last().label = label;
     }
-    if (required) {
-        // Required fields wear the key style of the system parameters.
-        QFont f = label->font();
-        const int style = session().AKeyStyle;
-        f.setBold(style & 1 || style == 0);
-        f.setItalic(style & 2);
-        f.setUnderline(style & 4);
-        label->setFont(f);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, colorFromWin(session().AKeyColor));
-        label->setPalette(p);
-    }
+    if (required)
+        markKeyField(label);
     editor->setEnabled(m_mode != EditMode::Browse);
     return label;
 }

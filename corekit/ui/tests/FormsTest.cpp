@@ -452,6 +452,35 @@ TEST_P(FormsTest, MasterRulesRunWithoutAWindow)
 
 // --- record dialogs, header and lines, trees, wizards ------------------------------------------
 
+// Key fields are drawn exactly in the style and colour the system parameters
+// chose, and follow a change at once.
+TEST_P(FormsTest, KeyFieldsWearTheChosenStyle)
+{
+    ck::Session &s = ck::session();
+    const int oldStyle = s.AKeyStyle, oldColour = s.AKeyColor;
+    s.AKeyStyle = 2 | 4;                  // italic, underlined
+    s.AKeyColor = 255;                    // red (0x00BBGGRR)
+    TBas200_16Form dialog("SMP100");
+    QLabel *key = dialog.addEditRow("SMP10001002", new QLineEdit, "S100_002", true);
+    QLabel *plain = dialog.addEditRow("SMP10001003", new QLineEdit, "S100_003");
+    EXPECT_FALSE(key->font().bold());
+    EXPECT_TRUE(key->font().italic());
+    EXPECT_TRUE(key->font().underline());
+    EXPECT_EQ(key->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_FALSE(plain->font().italic());
+    EXPECT_NE(plain->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    s.AKeyStyle = 0;                      // no style: only the colour marks them
+    s.AKeyColor = 16711680;               // blue
+    ck::applyKeyFieldStyle(&dialog);
+    EXPECT_FALSE(key->font().bold());
+    EXPECT_FALSE(key->font().italic());
+    EXPECT_EQ(key->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_NE(plain->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    s.AKeyStyle = oldStyle;
+    s.AKeyColor = oldColour;
+}
+
 TEST_P(FormsTest, RecordDialogSavesOrKeepsWhatWasTyped)
 {
     ck::ScriptedMessages msgs;
