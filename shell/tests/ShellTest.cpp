@@ -13,7 +13,9 @@
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/testsupport/TestDb.h"
+#include "corekit/ui/Bas200_Grid.h"
 #include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/data/Commfun.h"
 
@@ -24,6 +26,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -187,6 +191,56 @@ TEST(Workbenches, EntriesNameTheProgramTheyOpen)
                 EXPECT_EQ(Commfun::GetDBString(code + QStringLiteral("01001")), program);
         }
     }
+}
+
+// Tool bars show an icon with every action, the same one wherever the action
+// appears (list forms, workbenches, the control panel and its program list).
+TEST(Workbenches, ToolBarsShowTheSameIconForAnAction)
+{
+    ck::ScriptedMessages messages;
+    TTasW00_01Form tasks;
+    TSysW00_01Form panel;
+    auto *panelTools = panel.findChild<QToolBar *>(QStringLiteral("ToolBar2"));
+    ASSERT_TRUE(panelTools);
+    ck::TBas200_GridForm list(QStringLiteral("TAS510"));
+    EXPECT_EQ(tasks.ToolBar2->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(panelTools->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(list.ToolBar1->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    const auto iconsOf = [](QToolBar *bar) {
+        QStringList missing;
+        for (QToolButton *b : bar->findChildren<QToolButton *>()) {
+            if (b->isVisibleTo(bar) && b->icon().isNull() && b->objectName() != QLatin1String("qt_toolbar_ext_button"))
+                missing << (b->defaultAction() ? b->defaultAction()->objectName() : b->objectName());
+        }
+        return missing;
+    };
+    EXPECT_EQ(iconsOf(tasks.ToolBar2), QStringList());
+    EXPECT_EQ(iconsOf(panelTools), QStringList());
+    EXPECT_EQ(iconsOf(list.ToolBar1), QStringList());
+    for (QToolBar *bar : tasks.findChildren<QToolBar *>()) {
+        if (bar->objectName() == QLatin1String("ButtonBar")) {
+            EXPECT_NE(bar->toolButtonStyle(), Qt::ToolButtonTextOnly);
+            EXPECT_EQ(iconsOf(bar), QStringList());
+        }
+    }
+    const auto key = [](QWidget *w, const char *name) {
+        QAction *a = w->findChild<QAction *>(QLatin1String(name));
+        return a ? a->icon().cacheKey() : 0;
+    };
+    for (const char *name : {"ActInsert", "ActUpdate", "ActDelete", "ActRefresh", "ActLocate", "ActSearch", "ActPrint",
+                             "ActExport", "ActExit"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(key(&list, name), 0);
+        EXPECT_EQ(key(&tasks, name), key(&list, name));
+    }
+    for (const char *name : {"ActExit", "ActLongin", "ActPass", "ActContents", "ActAbout"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(key(&panel, name), key(&tasks, name));
+    }
+    // A program's entry and the program list show one icon.
+    EXPECT_EQ(key(&tasks, "ActTas510"), ck::programIcon(QStringLiteral("TAS510")).cacheKey());
+    EXPECT_EQ(key(&panel, "ActBackup"), ck::programIcon(QStringLiteral("SYS400")).cacheKey());
+    EXPECT_NE(key(&tasks, "ActTas510"), key(&tasks, "ActTas520"));
 }
 
 TEST(Splash, PicturesAndLinks)
