@@ -454,6 +454,7 @@ void TVeWorkForm::fillReportList()
             auto *item = new QTreeWidgetItem(tvReports, {r.caption});
             item->setData(0, Qt::UserRole, r.code);
             item->setIcon(0, ck::programIcon(r.code));
+            item->setToolTip(0, r.caption);   // the narrow tree may cut a long name
         }
     } catch (const ck::DbError &e) {
         Commfun::ShowError(e);
