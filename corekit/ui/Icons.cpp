@@ -15,48 +15,53 @@ struct IconName
     const char *shipped;  // file under :/icons/<size>/
 };
 
+struct IconRow
+{
+    std::initializer_list<const char *> names;
+    IconName icon;
+};
+
+// The rows by name, in lower case: names compare without regard to case.
+QHash<QString, IconName> indexed(std::initializer_list<IconRow> rows)
+{
+    QHash<QString, IconName> h;
+    for (const IconRow &row : rows)
+        for (const char *name : row.names)
+            h.insert(QString::fromLatin1(name).toLower(), row.icon);
+    return h;
+}
+
 // Commands by action name; several names of one meaning share an icon.
 const QHash<QString, IconName> &commandIcons()
 {
-    static const QHash<QString, IconName> icons = [] {
-        const struct
-        {
-            std::initializer_list<const char *> names;
-            IconName icon;
-        } table[] = {
-            {{"ActInsert", "ActNewTask", "ActNewReport"}, {"document-new", "document-new"}},
-            {{"ActUpdate"}, {"document-edit", "accessories-text-editor"}},
-            {{"ActDelete"}, {"edit-delete", "edit-delete"}},
-            {{"ActBrowse", "ActOpen", "ActOpenTask", "ActOpenReport"}, {"document-open", "document-open"}},
-            {{"ActSave"}, {"document-save", "document-save"}},
-            {{"ActCancel"}, {"dialog-cancel", "process-stop"}},
-            {{"ActFirst"}, {"go-first", "go-first"}},
-            {{"ActPrior", "ActBack"}, {"go-previous", "go-previous"}},
-            {{"ActNext", "ActForward"}, {"go-next", "go-next"}},
-            {{"ActLast"}, {"go-last", "go-last"}},
-            {{"ActUp"}, {"go-up", "go-up"}},
-            {{"ActRefresh"}, {"view-refresh", "view-refresh"}},
-            {{"ActLocate"}, {"edit-find", "edit-find"}},
-            {{"ActSearch"}, {"system-search", "system-search"}},
-            {{"ActPrint"}, {"document-print", "document-print"}},
-            {{"ActExport"}, {"document-export", "document-save-as"}},
-            {{"ActExit"}, {"application-exit", "system-log-out"}},
-            {{"ActContents"}, {"help-contents", "help-browser"}},
-            {{"ActEmail"}, {"mail-message-new", "mail-message-new"}},
-            {{"ActHomePage"}, {"go-home", "go-home"}},
-            {{"ActAbout"}, {"help-about", "dialog-information"}},
-            {{"ActPass"}, {"dialog-password", "system-lock-screen"}},
-            {{"ActLongin"}, {"system-switch-user", "system-users"}},
-            {{"ActClose"}, {"task-complete", "task-complete"}},
-            {{"ActReturn"}, {"edit-undo", "edit-undo"}},
-            {{"tlbView", "ActLarge", "ActSmall", "ActList", "ActDetail"}, {"view-list-details", "format-justify-fill"}},
-        };
-        QHash<QString, IconName> h;
-        for (const auto &row : table)
-            for (const char *name : row.names)
-                h.insert(QString::fromLatin1(name).toLower(), row.icon);
-        return h;
-    }();
+    static const QHash<QString, IconName> icons = indexed({
+        {{"ActInsert", "ActNewTask", "ActNewReport"}, {"document-new", "document-new"}},
+        {{"ActUpdate"}, {"document-edit", "accessories-text-editor"}},
+        {{"ActDelete"}, {"edit-delete", "edit-delete"}},
+        {{"ActBrowse", "ActOpen", "ActOpenTask", "ActOpenReport"}, {"document-open", "document-open"}},
+        {{"ActSave"}, {"document-save", "document-save"}},
+        {{"ActCancel"}, {"dialog-cancel", "process-stop"}},
+        {{"ActFirst"}, {"go-first", "go-first"}},
+        {{"ActPrior", "ActBack"}, {"go-previous", "go-previous"}},
+        {{"ActNext", "ActForward"}, {"go-next", "go-next"}},
+        {{"ActLast"}, {"go-last", "go-last"}},
+        {{"ActUp"}, {"go-up", "go-up"}},
+        {{"ActRefresh"}, {"view-refresh", "view-refresh"}},
+        {{"ActLocate"}, {"edit-find", "edit-find"}},
+        {{"ActSearch"}, {"system-search", "system-search"}},
+        {{"ActPrint"}, {"document-print", "document-print"}},
+        {{"ActExport"}, {"document-export", "document-save-as"}},
+        {{"ActExit"}, {"application-exit", "system-log-out"}},
+        {{"ActContents"}, {"help-contents", "help-browser"}},
+        {{"ActEmail"}, {"mail-message-new", "mail-message-new"}},
+        {{"ActHomePage"}, {"go-home", "go-home"}},
+        {{"ActAbout"}, {"help-about", "dialog-information"}},
+        {{"ActPass"}, {"dialog-password", "system-lock-screen"}},
+        {{"ActLongin"}, {"system-switch-user", "system-users"}},
+        {{"ActClose"}, {"task-complete", "task-complete"}},
+        {{"ActReturn"}, {"edit-undo", "edit-undo"}},
+        {{"tlbView", "ActLarge", "ActSmall", "ActList", "ActDetail"}, {"view-list-details", "format-justify-fill"}},
+    });
     return icons;
 }
 
@@ -64,43 +69,32 @@ const QHash<QString, IconName> &commandIcons()
 // restore, the change of password and of operator, ...) show the same one.
 const QHash<QString, IconName> &programIcons()
 {
-    static const QHash<QString, IconName> icons = [] {
-        const struct
-        {
-            std::initializer_list<const char *> codes;
-            IconName icon;
-        } table[] = {
-            {{"TAS100", "TAS130", "HRM100", "INV120", "ORD110", "SER100", "CSH140", "RES100"}, {"folder", "folder"}},
-            {{"TAS110", "CWA160"}, {"dialog-question", "emblem-important"}},
-            {{"TAS120", "HRM130", "SER110"}, {"preferences-desktop-theme", "preferences-desktop-theme"}},
-            {{"TAS500"}, {"x-office-presentation", "x-office-presentation"}},
-            {{"TAS510"}, {"x-office-document", "x-office-document"}},
-            {{"TAS520"}, {"edit-paste", "edit-paste"}},
-            {{"TAS530"}, {"text-x-generic", "text-x-generic"}},
-            {{"ORD120"}, {"internet-web-browser", "internet-web-browser"}},
-            {{"ORD150"}, {"x-office-address-book", "x-office-address-book"}},
-            {{"HRM120"}, {"bookmark-new", "bookmark-new"}},
-            {{"HRM150"}, {"contact-new", "contact-new"}},
-            {{"INV100"}, {"system-file-manager", "system-file-manager"}},
-            {{"INV140"}, {"accessories-calculator", "accessories-calculator"}},
-            {{"INV150"}, {"package-x-generic", "package-x-generic"}},
-            {{"SYS000"}, {"drive-harddisk", "drive-harddisk"}},
-            {{"SYS100"}, {"network-server", "network-server"}},
-            {{"SYS300"}, {"format-justify-fill", "format-justify-fill"}},
-            {{"SYS400"}, {"media-floppy", "media-floppy"}},
-            {{"SYS410"}, {"drive-removable-media", "drive-removable-media"}},
-            {{"SYS500"}, {"application-certificate", "application-certificate"}},
-            {{"SYS600"}, {"dialog-password", "system-lock-screen"}},
-            {{"SYS700"}, {"system-switch-user", "system-users"}},
-            {{"SYS800"}, {"system-software-update", "system-software-update"}},
-            {{"SYS910"}, {"dialog-warning", "dialog-warning"}},
-        };
-        QHash<QString, IconName> h;
-        for (const auto &row : table)
-            for (const char *code : row.codes)
-                h.insert(QString::fromLatin1(code), row.icon);
-        return h;
-    }();
+    static const QHash<QString, IconName> icons = indexed({
+        {{"TAS100", "TAS130", "HRM100", "INV120", "ORD110", "SER100", "CSH140", "RES100"}, {"folder", "folder"}},
+        {{"TAS110", "CWA160"}, {"dialog-question", "emblem-important"}},
+        {{"TAS120", "HRM130", "SER110"}, {"preferences-desktop-theme", "preferences-desktop-theme"}},
+        {{"TAS500"}, {"x-office-presentation", "x-office-presentation"}},
+        {{"TAS510"}, {"x-office-document", "x-office-document"}},
+        {{"TAS520"}, {"edit-paste", "edit-paste"}},
+        {{"TAS530"}, {"text-x-generic", "text-x-generic"}},
+        {{"ORD120"}, {"internet-web-browser", "internet-web-browser"}},
+        {{"ORD150"}, {"x-office-address-book", "x-office-address-book"}},
+        {{"HRM120"}, {"bookmark-new", "bookmark-new"}},
+        {{"HRM150"}, {"contact-new", "contact-new"}},
+        {{"INV100"}, {"system-file-manager", "system-file-manager"}},
+        {{"INV140"}, {"accessories-calculator", "accessories-calculator"}},
+        {{"INV150"}, {"package-x-generic", "package-x-generic"}},
+        {{"SYS000"}, {"drive-harddisk", "drive-harddisk"}},
+        {{"SYS100"}, {"network-server", "network-server"}},
+        {{"SYS300"}, {"format-justify-fill", "format-justify-fill"}},
+        {{"SYS400"}, {"media-floppy", "media-floppy"}},
+        {{"SYS410"}, {"drive-removable-media", "drive-removable-media"}},
+        {{"SYS500"}, {"application-certificate", "application-certificate"}},
+        {{"SYS600"}, {"dialog-password", "system-lock-screen"}},
+        {{"SYS700"}, {"system-switch-user", "system-users"}},
+        {{"SYS800"}, {"system-software-update", "system-software-update"}},
+        {{"SYS910"}, {"dialog-warning", "dialog-warning"}},
+    });
     return icons;
 }
 
@@ -156,7 +150,7 @@ QIcon programIcon(const QString &programCode)
     const QString code = programCode.trimmed().toUpper();
     if (code.size() < 4)
         return QIcon();
-    const auto it = programIcons().constFind(code);
+    const auto it = programIcons().constFind(code.toLower());
     return load(it != programIcons().constEnd() ? *it : iconOfKind(code));
 }
 
