@@ -83,17 +83,7 @@ int main(int argc, char *argv[])
         dm = std::make_unique<ck::TSYSDM>();
         ck::SetLangs();
     };
-    steps.connectCatalogue = [&]() -> QString {
-        try {
-            dm->SYSADOC.close();
-            ck::openCatalogue(dm->SYSADOC, s.ASystemPath);
-        } catch (const ck::DbError &e) {
-            return e.message();
-        } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QString();
-    };
+    steps.connectCatalogue = [&] { return ck::connectCatalogue(dm->SYSADOC, s.ASystemPath); };
     steps.loadPackages = [&] {
         try {
             ck::loadInstalledPackages(dm->SYSADOC);
@@ -136,7 +126,7 @@ int main(int argc, char *argv[])
         dm->SYSADOC.close();
         dm->ADOC.close();
     };
-    steps.showError = [](const QString &text) { Commfun::ShowMsg(text, 1); };
+    steps.showError = [](const ck::DbError &e) { Commfun::ShowError(e); };
 
     const int code = ck::runStartup(steps);
     splash.reset();

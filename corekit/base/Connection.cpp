@@ -526,6 +526,9 @@ struct Connection::Private
     QHash<QString, std::vector<int>> pgPlaces;
 
     void check() const;
+    // The connection's last SQLite failure as an error (`engineText` in place
+    // of the engine's message when given).
+    DbError sqliteError(const QString &sql, const QVariantList &params, const QString &engineText = QString()) const;
     [[noreturn]] void throwSqlite(const QString &sql, const QVariantList &params) const;
 
     sqlite3_stmt *acquire(const QString &sql, const QVariantList &params, bool &cached);
@@ -581,10 +584,9 @@ public:
             finish();
             return false;
         }
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_d->sq));
-        const QString code = QString::number(sqlite3_extended_errcode(m_d->sq));
+        DbError error = m_d->sqliteError(m_sql, m_params);
         finish();
-        throw DbError(message, m_sql, m_params, code);
+        throw error;
     }
     QVariant value(int column) const override
     {
@@ -711,10 +713,50 @@ void Connection::Private::check() const
         throw DbError::fromTextId(QStringLiteral("CKD00001002"), {name});
 }
 
+namespace {
+
+// SQLite failures a user can act on get a sentence naming the file and what
+// to do; the rest keep the engine's words.
+DbError sqliteFailure(int extendedCode, const QString &engineText, const QString &file, const QString &sql,
+                      const QVariantList &params)
+{
+    const QString code = QString::number(extendedCode);
+    QString textId;
+    switch (extendedCode & 0xff) {
+    case SQLITE_BUSY:          // still locked by another connection after the busy timeout
+        textId = QStringLiteral("CKD00001018");
+        break;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        textId = QStringLiteral("CKD00001019");
+        break;
+    case SQLITE_CANTOPEN:      // the file, or its journal beside it, cannot be opened
+        textId = QStringLiteral("CKD00001020");
+        break;
+    case SQLITE_READONLY:
+        // A folder that cannot be written keeps the journal from being made.
+        textId = extendedCode == SQLITE_READONLY_DIRECTORY ? QStringLiteral("CKD00001020") : QStringLiteral("CKD00001021");
+        break;
+    default:
+        break;
+    }
+    if (textId.isEmpty() || file.isEmpty() || file == QLatin1String(":memory:"))
+        return DbError(engineText, sql, params, code);
+    return DbError::aboutFile(textId, file, engineText, code, sql, params);
+}
+
+} // namespace
+
+DbError Connection::Private::sqliteError(const QString &sql, const QVariantList &params, const QString &engineText) const
+{
+    return sqliteFailure(sqlite3_extended_errcode(sq),
+                         engineText.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(sq)) : engineText, database, sql,
+                         params);
+}
+
 void Connection::Private::throwSqlite(const QString &sql, const QVariantList &params) const
 {
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(sq)), sql, params,
-                  QString::number(sqlite3_extended_errcode(sq)));
+    throw sqliteError(sql, params);
 }
 
 namespace {
@@ -973,6 +1015,10 @@ void Connection::open(DbKind kind, const QString &host, const QString &database,
             message = error.driverText();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(d->name);
+        bool numeric = false;
+        const int code = error.nativeErrorCode().toInt(&numeric);
+        if (kind == DbKind::Embedded && numeric)
+            throw sqliteFailure(code, message, database, QString(), QVariantList());
         throw DbError(message, QString(), QVariantList(), error.nativeErrorCode());
     }
 
@@ -1045,6 +1091,13 @@ bool Connection::isOpen() const
     return d->open;
 }
 
+void Connection::setBusyTimeout(int milliseconds)
+{
+    d->check();
+    if (d->sq)
+        sqlite3_busy_timeout(d->sq, milliseconds);
+}
+
 DbKind Connection::kind() const
 {
     return d->kind;
@@ -1086,10 +1139,9 @@ int Connection::exec(const QString &sql, const QVariantList &params)
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(d->sq));
-            const QString code = QString::number(sqlite3_extended_errcode(d->sq));
+            DbError error = d->sqliteError(sql, params);
             d->release(stmt, cached);
-            throw DbError(message, sql, params, code);
+            throw error;
         }
         const qint64 changed = sqlite3_total_changes64(d->sq) - before;
         d->release(stmt, cached);
@@ -1108,9 +1160,9 @@ void Connection::execBatch(const QString &sql)
     if (d->kind == DbKind::Embedded) {
         char *error = nullptr;
         if (sqlite3_exec(d->sq, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errmsg(d->sq));
+            const QString message = error ? QString::fromUtf8(error) : QString();
             sqlite3_free(error);
-            throw DbError(message, sql, QVariantList(), QString::number(sqlite3_extended_errcode(d->sq)));
+            throw d->sqliteError(sql, QVariantList(), message);
         }
         return;
     }

@@ -120,6 +120,9 @@ public:
     void openLike(const Connection &other);
     void close();
     bool isOpen() const;
+    // SQLite: how long a statement waits for another connection's lock
+    // before it fails (15 seconds from open()). PostgreSQL: nothing.
+    void setBusyTimeout(int milliseconds);
 
     DbKind kind() const;
     const Dialect &dialect() const;

@@ -12,6 +12,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtGui/QDrag>
 #include <QtGui/QFont>
 #include <QtGui/QMouseEvent>
@@ -361,9 +362,12 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (o == Qt::Horizontal && role == Qt::DisplayRole) {
+            // A header has no keyboard mnemonic, though its text may be a
+            // label's caption.
             const auto it = m_info.constFind(fieldOfColumn(section).toLower());
             if (it != m_info.constEnd() && it->explicitCaption)
-                return it->caption;
+                return withoutMnemonic(it->caption);
+            return withoutMnemonic(m_src->headerData(section, o, role).toString());
         }
         return m_src->headerData(section, o, role);
     }
@@ -575,13 +579,12 @@ private:
     int m_pressSection = -1;
 };
 
-// --- tree view with the empty-grid notice ------------------------------------
+// --- tree view drawing group rows ---------------------------------------------
 
 class GridView : public QTreeView
 {
 public:
     explicit GridView(QWidget *parent) : QTreeView(parent) {}
-    std::function<QString()> notice;
     std::function<bool(const QModelIndex &)> isGroup;
     std::function<int(const QModelIndex &)> groupDepth;     // of a group row
     std::function<bool(const QModelIndex &)> groupOpen;
@@ -617,19 +620,6 @@ protected:
         p->drawText(row.adjusted(indent + 4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     index.data().toString());
         p->restore();
-    }
-
-    void paintEvent(QPaintEvent *e) override
-    {
-        QTreeView::paintEvent(e);
-        const QString text = notice ? notice() : QString();
-        if (text.isEmpty())
-            return;
-        QPainter p(viewport());
-        p.setPen(palette().color(QPalette::Text));
-        const QRect r = viewport()->rect().adjusted(4, 0, -4, 0);
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextExpandTabs,
-                   text);
     }
 };
 
@@ -672,13 +662,13 @@ protected:
     void paintEvent(QPaintEvent *e) override
     {
         QWidget::paintEvent(e);
-        if (!m_buttons.isEmpty())
+        const QString notice = m_grid->groupPanelNotice();
+        if (notice.isEmpty())
             return;
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect().adjusted(4, 0, -4, 0),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextExpandTabs,
-                   QLatin1Char(' ') + Commfun::GetDBString(kNoticeId, 1));
+        p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs,
+                   notice);
     }
 
     void dragEnterEvent(QDragEnterEvent *e) override
@@ -759,7 +749,6 @@ BrowseGrid::BrowseGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Pr
     d->view->setSortingEnabled(false);
     d->view->setAlternatingRowColors(false);
     d->view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    d->view->notice = [this] { return emptyNotice(); };
     d->view->isGroup = [this](const QModelIndex &i) { return d->model->isGroupIndex(i); };
     d->view->groupDepth = [this](const QModelIndex &i) { return d->model->groupDepth(i); };
     d->view->groupOpen = [this](const QModelIndex &i) { return d->model->isGroupExpanded(i); };
@@ -844,13 +833,50 @@ BrowseGrid::BrowseGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Pr
     d->view->installEventFilter(this);
 }
 
-BrowseGrid::~BrowseGrid() = default;
+namespace {
+
+// Which grid shows a data set, for the dialogs that offer its fields. The
+// data set is watched too: another one may later take its address.
+struct Showing
+{
+    QPointer<DataSet> dataSet;
+    QPointer<BrowseGrid> grid;
+};
+QHash<const DataSet *, Showing> &showingGrids()
+{
+    static QHash<const DataSet *, Showing> grids;
+    return grids;
+}
+
+} // namespace
+
+BrowseGrid::~BrowseGrid()
+{
+    showingGrids().removeIf([this](const auto &e) { return e.value().grid == this || !e.value().grid; });
+}
+
+BrowseGrid *BrowseGrid::showing(const DataSet *dataSet)
+{
+    const Showing s = dataSet ? showingGrids().value(dataSet) : Showing();
+    return s.dataSet.data() == dataSet ? s.grid.data() : nullptr;
+}
+
+QList<std::pair<QString, QString>> BrowseGrid::fieldCaptions() const
+{
+    QList<std::pair<QString, QString>> out;
+    for (const QString &field : visibleFields())
+        out.append({field, columnCaption(field)});
+    return out;
+}
 
 void BrowseGrid::setDataSet(DataSet *dataSet)
 {
     if (d->dataSet)
         disconnect(d->dataSet, nullptr, this, nullptr);
+    showingGrids().removeIf([this](const auto &e) { return e.value().grid == this || !e.value().grid; });
     d->dataSet = dataSet;
+    if (dataSet)
+        showingGrids().insert(dataSet, Showing{dataSet, this});
     d->model->setDataSet(dataSet);
     if (dataSet) {
         connect(dataSet, &DataSet::currentRowChanged, this, [this] {
@@ -1370,9 +1396,9 @@ void BrowseGrid::syncToDataSet()
     d->syncing = false;
 }
 
-QString BrowseGrid::emptyNotice() const
+QString BrowseGrid::groupPanelNotice() const
 {
-    if (d->model->grouped() || d->model->rowCount() > 0)
+    if (d->model->grouped() || d->groupPanel->isHidden())
         return QString();
     return QLatin1Char(' ') + Commfun::GetDBString(kNoticeId, 1);
 }

@@ -101,6 +101,11 @@ public:
 
     void setDataSet(DataSet *dataSet);
     DataSet *dataSet() const;
+    // The grid that shows `dataSet` (the last one set on it), or nullptr.
+    static BrowseGrid *showing(const DataSet *dataSet);
+    // (field, caption) of every shown column, in the order shown: what the
+    // filter and locate dialogs offer, named as the user sees them.
+    QList<std::pair<QString, QString>> fieldCaptions() const;
 
     // --- columns ----------------------------------------------------------
     // Shows these columns in this order; an empty list shows every visible
@@ -185,9 +190,10 @@ public:
     int dataSetRow(const QModelIndex &index) const;
     // Selects the data set's current row in the view.
     void syncToDataSet();
-    // The notice drawn in an empty grid (" " + text of "NOT10001012"), empty
-    // when rows are shown or columns are grouped.
-    QString emptyNotice() const;
+    // The notice the group panel shows (" " + text of "NOT10001012"), empty
+    // when columns are grouped or the panel is hidden. It is said once: the
+    // grid's own area stays blank when the grid is empty.
+    QString groupPanelNotice() const;
 
 Q_SIGNALS:
     void doubleClicked();
