@@ -74,19 +74,8 @@ void openCountedTasks(const QDate &from, const QDate &to, Grouping grouping, qin
 
 using namespace tas;
 
-namespace {
-
-QString sumText(double v)
-{
-    return ck::formatFloat(QStringLiteral(",0.00"), v);
-}
-
-QString percentText(double part, double whole)
-{
-    return whole == 0 ? QStringLiteral("0.00%") : ck::formatFloat(QStringLiteral(",0.00%"), part / whole * 100.0);
-}
-
-} // namespace
+using ck::analysis::countText;
+using ck::analysis::percentText;
 
 TTas400_01Form::TTas400_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral("TAS400"), parent)
 {
@@ -121,8 +110,8 @@ TTas400_01Form::TTas400_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
                     {"FFinish", "TAS40001007", 90, Qt::AlignRight, "0"},
                     {"FPercent", "TAS40001008", 90, Qt::AlignRight, "0.00%"}});
     dxDBTreeList1->setFooterVisible(true);
-    dxDBTreeList1->setSummaryText(QStringLiteral("FTotal"), [this] { return sumText(FTotalSum); });
-    dxDBTreeList1->setSummaryText(QStringLiteral("FFinish"), [this] { return sumText(FFinishSum); });
+    dxDBTreeList1->setSummaryText(QStringLiteral("FTotal"), [this] { return countText(FTotalSum); });
+    dxDBTreeList1->setSummaryText(QStringLiteral("FFinish"), [this] { return countText(FFinishSum); });
     dxDBTreeList1->setSummaryText(QStringLiteral("FPercent"), [this] { return percentText(FFinishSum, FTotalSum); });
 
     connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
@@ -291,9 +280,9 @@ void TTas400_01Form::ReportGetValue(const QString &name, QVariant &value)
         value = Commfun::GetDBString(QStringLiteral("TAS40001012"), 1);
     // The grand totals: a tree's column sum would count each task once per level.
     else if (name == QLatin1String("FSum1"))
-        value = sumText(FTotalSum);
+        value = countText(FTotalSum);
     else if (name == QLatin1String("FSum2"))
-        value = sumText(FFinishSum);
+        value = countText(FFinishSum);
     else if (name == QLatin1String("FSum3"))
         value = percentText(FFinishSum, FTotalSum);
 }
