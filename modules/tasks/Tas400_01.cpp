@@ -133,7 +133,7 @@ void TTas400_01Form::SetInterface()
     lblDate->setText(text("TAS40001002"));
     lblType->setText(text("TAS40001003"));
     sbSearch->setText(text("TAS40001004"));
-    lblClass->setText(text("TAS40001016"));
+    lblClass->setText(fixed::categoryLabel());
     ActOpen->setText(text("TAS40001017"));
     DBChart1->setTitle(text("TAS40001013"));
     DBChart2->setTitle(text("TAS40001014"));
@@ -232,8 +232,7 @@ void TTas400_01Form::ADODataSet1AfterScroll()
         totals << v.at(1).toDouble();
         finished << v.at(2).toDouble();
     }
-    DBChart2->showBars(names, {{Commfun::GetDBString(QStringLiteral("TAS40001018"), 1), Qt::red, totals},
-                               {Commfun::GetDBString(QStringLiteral("TAS40001019"), 1), Qt::green, finished}});
+    DBChart2->showBars(names, {{fixed::tasksSeries(), Qt::red, totals}, {fixed::finishedSeries(), Qt::green, finished}});
     m_filling = false;
 }
 

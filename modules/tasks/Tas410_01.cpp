@@ -135,7 +135,7 @@ void TTas410_01Form::SetInterface()
     lblYear->setText(text(QStringLiteral("TAS41001002")));
     lblType->setText(text(QStringLiteral("TAS41001003")));
     sbSearch->setText(text(QStringLiteral("TAS41001004")));
-    lblClass->setText(text(QStringLiteral("TAS41001025")));
+    lblClass->setText(fixed::categoryLabel());
     ActOpen->setText(text(QStringLiteral("TAS41001027")));
     DBChart1->setTitle(text(QStringLiteral("TAS41001026")));
     // The name fixed at the left, a band per month with its three columns,
