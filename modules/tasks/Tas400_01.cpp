@@ -251,20 +251,14 @@ void TTas400_01Form::dxDBTreeList1DblClick()
 
 void TTas400_01Form::ActPrintExecute()
 {
-    if (!hasRight(4) || !ADODataSet1.isActive())
-        return;
-    runAction([this] {
-        m_filling = true;
-        struct Reset
-        {
-            bool &flag;
-            ~Reset() { flag = false; }
-        } reset{m_filling};
-        ck::printAnalysis(ADODataSet1, FReportFile,
-                          {{DBChart1, QStringLiteral("TAS400A"), QStringLiteral("Picture2")},
-                           {DBChart2, QStringLiteral("TAS400B"), QStringLiteral("Picture3")}},
-                          [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
-    });
+    m_filling = true;
+    struct Reset
+    {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_filling};
+    ck::printAnalysisForm(*this, ADODataSet1, {{DBChart1, QStringLiteral("TAS400A"), QStringLiteral("Picture2")},
+                                               {DBChart2, QStringLiteral("TAS400B"), QStringLiteral("Picture3")}});
 }
 
 void TTas400_01Form::ReportGetValue(const QString &name, QVariant &value)

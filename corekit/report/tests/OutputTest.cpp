@@ -477,6 +477,30 @@ TEST(GridBands, ExportMergesTheBandOverTheColumnsItCovers)
         EXPECT_EQ(cells.value(QStringLiteral("B1")), c.b1);
         EXPECT_EQ(cells.value(QStringLiteral("B2")), c.b2);
     }
+
+    // Bands without captions only arrange the screen: no row above the
+    // captions; an uncaptioned band beside captioned ones stays unmerged.
+    const struct
+    {
+        QString dataCaption;   // of the band over amount and date; the other has none
+        QStringList merged;
+        QString a1, a2;
+    } uncaptioned[] = {
+        {QString(), {}, "单号", "SO001"},
+        {QStringLiteral("数据"), {"C1:D1"}, "", "单号"},
+    };
+    for (const auto &c : uncaptioned) {
+        SCOPED_TRACE(c.dataCaption.toStdString());
+        GridBand data(QString(), {QStringLiteral("FAmount"), QStringLiteral("FDate")});
+        data.caption = c.dataCaption;
+        const QList<GridBand> bands{GridBand(QString(), {QStringLiteral("FNo"), QStringLiteral("FName")}, true), data};
+        const QString path = home.file(QStringLiteral("bands.xlsx"));
+        ASSERT_TRUE(writeXlsx(gridContent(*banded.orders, QString(), {"FNo", "FName", "FAmount", "FDate"}, bands), path));
+        EXPECT_EQ(merges(path), c.merged);
+        cells = sheetCells(path);
+        EXPECT_EQ(cells.value(QStringLiteral("A1")), c.a1);
+        EXPECT_EQ(cells.value(QStringLiteral("A2")), c.a2);
+    }
     ck::setConfigFolder(QString());
 }
 
