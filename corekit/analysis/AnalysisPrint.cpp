@@ -47,6 +47,13 @@ void ensurePicture(Report &report, const QString &name, const QSize &size)
     band->height += height + 4;
 }
 
+// Two ideographic spaces a level: one step of the screen's tree, in Chinese
+// and Latin text alike.
+QString indentedCaption(const QString &caption, int depth)
+{
+    return QString(std::max(0, depth) * 2, QChar(0x3000)) + caption;
+}
+
 // A copy of `data` with its rows in the order of `tree`, the caption
 // indented; the fields keep their labels and formats.
 void copyInTreeOrder(const DataSet &data, const PrintedTree &tree, DataSet &out)
@@ -67,13 +74,6 @@ void copyInTreeOrder(const DataSet &data, const PrintedTree &tree, DataSet &out)
 }
 
 } // namespace
-
-QString indentedCaption(const QString &caption, int depth)
-{
-    // Two ideographic spaces a level: one step of the screen's tree, in
-    // Chinese and Latin text alike.
-    return QString(std::max(0, depth) * 2, QChar(0x3000)) + caption;
-}
 
 void setAnalysisOutput(AnalysisOutput out)
 {

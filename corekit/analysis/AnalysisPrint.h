@@ -51,7 +51,4 @@ void showAnalysisReport(Report &report);
 bool printAnalysis(DataSet &data, const QString &templateFile, const QList<AnalysisChart> &charts,
                    const Report::ValueCallback &values, const PrintedTree &tree = {});
 
-// The caption of a row at `depth` as a tree report prints it.
-QString indentedCaption(const QString &caption, int depth);
-
 } // namespace ck
