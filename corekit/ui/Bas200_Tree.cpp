@@ -88,6 +88,11 @@ void TBas200_09Form::RefreshEvent()
 
 void TBas200_09Form::ADODataSet1AfterScroll() {}
 
+QWidget *TBas200_09Form::exportedGrid()
+{
+    return dxDBTreeList1;
+}
+
 void TBas200_09Form::dxDBTreeList1DblClick()
 {
     ActBrowseExecute();
