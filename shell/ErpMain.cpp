@@ -25,6 +25,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
@@ -199,6 +200,25 @@ void TErpMainForm::resizeEvent(QResizeEvent *event)
     layoutPanels();
 }
 
+void TErpMainForm::showInPlace()
+{
+    const QByteArray kept =
+        QByteArray::fromBase64(ck::Registry::readString(QLatin1String(kWindowPlaceKey)).toLatin1());
+    if (kept.isEmpty() || !restoreGeometry(kept)) {
+        // A window manager may ignore the maximised state; the window then
+        // still covers the screen.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    show();
+}
+
+void TErpMainForm::keepPlace() const
+{
+    ck::Registry::writeString(QLatin1String(kWindowPlaceKey), QString::fromLatin1(saveGeometry().toBase64()));
+}
+
 void TErpMainForm::AppHint(const QString &hint)
 {
     ck::Session &s = ck::session();
@@ -339,6 +359,7 @@ void TErpMainForm::ChangeOperator()
     if (!ok) {
         // Cancelled: the program ends without the close path; the old row is gone.
         m_terminating = true;
+        keepPlace();
         qApp->quit();
         return;
     }
@@ -375,6 +396,7 @@ void TErpMainForm::checkModules()
     if (result == 1) {
         m_terminating = true;
         ck::endSessionRow();
+        keepPlace();
         qApp->quit();
     }
 }
@@ -400,15 +422,13 @@ void TErpMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     ck::TSYSDM *dm = ck::SYSDM();
-    if (!dm) {
-        event->accept();
-        return;
-    }
-    if (!ck::mainClosePath(dm->ADOC, activeWorkbenchName(), ck::session().AIsExit)) {
+    if (dm && !ck::mainClosePath(dm->ADOC, activeWorkbenchName(), ck::session().AIsExit)) {
         event->ignore();
         return;
     }
-    ck::AlertList::instance().stop();
+    keepPlace();
+    if (dm)
+        ck::AlertList::instance().stop();
     m_terminating = true;
     event->accept();
 }

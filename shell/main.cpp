@@ -98,11 +98,12 @@ int main(int argc, char *argv[])
         auto *main = new TErpMainForm;
         main->setAttribute(Qt::WA_DeleteOnClose, false);
         QObject::connect(&guard, &ck::InstanceGuard::raiseRequested, main, [main] {
-            main->showMaximized();
+            main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+            main->show();
             main->raise();
             main->activateWindow();
         });
-        main->showMaximized();
+        main->showInPlace();
         if (splash)
             splash->lower();
         QApplication::setQuitOnLastWindowClosed(true);
