@@ -25,6 +25,8 @@ TBas200_04Form::TBas200_04Form(const QString &programCode, QWidget *parent) : TB
     Splitter1->addWidget(TabSheet2);
     // Taking the page out of the tab widget hid it.
     TabSheet2->show();
+    // However the splitter is dragged, the fields stay wide enough to type in.
+    TabSheet2->setMinimumWidth(340);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({280, 620});
