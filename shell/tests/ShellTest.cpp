@@ -10,6 +10,7 @@
 #include "corekit/base/Registry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
+#include "corekit/data/Sysdata.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/DateEdit.h"
@@ -17,6 +18,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -116,6 +119,52 @@ TEST(Splash, OemPictureAndMissingIni)
     form.setAboutMode(true);
     form.Image1Click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// --- main window ---------------------------------------------------------------------
+
+// The first start covers the screen, maximised; closing keeps size, place and
+// state for the next start; a kept value that cannot be read counts as none.
+TEST(MainWindow, OpensMaximisedFirstThenWhereTheUserLeftIt)
+{
+    QTemporaryDir config;
+    ck::setConfigFolder(config.path());
+    ck::ScriptedMessages messages;
+    ASSERT_EQ(ck::SYSDM(), nullptr);   // closing takes the short path without an account set
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect left(60, 40, 700, 480);
+    {
+        TErpMainForm first;
+        first.showInPlace();
+        EXPECT_TRUE(first.isMaximized());
+        EXPECT_GE(first.width(), screen.width() - 8);
+        EXPECT_GE(first.height(), screen.height() - 8);
+        first.showNormal();
+        first.setGeometry(left);
+        EXPECT_TRUE(first.close());
+    }
+    {
+        TErpMainForm second;
+        second.showInPlace();
+        EXPECT_FALSE(second.isMaximized());
+        EXPECT_EQ(second.geometry(), left);
+        second.showMaximized();
+        second.close();
+    }
+    {
+        TErpMainForm third;
+        third.showInPlace();
+        EXPECT_TRUE(third.isMaximized());
+        third.showNormal();
+        EXPECT_EQ(third.geometry(), left);   // un-maximised, it returns to where it was
+    }
+    ck::Registry::writeString(QLatin1String(TErpMainForm::kWindowPlaceKey), QStringLiteral("not a place"));
+    {
+        TErpMainForm fourth;
+        fourth.showInPlace();
+        EXPECT_TRUE(fourth.isMaximized());
+    }
+    ck::setConfigFolder(QString());
 }
 
 // --- account-set fixture -----------------------------------------------------------
