@@ -43,6 +43,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
@@ -55,14 +56,17 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidgetAction>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -679,6 +683,83 @@ TEST_P(ScreenCheck, EveryScreenCanBeWorkedIn)
             EXPECT_TRUE(expectedSeen.contains(QLatin1String(form) + QLatin1Char('/') + QLatin1String(start)))
                 << "expected fault no longer seen (take it off the list): " << form << ": " << start;
         }
+    }
+}
+
+// The check itself: a clean window passes, and each kind of fault, built
+// into a small window, is found.
+TEST(ScreenInspector, FindsEachKindOfFault)
+{
+    using Build = std::function<void(QDialog &)>;
+    auto field = [](QDialog &d, QWidget *w, const QString &label = QStringLiteral("Name")) {
+        auto *l = new QLabel(label, &d);
+        l->setBuddy(w);
+        d.layout()->addWidget(l);
+        d.layout()->addWidget(w);
+    };
+    auto grid = [](QDialog &d, const QString &header) {
+        auto *t = new QTableWidget(2, 1, &d);
+        t->setHorizontalHeaderLabels({header});
+        d.layout()->addWidget(t);
+        return t;
+    };
+    struct Case
+    {
+        const char *what;
+        Build build;
+        const char *fault;   // empty: none expected
+    };
+    const Case cases[] = {
+        {"clean", [&](QDialog &d) { field(d, new QLineEdit(&d)); grid(d, QStringLiteral("Name")); }, ""},
+        {"bare id", [&](QDialog &d) { field(d, new QLineEdit(&d), QStringLiteral("TAS51001002")); }, "bare id TAS51001002"},
+        {"field name header", [&](QDialog &d) { grid(d, QStringLiteral("T510_001")); }, "bare id T510_001"},
+        {"mnemonic header", [&](QDialog &d) { grid(d, QStringLiteral("&User")); }, "mnemonic shown"},
+        {"empty label", [&](QDialog &d) { field(d, new QLineEdit(&d), QString()); }, "with an empty text"},
+        {"squeezed box", [&](QDialog &d) { auto *e = new QLineEdit(&d); e->setFixedWidth(20); field(d, e); }, "is 20x"},
+        {"flat grid", [&](QDialog &d) { grid(d, QStringLiteral("Name"))->setFixedHeight(40); }, "less than"},
+        {"cut date", [&](QDialog &d) {
+             auto *e = new QDateEdit(QDate(2024, 12, 28), &d);
+             e->setFixedWidth(50);
+             field(d, e);
+         }, "cuts \""},
+        {"cut label", [&](QDialog &d) {
+             auto *l = new QLabel(QStringLiteral("A label much longer than its room"), &d);
+             l->setFixedWidth(40);
+             d.layout()->addWidget(l);
+         }, "cut off"},
+        {"covered", [&](QDialog &d) {
+             QTableWidget *t = grid(d, QStringLiteral("Name"));
+             auto *cover = new QLabel(QStringLiteral("cover"), &d);
+             cover->setGeometry(20, 20, 120, 80);
+             Q_UNUSED(t);
+         }, "covered by"},
+        {"outside", [&](QDialog &d) {
+             auto *e = new QLineEdit(&d);
+             e->setGeometry(350, 10, 100, 24);
+         }, "reaches outside"},
+        {"tool bar", [&](QDialog &d) {
+             auto *bar = new QToolBar(&d);
+             for (int i = 0; i < 12; ++i)
+                 bar->addAction(QStringLiteral("Action %1").arg(i));
+             d.layout()->setMenuBar(bar);
+         }, "extension"},
+        {"too large", [&](QDialog &d) { d.setMinimumSize(1100, 300); }, "larger than the screen"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog d;
+        d.setWindowTitle(QStringLiteral("Window"));
+        new QVBoxLayout(&d);
+        c.build(d);
+        d.resize(400, 300);
+        d.show();
+        QApplication::processEvents();
+        const QStringList faults = Inspector(&d, QRect(0, 0, 1024, 700)).run();
+        if (!*c.fault)
+            EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
+        else
+            EXPECT_TRUE(faults.join(QLatin1Char('\n')).contains(QLatin1String(c.fault)))
+                << qPrintable(faults.join(QLatin1Char('\n')));
     }
 }
 
