@@ -431,4 +431,7 @@ void TErpMainForm::closeEvent(QCloseEvent *event)
         ck::AlertList::instance().stop();
     m_terminating = true;
     event->accept();
+    // The program ends with its main window; the splash behind it is no
+    // reason to keep running.
+    QCoreApplication::quit();
 }

@@ -18,6 +18,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -163,6 +164,25 @@ TEST(MainWindow, OpensMaximisedFirstThenWhereTheUserLeftIt)
         TErpMainForm fourth;
         fourth.showInPlace();
         EXPECT_TRUE(fourth.isMaximized());
+    }
+    // Closing the main window ends the program, though the splash behind it
+    // is still shown.
+    {
+        QWidget splash;
+        splash.show();
+        TErpMainForm main;
+        main.showInPlace();
+        QTimer::singleShot(0, &main, &QWidget::close);
+        bool timedOut = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        guard.start(5000);
+        QApplication::exec();
+        EXPECT_FALSE(timedOut);
     }
     ck::setConfigFolder(QString());
 }
