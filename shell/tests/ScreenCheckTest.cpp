@@ -13,7 +13,6 @@
 // insert; a window larger than the screen.
 #include "corekit/accountset/AccountSchema.h"
 #include "corekit/accountset/Catalogue.h"
-#include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/DbError.h"
 #include "corekit/base/QtTranslations.h"
@@ -396,13 +395,7 @@ struct Fixture
     {
         db = std::make_unique<ck::test::TestDb>(ck::DbKind::Embedded, &dm->ADOC);
         ck::Connection &c = dm->ADOC;
-        const ck::AccountSchema &schema = ck::AccountSchema::standard();
-        {
-            ck::Transaction t(c);
-            ck::SchemaBuilder::createTables(c, schema.model());
-            ck::SchemaBuilder::loadDefaultRows(c, schema.model(), schema.data(), false);
-            t.commit();
-        }
+        ck::test::createStandardAccountSet(c);
         const qint64 user = c.insert("insert into SYS500A (S500A_002,S500A_006) values ('admin',1)", {}, "S500A_001");
         const qint64 customer =
             c.insert("insert into ORD150 (O150_002,O150_003,O150_005) values ('C01','Acme','555-1')", {}, "O150_001");

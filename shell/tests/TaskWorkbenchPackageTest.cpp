@@ -5,8 +5,6 @@
 // filled and confirmed as a user would, and the rows they write are checked.
 #include "shell/TasW00_01.h"
 
-#include "corekit/accountset/AccountSchema.h"
-#include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/base/Connection.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/PackageLoader.h"
@@ -74,9 +72,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        const ck::AccountSchema &schema = ck::AccountSchema::standard();
-        ck::SchemaBuilder::createTables(conn(), schema.model());
-        ck::SchemaBuilder::loadDefaultRows(conn(), schema.model(), schema.data(), false);
+        ck::test::createStandardAccountSet(conn());
         m_customer = conn().insert("insert into ORD150 (O150_002,O150_003) values ('C1','Acme')", {}, "O150_001");
         m_employee = conn().insert("insert into HRM150 (H150_002,H150_003) values ('E1','Li')", {}, "H150_001");
         m_item = conn().insert("insert into INV150 (I150_002,I150_003) values ('P-1','Printer')", {}, "I150_001");
