@@ -3,8 +3,8 @@
 #include "Tascomm.h"
 
 #include "corekit/base/Connection.h"
-#include "corekit/core/FormRegistry.h"
 #include "corekit/base/Dialect.h"
+#include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>

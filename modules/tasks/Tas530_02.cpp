@@ -3,9 +3,9 @@
 #include "Tascomm.h"
 
 #include "corekit/base/Connection.h"
-#include "corekit/core/FormRegistry.h"
 #include "corekit/base/Dialect.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>
@@ -13,7 +13,6 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
@@ -32,7 +31,6 @@ QTableWidget *makeTable(QWidget *parent, const QStringList &headers, const char 
     auto *t = new QTableWidget(0, int(headers.size()), parent);
     t->setObjectName(QString::fromLatin1(name));
     t->setHorizontalHeaderLabels(headers);
-    t->horizontalHeader()->setStretchLastSection(true);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // Room for the header and a few rows.
     t->setMinimumSize(220, 130);
