@@ -54,6 +54,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTextEdit>
@@ -214,8 +215,14 @@ private:
     void checkTexts()
     {
         for (QWidget *w : m_window->findChildren<QWidget *>()) {
-            if (!w->isVisible())
+            // Texts on a page not in front yet are read too: only what is
+            // hidden for good is left out.
+            if (isHiddenForGood(w))
                 continue;
+            if (auto *label = qobject_cast<QLabel *>(w))
+                checkText(describe(label), label->text());
+            if (auto *button = qobject_cast<QAbstractButton *>(w))
+                checkText(describe(button), button->text());
             if (!w->toolTip().isEmpty())
                 checkText(QStringLiteral("the tool tip of ") + describe(w), w->toolTip());
             if (auto *box = qobject_cast<QGroupBox *>(w))
@@ -341,10 +348,20 @@ private:
         }
     }
 
+    // Hidden by the form itself (or inside something that is), not merely
+    // on a page or in a window not shown yet.
+    bool isHiddenForGood(const QWidget *w) const
+    {
+        for (const QWidget *p = w; p && p != m_window; p = p->parentWidget()) {
+            if (p->isHidden() && !qobject_cast<const QStackedWidget *>(p->parentWidget()))
+                return true;
+        }
+        return false;
+    }
+
     void checkLabel(QLabel *label)
     {
         const QString text = label->text();
-        checkText(describe(label), text);
         if (label->buddy() && text.trimmed().isEmpty())
             fault(QStringLiteral("%1 names %2 with an empty text").arg(describe(label), describe(label->buddy())));
         if (text.isEmpty() || !label->pixmap().isNull())
@@ -364,7 +381,6 @@ private:
 
     void checkButton(QAbstractButton *button)
     {
-        checkText(describe(button), button->text());
         if (qobject_cast<QToolButton *>(button) && button->parentWidget()
             && button->parentWidget()->inherits("QToolBarExtension"))
             return;
