@@ -120,6 +120,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Called after an insert, update or delete went through.
     virtual void afterChange();
+    // The grid the export action writes (dxDBGrid1).
+    virtual QWidget *exportedGrid();
 };
 
 class TBas200_03Form : public TBas200_GridForm

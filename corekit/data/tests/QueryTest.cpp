@@ -303,6 +303,7 @@ TEST_P(QueryTest, BackgroundFetchGivesWhatOpenGives)
     for (int f = 0; f < atOnce.fieldCount(); ++f) {
         EXPECT_EQ(batched.field(f).name, atOnce.field(f).name);
         EXPECT_EQ(batched.field(f).type, atOnce.field(f).type);
+        EXPECT_EQ(batched.field(f).amount, atOnce.field(f).amount);
     }
     for (int r = 0; r < atOnce.recordCount(); ++r) {
         for (int f = 0; f < atOnce.fieldCount(); ++f) {

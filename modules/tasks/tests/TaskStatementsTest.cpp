@@ -152,9 +152,6 @@ TEST_P(TaskStatements, DoNotGrowWithRowsOrTree)
     // adds the read of its subtree.
     EXPECT_EQ(large.analysis, 3u);
     EXPECT_EQ(large.categoryAnalysis, 4u);
-    std::printf("%s: search %llu, with category %llu, analysis %llu, with category %llu, drill-down %llu, save %llu\n",
-                qPrintable(ck::test::engineName(GetParam())), large.search, large.categorySearch, large.analysis,
-                large.categoryAnalysis, large.drillDown, large.save);
 }
 
 VE_INSTANTIATE_DB_TEST(TaskStatements);
