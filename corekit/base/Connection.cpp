@@ -1323,8 +1323,11 @@ void Connection::open(DbKind kind, const QString &host, const QString &database,
                 d->pg = *static_cast<PGconn *const *>(handle.data());
                 d->pgCancel = PQgetCancel(d->pg);
             }
+            // No JIT: compiling a plan takes the server up to a second before
+            // the first row, and the estimates of a screen's statements (a
+            // subselect per row) call for it where it never pays.
             execBatch(QStringLiteral("SET client_min_messages TO warning; SET DateStyle TO 'ISO, YMD'; "
-                                     "SET standard_conforming_strings TO on"));
+                                     "SET standard_conforming_strings TO on; SET jit TO off"));
             if (flags & ReadOnly)
                 execBatch(QStringLiteral("SET default_transaction_read_only TO on"));
         }
