@@ -187,8 +187,11 @@ PGconn *pgConnect(const ck::AccountSetEntry &e)
     }
     const QByteArray hb = host.toUtf8(), pb = port.toUtf8(), db = e.path.toUtf8(), ub = e.user.toUtf8(),
                      wb = e.password.toUtf8();
-    const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-    const char *vals[] = {hb.constData(), pb.constData(), db.constData(), ub.constData(), wb.constData(), nullptr};
+    // The session as the program sets it up: no JIT (it would cost the
+    // baseline, not the program, a second of compiling).
+    const char *keys[] = {"host", "port", "dbname", "user", "password", "options", nullptr};
+    const char *vals[] = {hb.constData(), pb.constData(), db.constData(), ub.constData(), wb.constData(), "-c jit=off",
+                          nullptr};
     return PQconnectdbParams(keys, vals, 0);
 }
 
@@ -240,15 +243,15 @@ void keepRows(sqlite3 *db, const QString &sql, const QVariantList &params, KeptR
     }
     const int n = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        std::vector<QVariant> &row = rows.emplace_back(size_t(n));
+        std::vector<KeptValue> &row = rows.emplace_back(size_t(n));
         for (int c = 0; c < n; ++c) {
             switch (sqlite3_column_type(st, c)) {
             case SQLITE_INTEGER: row[size_t(c)] = qint64(sqlite3_column_int64(st, c)); break;
             case SQLITE_FLOAT: row[size_t(c)] = sqlite3_column_double(st, c); break;
             case SQLITE_NULL: break;
             default:
-                row[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                                   sqlite3_column_bytes(st, c));
+                row[size_t(c)] = std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                             size_t(sqlite3_column_bytes(st, c)));
             }
         }
     }
@@ -278,10 +281,10 @@ void keepRows(PGconn *db, const QString &sql, const QVariantList &params, KeptRo
     const int count = PQntuples(r), columns = PQnfields(r);
     rows.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
-        std::vector<QVariant> &row = rows.emplace_back(size_t(columns));
+        std::vector<KeptValue> &row = rows.emplace_back(size_t(columns));
         for (int c = 0; c < columns; ++c)
             if (!PQgetisnull(r, i, c))
-                row[size_t(c)] = QString::fromUtf8(PQgetvalue(r, i, c), PQgetlength(r, i, c));
+                row[size_t(c)] = std::string(PQgetvalue(r, i, c), size_t(PQgetlength(r, i, c)));
     }
     PQclear(r);
 }

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace bench {
@@ -99,10 +100,12 @@ sqlite3 *sqliteOpen(const ck::AccountSetEntry &entry, const QString &home);
 // in the same order.
 QString statementOf(const ck::Query &query);
 
-// Every row of a statement, each value as a QVariant, kept as the program
-// keeps a result (texts as strings, numbers as numbers on SQLite; every
-// value as its text on PostgreSQL, as libpq gives it).
-using KeptRows = std::vector<std::vector<QVariant>>;
+// Every row of a statement, kept the plain way: a value a cell, numbers as
+// numbers and texts as their UTF-8 bytes on SQLite, every value as the text
+// libpq gives on PostgreSQL (the program's result also holds every row, its
+// numbers and date-times typed and its texts as QString).
+using KeptValue = std::variant<std::monostate, qint64, double, std::string>;
+using KeptRows = std::vector<std::vector<KeptValue>>;
 // Runs `sql` ('?' placeholders, values bound as the program binds them) and
 // replaces `rows` with its rows; throws std::runtime_error on failure.
 void keepRows(sqlite3 *db, const QString &sql, const QVariantList &params, KeptRows &rows);

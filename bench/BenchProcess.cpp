@@ -63,7 +63,9 @@ QProcessEnvironment environment(const QString &home, bool probe, const QString &
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), display);
     }
-    // The program's settings stay inside the cache, never the user's own.
+    // The program's home folder and settings stay inside the cache, never
+    // the user's own.
+    env.insert(QStringLiteral("VEERP_HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     if (probe)
         env.insert(QStringLiteral("LD_PRELOAD"), context().binDir + QStringLiteral("/libVeLoginProbe.so"));
