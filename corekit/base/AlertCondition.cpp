@@ -43,7 +43,9 @@ ReadOnlyScope::ReadOnlyScope(Connection &db)
     : m_db(db)
 {
     if (db.kind() == DbKind::Embedded) {
-        db.execBatch(QStringLiteral("PRAGMA query_only=1"));
+        // Not PRAGMA query_only: switching it makes SQLite prepare every
+        // statement of the connection again.
+        db.setReadOnlyStatements(true);
     } else {
         db.begin();
         db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
@@ -54,7 +56,7 @@ ReadOnlyScope::~ReadOnlyScope()
 {
     try {
         if (m_db.kind() == DbKind::Embedded)
-            m_db.execBatch(QStringLiteral("PRAGMA query_only=0"));
+            m_db.setReadOnlyStatements(false);
         else if (m_db.transactionDepth() > 0)
             m_db.rollback();
     } catch (const DbError &) {

@@ -524,6 +524,7 @@ struct Connection::Private
     // Set by interrupt() (any thread) until resetInterrupt(): the running
     // statement and any started meanwhile fail.
     std::atomic<bool> interruptRequested{false};
+    bool readOnlyStatements = false;   // see setReadOnlyStatements()
 
     void count()
     {
@@ -1042,6 +1043,10 @@ sqlite3_stmt *Connection::Private::acquire(const QString &sql, const QVariantLis
             places = &uncachedPlaces;
         }
     }
+    if (readOnlyStatements && !sqlite3_stmt_readonly(stmt)) {
+        release(stmt, cached);
+        throw DbError::fromTextId(QStringLiteral("CKD00001023"), {}, sql, params);
+    }
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size()) {
         release(stmt, cached);
@@ -1381,6 +1386,12 @@ bool Connection::isOpen() const
     return d->open;
 }
 
+void Connection::setReadOnlyStatements(bool on)
+{
+    d->check();
+    d->readOnlyStatements = on && d->kind == DbKind::Embedded;
+}
+
 void Connection::setBusyTimeout(int milliseconds)
 {
     d->check();
@@ -1450,6 +1461,8 @@ void Connection::execBatch(const QString &sql)
     d->check();
     d->count();
     if (d->kind == DbKind::Embedded) {
+        if (d->readOnlyStatements)
+            throw DbError::fromTextId(QStringLiteral("CKD00001023"), {}, sql);
         char *error = nullptr;
         if (sqlite3_exec(d->sq, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
             const QString message = error ? QString::fromUtf8(error) : QString();

@@ -205,6 +205,12 @@ public:
     void interrupt();
     void resetInterrupt();
 
+    // While on, an SQLite statement that would change the database is
+    // refused before it runs (DbError "CKD00001023"), scripts of
+    // execBatch() too; nothing else changes, so prepared statements stay
+    // valid. PostgreSQL: no effect (see ck::ReadOnlyScope).
+    void setReadOnlyStatements(bool on);
+
     // Statements run on this connection since it was made; over all
     // connections of the process.
     quint64 statementCount() const;

@@ -1,3 +1,4 @@
+#include "corekit/base/AlertCondition.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/Dialect.h"
 #include "corekit/testsupport/TestDb.h"
@@ -325,6 +326,26 @@ TEST_P(ConnectionTest, StreamingCursorGivesTheRowsAndFreesTheConnection)
         DbError);
     EXPECT_LT(read, 400);
     EXPECT_EQ(conn().value(QStringLiteral("select TXT from T where ID = ?"), {7}).toString(), QStringLiteral("row 7"));
+}
+
+// Inside a read-only scope nothing is written, whichever way a statement
+// comes; reads run, and afterwards the connection writes again.
+TEST_P(ConnectionTest, ReadOnlyScopeRefusesEveryWrite)
+{
+    conn().exec(QStringLiteral("create table T (A integer)"));
+    conn().exec(QStringLiteral("insert into T values (1)"));
+    const auto refused = [&](const std::function<void()> &write) {
+        ck::ReadOnlyScope readOnly(conn());
+        EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T")).toInt(), 1);
+        EXPECT_THROW(write(), DbError);
+    };
+    refused([&] { conn().exec(QStringLiteral("insert into T values (2)")); });
+    refused([&] { conn().exec(QStringLiteral("delete from T")); });
+    if (isSqlite())
+        refused([&] { conn().execBatch(QStringLiteral("drop table T")); });
+    EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T")).toInt(), 1);
+    conn().exec(QStringLiteral("insert into T values (2)"));
+    EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T")).toInt(), 2);
 }
 
 VE_INSTANTIATE_DB_TEST(ConnectionTest);
