@@ -240,22 +240,21 @@ void restorePostgres(Connection &db, const QString &path)
         fail(QStringLiteral("SYS41001010"), reason);
     }
 
-    // Swap: nobody may be connected to a database that is renamed.
+    // Swap: nobody may be connected to a database that is renamed. Both
+    // renames commit together, so a process killed between them (or a lost
+    // connection) leaves the live name on the old data, never on nothing.
     const QString hostAndPort = db.host();
     db.close();
     bool swapped = false;
     try {
+        Transaction tx(admin);
         admin.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
                                   "where datname=? and pid<>pg_backend_pid()"),
                    {login.database.toLower()});
         admin.exec(QStringLiteral("alter database ") + login.database + QStringLiteral(" rename to ") + old);
-        try {
-            admin.exec(QStringLiteral("alter database ") + fresh + QStringLiteral(" rename to ") + login.database);
-            swapped = true;
-        } catch (const DbError &) {
-            admin.exec(QStringLiteral("alter database ") + old + QStringLiteral(" rename to ") + login.database);
-            throw;
-        }
+        admin.exec(QStringLiteral("alter database ") + fresh + QStringLiteral(" rename to ") + login.database);
+        tx.commit();
+        swapped = true;
     } catch (const DbError &e) {
         reason = e.message();
     }
