@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     };
     steps.createDataModule = [&] {
         dm = std::make_unique<ck::TSYSDM>();
-        ck::SetLangs();
+        ck::openLanguageTexts();
     };
     steps.connectCatalogue = [&]() -> QString {
         try {
@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
         return login.exec() == QDialog::Accepted;
     };
     steps.versionFolderDiffers = [&] { return s.AVerPath != s.ASystemPath; };
-    steps.reloadLanguage = [] { ck::SetLangs(); };
+    steps.reloadLanguage = [] { ck::openLanguageTexts(); };
     steps.runMainWindow = [&] {
         ck::AlertList::instance().start(&dm->ADOC, s.AUserID, s.AAlertInterval);
         auto *main = new TErpMainForm;
