@@ -333,6 +333,15 @@ TEST_P(AlertTest, ConditionCheckRunsOneReadOnlyStatement)
         EXPECT_TRUE(checkAlertCondition(conn(), QStringLiteral("SYS500A"), QString::fromLatin1(c)));
     }
     EXPECT_TRUE(checkAlertCondition(conn(), QStringLiteral("SYS500A;drop table SYS500D"), QStringLiteral("1=1")));
+    // A condition that cannot finish is stopped at the controller's limit
+    // (shortened here) and said so.
+    ConditionLimits limits;
+    limits.timeMs = 1000;
+    EXPECT_EQ(checkAlertCondition(conn(), QStringLiteral("SYS500A"),
+                                  QStringLiteral("(with recursive r(n) as (select 1 union all select n + 1 from r) "
+                                                 "select count(*) from r) > 0"),
+                                  limits),
+              DbError::fromTextId(QString::fromLatin1(kConditionTimeUp), {QStringLiteral("1")}).message());
     // Nothing changed, and the connection writes again afterwards.
     EXPECT_EQ(conn().column(QStringLiteral("select S500A_002 from SYS500A")), QVariantList{QStringLiteral("anna")});
     conn().exec(QStringLiteral("insert into SYS500A (S500A_002) values ('bert')"));
