@@ -338,8 +338,7 @@ void TErpMainForm::ChangeOperator()
     delete login;
     if (!ok) {
         // Cancelled: the program ends without the close path; the old row is gone.
-        m_terminating = true;
-        qApp->quit();
+        terminate();
         return;
     }
     ck::AlertList::instance().start(&ck::SYSDM()->ADOC, s.AUserID, s.AAlertInterval);
@@ -373,9 +372,8 @@ void TErpMainForm::checkModules()
     const int result = Commfun::CreateFormInPackage(QStringLiteral("TSys800_01Form"), true);
     m_modulesAsked = false;
     if (result == 1) {
-        m_terminating = true;
         ck::endSessionRow();
-        qApp->quit();
+        terminate();
     }
 }
 
@@ -411,4 +409,19 @@ void TErpMainForm::closeEvent(QCloseEvent *event)
     ck::AlertList::instance().stop();
     m_terminating = true;
     event->accept();
+    endProgram();
+}
+
+void TErpMainForm::terminate()
+{
+    m_terminating = true;
+    endProgram();
+}
+
+void TErpMainForm::endProgram()
+{
+    // exit(), not quit(): quit() waits until every top-level window has
+    // closed, and the splash behind the main window stays until the loop
+    // has ended.
+    QCoreApplication::exit(0);
 }

@@ -59,6 +59,9 @@ public:
     QStatusBar *StatusBar1() const { return statusBar(); }
 
     void AppHint(const QString &hint);
+    // Ends the program without the close path (the terminate request of a
+    // cancelled change of operator or of changed modules).
+    void terminate();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -66,6 +69,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Ends the message loop.
+    static void endProgram();
     void layoutPanels();
     void MenuItemClick(const QString &name);
     QMdiArea *m_mdi;

@@ -361,7 +361,8 @@ void TSysW00_01Form::buildScreen()
         openDialog(QStringLiteral("TSys800_01Form"), true, [](int r) {
             if (r == 1) {
                 ck::endSessionRow();
-                qApp->quit();
+                if (TErpMainForm *m = TErpMainForm::instance())
+                    m->terminate();
             }
         });
     });

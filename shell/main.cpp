@@ -46,8 +46,11 @@ int main(int argc, char *argv[])
         ck::installQtTranslations(s.ALanguageID);
     };
     steps.showSplash = [&] {
-        if (!splash)
+        if (!splash) {
             splash = std::make_unique<TWelcomeForm>();
+            // It waits behind the main window; it never keeps the program alive.
+            splash->setAttribute(Qt::WA_QuitOnClose, false);
+        }
         splash->show();
         splash->repaint();
         QApplication::processEvents();
