@@ -4,6 +4,7 @@
 #include "controller/TscTexts.h"
 #include "corekit/base/Dialect.h"
 #include "corekit/base/Secrets.h"
+#include "corekit/base/ServerPasswords.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -42,7 +43,12 @@ QList<CatalogueEntry> ReadCatalogue(Connection &catalogue)
         e.kind = cur->value(3).toInt() == 1 ? DbKind::Server : DbKind::Embedded;
         e.host = cur->value(4).toString().trimmed();
         e.user = cur->value(5).toString();
-        e.password = Secrets::decrypt(cur->value(6).toString());
+        bool readable = true;
+        e.password = Secrets::decrypt(cur->value(6).toString(), &readable);
+        // Encrypted by another profile: the password this profile was given
+        // at its login, if any.
+        if (!readable && e.kind == DbKind::Server)
+            e.password = ServerPasswords::find(e.host, e.path, e.user).value_or(QString());
         list.append(e);
     }
     return list;

@@ -126,7 +126,10 @@ bool runPgTool(const QString &program, const QStringList &args, const PgLogin &l
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), login.password);
+    // Without a password of its own the tool looks up the password file and
+    // the environment, as the session's connection did.
+    if (!login.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), login.password);
     process.setProcessEnvironment(env);
     process.start(program, QStringList{QStringLiteral("--host"), login.host, QStringLiteral("--port"), login.port,
                                        QStringLiteral("--username"), login.user, QStringLiteral("--no-password")}
