@@ -452,8 +452,7 @@ void TscPass::work(Job &job, const TscSettings &settings, bool mailWanted)
     Connection &db = *slot.connection;
     try {
         const auto serverTime = [&db] {
-            const QVariant v = db.value(QStringLiteral("select getdate()"));
-            return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : Dialect::parseDateTime(v.toString());
+            return Dialect::toDateTime(db.value(QStringLiteral("select getdate()")));
         };
         const QDateTime now = serverTime();
         job.purged = PurgeSessions(db, now, settings.online > 0 ? settings.online : TscSettings::kDefaultOnline);

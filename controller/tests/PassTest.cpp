@@ -66,8 +66,7 @@ void addItem(Connection &db, const QString &code, int qty, const QString &note =
 
 QDateTime serverNow(Connection &db)
 {
-    const QVariant v = db.value(QStringLiteral("select getdate()"));
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : Dialect::parseDateTime(v.toString());
+    return Dialect::toDateTime(db.value(QStringLiteral("select getdate()")));
 }
 
 int count(Connection &db, const QString &where = QStringLiteral("1=1"))

@@ -94,6 +94,12 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// The caption (kind 1) of a fixed id written as a literal in the code.
+inline QString textOf(const char *id)
+{
+    return TextStore::instance().text(QLatin1String(id), 1);
+}
+
 } // namespace ck
 
 namespace Commfun {

@@ -13,14 +13,6 @@
 
 namespace {
 
-ck::Connection &accountSet()
-{
-    ck::TSYSDM *dm = ck::SYSDM();
-    if (!dm)
-        throw ck::DbError::fromTextId(QStringLiteral("CKD00001017"));
-    return dm->ADOC;
-}
-
 ck::DbKind currentKind()
 {
     ck::TSYSDM *dm = ck::SYSDM();
@@ -92,7 +84,7 @@ QString GetBoolean(bool flag)
 
 QVariant GetValue(const QString &sql, const QVariantList &params)
 {
-    return GetValue(accountSet(), sql, params);
+    return GetValue(ck::sessionConnection(), sql, params);
 }
 
 QVariant GetValue(ck::Connection &connection, const QString &sql, const QVariantList &params)
@@ -102,7 +94,7 @@ QVariant GetValue(ck::Connection &connection, const QString &sql, const QVariant
 
 bool IsExists(const QString &sql, const QVariantList &params)
 {
-    return IsExists(accountSet(), sql, params);
+    return IsExists(ck::sessionConnection(), sql, params);
 }
 
 bool IsExists(ck::Connection &connection, const QString &sql, const QVariantList &params)
@@ -112,7 +104,7 @@ bool IsExists(ck::Connection &connection, const QString &sql, const QVariantList
 
 int ExecSQL(const QString &sql, const QVariantList &params)
 {
-    return ExecSQL(accountSet(), sql, params);
+    return ExecSQL(ck::sessionConnection(), sql, params);
 }
 
 int ExecSQL(ck::Connection &connection, const QString &sql, const QVariantList &params)
@@ -122,7 +114,7 @@ int ExecSQL(ck::Connection &connection, const QString &sql, const QVariantList &
 
 QDateTime GetServerDate()
 {
-    return GetServerDate(accountSet());
+    return GetServerDate(ck::sessionConnection());
 }
 
 QDateTime GetServerDate(ck::Connection &connection)
@@ -160,7 +152,7 @@ int GetDataSetCount(const ck::DataSet &dataSet)
 
 bool HasChild(const QVariant &id, const QString &table, const QString &parentColumn)
 {
-    return HasChild(accountSet(), id, table, parentColumn);
+    return HasChild(ck::sessionConnection(), id, table, parentColumn);
 }
 
 bool HasChild(ck::Connection &connection, const QVariant &id, const QString &table, const QString &parentColumn)
@@ -175,7 +167,7 @@ bool HasChild(ck::Connection &connection, const QVariant &id, const QString &tab
 void GetChild(const QVariant &id, const QString &table, const QString &parentColumn, const QString &keyColumn,
               QVariantList &list)
 {
-    GetChild(accountSet(), id, table, parentColumn, keyColumn, list);
+    GetChild(ck::sessionConnection(), id, table, parentColumn, keyColumn, list);
 }
 
 void GetChild(ck::Connection &connection, const QVariant &id, const QString &table, const QString &parentColumn,
@@ -214,7 +206,7 @@ void GetChild(ck::Connection &connection, const QVariant &id, const QString &tab
 
 QString GetSysParams(const QString &key)
 {
-    return GetSysParams(accountSet(), key);
+    return GetSysParams(ck::sessionConnection(), key);
 }
 
 QString GetSysParams(ck::Connection &connection, const QString &key)
@@ -224,7 +216,7 @@ QString GetSysParams(ck::Connection &connection, const QString &key)
 
 void SetSysParams(const QString &key, const QString &value)
 {
-    SetSysParams(accountSet(), key, value);
+    SetSysParams(ck::sessionConnection(), key, value);
 }
 
 void SetSysParams(ck::Connection &connection, const QString &key, const QString &value)
@@ -248,7 +240,7 @@ void SetSysParams(ck::Connection &connection, const QString &key, const QString 
 
 void DeleteTableRecord(ck::DataSet &list, const QString &table, const QString &condition, const QVariantList &params)
 {
-    DeleteTableRecord(accountSet(), list, table, condition, params);
+    DeleteTableRecord(ck::sessionConnection(), list, table, condition, params);
 }
 
 void DeleteTableRecord(ck::Connection &connection, ck::DataSet &list, const QString &table, const QString &condition,

@@ -5,6 +5,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
+#include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/DateEdit.h"
 
 #include <QtGui/QAction>
@@ -104,15 +105,6 @@ void clearEditor(QWidget *editor)
     else if (auto *p = qobject_cast<QPlainTextEdit *>(editor))
         p->clear();
 }
-
-namespace {
-
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
-}
-
-} // namespace
 
 TBas200_01Form::TBas200_01Form(const QString &programCode, QWidget *parent) : TBas200_GridForm(programCode, parent)
 {

@@ -6,6 +6,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
+#include <QtCore/QVariant>
 
 #include <functional>
 
@@ -24,6 +25,9 @@ struct FieldProblem
 
     bool operator==(const FieldProblem &) const = default;
 };
+
+// Whether a required field is left empty: no value, or only blanks.
+bool isEmptyValue(const QVariant &v);
 
 // Thrown by a base form's operation (or a derived one) to end the running
 // action quietly: a refused check already told the user, a question was

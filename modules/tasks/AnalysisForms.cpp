@@ -23,11 +23,6 @@ namespace tas {
 
 namespace {
 
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
 QString totalField(int month)
 {
     return month == 13 ? QStringLiteral("FTotal") : QStringLiteral("FTotal") + QString::number(month);
@@ -38,6 +33,16 @@ QString totalField(int month)
 
 
 
+
+QString sumText(double v)
+{
+    return ck::formatFloat(QStringLiteral(",0.00"), v);
+}
+
+QString percentText(double part, double whole)
+{
+    return whole == 0 ? QStringLiteral("0.00%") : ck::formatFloat(QStringLiteral(",0.00%"), part / whole * 100.0);
+}
 
 QList<ck::GridBand> monthTotalBands(const QStringList &left, const QString &monthsId, const QString &yearId)
 {

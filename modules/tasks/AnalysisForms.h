@@ -32,6 +32,9 @@ namespace tas {
 // caption, "FTotal1".."FTotal12" under the text `monthsId`, "FTotal" (the
 // year) under `yearId`.
 QList<ck::GridBand> monthTotalBands(const QStringList &left, const QString &monthsId, const QString &yearId);
+// Footer texts of the analyses: a sum, and a share of a whole in percent.
+QString sumText(double v);
+QString percentText(double part, double whole);
 
 
 

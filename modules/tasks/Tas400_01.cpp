@@ -74,20 +74,6 @@ void openCountedTasks(const QDate &from, const QDate &to, Grouping grouping, qin
 
 using namespace tas;
 
-namespace {
-
-QString sumText(double v)
-{
-    return ck::formatFloat(QStringLiteral(",0.00"), v);
-}
-
-QString percentText(double part, double whole)
-{
-    return whole == 0 ? QStringLiteral("0.00%") : ck::formatFloat(QStringLiteral(",0.00%"), part / whole * 100.0);
-}
-
-} // namespace
-
 TTas400_01Form::TTas400_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral("TAS400"), parent)
 {
     setObjectName(QStringLiteral("Tas400_01Form"));

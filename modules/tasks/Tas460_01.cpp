@@ -30,20 +30,6 @@ VE_REGISTER_FORM(TTas460_01Form);
 
 using namespace tas;
 
-namespace {
-
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
-QString sumText(double v)
-{
-    return ck::formatFloat(QStringLiteral(",0.00"), v);
-}
-
-} // namespace
-
 TTas460_01Form::TTas460_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral("TAS460"), parent)
 {
     setObjectName(QStringLiteral("Tas460_01Form"));

@@ -27,7 +27,7 @@ using namespace ck;
 
 namespace {
 
-void buildAccountSet(Connection &db)
+void buildAccountSetWithUsers(Connection &db)
 {
     const AccountSchema &schema = AccountSchema::standard();
     Transaction t(db);
@@ -52,7 +52,7 @@ protected:
         test::DbTest::SetUp();
         if (IsSkipped())
             return;
-        buildAccountSet(conn());
+        buildAccountSetWithUsers(conn());
         session().AFileName = isSqlite() ? QStringLiteral("Data/VEERP_1.db") : QStringLiteral("veerp_1");
     }
 };

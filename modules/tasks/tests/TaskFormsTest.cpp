@@ -42,14 +42,6 @@ struct DialogScript
     ~DialogScript() { tas::setDialogRunner(nullptr); }
 };
 
-QStringList column(const ck::DataSet &ds, const QString &field)
-{
-    QStringList values;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        values.append(ds.value(r, field).toString());
-    return values;
-}
-
 } // namespace
 
 class TaskForms : public TaskTest

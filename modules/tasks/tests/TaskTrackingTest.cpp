@@ -26,14 +26,6 @@
 
 namespace {
 
-QStringList column(const ck::DataSet &ds, const QString &field)
-{
-    QStringList values;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        values.append(ds.value(r, field).toString());
-    return values;
-}
-
 QString text(const char *id)
 {
     return Commfun::GetDBString(QString::fromLatin1(id), 1);
