@@ -423,7 +423,7 @@ TEST_P(AlertDbTest, ConditionsAreStoppedByTimeAndRows)
     clock.start();
     const QDateTime now = serverNow(conn());
     const GenerateResult r = GenerateAlerts(conn(), now, now, nullptr, limits);
-    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_LT(clock.elapsed(), test::scaledMs(30000));
     ASSERT_EQ(r.failures.size(), 2);
     EXPECT_EQ(r.failures.at(0).name, QStringLiteral("Endless"));
     EXPECT_EQ(r.failures.at(0).error,
@@ -635,7 +635,7 @@ TEST_P(CataloguePassTest, CancelInterruptsARunningCondition)
     self = &pass;
     clock.start();
     const PassResult first = pass.run();
-    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_LT(clock.elapsed(), test::scaledMs(30000));
     EXPECT_EQ(first.accountSets, 0);
     for (const TscEvent &e : std::as_const(events))   // nothing but "no mail server"
         EXPECT_EQ(e.textId, QLatin1String(tsc::kNoMailServer)) << qPrintable(e.args.join(QLatin1Char('|')));

@@ -53,9 +53,9 @@ struct ConditionLimits
 };
 
 // Text ids of the DbError a limited condition ends with.
-inline constexpr char kConditionTimeUp[] = "CKD00001018";    // %1 seconds
-inline constexpr char kConditionTooMany[] = "CKD00001019";   // %1 rows
-inline constexpr char kConditionStopped[] = "CKD00001020";
+inline constexpr char kConditionTimeUp[] = "CKD00001022";    // %1 seconds
+inline constexpr char kConditionTooMany[] = "CKD00001023";   // %1 rows
+inline constexpr char kConditionStopped[] = "CKD00001024";
 
 // Reads the rows of one condition statement (a SELECT) read-only, within
 // its limits. SQLite steps the statement under a progress handler that

@@ -3,6 +3,7 @@
 #include "corekit/base/Dialect.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/ui/BrowseGrid.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QApplication>
@@ -21,6 +22,24 @@
 namespace ck {
 
 namespace {
+
+// (field, caption) the dialogs offer: the columns of the grid that shows the
+// data set, named as there; without a grid, every visible field by its label.
+QList<std::pair<QString, QString>> offeredFields(const DataSet &ds)
+{
+    QList<std::pair<QString, QString>> out;
+    if (const BrowseGrid *grid = BrowseGrid::showing(&ds)) {
+        for (const auto &[field, caption] : grid->fieldCaptions())
+            if (ds.hasField(field))
+                out.append({field, caption});
+        if (!out.isEmpty())
+            return out;
+    }
+    for (const FieldDef &f : ds.fields())
+        if (f.visible)
+            out.append({f.name, f.label()});
+    return out;
+}
 
 bool isNumber(const QVariant &v)
 {
@@ -251,11 +270,9 @@ TFilterForm::TFilterForm(TFilterDialog &owner, QWidget *parent)
         cbMatch->addItem(textOf(id));
 
     if (DataSet *ds = owner.dataSet()) {
-        for (const FieldDef &f : ds->fields()) {
-            if (!f.visible)
-                continue;
-            auto *item = new QListWidgetItem(f.label(), lstFields);
-            item->setData(Qt::UserRole, f.name);
+        for (const auto &[field, caption] : offeredFields(*ds)) {
+            auto *item = new QListWidgetItem(caption, lstFields);
+            item->setData(Qt::UserRole, field);
         }
     }
 
@@ -440,9 +457,8 @@ TLocateForm::TLocateForm(DataSet &dataSet, QWidget *parent) : QDialog(parent), m
     edtValue = new QLineEdit(this);
     chkPartial = new QCheckBox(textOf("CKU10002033"), this);
     chkPartial->setChecked(true);
-    for (const FieldDef &f : dataSet.fields())
-        if (f.visible)
-            cbField->addItem(f.label(), f.name);
+    for (const auto &[field, caption] : offeredFields(dataSet))
+        cbField->addItem(caption, field);
     auto *form = new QFormLayout;
     auto *lField = new QLabel(textOf("CKU10002031"), this);
     lField->setBuddy(cbField);

@@ -34,16 +34,6 @@ QString totalField(int month)
 
 
 
-QString sumText(double v)
-{
-    return ck::formatFloat(QStringLiteral(",0.00"), v);
-}
-
-QString percentText(double part, double whole)
-{
-    return whole == 0 ? QStringLiteral("0.00%") : ck::formatFloat(QStringLiteral(",0.00%"), part / whole * 100.0);
-}
-
 QList<ck::GridBand> monthTotalBands(const QStringList &left, const QString &monthsId, const QString &yearId)
 {
     QStringList months;
@@ -156,8 +146,8 @@ void MonthGridAnalysis::sbSearchClick()
         counts << count;
     }
     // The series keep the installation captions users know from the chart.
-    DBChart1->showLines(labels, {{text(textId(25)), Qt::red, counts}},
-                        m_source.valueMarks ? ck::ChartMarks::Value : ck::ChartMarks::None, text(textId(26)),
+    DBChart1->showLines(labels, {{fixed::installedSeries(), Qt::red, counts}},
+                        m_source.valueMarks ? ck::ChartMarks::Value : ck::ChartMarks::None, fixed::averageSeries(),
                         Qt::green);
 }
 

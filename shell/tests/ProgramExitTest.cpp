@@ -19,8 +19,8 @@ using namespace ck;
 
 namespace {
 
-// Sanitizer builds start slowly; a program that does not end waits forever.
-constexpr int kEndWithinMs = 120 * 1000;
+// A program that does not end would be waited for without end.
+constexpr int kEndWithinMs = 60 * 1000;
 
 struct Ending
 {
@@ -49,11 +49,11 @@ Ending runAndExit(const QString &program, const QString &home, const QString &co
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(tests + QStringLiteral("/../bin/") + program, {});
     Ending e;
-    if (!p.waitForStarted(30000)) {
+    if (!p.waitForStarted(test::scaledMs(30000))) {
         e.log = p.errorString();
         return e;
     }
-    e.ended = p.waitForFinished(kEndWithinMs);
+    e.ended = p.waitForFinished(test::scaledMs(kEndWithinMs));
     if (!e.ended) {
         p.kill();
         p.waitForFinished(10000);

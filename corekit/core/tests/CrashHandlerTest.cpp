@@ -1,3 +1,5 @@
+#include "corekit/testsupport/TestDb.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -15,15 +17,27 @@ namespace {
 // the folder and the process must still end by the signal.
 TEST(CrashHandler, WritesBacktraceAndEndsBySignal)
 {
-    const std::pair<const char *, int> cases[] = {{"segv", SIGSEGV}, {"abort", SIGABRT}, {"fpe", SIGFPE}};
-    for (const auto &[how, signal] : cases) {
+    struct Case
+    {
+        const char *how;
+        int signal;
+        const char *note;   // in the report
+    };
+    const Case cases[] = {
+        {"segv", SIGSEGV, ""},
+        {"abort", SIGABRT, ""},
+        {"fpe", SIGFPE, ""},
+        // An exception nobody caught ends by std::terminate, which says what it was.
+        {"throw", SIGABRT, "terminate: uncaught std::runtime_error: nobody caught this"},
+    };
+    for (const auto &[how, signal, note] : cases) {
         SCOPED_TRACE(how);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         QProcess probe;
         probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/corekit_crash_probe"),
                     {home.path(), QString::fromLatin1(how)});
-        ASSERT_TRUE(probe.waitForFinished(30000));
+        ASSERT_TRUE(probe.waitForFinished(ck::test::scaledMs(30000)));
         EXPECT_EQ(probe.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(probe.exitCode(), signal);
 
@@ -37,6 +51,7 @@ TEST(CrashHandler, WritesBacktraceAndEndsBySignal)
         const QString text = QString::fromUtf8(f.readAll());
         EXPECT_TRUE(text.startsWith(QStringLiteral("CrashProbe crashed: "))) << qPrintable(text);
         EXPECT_TRUE(text.contains(QString::number(signal)));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(note))) << qPrintable(text);
         // Frames of the probe itself are in the backtrace.
         const qsizetype trace = text.indexOf(QStringLiteral("backtrace:\n"));
         ASSERT_GE(trace, 0);
