@@ -27,6 +27,8 @@ void say(const QString &text)
 class ExitProbe : public QObject
 {
 public:
+    using QObject::QObject;
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::Show || !watched->isWidgetType())
@@ -89,7 +91,8 @@ private:
 
 void installProbe()
 {
-    QCoreApplication::instance()->installEventFilter(new ExitProbe);
+    // The application owns it: the sanitizer build counts what is left.
+    QCoreApplication::instance()->installEventFilter(new ExitProbe(QCoreApplication::instance()));
 }
 
 } // namespace

@@ -20,6 +20,9 @@
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace ck::test {
 
@@ -73,6 +76,29 @@ QString postgresSettings()
 bool postgresAvailable()
 {
     return !postgresSettings().isEmpty();
+}
+
+bool measuresSpeed()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
+UnwindLeaksIgnored::UnwindLeaksIgnored()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+
+UnwindLeaksIgnored::~UnwindLeaksIgnored()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
 }
 
 int scaledMs(int ms)

@@ -112,7 +112,8 @@ TBas200_01Form::TBas200_01Form(const QString &programCode, QWidget *parent) : TB
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    layout()->replaceWidget(dxDBGrid1, PageControl1);
+    // The layout hands back the item that held the grid.
+    delete layout()->replaceWidget(dxDBGrid1, PageControl1);
     auto *listLayout = new QVBoxLayout(TabSheet1);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(dxDBGrid1);

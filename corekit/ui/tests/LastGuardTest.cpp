@@ -58,8 +58,11 @@ TEST(LastGuard, AnExceptionOutOfAnEventHandlerIsShownAndTheEventLoopGoesOn)
             throw ck::DbError(QStringLiteral("connection lost"));
     });
     button.show();
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QTest::mouseClick(&button, Qt::LeftButton);
+    {
+        const ck::test::UnwindLeaksIgnored unwinding;
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::mouseClick(&button, Qt::LeftButton);
+    }
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 3);
     ASSERT_EQ(messages.messages().size(), 2);
