@@ -9,6 +9,7 @@
 #include "corekit/masterdata/EmployeeLookup.h"
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/DialogButtons.h"
 #include "corekit/ui/ModalRunner.h"
 
 #include <QtGui/QAction>
@@ -46,11 +47,6 @@ const QStringList kPairIds{QStringLiteral("CWA12001017"), QStringLiteral("CWA120
 const QStringList kDayIds{QStringLiteral("CWA12001021"), QStringLiteral("CWA12001022"), QStringLiteral("CWA12001023"),
                           QStringLiteral("CWA12001024"), QStringLiteral("CWA12001025"), QStringLiteral("CWA12001026"),
                           QStringLiteral("CWA12001027")};
-
-Connection &accountSet()
-{
-    return SYSDM()->ADOC;
-}
 
 QString text(const QString &id)
 {
@@ -124,14 +120,14 @@ void fillDepartments(QComboBox *box)
     box->clear();
     box->addItem(text(QStringLiteral("COM00004007")), 0);
     const auto cursor =
-        accountSet().select(QStringLiteral("select H100_001,H100_002 from HRM100 where H100_004=1 order by H100_002"));
+        accountSetConnection().select(QStringLiteral("select H100_001,H100_002 from HRM100 where H100_004=1 order by H100_002"));
     while (cursor->next())
         box->addItem(cursor->value(1).toString(), cursor->value(0));
     box->setCurrentIndex(0);
 }
 
 TCwa120_01Form::TCwa120_01Form(QWidget *parent)
-    : TBas200_01Form(QStringLiteral("CWA120"), parent), m_employees(&accountSet())
+    : TBas200_01Form(QStringLiteral("CWA120"), parent), m_employees(&accountSetConnection())
 {
     setObjectName(QStringLiteral("Cwa120_01Form"));
     // Selection: department and days.
@@ -196,7 +192,7 @@ TCwa120_01Form::TCwa120_01Form(QWidget *parent)
     applyRights();
     runAction([this] {
         fillDepartments(cbDepart);
-        setServerMonth(edtFromDate, edtToDate, accountSet());
+        setServerMonth(edtFromDate, edtToDate, accountSetConnection());
     });
     sbSearchClick();
 }
@@ -252,7 +248,7 @@ void TCwa120_01Form::InsertInit()
 
 bool TCwa120_01Form::edtEmpIDExit()
 {
-    const std::optional<EmployeeRef> employee = employeeByNumber(accountSet(), edtEmpID->code());
+    const std::optional<EmployeeRef> employee = employeeByNumber(accountSetConnection(), edtEmpID->code());
     if (!employee) {
         lblEmpName->clear();
         showProblem({QStringLiteral("H150_002"), QStringLiteral("UMS10000042")}, edtEmpID);
@@ -264,7 +260,7 @@ bool TCwa120_01Form::edtEmpIDExit()
 
 void TCwa120_01Form::TableBeforePost()
 {
-    Connection &db = accountSet();
+    Connection &db = accountSetConnection();
     const std::optional<EmployeeRef> employee = employeeByNumber(db, edtEmpID->code());
     if (!employee) {
         showProblem({QStringLiteral("H150_002"), QStringLiteral("UMS10000042")}, edtEmpID);
@@ -298,7 +294,7 @@ void TCwa120_01Form::DeleteEvent()
     const QVariant day = ADOQuery1.value(QStringLiteral("C120_003"));
     const ScheduleKey key{ADOQuery1.value(QStringLiteral("C120_001")).toLongLong(),
                           day.typeId() == QMetaType::QDateTime ? day.toDateTime().date() : day.toDate()};
-    if (!deleteSchedule(accountSet(), key)) {
+    if (!deleteSchedule(accountSetConnection(), key)) {
         Commfun::ShowMsg(QStringLiteral("CKD00001003"), 0);
         abortAction();
     }
@@ -318,7 +314,7 @@ void TCwa120_01Form::Action1Execute()
 // --- generating --------------------------------------------------------------------------
 
 TCwa120_02Form::TCwa120_02Form(QWidget *parent)
-    : TBas100_01Form(QStringLiteral("CWA120"), parent), m_employees(&accountSet())
+    : TBas100_01Form(QStringLiteral("CWA120"), parent), m_employees(&accountSetConnection())
 {
     setObjectName(QStringLiteral("Cwa120_02Form"));
     auto *outer = new QVBoxLayout(this);
@@ -367,23 +363,15 @@ TCwa120_02Form::TCwa120_02Form(QWidget *parent)
     note->setWordWrap(true);
     outer->addWidget(note);
     outer->addStretch(1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbtnOk = new QPushButton(this);
-    bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
-    bbtnOk->setDefault(true);
-    bbtnExit = new QPushButton(this);
-    bbtnExit->setObjectName(QStringLiteral("bbtnExit"));
-    buttons->addWidget(bbtnOk);
-    buttons->addWidget(bbtnExit);
-    outer->addLayout(buttons);
+    const DialogButtons buttons = addDialogButtons(this, outer);
+    bbtnOk = buttons.ok;
+    bbtnExit = buttons.exit;
     connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
-    connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
     setEnterMovesFocus(true);
     SetInterface();
     runAction([this] {
         fillDepartments(cbDepart);
-        setServerMonth(edtFirst, edtLast, accountSet());
+        setServerMonth(edtFirst, edtLast, accountSetConnection());
     });
     resize(480, 420);
 }
@@ -417,7 +405,7 @@ ScheduleGeneration TCwa120_02Form::input() const
 bool TCwa120_02Form::bbtnOkClick()
 {
     m_result = {};
-    const bool ran = runAction([this] { m_result = generateSchedules(accountSet(), input()); });
+    const bool ran = runAction([this] { m_result = generateSchedules(accountSetConnection(), input()); });
     if (!ran)
         return false;
     if (!m_result.ok()) {

@@ -7,6 +7,7 @@
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/DialogButtons.h"
 #include "corekit/ui/ModalRunner.h"
 
 #include <QtGui/QAction>
@@ -33,11 +34,6 @@ const QString kFieldIds[] = {QStringLiteral("CWA17001002"), QStringLiteral("CWA1
                              QStringLiteral("CWA17001006")};
 const QString kFillAction = QStringLiteral("CWA17001007");
 const QString kNamePattern = QStringLiteral("CWA17001008");
-
-Connection &accountSet()
-{
-    return SYSDM()->ADOC;
-}
 
 QString text(const QString &id)
 {
@@ -108,11 +104,11 @@ void TCwa170_01Form::InsertInit()
 {
     TBas200_01Form::InsertInit();
     // The period after the last one: a month on from its end.
-    const QVariantList last = accountSet().row(
+    const QVariantList last = accountSetConnection().row(
         QStringLiteral("select C170_001,C170_002,C170_005 from CWA170 order by C170_005 desc"));
     Period p;
     if (last.isEmpty()) {
-        const QDate today = Commfun::GetServerDate(accountSet()).date();
+        const QDate today = Commfun::GetServerDate(accountSetConnection()).date();
         p.year = today.year();
         p.number = today.month();
         p.first = QDate(today.year(), today.month(), 1);
@@ -141,7 +137,7 @@ void TCwa170_01Form::TableBeforePost()
         original = PeriodKey{ADOQuery1.value(QStringLiteral("C170_001")).toInt(),
                              ADOQuery1.value(QStringLiteral("C170_002")).toInt()};
     const Period p{edtYear->value(), edtNumber->value(), edtName->text().trimmed(), edtFirst->date(), edtLast->date()};
-    const QList<FieldProblem> problems = savePeriod(accountSet(), p, original);
+    const QList<FieldProblem> problems = savePeriod(accountSetConnection(), p, original);
     if (!problems.isEmpty()) {
         showProblem(problems.first(), editorOf(problems.first().field));
         abortAction();
@@ -152,7 +148,7 @@ void TCwa170_01Form::TableBeforePost()
 void TCwa170_01Form::DeleteEvent()
 {
     TBas200_01Form::DeleteEvent();
-    const QString refusal = deletePeriod(accountSet(), ADOQuery1.value(QStringLiteral("C170_001")).toInt(),
+    const QString refusal = deletePeriod(accountSetConnection(), ADOQuery1.value(QStringLiteral("C170_001")).toInt(),
                                          ADOQuery1.value(QStringLiteral("C170_002")).toInt());
     if (!refusal.isEmpty()) {
         Commfun::ShowMsg(refusal, 0);
@@ -209,18 +205,10 @@ TCwa170_02Form::TCwa170_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     lvPreview->setColumnCount(4);
     lvPreview->setMinimumHeight(260);
     outer->addWidget(lvPreview, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbtnOk = new QPushButton(this);
-    bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
-    bbtnOk->setDefault(true);
-    bbtnExit = new QPushButton(this);
-    bbtnExit->setObjectName(QStringLiteral("bbtnExit"));
-    buttons->addWidget(bbtnOk);
-    buttons->addWidget(bbtnExit);
-    outer->addLayout(buttons);
+    const DialogButtons buttons = addDialogButtons(this, outer);
+    bbtnOk = buttons.ok;
+    bbtnExit = buttons.exit;
     connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
-    connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(edtYear, &QSpinBox::valueChanged, this, &TCwa170_02Form::updatePreview);
     connect(edtStartDay, &QSpinBox::valueChanged, this, &TCwa170_02Form::updatePreview);
     connect(rbMonths, &QRadioButton::toggled, this, [this] {
@@ -232,8 +220,8 @@ TCwa170_02Form::TCwa170_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     // The year after the last one with periods, or this year.
     int year = 0;
     runAction([&] {
-        const QList<int> years = periodYears(SYSDM()->ADOC);
-        year = years.isEmpty() ? Commfun::GetServerDate(SYSDM()->ADOC).date().year() : years.last() + 1;
+        const QList<int> years = periodYears(accountSetConnection());
+        year = years.isEmpty() ? Commfun::GetServerDate(accountSetConnection()).date().year() : years.last() + 1;
     });
     edtYear->setValue(year > 0 ? year : QDate::currentDate().year());
     resize(520, 520);
@@ -280,7 +268,7 @@ bool TCwa170_02Form::bbtnOkClick()
 {
     bool written = false;
     runAction([&] {
-        const QList<FieldProblem> problems = fillYear(SYSDM()->ADOC, edtYear->value(), startDay(), text(kNamePattern));
+        const QList<FieldProblem> problems = fillYear(accountSetConnection(), edtYear->value(), startDay(), text(kNamePattern));
         if (!problems.isEmpty()) {
             const FieldProblem &p = problems.first();
             showProblem(p, p.field == QLatin1String("StartDay") ? static_cast<QWidget *>(edtStartDay)

@@ -11,14 +11,6 @@ namespace Commfun {
 
 namespace {
 
-ck::Connection &accountSet()
-{
-    ck::TSYSDM *dm = ck::SYSDM();
-    if (!dm)
-        throw ck::DbError::fromTextId(QStringLiteral("CKD00001017"));
-    return dm->ADOC;
-}
-
 std::optional<ck::Period> chosen(ck::Connection &db)
 {
     return ck::defaultPeriod(db, GetServerDate(db).date());
@@ -30,7 +22,7 @@ void GetYears(QComboBox *combo)
 {
     if (!combo)
         return;
-    ck::Connection &db = accountSet();
+    ck::Connection &db = ck::accountSetConnection();
     const QList<int> years = ck::periodYears(db);
     const std::optional<ck::Period> current = chosen(db);
     {
@@ -46,7 +38,7 @@ void GetMonths(int year, QComboBox *combo)
 {
     if (!combo)
         return;
-    ck::Connection &db = accountSet();
+    ck::Connection &db = ck::accountSetConnection();
     const QList<ck::Period> periods = ck::periodsOfYear(db, year);
     const std::optional<ck::Period> current = chosen(db);
     {

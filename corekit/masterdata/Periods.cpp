@@ -246,19 +246,9 @@ QList<FieldProblem> fillYear(Connection &db, int year, int startDay, const QStri
 
 namespace Commfun {
 
-namespace {
-ck::Connection &accountSet()
-{
-    ck::TSYSDM *dm = ck::SYSDM();
-    if (!dm)
-        throw ck::DbError::fromTextId(QStringLiteral("CKD00001017"));
-    return dm->ADOC;
-}
-} // namespace
-
 bool GetPeriodDate(const QString &yearText, const QString &periodText, QDate &first, QDate &last, int &number)
 {
-    const std::optional<ck::Period> p = ck::periodByText(accountSet(), yearText, periodText);
+    const std::optional<ck::Period> p = ck::periodByText(ck::accountSetConnection(), yearText, periodText);
     if (!p)
         return false;
     first = p->first;
@@ -269,7 +259,7 @@ bool GetPeriodDate(const QString &yearText, const QString &periodText, QDate &fi
 
 bool GetPeriod(const QDate &first, const QDate &last, int &year, int &number)
 {
-    const std::optional<ck::Period> p = ck::periodOfRange(accountSet(), first, last);
+    const std::optional<ck::Period> p = ck::periodOfRange(ck::accountSetConnection(), first, last);
     if (!p)
         return false;
     year = p->year;

@@ -4,6 +4,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/DialogButtons.h"
 #include "corekit/ui/ModalRunner.h"
 #include "corekit/ui/NavigationActions.h"
 #include "corekit/ui/VeFormula.h"
@@ -26,11 +27,6 @@
 namespace ck {
 
 namespace {
-
-Connection &accountSet()
-{
-    return SYSDM()->ADOC;
-}
 
 QString text(const QString &id)
 {
@@ -196,7 +192,7 @@ void TFormulaItemWizard::OpenData(qint64 itemId)
         if (t.hasKind)
             columns << t.column(9);
         runAction([&] {
-            const QVariantList row = accountSet().row(QStringLiteral("select ") + columns.join(QLatin1Char(','))
+            const QVariantList row = accountSetConnection().row(QStringLiteral("select ") + columns.join(QLatin1Char(','))
                                                           + QStringLiteral(" from ") + t.table + QStringLiteral(" where ")
                                                           + t.column(1) + QStringLiteral("=?"),
                                                       {itemId});
@@ -291,7 +287,7 @@ void TFormulaItemWizard::bbtnNextClick()
     if (page() == 1) {
         bool ok = false;
         runAction([&] {
-            const QList<FieldProblem> problems = checkFormulaItem(accountSet(), *m_screens.table, input());
+            const QList<FieldProblem> problems = checkFormulaItem(accountSetConnection(), *m_screens.table, input());
             if (!problems.isEmpty()) {
                 showProblem(problems.first(), controlOf(problems.first().field));
                 return;
@@ -307,7 +303,7 @@ void TFormulaItemWizard::bbtnNextClick()
         return;
     }
     runAction([&] {
-        const FormulaItemSave saved = saveFormulaItem(accountSet(), *m_screens.table, input());
+        const FormulaItemSave saved = saveFormulaItem(accountSetConnection(), *m_screens.table, input());
         if (!saved.ok()) {
             showPage(1);
             if (saved.formulaError) {
@@ -383,22 +379,15 @@ TFormulaItemOrderForm::TFormulaItemOrderForm(const FormulaItemScreens &screens, 
     connect(sbNext, &QToolButton::clicked, this, [this] { moveSelected(ListBox1->currentRow() + 1); });
     connect(sbLast, &QToolButton::clicked, this, [this] { moveSelected(ListBox1->count() - 1); });
 
-    auto *okRow = new QHBoxLayout;
-    okRow->addStretch(1);
-    bbtnOk = new QPushButton(this);
-    bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
-    bbtnExit = new QPushButton(this);
-    bbtnExit->setObjectName(QStringLiteral("bbtnExit"));
-    okRow->addWidget(bbtnOk);
-    okRow->addWidget(bbtnExit);
-    outer->addLayout(okRow);
+    const DialogButtons okRow = addDialogButtons(this, outer);
+    bbtnOk = okRow.ok;
+    bbtnExit = okRow.exit;
     connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
-    connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(460, 420);
     SetInterface();
     runAction([this] {
-        for (const ItemOrderEntry &e : itemOrder(accountSet(), *m_screens.table)) {
+        for (const ItemOrderEntry &e : itemOrder(accountSetConnection(), *m_screens.table)) {
             auto *line = new QListWidgetItem(orderEntryText(e), ListBox1);
             line->setData(Qt::UserRole, e.id);
         }
@@ -448,7 +437,7 @@ bool TFormulaItemOrderForm::bbtnOkClick()
     QList<qint64> ids;
     for (int i = 0; i < ListBox1->count(); ++i)
         ids.append(ListBox1->item(i)->data(Qt::UserRole).toLongLong());
-    const bool done = runAction([&] { renumberFormulaItems(accountSet(), *m_screens.table, ids); });
+    const bool done = runAction([&] { renumberFormulaItems(accountSetConnection(), *m_screens.table, ids); });
     if (!done)
         return false;
     setQueryAgain(true);
@@ -572,7 +561,7 @@ void TFormulaItemListForm::DeleteEvent()
     }
     if (Commfun::ShowDialog(QStringLiteral("UMS10000008"), 0, kDefaultNo) != kAnswerYes)
         abortAction();
-    const QString refusal = deleteFormulaItem(accountSet(), *m_screens.table, id);
+    const QString refusal = deleteFormulaItem(accountSetConnection(), *m_screens.table, id);
     if (!refusal.isEmpty()) {
         Commfun::ShowMsg(refusal, 0);
         abortAction();

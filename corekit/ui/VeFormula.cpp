@@ -5,6 +5,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/FormulaCatalogue.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/DialogButtons.h"
 
 #include <QtCore/QSet>
 #include <QtGui/QFontDatabase>
@@ -47,11 +48,6 @@ const QString kFormulaLabel = QStringLiteral("CKF00004018");
 const QString kListHint = QStringLiteral("CKF00004019");
 
 constexpr int kInsertRole = Qt::UserRole;
-
-Connection &accountSet()
-{
-    return SYSDM()->ADOC;
-}
 
 QString text(const QString &id)
 {
@@ -255,22 +251,14 @@ TVeFormulaForm::TVeFormulaForm(QWidget *parent) : TBas100_01Form(QStringLiteral(
     lblResult->setWordWrap(true);
     outer->addWidget(lblResult);
 
-    auto *buttons = new QHBoxLayout;
+    const DialogButtons buttons = addDialogButtons(this, outer);
+    bbtnOk = buttons.ok;
+    bbtnCancel = buttons.exit;
     bbtnCheck = new QPushButton(this);
     bbtnCheck->setObjectName(QStringLiteral("bbtnCheck"));
-    bbtnOk = new QPushButton(this);
-    bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
-    bbtnOk->setDefault(true);
-    bbtnCancel = new QPushButton(this);
-    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
-    buttons->addWidget(bbtnCheck);
-    buttons->addStretch(1);
-    buttons->addWidget(bbtnOk);
-    buttons->addWidget(bbtnCancel);
-    outer->addLayout(buttons);
+    buttons.row->insertWidget(0, bbtnCheck);
     connect(bbtnCheck, &QPushButton::clicked, this, [this] { bbtnCheckClick(); });
     connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
-    connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(820, 560);
     SetInterface();
@@ -322,7 +310,7 @@ void TVeFormulaForm::OpenData()
     lbNames->clear();
     lbFunctions->clear();
     runAction([&] {
-        Connection &db = accountSet();
+        Connection &db = accountSetConnection();
         const formula::Module m = module();
         const QString itemSql = m == formula::Module::Attendance
                                     ? QStringLiteral("select C150_002,C150_003 from CWA150 order by C150_007,C150_002")
@@ -423,7 +411,7 @@ bool TVeFormulaForm::bbtnCheckClick()
     bool ok = false;
     QStringList warnings;
     runAction([&] {
-        Connection &db = accountSet();
+        Connection &db = accountSetConnection();
         const auto lookup = [](const QString &id) { return Commfun::GetDBString(id, 1); };
         formula::Compilation c;
         if (FFunction) {
@@ -467,7 +455,7 @@ bool TVeFormulaForm::bbtnOkClick()
         f.caption = edtCaption->text().trimmed();
         f.parameters = parseParameterNames(edtParams->text());
         f.body = formula();
-        const FunctionCheck check = saveFunction(accountSet(), f);
+        const FunctionCheck check = saveFunction(accountSetConnection(), f);
         if (check.formulaError) {
             showError(*check.formulaError);
             return;

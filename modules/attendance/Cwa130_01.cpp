@@ -18,11 +18,6 @@ VE_REGISTER_FORM(TCwa130_01Form);
 
 namespace {
 
-ck::Connection &db()
-{
-    return ck::SYSDM()->ADOC;
-}
-
 QDate dateOf(const QVariant &v)
 {
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
@@ -31,7 +26,7 @@ QDate dateOf(const QVariant &v)
 } // namespace
 
 TCwa130_01Form::TCwa130_01Form(QWidget *parent)
-    : TBas200_01Form(QStringLiteral("CWA130"), parent), m_employees(&db())
+    : TBas200_01Form(QStringLiteral("CWA130"), parent), m_employees(&ck::accountSetConnection())
 {
     setObjectName(QStringLiteral("Cwa130_01Form"));
     setListColumns({{"C130_001", "CWA13001002", 100},
@@ -108,7 +103,7 @@ void TCwa130_01Form::UpdateEvent()
 
 bool TCwa130_01Form::edtEmpIDExit()
 {
-    const std::optional<ck::EmployeeRef> employee = ck::employeeByNumber(db(), edtEmpID->code());
+    const std::optional<ck::EmployeeRef> employee = ck::employeeByNumber(ck::accountSetConnection(), edtEmpID->code());
     if (!employee) {
         lblEmpName->clear();
         ck::showProblem({QStringLiteral("C130_002"), QStringLiteral("UMS10000042")}, edtEmpID);
@@ -126,7 +121,7 @@ void TCwa130_01Form::TableBeforePost()
                                 dateOf(ADOQuery1.value(QStringLiteral("C130_003")))};
     const cwa::Card card{edtCard->text().trimmed(), edtEmpID->code(), edtStart->date()};
     cwa::CardKey written;
-    const QList<ck::FieldProblem> problems = cwa::saveCard(db(), card, original, &written);
+    const QList<ck::FieldProblem> problems = cwa::saveCard(ck::accountSetConnection(), card, original, &written);
     if (!problems.isEmpty()) {
         const ck::FieldProblem &p = problems.first();
         QWidget *focus = p.field == QLatin1String("C130_002") ? static_cast<QWidget *>(edtEmpID)
@@ -135,7 +130,7 @@ void TCwa130_01Form::TableBeforePost()
         ck::abortAction();
     }
     TBas200_01Form::TableBeforePost();
-    const std::optional<ck::EmployeeRef> employee = ck::employeeById(db(), written.employee);
+    const std::optional<ck::EmployeeRef> employee = ck::employeeById(ck::accountSetConnection(), written.employee);
     ADOQuery1.setValue(QStringLiteral("C130_002"), written.employee);
     ADOQuery1.setValue(QStringLiteral("H150_003"), employee ? employee->name : QString());
 }
@@ -145,7 +140,7 @@ void TCwa130_01Form::DeleteEvent()
     TBas200_01Form::DeleteEvent();
     const cwa::CardKey key{ADOQuery1.value(QStringLiteral("C130_002")).toLongLong(),
                            dateOf(ADOQuery1.value(QStringLiteral("C130_003")))};
-    if (!cwa::deleteCard(db(), key)) {
+    if (!cwa::deleteCard(ck::accountSetConnection(), key)) {
         Commfun::ShowMsg(QStringLiteral("CKD00001003"), 0);
         ck::abortAction();
     }

@@ -67,7 +67,7 @@ void TCwa150_04Form::BrowseEvent()
 void TCwa150_04Form::DeleteEvent()
 {
     TBas200_06Form::DeleteEvent();
-    if (!ck::deleteFunction(ck::SYSDM()->ADOC, ADOQuery1.value(QStringLiteral("S990_001")).toLongLong())) {
+    if (!ck::deleteFunction(ck::accountSetConnection(), ADOQuery1.value(QStringLiteral("S990_001")).toLongLong())) {
         Commfun::ShowMsg(QStringLiteral("CKD00001003"), 0);
         ck::abortAction();
     }

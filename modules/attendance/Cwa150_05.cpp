@@ -3,6 +3,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/data/FormulaCatalogue.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/DialogButtons.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -21,16 +22,10 @@ TCwa150_05Form::TCwa150_05Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     Label1->setBuddy(edtName);
     outer->addWidget(Label1);
     outer->addWidget(edtName);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbtnOk = new QPushButton(this);
-    bbtnOk->setDefault(true);
-    bbtnExit = new QPushButton(this);
-    buttons->addWidget(bbtnOk);
-    buttons->addWidget(bbtnExit);
-    outer->addLayout(buttons);
+    const ck::DialogButtons buttons = ck::addDialogButtons(this, outer);
+    bbtnOk = buttons.ok;
+    bbtnExit = buttons.exit;
     connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
-    connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
     resize(320, 120);
     SetInterface();
 }
@@ -52,7 +47,7 @@ QString TCwa150_05Form::name() const
 bool TCwa150_05Form::bbtnOkClick()
 {
     std::optional<ck::FieldProblem> problem;
-    if (!runAction([&] { problem = ck::checkFunctionName(ck::SYSDM()->ADOC, name(), 0); }))
+    if (!runAction([&] { problem = ck::checkFunctionName(ck::accountSetConnection(), name(), 0); }))
         return false;
     if (problem) {
         ck::showProblem(*problem, edtName);

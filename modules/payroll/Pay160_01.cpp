@@ -27,11 +27,6 @@ const QString kItemFields[] = {QStringLiteral("P150_002"), QStringLiteral("P150_
                                QStringLiteral("P160B_004")};
 constexpr int kItemRole = Qt::UserRole;
 
-ck::Connection &db()
-{
-    return ck::SYSDM()->ADOC;
-}
-
 } // namespace
 
 TPay160_01Form::TPay160_01Form(QWidget *parent) : TBas200_06Form(QStringLiteral("PAY160"), parent)
@@ -135,7 +130,7 @@ void TPay160_01Form::loadItems()
     const bool editable = hasRight(2);
     if (category != 0) {
         runAction([&] {
-            const QList<pay::CategoryItem> items = pay::categoryItems(db(), category);
+            const QList<pay::CategoryItem> items = pay::categoryItems(ck::accountSetConnection(), category);
             dxDBGrid2->setRowCount(int(items.size()));
             for (int r = 0; r < items.size(); ++r) {
                 const pay::CategoryItem &it = items.at(r);
@@ -180,7 +175,7 @@ void TPay160_01Form::itemChanged(QTableWidgetItem *cell)
         return;
     }
     const bool stored = runAction([&] {
-        pay::setCategoryItem(db(), currentCategory(), item, *amount, selectedCell->checkState() == Qt::Checked);
+        pay::setCategoryItem(ck::accountSetConnection(), currentCategory(), item, *amount, selectedCell->checkState() == Qt::Checked);
     });
     if (!stored) {
         loadItems();
@@ -221,7 +216,7 @@ void TPay160_01Form::BrowseEvent()
 void TPay160_01Form::DeleteEvent()
 {
     TBas200_06Form::DeleteEvent();
-    const QString refusal = pay::deleteCategory(db(), currentCategory());
+    const QString refusal = pay::deleteCategory(ck::accountSetConnection(), currentCategory());
     if (!refusal.isEmpty()) {
         Commfun::ShowMsg(refusal, 0);
         ck::abortAction();

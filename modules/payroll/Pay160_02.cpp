@@ -4,6 +4,7 @@
 
 #include "corekit/base/TextStore.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/DialogButtons.h"
 
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -31,18 +32,10 @@ TPay160_02Form::TPay160_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
         label->setBuddy(edit);
         form->addRow(label, edit);
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbtnOk = new QPushButton(this);
-    bbtnOk->setObjectName(QStringLiteral("bbtnOk"));
-    bbtnOk->setDefault(true);
-    bbtnExit = new QPushButton(this);
-    bbtnExit->setObjectName(QStringLiteral("bbtnExit"));
-    buttons->addWidget(bbtnOk);
-    buttons->addWidget(bbtnExit);
-    outer->addLayout(buttons);
+    const ck::DialogButtons buttons = ck::addDialogButtons(this, outer);
+    bbtnOk = buttons.ok;
+    bbtnExit = buttons.exit;
     connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
-    connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
     setEnterMovesFocus(true);
     resize(360, 140);
     SetInterface();
@@ -73,7 +66,7 @@ bool TPay160_02Form::bbtnOkClick()
     const pay::Category category{update ? FClassID : 0, update ? FStartCode : QString(), edtClassID->text(),
                                  edtClassName->text()};
     pay::CategorySave saved;
-    if (!runAction([&] { saved = pay::saveCategory(ck::SYSDM()->ADOC, category); }))
+    if (!runAction([&] { saved = pay::saveCategory(ck::accountSetConnection(), category); }))
         return false;
     if (!saved.ok()) {
         const ck::FieldProblem &p = saved.problems.first();
