@@ -21,7 +21,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QToolButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
 VE_REGISTER_FORM_AS(ck::TCwa120_01Form, TCwa120_01Form);
@@ -167,12 +167,10 @@ TCwa120_01Form::TCwa120_01Form(QWidget *parent)
     // Edit page.
     edtEmpID = new CodeBox(this);
     edtEmpID->setObjectName(QStringLiteral("edtEmpID"));
-    edtEmpID->edit()->setObjectName(QStringLiteral("edtEmpIDText"));
     edtEmpID->setMaxLength(10);
     m_employees.setSQL(employeePickerSql());
     edtEmpID->setLookup(&m_employees, QStringLiteral("H150_002"), pickerColumns());
-    addEditRow(kEmpNumber, edtEmpID);
-    bindField(edtEmpID->edit(), QStringLiteral("H150_002"), true);
+    addEditRow(kEmpNumber, edtEmpID, QStringLiteral("H150_002"), true);
     lblEmpName = new QLabel(this);
     lblEmpName->setObjectName(QStringLiteral("lblEmpName"));
     addEditRow(kEmpName, lblEmpName);
@@ -187,7 +185,9 @@ TCwa120_01Form::TCwa120_01Form(QWidget *parent)
 
     Action1->setVisible(true);
     Action1->setProperty("textId", kGenerate);
+    Action1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     connect(Action1, &QAction::triggered, this, &TCwa120_01Form::Action1Execute);
+    resize(1100, 600);
     SetInterface();
     applyRights();
     runAction([this] {
@@ -212,9 +212,10 @@ void TCwa120_01Form::applyRights()
 {
     TBas200_01Form::applyRights();
     Action1->setEnabled(hasRight(1) && mode() == EditMode::Browse);
-    // The picker button goes with its box; the name is only shown.
-    edtEmpID->button()->setEnabled(mode() != EditMode::Browse);
-    lblEmpName->setEnabled(true);
+    // The name is only shown, never greyed; a new search would drop the edit.
+    if (lblEmpName)
+        lblEmpName->setEnabled(true);
+    Panel1->setEnabled(mode() == EditMode::Browse);
 }
 
 void TCwa120_01Form::sbSearchClick()

@@ -20,6 +20,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -79,6 +80,7 @@ TCwa170_01Form::TCwa170_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
 
     Action1->setVisible(true);
     Action1->setProperty("textId", kFillAction);
+    Action1->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     connect(Action1, &QAction::triggered, this, &TCwa170_01Form::Action1Execute);
     SetInterface();
     applyRights();

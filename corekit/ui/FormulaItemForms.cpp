@@ -491,6 +491,8 @@ TFormulaItemListForm::TFormulaItemListForm(const FormulaItemScreens &screens, QW
     columns.append({t.column(8), screens.fieldIds.value(6), 60, Qt::AlignCenter, kCheckBoxFormat});
     setListColumns(columns);
     ActBrowse->setVisible(false);
+    // Queried again, the list stays on the same item (not the same row).
+    ADOQuery1.setUpdateTable(t.table, {t.column(1)}, t.column(1));
     SetInterface();
     runAction([this, &t] {
         openList(QStringLiteral("select * from ") + t.table + QStringLiteral(" order by ") + t.column(7)

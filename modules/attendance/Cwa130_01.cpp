@@ -12,7 +12,6 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QToolButton>
 
 VE_REGISTER_FORM(TCwa130_01Form);
 
@@ -43,8 +42,7 @@ TCwa130_01Form::TCwa130_01Form(QWidget *parent)
     m_employees.setSQL(ck::employeePickerSql());
     edtEmpID->setLookup(&m_employees, QStringLiteral("H150_002"),
                         {{"H150_002", "CWA13001003", 90}, {"H150_003", "CWA13001004", 120}});
-    addEditRow(QStringLiteral("CWA13001003"), edtEmpID);
-    bindField(edtEmpID->edit(), QStringLiteral("H150_002"), true);
+    addEditRow(QStringLiteral("CWA13001003"), edtEmpID, QStringLiteral("H150_002"), true);
     lblEmpName = new QLabel(this);
     lblEmpName->setObjectName(QStringLiteral("lblEmpName"));
     addEditRow(QStringLiteral("CWA13001004"), lblEmpName);
@@ -70,10 +68,9 @@ void TCwa130_01Form::SetInterface()
 void TCwa130_01Form::applyRights()
 {
     TBas200_01Form::applyRights();
-    if (edtEmpID) {
-        edtEmpID->button()->setEnabled(mode() != EditMode::Browse);
+    // The name is only shown, never greyed.
+    if (lblEmpName)
         lblEmpName->setEnabled(true);
-    }
 }
 
 void TCwa130_01Form::GetDataInfo()

@@ -40,6 +40,7 @@ TPay160_01Form::TPay160_01Form(QWidget *parent) : TBas200_06Form(QStringLiteral(
     dxDBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     dxDBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     dxDBGrid2->verticalHeader()->hide();
+    dxDBGrid2->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     dxDBGrid2->horizontalHeader()->setStretchLastSection(false);
     dxDBGrid2->setColumnWidth(ColCode, 80);
     dxDBGrid2->setColumnWidth(ColName, 160);
