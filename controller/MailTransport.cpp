@@ -39,6 +39,51 @@ size_t readChunk(char *buffer, size_t size, size_t count, void *user)
     return n;
 }
 
+// The server's replies as they come in (complete lines), so a refusal is
+// reported in the server's own words rather than libcurl's summary.
+struct Dialogue
+{
+    QByteArray pending;
+    QList<QByteArray> replies;
+};
+
+int recordReply(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    auto *d = static_cast<Dialogue *>(user);
+    d->pending.append(data, qsizetype(size));
+    qsizetype end;
+    while ((end = d->pending.indexOf('\n')) >= 0) {
+        const QByteArray line = d->pending.left(end).trimmed();
+        d->pending.remove(0, end + 1);
+        if (!line.isEmpty())
+            d->replies.append(line);
+    }
+    return 0;
+}
+
+// The last refusal the server gave (a 4xx or 5xx reply, with the lines of a
+// multi-line reply joined); empty when it refused nothing.
+QString serverRefusal(const QList<QByteArray> &replies)
+{
+    for (qsizetype i = replies.size() - 1; i >= 0; --i) {
+        const QByteArray &line = replies.at(i);
+        if (line.size() < 3 || (line.at(0) != '4' && line.at(0) != '5'))
+            continue;
+        const QByteArray code = line.left(3);
+        // Earlier lines of the same multi-line reply ("550-...").
+        qsizetype first = i;
+        while (first > 0 && replies.at(first - 1).startsWith(QByteArray(code + '-')))
+            --first;
+        QStringList parts;
+        for (qsizetype k = first; k <= i; ++k)
+            parts << QString::fromUtf8(replies.at(k));
+        return parts.join(QLatin1Char(' '));
+    }
+    return QString();
+}
+
 MailResult::Status classify(CURLcode code)
 {
     switch (code) {
@@ -130,8 +175,11 @@ MailResult CurlMailTransport::send(const MailMessage &mail)
     // Every mail has a connection of its own, closed (QUIT) by the transfer.
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    if (qEnvironmentVariableIsSet("VEERP_CURL_VERBOSE"))
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    // The debug callback sees the server's replies; it needs VERBOSE on.
+    Dialogue dialogue;
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, recordReply);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &dialogue);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
 
     // The dialogue runs on a worker thread; this thread waits in an event
     // loop, so timers, the tray and (in tests) a local server stay alive.
@@ -153,7 +201,9 @@ MailResult CurlMailTransport::send(const MailMessage &mail)
     MailResult result;
     result.status = classify(code);
     if (code != CURLE_OK) {
-        result.error = QString::fromUtf8(errorBuffer).trimmed();
+        result.error = serverRefusal(dialogue.replies);
+        if (result.error.isEmpty())
+            result.error = QString::fromUtf8(errorBuffer).trimmed();
         if (result.error.isEmpty())
             result.error = QString::fromUtf8(curl_easy_strerror(code));
     }

@@ -1,14 +1,16 @@
 #include "controller/TscChannel.h"
 
+#include "corekit/base/HomeFolder.h"
+
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
-#include <unistd.h>
 
 namespace ck {
 
-TscChannel::TscChannel(QObject *parent)
+TscChannel::TscChannel(const QString &homeFolder, QObject *parent)
     : QObject(parent)
+    , m_name(controllerChannelName(homeFolder))
 {
 }
 
@@ -18,14 +20,6 @@ TscChannel::~TscChannel()
         m_server->close();
 }
 
-QString TscChannel::channelName()
-{
-    const QString custom = qEnvironmentVariable("VEERP_TSC_CHANNEL");
-    if (!custom.isEmpty())
-        return custom;
-    return QStringLiteral("VeTsc-%1").arg(::getuid());
-}
-
 bool TscChannel::listen()
 {
     if (!m_server) {
@@ -33,7 +27,7 @@ bool TscChannel::listen()
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
         connect(m_server, &QLocalServer::newConnection, this, &TscChannel::onConnection);
     }
-    const QString name = channelName();
+    const QString &name = m_name;
     // Ask first: listening with access options replaces a socket file that a
     // running controller still serves.
     QLocalSocket probe;
@@ -45,10 +39,10 @@ bool TscChannel::listen()
     return m_server->listen(name);
 }
 
-bool TscChannel::ask(const QByteArray &command, int timeoutMs)
+bool TscChannel::ask(const QString &name, const QByteArray &command, int timeoutMs)
 {
     QLocalSocket socket;
-    socket.connectToServer(channelName());
+    socket.connectToServer(name);
     if (!socket.waitForConnected(qMin(timeoutMs, 2000)))
         return false;
     socket.write(command.trimmed() + '\n');

@@ -1,12 +1,12 @@
 #include "controller/TscMain.h"
 
+#include "controller/SessionGrid.h"
 #include "controller/TscChannel.h"
 #include "controller/TscData.h"
 #include "controller/TscPar.h"
 #include "controller/TscTexts.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
@@ -19,7 +19,6 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QSystemTrayIcon>
-#include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
@@ -36,17 +35,8 @@ TTscMainForm::TTscMainForm(TTSCDM &data, TscChannel *channel, QWidget *parent)
     setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
 
     m_sessions = std::make_unique<SessionList>([this](const char *id) { return m_data.text(id); });
-    m_proxy = new QSortFilterProxyModel(this);
-    m_proxy->setSourceModel(m_sessions.get());
-    dbgSys500E = new QTableView;
+    dbgSys500E = new SessionGrid(m_sessions.get(), data.text(tsc::kGroupPanelHint));
     dbgSys500E->setObjectName(QStringLiteral("dbgSys500E"));
-    dbgSys500E->setModel(m_proxy);
-    dbgSys500E->setSortingEnabled(true);
-    dbgSys500E->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgSys500E->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgSys500E->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgSys500E->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    dbgSys500E->horizontalHeader()->setStretchLastSection(true);
     lstEvents = new QListWidget;
     lstEvents->setObjectName(QStringLiteral("lstEvents"));
     lstEvents->setAccessibleName(data.text(tsc::kEventLog));
@@ -78,11 +68,12 @@ TTscMainForm::TTscMainForm(TTSCDM &data, TscChannel *channel, QWidget *parent)
     updateActions();
 
     if (m_channel) {
+        // A second start comes here: the window comes to the front.
         connect(m_channel, &TscChannel::showRequested, this, [this] {
-            if (isHidden())
-                ActShowMainExecute();
-            else
-                activateWindow();
+            if (isHidden() || isMinimized())
+                showNormal();
+            raise();
+            activateWindow();
         });
         connect(m_channel, &TscChannel::quitRequested, this, &TTscMainForm::quitOnRequest);
     }
@@ -268,14 +259,14 @@ void TTscMainForm::ActSetupExecute()
 
 void TTscMainForm::ActLogoutExecute()
 {
-    const QModelIndex current = dbgSys500E->currentIndex();
-    if (m_sessions->rowCount() == 0 || !current.isValid()) {
+    const int entry = dbgSys500E->currentEntry();
+    if (m_sessions->rowCount() == 0 || entry < 0) {
         tsc::ShowInfo(QString::fromLatin1(tsc::kNoRecord), 0, this);
         return;
     }
     if (tsc::AskYesNo(QString::fromLatin1(tsc::kAskLogout), 0, this) != 6)
         return;
-    const QModelIndex source = m_proxy->mapToSource(current);
+    const QModelIndex source = m_sessions->index(entry, 0);
     const int number = m_sessions->data(source, SessionList::AccountSetRole).toInt();
     const qint64 user = m_sessions->data(source, SessionList::UserIdRole).toLongLong();
     try {

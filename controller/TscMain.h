@@ -16,13 +16,12 @@
 class QAction;
 class QListWidget;
 class QLabel;
-class QSortFilterProxyModel;
 class QSystemTrayIcon;
-class QTableView;
 class QTimer;
 
 namespace ck {
 
+class SessionGrid;
 class TscChannel;
 class TTSCDM;
 
@@ -45,7 +44,7 @@ public:
     QAction *ActAbout = nullptr;
 
     QTimer *Timer1 = nullptr;
-    QTableView *dbgSys500E = nullptr;
+    SessionGrid *dbgSys500E = nullptr;
     QListWidget *lstEvents = nullptr;
 
     SessionList &sessions() { return *m_sessions; }
@@ -84,7 +83,6 @@ private:
     std::unique_ptr<SessionList> m_sessions;
     std::unique_ptr<CurlMailTransport> m_transport;
     std::unique_ptr<TscPass> m_pass;
-    QSortFilterProxyModel *m_proxy = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     QLabel *m_status = nullptr;
     bool m_closing = false;       // exit confirmed or requested; ends after the running pass

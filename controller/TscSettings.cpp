@@ -1,6 +1,7 @@
 #include "controller/TscSettings.h"
 
 #include "controller/TscTexts.h"
+#include "corekit/base/HomeFolder.h"
 #include "corekit/base/IniFile.h"
 #include "corekit/base/Secrets.h"
 
@@ -23,7 +24,7 @@ int positive(const IniFile &ini, const QString &section, const QString &key, int
 
 QString TscSettings::fileName()
 {
-    return QStringLiteral("VeTSC.ini");
+    return controllerIniName();
 }
 
 TscSettings TscSettings::load(const QString &path, bool *created)

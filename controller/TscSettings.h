@@ -9,6 +9,8 @@
 // a damaged file neither spins the timer nor purges every session.
 #pragma once
 
+#include "corekit/base/HomeFolder.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -17,7 +19,7 @@ namespace ck {
 struct TscSettings
 {
     static constexpr int kDefaultTime = 5;
-    static constexpr int kDefaultOnline = 180;
+    static constexpr int kDefaultOnline = kDefaultOnlineSeconds;
     static constexpr int kDefaultPort = 25;
 
     int time = kDefaultTime;       // seconds

@@ -26,6 +26,7 @@ inline constexpr char kNoMailServer[] = "TSC00001015";
 inline constexpr char kAccountSetFailed[] = "TSC00001016";    // %1 account set, %2 reason
 inline constexpr char kLogoutFailed[] = "TSC00001018";        // %1 reason
 inline constexpr char kAboutText[] = "TSC00001019";
+inline constexpr char kActionFailed[] = "TSC00001021";        // %1 the exception
 
 // --- captions ---------------------------------------------------------------
 inline constexpr char kTrayHint[] = "COM00005020";
@@ -64,6 +65,7 @@ inline constexpr char kColComputer[] = "TSC00003006";
 inline constexpr char kColStatus[] = "TSC00003007";
 inline constexpr char kStateActive[] = "TSC00003008";
 inline constexpr char kStateInactive[] = "TSC00003009";
+inline constexpr char kGroupPanelHint[] = "NOT10001012";
 
 // Settings dialog.
 inline constexpr char kParTitle[] = "TSC00004001";

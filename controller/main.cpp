@@ -1,35 +1,46 @@
 // VeTsc: the transaction services controller. It runs in the home folder
-// (the current directory), beside the main program's files.
+// (VEERP_HOME, else the current folder), beside the main program's files.
 #include "controller/TscChannel.h"
 #include "controller/TscData.h"
 #include "controller/TscMain.h"
 #include "controller/TscPass.h"
+#include "controller/TscTexts.h"
+#include "corekit/base/HomeFolder.h"
 #include "corekit/base/QtTranslations.h"
 #include "corekit/base/Registry.h"
 #include "corekit/core/CrashHandler.h"
+#include "corekit/core/LastGuard.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QSystemTrayIcon>
 
 int main(int argc, char **argv)
 {
     ck::PrepareEnginesForWorkers();
-    QApplication app(argc, argv);
+    // An action that fails unexpectedly is reported; the controller keeps running.
+    ck::GuardedApplication<QApplication> app(argc, argv, [] {
+        ck::tsc::ShowInfo(ck::tsc::text(QString::fromLatin1(ck::tsc::kActionFailed)).arg(ck::describeCurrentException()), 1);
+    });
     QApplication::setApplicationName(QStringLiteral("VeTsc"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora Transaction Services Control"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
     // The window hides into the tray; closing it must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString home = QDir::currentPath();
+    QString homeError;
+    const QString home = ck::enterHomeFolder(&homeError);
+    if (home.isEmpty()) {
+        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), ck::unusableHomeText(homeError));
+        return 1;
+    }
     ck::installCrashHandler(home, QStringLiteral("VeTsc"));
 
-    ck::TscChannel channel;
+    ck::TscChannel channel(home);
     if (!channel.listen()) {
-        // One controller per user: bring the running one to the front.
-        ck::TscChannel::ask("SHOW", 3000);
+        // One controller per user and home folder: bring the running one to the front.
+        ck::TscChannel::ask(channel.name(), "SHOW", 3000);
         return 0;
     }
 

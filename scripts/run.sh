@@ -7,7 +7,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 build=${VEERP_BUILD_DIR:-$root/build}
-home=${VEERP_HOME:-$HOME/VeERP}
-mkdir -p "$home"
-cd "$home"
+export VEERP_HOME=${VEERP_HOME:-$HOME/VeERP}
 exec "$build/bin/VeERP" "$@"

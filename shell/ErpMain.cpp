@@ -13,6 +13,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/core/PackageLoader.h"
 #include "corekit/core/Session.h"
+#include "corekit/core/SessionSettings.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/OperationLog.h"
 #include "corekit/data/Sysdata.h"
@@ -25,6 +26,8 @@
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QAbstractItemView>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
@@ -42,16 +45,7 @@ namespace ck {
 
 BackupResult runAutoBackup(Connection &db)
 {
-    const Session &s = session();
-    AutoBackupRequest request;
-    request.enabled = Commfun::GetSysParams(db, QStringLiteral("SYS0016"));
-    if (request.enabled.trimmed() != QLatin1String("Y"))
-        return BackupResult{};
-    request.folder = Commfun::GetSysParams(db, QStringLiteral("SYS0017"));
-    request.systemPath = s.ASystemPath;
-    request.databaseFile = s.AFileName;
-    request.kind = s.ADatabase;
-    request.serverDate = Commfun::GetServerDate(db);
+    const AutoBackupRequest request = exitBackupRequest(db);
     const BackupResult result = autoBackupOnExit(
         request,
         [](const QString &name) {
@@ -70,18 +64,11 @@ BackupResult runAutoBackup(Connection &db)
 
 void endSessionRow()
 {
-    SessionKeeper &keeper = SessionKeeper::instance();
-    const int userId = keeper.userId();
-    keeper.stop();
     AlertList::instance().stop();
-    TSYSDM *dm = SYSDM();
-    if (userId <= 0 || !dm || !dm->ADOC.isOpen())
-        return;
-    try {
-        closeSession(dm->ADOC, userId);
-    } catch (const DbError &e) {
-        qWarning().noquote() << "session row not removed:" << e.message();
-    }
+    if (TSYSDM *dm = SYSDM())
+        endHeldSession(dm->ADOC);
+    else
+        SessionKeeper::instance().stop();
 }
 
 bool mainClosePath(Connection &db, const QString &activeWorkbench, bool newAccountSet)
@@ -91,8 +78,7 @@ bool mainClosePath(Connection &db, const QString &activeWorkbench, bool newAccou
             return false;
     }
     try {
-        WriteOperationLog(db, session().AUserID, LogAction::LogOut, session().AUserName);
-        closeSession(db, session().AUserID);
+        endSession(db, session().AUserID, session().AUserName);
     } catch (const DbError &e) {
         Commfun::ShowError(e);
     }
@@ -121,19 +107,28 @@ TErpMainForm::TErpMainForm(QWidget *parent)
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     m_mdi->setViewMode(QMdiArea::SubWindowView);
     setCentralWidget(m_mdi);
-    const int widths[4] = {150, 120, 180, 150};
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
         m_panels[i]->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        m_panels[i]->setMinimumWidth(i == 0 ? 50 : widths[i]);
         m_panels[i]->setFrameShape(QFrame::StyledPanel);
-        if (i == 0)
+        if (i == 0) {
+            // The status panel takes the rest of the width; a long hint is
+            // cut at its end rather than widening the window.
+            m_panels[i]->setMinimumWidth(50);
+            m_panels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             statusBar()->addWidget(m_panels[i], 1);
-        else
+        } else {
             statusBar()->addPermanentWidget(m_panels[i]);
+        }
     }
     connect(&ck::AppHint::instance(), &ck::AppHint::hintChanged, this, &TErpMainForm::AppHint);
+    connect(&ck::SessionFormats::instance(), &ck::SessionFormats::changed, this, [this] {
+        RefreshMainCaption();
+        // Grids format their cells when painted.
+        for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
+            view->viewport()->update();
+    });
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *sub) {
         if (sub && sub->widget())
             QMetaObject::invokeMethod(sub->widget(), "FormActivate", Qt::DirectConnection);
@@ -181,22 +176,45 @@ void TErpMainForm::RefreshMainCaption()
     m_panels[1]->setText(GetDBString(QStringLiteral("VEERP100044")) + s.AUserName);
     m_panels[2]->setText(GetDBString(QStringLiteral("VEERP100045")));
     m_panels[3]->setText(GetDBString(QStringLiteral("VEERP100046"))
-                         + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+                         + QDate::currentDate().toString(ck::displayDatePattern()));
     layoutPanels();
 }
 
 void TErpMainForm::layoutPanels()
 {
-    // Panel 0 takes what the other three leave.
-    const int rest = width() - 120 - 180 - 150;
-    m_panels[0]->setMinimumWidth(qMax(50, rest - 20));
-    m_panels[0]->setMaximumWidth(qMax(50, rest));
+    // Operator, support and date panels keep their designed widths unless
+    // their text, in the language chosen, needs more: it is never cut.
+    static const int designed[4] = {150, 120, 180, 150};
+    for (int i = 1; i < 4; ++i) {
+        QLabel *p = m_panels[i];
+        const int needed = p->fontMetrics().horizontalAdvance(p->text()) + 2 * p->frameWidth() + 2 * p->margin() + 12;
+        p->setFixedWidth(qMax(designed[i], needed));
+    }
 }
 
 void TErpMainForm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     layoutPanels();
+}
+
+void TErpMainForm::showInPlace()
+{
+    const QByteArray kept =
+        QByteArray::fromBase64(ck::Registry::readString(QLatin1String(kWindowPlaceKey)).toLatin1());
+    if (kept.isEmpty() || !restoreGeometry(kept)) {
+        // A window manager may ignore the maximised state; the window then
+        // still covers the screen.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    show();
+}
+
+void TErpMainForm::keepPlace() const
+{
+    ck::Registry::writeString(QLatin1String(kWindowPlaceKey), QString::fromLatin1(saveGeometry().toBase64()));
 }
 
 void TErpMainForm::AppHint(const QString &hint)
@@ -333,13 +351,12 @@ void TErpMainForm::ChangeOperator()
     s.AStartTime = ck::tickCount();
     auto *login = new TSys700_01Form(this);
     Commfun::ShowRunTime();
+    // The old session ends (log-out, row) before anyone logs in.
     ck::endSessionRow();
     const bool ok = login->exec() == QDialog::Accepted;
     delete login;
     if (!ok) {
-        // Cancelled: the program ends without the close path; the old row is gone.
-        m_terminating = true;
-        qApp->quit();
+        endWithoutClosePath();
         return;
     }
     ck::AlertList::instance().start(&ck::SYSDM()->ADOC, s.AUserID, s.AAlertInterval);
@@ -372,11 +389,16 @@ void TErpMainForm::checkModules()
     m_modulesAsked = true;
     const int result = Commfun::CreateFormInPackage(QStringLiteral("TSys800_01Form"), true);
     m_modulesAsked = false;
-    if (result == 1) {
-        m_terminating = true;
-        ck::endSessionRow();
-        qApp->quit();
-    }
+    if (result == 1)
+        endWithoutClosePath();
+}
+
+void TErpMainForm::endWithoutClosePath()
+{
+    ck::endSessionRow();
+    m_terminating = true;
+    keepPlace();
+    qApp->quit();
 }
 
 void TErpMainForm::showEvent(QShowEvent *event)
@@ -400,15 +422,16 @@ void TErpMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     ck::TSYSDM *dm = ck::SYSDM();
-    if (!dm) {
-        event->accept();
-        return;
-    }
-    if (!ck::mainClosePath(dm->ADOC, activeWorkbenchName(), ck::session().AIsExit)) {
+    if (dm && !ck::mainClosePath(dm->ADOC, activeWorkbenchName(), ck::session().AIsExit)) {
         event->ignore();
         return;
     }
-    ck::AlertList::instance().stop();
+    keepPlace();
+    if (dm)
+        ck::AlertList::instance().stop();
     m_terminating = true;
     event->accept();
+    // The program ends with its main window; the splash behind it is no
+    // reason to keep running.
+    QCoreApplication::quit();
 }

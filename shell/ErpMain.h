@@ -23,8 +23,9 @@ bool mainClosePath(Connection &db, const QString &activeWorkbench, bool newAccou
 // The backup at exit with the session's account set; messages for a missing
 // folder, a declined replace and a failure.
 BackupResult runAutoBackup(Connection &db);
-// Removes the session row of the logged-in user, if the program still owns
-// one, and stops its refresh. Every path that ends the program calls it.
+// Ends the session the program still holds (log-out, row, "LoginOut" "Y")
+// and stops the alert list. Every path that ends the program or the
+// session (change of operator) calls it.
 void endSessionRow();
 
 } // namespace ck
@@ -49,6 +50,9 @@ public:
     void BuildWindowMenus(const QStringList &names);
     void RefreshMainCaption();
     void ChangeOperator();
+    // Ends the program without the close path's question and backup, once
+    // nobody is logged in any more (its session was ended already).
+    void endWithoutClosePath();
     // Opens the add/remove-modules dialog while no module is installed.
     void checkModules();
     // The names of the open workbenches, in window order.
@@ -59,6 +63,14 @@ public:
     QStatusBar *StatusBar1() const { return statusBar(); }
 
     void AppHint(const QString &hint);
+
+    // Shows the window where the user left it (settings value
+    // kWindowPlaceKey): maximised on the available screen the first time,
+    // or when the kept value is unreadable.
+    void showInPlace();
+    // Keeps the window's size, place and maximised state for the next start.
+    void keepPlace() const;
+    static constexpr char kWindowPlaceKey[] = "MainWindow/Geometry";
 
 protected:
     void closeEvent(QCloseEvent *event) override;

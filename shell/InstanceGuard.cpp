@@ -1,5 +1,7 @@
 #include "shell/InstanceGuard.h"
 
+#include "corekit/base/HomeFolder.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -12,18 +14,19 @@ namespace {
 constexpr char kRaise[] = "raise\n";
 }
 
-InstanceGuard::InstanceGuard(const QString &title, QObject *parent)
+InstanceGuard::InstanceGuard(const QString &title, const QString &homeFolder, QObject *parent)
     : QObject(parent)
-    , m_name(serverNameFor(title))
+    , m_name(serverNameFor(title, homeFolder))
 {
 }
 
 InstanceGuard::~InstanceGuard() = default;
 
-QString InstanceGuard::serverNameFor(const QString &title)
+QString InstanceGuard::serverNameFor(const QString &title, const QString &homeFolder)
 {
-    const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return QStringLiteral("VeERP-%1-%2").arg(QString::number(getuid()), QString::fromLatin1(hash));
+    const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return QStringLiteral("VeERP-%1-%2-%3")
+        .arg(QString::number(getuid()), QString::fromLatin1(hash), homeFolderKey(homeFolder));
 }
 
 bool InstanceGuard::claim()

@@ -1,6 +1,7 @@
-// One running VeERP per user: the first instance listens on a local socket
-// named after the application title and the user; a second start tells it
-// to come to the front and ends.
+// One running VeERP per user and home folder: the first instance listens on
+// a local socket named after the application title, the user and the home
+// folder; a second start in the same home folder tells it to come to the
+// front and ends. Another home folder runs an instance of its own.
 #pragma once
 
 #include <QtCore/QObject>
@@ -14,7 +15,7 @@ class InstanceGuard : public QObject
 {
     Q_OBJECT
 public:
-    explicit InstanceGuard(const QString &title, QObject *parent = nullptr);
+    InstanceGuard(const QString &title, const QString &homeFolder, QObject *parent = nullptr);
     ~InstanceGuard() override;
 
     // True when this process is the first instance (it now listens); false
@@ -22,8 +23,8 @@ public:
     bool claim();
     QString serverName() const { return m_name; }
 
-    // The socket name of a title for the current user.
-    static QString serverNameFor(const QString &title);
+    // The socket name of a title and home folder for the current user.
+    static QString serverNameFor(const QString &title, const QString &homeFolder);
 
 Q_SIGNALS:
     // A second start asked this instance to show itself.

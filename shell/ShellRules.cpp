@@ -1,6 +1,7 @@
 #include "shell/ShellRules.h"
 
 #include "corekit/base/TextStore.h"
+#include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtCore/QDir>
@@ -52,6 +53,19 @@ QStringList grantedWorkbenches(Connection &db, int userId, bool super)
     return codes;
 }
 
+AutoBackupRequest exitBackupRequest(Connection &db)
+{
+    const Session &s = session();
+    AutoBackupRequest request;
+    request.enabled = Commfun::GetSysParams(db, QStringLiteral("SYS0016"));
+    request.folder = Commfun::GetSysParams(db, QStringLiteral("SYS0017"));
+    request.systemPath = s.ASystemPath;
+    request.databaseFile = s.AFileName;
+    request.kind = s.ADatabase;
+    request.serverDate = Commfun::GetServerDate(db);
+    return request;
+}
+
 QString backupFolder(const AutoBackupRequest &request)
 {
     QString folder = request.folder.trimmed();
@@ -79,6 +93,10 @@ BackupResult autoBackupOnExit(const AutoBackupRequest &request,
     if (request.enabled.trimmed() != QLatin1String("Y"))
         return result;
     const QString folder = backupFolder(request);
+    // The default folder (the home folder's Data/) is made when missing; a
+    // folder the user chose must exist.
+    if (request.folder.trimmed().isEmpty())
+        QDir().mkpath(folder);
     if (!QFileInfo(folder).isDir()) {
         result.outcome = BackupOutcome::FolderMissing;
         result.path = folder;

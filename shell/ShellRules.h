@@ -39,6 +39,11 @@ struct AutoBackupRequest
     QDateTime serverDate;
 };
 
+// The backup at exit of the session's account set: its parameters (the
+// defaults the parameter form shows when never saved), home folder, file
+// and the server's date.
+AutoBackupRequest exitBackupRequest(Connection &db);
+
 // The folder the backup goes to: "SYS0017" trimmed, or <home>/Data/, with
 // a trailing '/'.
 QString backupFolder(const AutoBackupRequest &request);

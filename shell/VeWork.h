@@ -84,7 +84,8 @@ public:
     virtual void LoadClassList(ck::DataSet &lists, QComboBox *combo);
     // The browse data set (qryMaster unless a workbench computes its rows).
     virtual ck::DataSet *browseDataSet() { return &qryMaster; }
-    // The template file of ActPrint and the program code of the export.
+    // The template file of ActPrint and the program code of the export (the
+    // workbench's code unless a workbench exports another program's fields).
     virtual QString reportFile() const { return m_reportFile; }
     virtual QString exportProgram() const;
 

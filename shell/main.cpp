@@ -9,6 +9,7 @@
 
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/base/DbError.h"
+#include "corekit/base/HomeFolder.h"
 #include "corekit/base/QtTranslations.h"
 #include "corekit/base/Registry.h"
 #include "corekit/core/AppStatus.h"
@@ -16,28 +17,50 @@
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/Application.h"
 
-#include <QtCore/QDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 
 #include <memory>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ck::Application app(argc, argv);
     const QString title = ck::applicationTitle();
     QApplication::setApplicationName(QStringLiteral("VeERP"));
     QApplication::setApplicationDisplayName(title);
 
+    QString homeError;
+    const QString home = ck::enterHomeFolder(&homeError);
+    if (home.isEmpty()) {
+        QMessageBox::critical(nullptr, title, ck::unusableHomeText(homeError));
+        return 1;
+    }
     ck::Session &s = ck::session();
-    s.ASystemPath = QDir::currentPath() + QLatin1Char('/');
+    s.ASystemPath = home + QLatin1Char('/');
     s.AVerPath = s.ASystemPath;
     ck::installCrashHandler(s.ASystemPath, QStringLiteral("VeERP"));
 
-    ck::InstanceGuard guard(title);
+    ck::InstanceGuard guard(title, home);
     std::unique_ptr<ck::TSYSDM> dm;
     std::unique_ptr<TWelcomeForm> splash;
     std::unique_ptr<ck::WaitCursor> wait = std::make_unique<ck::WaitCursor>();
+
+    // A second start in this home folder brings this one to the front: the
+    // dialog in front (the login, a message) or else the main window.
+    QObject::connect(&guard, &ck::InstanceGuard::raiseRequested, &app, [] {
+        QWidget *front = QApplication::activeModalWidget();
+        if (!front)
+            front = TErpMainForm::instance();
+        if (!front)
+            return;
+        // Out of the task bar as it was left, maximised or not.
+        front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+        front->show();
+        front->raise();
+        front->activateWindow();
+    });
 
     ck::StartupSteps steps;
     steps.checkInstance = [&] { return guard.claim(); };
@@ -60,17 +83,7 @@ int main(int argc, char *argv[])
         dm = std::make_unique<ck::TSYSDM>();
         ck::SetLangs();
     };
-    steps.connectCatalogue = [&]() -> QString {
-        try {
-            dm->SYSADOC.close();
-            ck::openCatalogue(dm->SYSADOC, s.ASystemPath);
-        } catch (const ck::DbError &e) {
-            return e.message();
-        } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QString();
-    };
+    steps.connectCatalogue = [&] { return ck::connectCatalogue(dm->SYSADOC, s.ASystemPath); };
     steps.loadPackages = [&] {
         try {
             ck::loadInstalledPackages(dm->SYSADOC);
@@ -97,12 +110,7 @@ int main(int argc, char *argv[])
         ck::AlertList::instance().start(&dm->ADOC, s.AUserID, s.AAlertInterval);
         auto *main = new TErpMainForm;
         main->setAttribute(Qt::WA_DeleteOnClose, false);
-        QObject::connect(&guard, &ck::InstanceGuard::raiseRequested, main, [main] {
-            main->showMaximized();
-            main->raise();
-            main->activateWindow();
-        });
-        main->showMaximized();
+        main->showInPlace();
         if (splash)
             splash->lower();
         QApplication::setQuitOnLastWindowClosed(true);
@@ -118,7 +126,7 @@ int main(int argc, char *argv[])
         dm->SYSADOC.close();
         dm->ADOC.close();
     };
-    steps.showError = [](const QString &text) { Commfun::ShowMsg(text, 1); };
+    steps.showError = [](const ck::DbError &e) { Commfun::ShowError(e); };
 
     const int code = ck::runStartup(steps);
     splash.reset();

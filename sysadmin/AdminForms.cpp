@@ -1,6 +1,11 @@
 #include "sysadmin/AdminForms.h"
 
+#include "sysadmin/LoginRules.h"
+
+#include "corekit/base/DbError.h"
+#include "corekit/base/HomeFolder.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 
 #include <QtCore/QCoreApplication>
@@ -23,6 +28,21 @@ namespace ck::admin {
 QString text(const QString &id)
 {
     return Commfun::GetDBString(id, 1);
+}
+
+bool aloneOnAccountSet(Connection &db)
+{
+    QStringList others;
+    try {
+        others = otherLiveUsers(db, session().AUserID, sessionOnlineSeconds(session().ASystemPath));
+    } catch (const DbError &e) {
+        Commfun::ShowError(e);
+        return false;
+    }
+    if (others.isEmpty())
+        return true;
+    showAbout(Message::Kind::Info, QStringLiteral("SYS41001012"), others.join(QStringLiteral(", ")));
+    return false;
 }
 
 void setupDialog(QDialog *dialog, const QString &captionId, const QString &programId)

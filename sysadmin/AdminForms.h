@@ -13,6 +13,10 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+namespace ck {
+class Connection;
+}
+
 namespace ck::admin {
 
 // The caption of a text id (kind 1).
@@ -23,6 +27,11 @@ void setupDialog(QDialog *dialog, const QString &captionId, const QString &progr
 bool handleDialogKey(QDialog *dialog, QKeyEvent *event);
 // A label that names `buddy`.
 QLabel *label(const QString &id, QWidget *buddy, QWidget *parent);
+
+// Work that needs the account set alone (restore, compaction): while other
+// users are logged in to it, says so naming them ("SYS41001012") and
+// returns false. A database error is shown and also refuses.
+bool aloneOnAccountSet(Connection &db);
 
 // The backup and restore dialogs: a note above a file box with its browse
 // button, OK and Exit. The texts are `prefix` + "001" (title) to "005"

@@ -2,6 +2,7 @@
 
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/accountset/SchemaBuilder.h"
+#include "corekit/base/DbError.h"
 #include "corekit/base/PasswordHash.h"
 #include "corekit/base/Registry.h"
 #include "corekit/base/Secrets.h"
@@ -94,11 +95,15 @@ bool hasSessionRow(Connection &db, int userId)
 } // namespace
 
 std::optional<LoginProblem> openSession(Connection &db, int userId, bool lastExitUnclean,
-                                        const SessionHost &host)
+                                        const SessionHost &host, int onlineSeconds)
 {
     const LoginProblem refused{QStringLiteral("cbUser"), QStringLiteral("UMS10000401")};
+    const QDateTime staleBefore = Commfun::GetServerDate(db).addSecs(-qMax(1, onlineSeconds));
+    db.exec(QStringLiteral("delete from SYS500E where S500E_001=? and (S500E_003 is null or S500E_003<=?)"),
+            {userId, staleBefore});
     if (lastExitUnclean)
-        closeSession(db, userId);
+        db.exec(QStringLiteral("delete from SYS500E where S500E_001=? and S500E_005=?"),
+                {userId, host.computerName.left(30)});
     if (hasSessionRow(db, userId))
         return refused;
     try {
@@ -118,10 +123,48 @@ void closeSession(Connection &db, int userId)
     db.exec(QStringLiteral("delete from SYS500E where S500E_001=?"), {userId});
 }
 
+void endSession(Connection &db, int userId, const QString &userName)
+{
+    Transaction t(db);
+    WriteOperationLog(db, userId, LogAction::LogOut, userName);
+    closeSession(db, userId);
+    t.commit();
+}
+
+void endHeldSession(Connection &db)
+{
+    SessionKeeper &keeper = SessionKeeper::instance();
+    const int userId = keeper.isActive() ? keeper.userId() : 0;
+    keeper.stop();
+    if (userId <= 0 || !db.isOpen())
+        return;
+    try {
+        endSession(db, userId, session().AUserName);
+        Commfun::WriteReg(QStringLiteral("LoginOut"), QStringLiteral("Y"));
+    } catch (const DbError &e) {
+        qWarning().noquote() << "session row not removed:" << e.message();
+    }
+}
+
+QStringList otherLiveUsers(Connection &db, int userId, int onlineSeconds)
+{
+    const QDateTime liveAfter = Commfun::GetServerDate(db).addSecs(-qMax(1, onlineSeconds));
+    QStringList names;
+    const auto cursor = db.select(QStringLiteral("select E.S500E_001, A.S500A_002 from SYS500E E "
+                                                 "left join SYS500A A on A.S500A_001=E.S500E_001 "
+                                                 "where E.S500E_001<>? and E.S500E_003>? order by E.S500E_001"),
+                                  {userId, liveAfter});
+    while (cursor->next())
+        names << (cursor->value(1).isNull() ? cursor->value(0).toString() : cursor->value(1).toString());
+    return names;
+}
+
 bool refreshSession(Connection &db, int userId, const SessionHost &host)
 {
-    const int changed = db.exec(QStringLiteral("update SYS500E set S500E_003=? where S500E_001=?"),
-                                {Commfun::GetServerDate(db), userId});
+    // Only this computer's row: a row another computer wrote after ours was
+    // purged is that computer's session, not ours to keep alive.
+    const int changed = db.exec(QStringLiteral("update SYS500E set S500E_003=? where S500E_001=? and S500E_005=?"),
+                                {Commfun::GetServerDate(db), userId, host.computerName.left(30)});
     if (changed > 0)
         return false;
     insertSessionRow(db, userId, host);
@@ -132,6 +175,12 @@ SessionKeeper::SessionKeeper(QObject *parent)
     : QObject(parent)
 {
     connect(&m_timer, &QTimer::timeout, this, &SessionKeeper::tick);
+}
+
+int SessionKeeper::intervalFor(int onlineSeconds)
+{
+    // A third of the limit: two refreshes may fail before the row is purged.
+    return qBound(1000, onlineSeconds * 1000 / 3, kDefaultIntervalMs);
 }
 
 void SessionKeeper::start(Connection *db, int userId, const SessionHost &host, int intervalMs)
@@ -164,6 +213,35 @@ SessionKeeper &SessionKeeper::instance()
 {
     static SessionKeeper keeper;
     return keeper;
+}
+
+std::optional<LoginProblem> changePassword(Connection &db, int userId, const QString &oldPassword,
+                                           const QString &newPassword, const QString &confirmation)
+{
+    const QVariantList row = db.row(QStringLiteral("select S500A_002, S500A_003 from SYS500A where S500A_001=?"), {userId});
+    const QString stored = row.value(1).toString();
+    if (row.isEmpty() || !PasswordHash::verify(stored, oldPassword))
+        return LoginProblem{QStringLiteral("Edit2"), QStringLiteral("UMS10000036")};
+    if (newPassword.trimmed().isEmpty())
+        return LoginProblem{QStringLiteral("Edit3"), QStringLiteral("UMS10000022")};
+    if (newPassword != confirmation)
+        return LoginProblem{QStringLiteral("Edit4"), QStringLiteral("UMS10000023")};
+    const QString hash = PasswordHash::hash(newPassword);
+    if (hash.isEmpty())
+        throw DbError(QStringLiteral("Password hashing failed"), QString(), {});
+    Transaction t(db);
+    // Only the hash that was checked is replaced.
+    if (db.exec(QStringLiteral("update SYS500A set S500A_003=? where S500A_001=? and S500A_003=?"),
+                {hash, userId, stored})
+        != 1)
+        return LoginProblem{QStringLiteral("Edit2"), QStringLiteral("SYS60001008")};
+    const QString userName = row.value(0).toString();
+    WriteOperationLog(db, userId, LogAction::PasswordChanged, userName);
+    t.commit();
+    // The box stays as the user left it; the next login remembers the new one.
+    if (Commfun::ReadReg(QStringLiteral("UserName"), QString()).toString() == userName)
+        Commfun::WriteReg(QStringLiteral("PassWord"), QString());
+    return std::nullopt;
 }
 
 RememberedLogin readRememberedLogin()
@@ -220,10 +298,23 @@ void readCurrency(Connection &db)
 std::optional<LoginProblem> startSession(Connection &db, const LoginUser &user, const QString &companyName,
                                          const QString &password, bool savePassword, const SessionHost &host)
 {
-    const bool unclean = readRememberedLogin().lastExitUnclean;
-    if (auto refused = openSession(db, user.id, unclean, host))
-        return refused;
     Session &s = session();
+    SessionKeeper &keeper = SessionKeeper::instance();
+    // The session this program holds (a login from the control panel).
+    const int previous = keeper.isActive() ? keeper.userId() : 0;
+    const QString previousName = s.AUserName;
+    // "LoginOut" tells how the last run on this computer ended; once this
+    // program has had a session it no longer speaks of a stale row.
+    static bool hadSession = false;
+    const bool unclean = !hadSession && readRememberedLogin().lastExitUnclean;
+    const int online = sessionOnlineSeconds(s.ASystemPath);
+    if (previous != user.id) {
+        if (auto refused = openSession(db, user.id, unclean, host, online))
+            return refused;
+        if (previous > 0)
+            endSession(db, previous, previousName);
+    }
+    hadSession = true;
     s.AUserID = user.id;
     s.AUserName = user.name;
     s.ASuper = user.super;
@@ -232,7 +323,7 @@ std::optional<LoginProblem> startSession(Connection &db, const LoginUser &user, 
     writeRememberedLogin(companyName, user.name, password, savePassword);
     applyLoginSettings(db);
     WriteOperationLog(db, user.id, LogAction::LogIn, user.name);
-    SessionKeeper::instance().start(&db, user.id, host);
+    keeper.start(&db, user.id, host, SessionKeeper::intervalFor(online));
     return std::nullopt;
 }
 

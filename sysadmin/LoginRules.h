@@ -5,6 +5,7 @@
 #pragma once
 
 #include "corekit/base/Connection.h"
+#include "corekit/base/HomeFolder.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -55,16 +56,32 @@ struct SessionHost
 };
 SessionHost localHost();
 
-// Steps 5 to 7: with `lastExitUnclean` (registry "LoginOut" was "N") the
-// user's old rows go first; a row still there refuses the login with
-// "UMS10000401" on "cbUser"; otherwise the row is written with the server's
-// time. Nothing is written when refused.
+// Steps 5 to 7. Stale rows of the user go first: the row of this computer
+// (S500E_005) when `lastExitUnclean` (registry "LoginOut" was "N" when this
+// program started: its last run here did not end through the program), and
+// on any computer a row not refreshed for `onlineSeconds` (the controller
+// purges it anyway). A row still there is a session live elsewhere: the
+// login is refused with "UMS10000401" on "cbUser" and nothing is written.
+// Otherwise the row is written with the server's time.
 std::optional<LoginProblem> openSession(Connection &db, int userId, bool lastExitUnclean,
-                                        const SessionHost &host);
+                                        const SessionHost &host, int onlineSeconds = kDefaultOnlineSeconds);
 // Removes the user's row (exit, change of operator).
 void closeSession(Connection &db, int userId);
-// Sets S500E_003 to the server's time; writes the row again when the
-// controller purged it meanwhile. True when the row had to be written again.
+// The end of a session: the log-out in the operation log, then the row.
+void endSession(Connection &db, int userId, const QString &userName);
+// Ends the session this program holds on `db`, if any: its log-out and
+// row go, the refresh stops and "LoginOut" becomes "Y" (the session ended
+// through the program). A failed write is only logged: the program is on
+// its way out or to another session.
+void endHeldSession(Connection &db);
+// The login names of the other users live on the account set (a session row
+// refreshed within `onlineSeconds`), for work that needs the set alone
+// (restore, compaction). Users without a SYS500A row show their id.
+QStringList otherLiveUsers(Connection &db, int userId, int onlineSeconds = kDefaultOnlineSeconds);
+// Sets S500E_003 of this computer's row to the server's time; writes the row
+// again when the controller purged it meanwhile (throws DbError when another
+// computer's session of the user holds the key by then). True when the row
+// had to be written again.
 bool refreshSession(Connection &db, int userId, const SessionHost &host);
 
 // Keeps the session row of the logged-in user fresh on a timer, so the
@@ -78,6 +95,8 @@ public:
 
     explicit SessionKeeper(QObject *parent = nullptr);
     void start(Connection *db, int userId, const SessionHost &host, int intervalMs = kDefaultIntervalMs);
+    // The interval that keeps a row well within the controller's limit.
+    static int intervalFor(int onlineSeconds);
     void stop();
     bool isActive() const { return m_timer.isActive(); }
     int userId() const { return m_userId; }
@@ -93,6 +112,18 @@ private:
     int m_userId = 0;
     SessionHost m_host;
 };
+
+// The change of password of user `userId`, in this order: the old password
+// must match the stored hash ("UMS10000036" on "Edit2"); the new one must
+// not be empty or blanks ("UMS10000022" on "Edit3"); it and its
+// confirmation must be equal ("UMS10000023" on "Edit4"). Then, in one
+// transaction, the new hash replaces the one checked ("SYS60001008" on
+// "Edit2" when the row was changed or deleted meanwhile) and the change is
+// written to the operation log; a remembered login password of this user
+// is forgotten, so the next login does not offer the old one. Nothing is
+// written when refused; throws DbError when a write fails.
+std::optional<LoginProblem> changePassword(Connection &db, int userId, const QString &oldPassword,
+                                           const QString &newPassword, const QString &confirmation);
 
 // The login values remembered under the registry key.
 struct RememberedLogin
@@ -111,7 +142,10 @@ void writeRememberedLogin(const QString &companyName, const QString &userName, c
 
 // Steps 4 to 10 after the checks passed: session globals, session row,
 // currency, registry values, session settings. Returns the refusal of
-// openSession; on success the session is ready.
+// openSession; on success the session is ready. "LoginOut" counts only for
+// the first session of the program. A login while this program holds a
+// session (from the control panel) keeps the row when it is the same user,
+// and otherwise ends the previous user's session once the new one is open.
 std::optional<LoginProblem> startSession(Connection &db, const LoginUser &user, const QString &companyName,
                                          const QString &password, bool savePassword,
                                          const SessionHost &host = localHost());

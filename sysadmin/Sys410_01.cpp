@@ -56,6 +56,9 @@ bool TSys410_01Form::bbtnOkClick()
         Commfun::ShowMsg(QStringLiteral("UMS10000113"));
         return false;
     }
+    // Nobody else may work on the data being replaced.
+    if (!admin::aloneOnAccountSet(SYSDM()->ADOC))
+        return false;
     WaitCursor wait;
     if (!Commfun::CloseVeTSC()) {
         Commfun::ShowMsg(QStringLiteral("SYS40001007"));

@@ -5,6 +5,7 @@
 #include "corekit/base/DbError.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/Session.h"
 #include "corekit/data/Sysdata.h"
 
 #include <QtWidgets/QCheckBox>
@@ -92,6 +93,8 @@ void TSys500_02Form::OpenData(int userId)
     // super-user flag: his rights are given on purpose afterwards.
     cbActive->setChecked(m_userId == 0 || user.active);
     cbSuper->setChecked(m_userId != 0 && user.super);
+    // Only a super user gives or takes the flag.
+    cbSuper->setEnabled(ck::session().ASuper);
     edtName->setFocus();
 }
 
@@ -106,7 +109,7 @@ void TSys500_02Form::bbtnOkClick()
     in.active = cbActive->isChecked();
     in.super = cbSuper->isChecked();
     try {
-        const QList<ck::UserProblem> problems = ck::checkUser(db, m_userId, in);
+        const QList<ck::UserProblem> problems = ck::checkUser(db, m_userId, in, ck::session().ASuper);
         if (!problems.isEmpty()) {
             Commfun::ShowMsg(problems.first().textId, 0);
             const QString field = problems.first().field;

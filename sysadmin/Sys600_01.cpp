@@ -1,7 +1,6 @@
 #include "sysadmin/Sys600_01.h"
 
 #include "corekit/base/DbError.h"
-#include "corekit/base/PasswordHash.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
@@ -19,25 +18,6 @@
 VE_REGISTER_FORM(TSys600_01Form);
 
 using Commfun::GetDBString;
-
-namespace ck {
-
-std::optional<LoginProblem> changePassword(Connection &db, int userId, const QString &oldPassword,
-                                           const QString &newPassword, const QString &confirmation)
-{
-    const QString stored = db.value(QStringLiteral("select S500A_003 from SYS500A where S500A_001=?"), {userId}).toString();
-    if (!PasswordHash::verify(stored, oldPassword))
-        return LoginProblem{QStringLiteral("Edit2"), QStringLiteral("UMS10000036")};
-    if (newPassword != confirmation)
-        return LoginProblem{QStringLiteral("Edit4"), QStringLiteral("UMS10000023")};
-    const QString hash = PasswordHash::hash(newPassword);
-    if (hash.isEmpty())
-        throw DbError(QStringLiteral("Password hashing failed"), QString(), {});
-    db.exec(QStringLiteral("update SYS500A set S500A_003=? where S500A_001=?"), {hash, userId});
-    return std::nullopt;
-}
-
-} // namespace ck
 
 TSys600_01Form::TSys600_01Form(QWidget *parent)
     : QDialog(parent)
@@ -83,7 +63,8 @@ void TSys600_01Form::bbtnOkClick()
         if (auto problem = ck::changePassword(ck::SYSDM()->ADOC, ck::session().AUserID, Edit2->text(),
                                               Edit3->text(), Edit4->text())) {
             Commfun::ShowMsg(problem->textId, 0);
-            (problem->field == QLatin1String("Edit2") ? Edit2 : Edit4)->setFocus();
+            const QString &field = problem->field;
+            (field == QLatin1String("Edit2") ? Edit2 : field == QLatin1String("Edit3") ? Edit3 : Edit4)->setFocus();
             return;
         }
     } catch (const ck::DbError &e) {

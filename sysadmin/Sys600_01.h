@@ -1,4 +1,4 @@
-// Change of password of the logged-in user.
+// Change of password of the logged-in user (the rule is ck::changePassword).
 #pragma once
 
 #include "sysadmin/LoginRules.h"
@@ -9,17 +9,6 @@
 
 class QLineEdit;
 class QPushButton;
-
-namespace ck {
-
-// The rule of the OK button: the old password must match the stored hash
-// ("UMS10000036" on "Edit2"), the new one and its confirmation must be equal
-// ("UMS10000023" on "Edit4"); then the new password's hash is stored.
-// Nothing is written when refused.
-std::optional<LoginProblem> changePassword(Connection &db, int userId, const QString &oldPassword,
-                                           const QString &newPassword, const QString &confirmation);
-
-} // namespace ck
 
 class TSys600_01Form : public QDialog
 {

@@ -7,6 +7,7 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
+#include "corekit/core/SessionSettings.h"
 #include "corekit/data/AutoCode.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/DataSetModel.h"
@@ -16,6 +17,7 @@
 #include "corekit/report/Report.h"
 #include "corekit/report/ReportCommfun.h"
 #include "corekit/report/ReportPreview.h"
+#include "corekit/ui/BaseFormsInput.h"
 #include "sysadmin/AdminForms.h"
 #include "sysadmin/Sys900_02.h"
 
@@ -494,6 +496,10 @@ bool TSys900_01Form::bbtnOkClick()
     if (language > 0)
         Commfun::WriteReg(QStringLiteral("LanguageID"), language, Commfun::RegInteger);
     applySavedParameters(p, Commfun::ReadReg(QStringLiteral("LanguageID"), 0, Commfun::RegInteger).toInt(), session());
+    SessionFormats::instance().announce();
+    // The key-field style changes at once, on the windows already open too.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        applyKeyFieldStyle(w);
     Commfun::ShowMsg(QStringLiteral("UMS10000051"));
     return true;
 }
@@ -549,7 +555,7 @@ void TSys900_01Form::loadJobs()
         dbgJobs->setItem(row, 1, new QTableWidgetItem(cur->value(2).toString()));
         dbgJobs->setItem(row, 2, new QTableWidgetItem(cur->value(3).toString()));
         const QDateTime last = cur->value(4).toDateTime();
-        dbgJobs->setItem(row, 3, new QTableWidgetItem(last.isValid() ? last.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+        dbgJobs->setItem(row, 3, new QTableWidgetItem(last.isValid() ? last.toString(displayDateTimePattern())
                                                                       : QString()));
         dbgJobs->setItem(row, 4, new QTableWidgetItem(cur->value(5).toString()));
     }

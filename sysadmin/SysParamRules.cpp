@@ -2,6 +2,7 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/core/Format.h"
+#include "corekit/core/ParamDefaults.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 
@@ -40,35 +41,46 @@ const QString kSeparators = QStringLiteral("-/.");
 
 SystemParameters loadSystemParameters(Connection &db)
 {
+    // Unset keys read as their defaults; a value that is not usable falls
+    // back to the default too.
     const auto get = [&](const char *key) { return Commfun::GetSysParams(db, QString::fromLatin1(key)); };
+    const auto index = [&](const char *key, int count) {
+        return indexParam(get(key), count, sysParamDefault(QLatin1String(key)).toInt());
+    };
+    const auto number = [&](const char *key) {
+        bool ok = false;
+        const int v = get(key).trimmed().toInt(&ok);
+        return ok ? v : sysParamDefault(QLatin1String(key)).toInt();
+    };
+    const auto flag = [&](const char *key) {
+        return flagParam(get(key), sysParamDefault(QLatin1String(key)) == QLatin1String("Y"));
+    };
     SystemParameters p;
-    p.separator = indexParam(get("SYS0001"), 3, 0);
-    p.dateFormat = indexParam(get("SYS0002"), 12, 0);
-    p.qtyFormat = indexParam(get("SYS0003"), 6, 2);
-    p.priceFormat = indexParam(get("SYS0004"), 6, 2);
-    p.amountFormat = indexParam(get("SYS0005"), 6, 2);
-    p.rateFormat = indexParam(get("SYS0006"), 6, 2);
-    p.negativeStyle = indexParam(get("SYS0007"), 2, 0);
-    bool ok = false;
-    int v = get("SYS0008").trimmed().toInt(&ok);
-    p.negativeColor = ok ? v : 255;
+    p.separator = index("SYS0001", 3);
+    p.dateFormat = index("SYS0002", 12);
+    p.qtyFormat = index("SYS0003", 6);
+    p.priceFormat = index("SYS0004", 6);
+    p.amountFormat = index("SYS0005", 6);
+    p.rateFormat = index("SYS0006", 6);
+    p.negativeStyle = index("SYS0007", 2);
+    p.negativeColor = number("SYS0008");
     const QString style = get("SYS0009");
     p.keyBold = style.mid(0, 1) == QLatin1String("1");
     p.keyItalic = style.mid(1, 1) == QLatin1String("1");
     p.keyUnderline = style.mid(2, 1) == QLatin1String("1");
-    v = get("SYS0010").trimmed().toInt(&ok);
-    p.keyColor = ok ? v : 16711680;
-    v = get("SYS0011").trimmed().toInt(&ok);
-    p.alertInterval = ok && v >= 1 && v <= 86400 ? v : 60;
-    p.alertTip = flagParam(get("SYS0012"), true);
+    p.keyColor = number("SYS0010");
+    p.alertInterval = number("SYS0011");
+    if (p.alertInterval < 1 || p.alertInterval > 86400)
+        p.alertInterval = sysParamDefault(QStringLiteral("SYS0011")).toInt();
+    p.alertTip = flag("SYS0012");
     p.proxyAddress = get("SYS0013").trimmed();
     p.proxyPort = get("SYS0014").trimmed();
     p.upgradeUrl = get("SYS0015").trimmed();
-    p.autoBackup = flagParam(get("SYS0016"), true);
+    p.autoBackup = flag("SYS0016");
     p.backupFolder = get("SYS0017").trimmed();
     if (p.backupFolder.isEmpty())
         p.backupFolder = session().ASystemPath + QStringLiteral("Data/");
-    p.checkUpdate = flagParam(get("SYS0018"), true);
+    p.checkUpdate = flag("SYS0018");
     return p;
 }
 

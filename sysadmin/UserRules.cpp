@@ -15,6 +15,8 @@ const QString kNoUser = QStringLiteral("UMS10000002");
 const QString kNameEmpty = QStringLiteral("UMS10000021");
 const QString kPasswordEmpty = QStringLiteral("UMS10000022");
 const QString kLoggedIn = QStringLiteral("UMS10000034");
+const QString kSuperUser = QStringLiteral("UMS10000035");
+const QString kSuperOnly = QStringLiteral("SYS50003003");
 const QString kTooLong = QStringLiteral("CKA00001004");
 const QString kLastSuper = QStringLiteral("SYS50003001");
 const QString kNameUsed = QStringLiteral("SYS50003002");
@@ -51,7 +53,7 @@ UserRecord loadUser(Connection &db, int userId)
     return r;
 }
 
-QList<UserProblem> checkUser(Connection &db, int userId, const UserInput &in)
+QList<UserProblem> checkUser(Connection &db, int userId, const UserInput &in, bool editorIsSuper)
 {
     QList<UserProblem> out;
     const QString name = in.name.trimmed();
@@ -63,6 +65,14 @@ QList<UserProblem> checkUser(Connection &db, int userId, const UserInput &in)
         out << UserProblem{QStringLiteral("name"), kNameUsed};
     if ((userId == 0 || !in.password.isEmpty()) && in.password.trimmed().isEmpty())
         out << UserProblem{QStringLiteral("password"), kPasswordEmpty};
+    if (!editorIsSuper) {
+        const bool wasSuper = userId != 0
+            && db.exists(QStringLiteral("SELECT 1 FROM SYS500A WHERE S500A_001 = ? AND S500A_006 <> 0"), {userId});
+        if (in.super != wasSuper) {
+            out << UserProblem{QStringLiteral("super"), kSuperOnly};
+            return out;
+        }
+    }
     if (userId != 0 && (!in.super || !in.active)
         && db.exists(QStringLiteral("SELECT 1 FROM SYS500A WHERE S500A_001 = ? AND S500A_006 <> 0 AND S500A_005 <> 0"), {userId})
         && !otherActiveSuper(db, userId))
@@ -111,8 +121,8 @@ QString userDeleteRefusal(Connection &db, int userId, int currentUserId)
         return kNoUser;
     if (userId == currentUserId || db.exists(QStringLiteral("SELECT 1 FROM SYS500E WHERE S500E_001 = ?"), {userId}))
         return kLoggedIn;
-    if (db.exists(QStringLiteral("SELECT 1 FROM SYS500A WHERE S500A_001 = ? AND S500A_006 <> 0"), {userId}) && !otherActiveSuper(db, userId))
-        return kLastSuper;
+    if (db.exists(QStringLiteral("SELECT 1 FROM SYS500A WHERE S500A_001 = ? AND S500A_006 <> 0"), {userId}))
+        return kSuperUser;
     return QString();
 }
 

@@ -43,9 +43,10 @@ UserRecord loadUser(Connection &db, int userId);
 
 // The checks of the dialog for user `userId` (0 new), in field order: name
 // empty or too long, name used by another user, password empty (new user)
-// or only blanks, and taking the super-user flag or the active flag from
-// the last active super user.
-QList<UserProblem> checkUser(Connection &db, int userId, const UserInput &input);
+// or only blanks, the super-user flag set or cleared by `editorIsSuper`
+// false ("SYS50003003": only a super user gives or takes it), and taking
+// the super-user flag or the active flag from the last active super user.
+QList<UserProblem> checkUser(Connection &db, int userId, const UserInput &input, bool editorIsSuper);
 
 // Saves the user in one transaction: a new user (userId 0) also gets a
 // rights row for every program and a scope row for every object, all off.
@@ -54,7 +55,8 @@ int saveUser(Connection &db, int userId, const UserInput &input);
 
 // Why user `userId` cannot be deleted by `currentUserId`: "UMS10000002" no
 // such user, "UMS10000034" logged in (a session row, or the current user),
-// "SYS50003001" the last active super user; empty when it can.
+// "UMS10000035" a super user (the flag is taken away first); empty when it
+// can.
 QString userDeleteRefusal(Connection &db, int userId, int currentUserId);
 
 // Deletes the user with its rights, scopes, alert recipients and operation

@@ -112,7 +112,8 @@ TEST(SmtpTransport, RefusedRecipientAndFailedServerAreTold)
     CurlMailTransport transport(settingsFor(server));
     MailResult r = transport.send(sample(MailCharset::Big5, QStringLiteral("nobody@example.com")));
     EXPECT_EQ(r.status, MailResult::Refused);
-    EXPECT_FALSE(r.error.isEmpty());
+    // Logged in the server's own words, not libcurl's summary.
+    EXPECT_EQ(r.error, QStringLiteral("550 5.1.1 No such user"));
     // The next mail on the same server goes through.
     r = transport.send(sample(MailCharset::Big5));
     EXPECT_EQ(r.status, MailResult::Sent);

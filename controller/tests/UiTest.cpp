@@ -1,5 +1,6 @@
 // The windows: settings dialog checks, stop question, and the quit request
 // of the main program over the local channel.
+#include "controller/SessionGrid.h"
 #include "controller/TscChannel.h"
 #include "controller/TscData.h"
 #include "controller/TscMain.h"
@@ -16,7 +17,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtCore/QMimeData>
+#include <QtGui/QDropEvent>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
@@ -107,14 +113,74 @@ TEST_F(ControllerUiTest, SettingsDialogRefusesBadValuesAndWritesNothing)
     EXPECT_EQ(saved.time, 30);
     EXPECT_EQ(saved.pass, QStringLiteral("secret"));
     EXPECT_TRUE(Secrets::isEncrypted(IniFile(ini).readString(QStringLiteral("EMAIL"), QStringLiteral("PASS"))));
+    // It holds the mail password: nobody else may read it.
+    EXPECT_EQ(QFile::permissions(ini) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                         | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(ini) & QFileDevice::ReadOwner);
+}
+
+TEST_F(ControllerUiTest, SessionGridGroupsByADroppedColumnAndSaysWhenEmpty)
+{
+    TTscMainForm form(data, nullptr);
+    form.Timer1->stop();
+    SessionGrid &grid = *form.dbgSys500E;
+    grid.resize(600, 300);
+    // Empty: the grid says what to do at its top left.
+    const auto inkAtTop = [&] {
+        const QImage image = grid.view()->viewport()->grab().toImage();
+        const QRgb background = image.pixel(image.width() - 1, 2);
+        int ink = 0;
+        for (int y = 0; y < qMin(20, image.height()); ++y)
+            for (int x = 0; x < image.width() / 2; ++x)
+                ink += image.pixel(x, y) != background;
+        return ink;
+    };
+    EXPECT_GT(inkAtTop(), 0);
+    EXPECT_FALSE(grid.groupPanel()->findChildren<QLabel *>().isEmpty());
+
+    const QDateTime t(QDate(2024, 5, 2), QTime(8, 0));
+    form.sessions().merge(1, QStringLiteral("Books"), {{1, QStringLiteral("ann"), t, t, QStringLiteral("10.0.0.1"), QStringLiteral("pc1"), 0},
+                                                       {2, QStringLiteral("bob"), t, t, QStringLiteral("10.0.0.2"), QStringLiteral("pc2"), 0}});
+    form.sessions().merge(2, QStringLiteral("Shop"), {{1, QStringLiteral("ann"), t, t, QStringLiteral("10.0.0.1"), QStringLiteral("pc1"), 1}});
+    QAbstractItemModel *shown = grid.view()->model();
+    EXPECT_EQ(shown->rowCount(), 3);
+
+    // A header dropped on the group panel groups by that column.
+    QMimeData mime;
+    mime.setData(SessionGrid::columnMimeType(), QByteArray::number(SessionList::ColDatabase));
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(grid.eventFilter(grid.groupPanel(), &drop));
+    EXPECT_EQ(grid.groupColumns(), QList<int>{SessionList::ColDatabase});
+    ASSERT_EQ(shown->rowCount(), 2);
+    QStringList groups;
+    for (int r = 0; r < 2; ++r)
+        groups << shown->index(r, 0).data().toString();
+    groups.sort();
+    EXPECT_TRUE(groups.at(0).endsWith(QLatin1String("Books (2)"))) << groups.at(0).toStdString();
+    EXPECT_TRUE(groups.at(1).endsWith(QLatin1String("Shop (1)"))) << groups.at(1).toStdString();
+    // A group row is no session; a row within a group is.
+    const QModelIndex books = shown->index(shown->index(0, 0).data().toString().endsWith(QLatin1String("(2)")) ? 0 : 1, 0);
+    grid.view()->setCurrentIndex(books);
+    EXPECT_EQ(grid.currentEntry(), -1);
+    grid.view()->setCurrentIndex(shown->index(1, 0, books));
+    ASSERT_GE(grid.currentEntry(), 0);
+    EXPECT_EQ(form.sessions().entries().at(grid.currentEntry()).database, "Books");
+    // The grouped column's button on the panel takes the grouping away.
+    const QList<QToolButton *> buttons = grid.groupPanel()->findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 1);
+    buttons.first()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid.groupColumns().isEmpty());
+    EXPECT_EQ(shown->rowCount(), 3);
 }
 
 TEST_F(ControllerUiTest, StopAsksAndQuitRequestEndsTheController)
 {
     qputenv("VEERP_TSC_CHANNEL", QByteArray("VeTsc-test-") + QByteArray::number(QCoreApplication::applicationPid()));
-    TscChannel channel;
+    TscChannel channel(QDir::currentPath());
     ASSERT_TRUE(channel.listen());
-    TscChannel second;
+    TscChannel second(QDir::currentPath());
     EXPECT_FALSE(second.listen());      // single instance
 
     TTscMainForm form(data, &channel);
@@ -144,7 +210,7 @@ TEST_F(ControllerUiTest, StopAsksAndQuitRequestEndsTheController)
     bool finished = false;
     QObject::connect(&form, &TTscMainForm::finished, [&] { finished = true; });
     std::atomic<int> asked{-1};
-    QThread *client = QThread::create([&] { asked = TscChannel::ask("QUIT", 5000) ? 1 : 0; });
+    QThread *client = QThread::create([&] { asked = TscChannel::ask(channel.name(), "QUIT", 5000) ? 1 : 0; });
     client->start();
     while (!client->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -3,6 +3,7 @@
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/base/Dialect.h"
+#include "corekit/base/Money.h"
 #include "corekit/base/PasswordHash.h"
 #include "corekit/base/Secrets.h"
 #include "corekit/base/TextStore.h"
@@ -115,6 +116,50 @@ void removeStaleTemporaries(const QString &folder)
     }
 }
 
+// A PostgreSQL database being created carries this comment, followed by the
+// server's time (seconds since the epoch) when it was made, until its set is
+// complete. A process killed meanwhile leaves it behind, unlisted.
+const QString kCreatingMark = QStringLiteral("veerp:creating:");
+// How long a marked database without connections is left to the process
+// that is making it (the moment between CREATE DATABASE and its first
+// connection).
+constexpr qint64 kCreatingGraceSeconds = 60;
+
+qint64 serverEpoch(Connection &server)
+{
+    return server.value(QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM now()) AS BIGINT)")).toLongLong();
+}
+
+// Drops the databases that a killed creation left: marked, older than the
+// grace time, nobody connected, and not listed in the catalogue. A database
+// that cannot be dropped (someone connected meanwhile) stays for next time.
+void removeAbandonedDatabases(Connection &server, Connection &catalogue)
+{
+    const qint64 now = serverEpoch(server);
+    const auto cursor = server.select(QStringLiteral(
+        "SELECT d.datname, s.description FROM pg_database d "
+        "JOIN pg_shdescription s ON s.objoid = d.oid AND s.classoid = 'pg_database'::regclass "
+        "WHERE s.description LIKE ?"), {QVariant(kCreatingMark + QLatin1Char('%'))});
+    QStringList abandoned;
+    while (cursor->next()) {
+        const QString name = cursor->value(0).toString();
+        bool ok = false;
+        const qint64 made = cursor->value(1).toString().mid(kCreatingMark.size()).toLongLong(&ok);
+        if (ok && now - made >= kCreatingGraceSeconds && isDatabaseName(name))
+            abandoned << name;
+    }
+    for (const QString &name : std::as_const(abandoned)) {
+        if (server.exists(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE datname = ?"), {name})
+            || catalogue.exists(QStringLiteral("SELECT 1 FROM VeDatabase WHERE FType = 1 AND lower(FPath) = ?"), {name}))
+            continue;
+        try {
+            // The name is one pg_database lists and isDatabaseName() accepted.
+            server.exec(QStringLiteral("DROP DATABASE ") + name);
+        } catch (const DbError &) {
+        }
+    }
+}
+
 // Renames without replacing an existing file. False with errno EEXIST when
 // the target exists.
 bool renameNoReplace(const QString &from, const QString &to)
@@ -132,17 +177,6 @@ bool renameNoReplace(const QString &from, const QString &to)
     return true;
 }
 
-double roundTo(double value, const SchemaColumn *column)
-{
-    const int scale = !column ? -1
-                      : column->type == ColumnType::Decimal ? column->scale
-                      : column->type == ColumnType::Amount  ? 4
-                                                            : -1;
-    if (scale < 0)
-        return value;
-    const double f = std::pow(10.0, scale);
-    return std::round(value * f) / f;
-}
 
 struct TemplateTable
 {
@@ -304,11 +338,15 @@ void Creation::createDatabase()
     } else {
         Connection server;
         openServer(server, m_in);
+        removeAbandonedDatabases(server, m_catalogue);
         // The name passed isDatabaseName(): letters, digits and '_' only.
         // CREATE DATABASE cannot run inside a transaction, so a failure later
-        // on drops the database again (cleanUp).
+        // on drops the database again (cleanUp), and a killed process leaves
+        // the mark that lets the next creation remove it.
         server.exec(QStringLiteral("CREATE DATABASE ") + m_databaseName + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
         m_databaseCreated = true;
+        server.exec(QStringLiteral("COMMENT ON DATABASE %1 IS '%2%3'")
+                        .arg(m_databaseName, kCreatingMark, QString::number(serverEpoch(server))));
         server.close();
         m_db.open(DbKind::Server, m_in.host.trimmed(), m_databaseName, m_in.user.trimmed(), m_in.password);
     }
@@ -374,7 +412,8 @@ void Creation::copyTemplates()
                 r[key2] = text(r.at(key2).toString(), 2);
             if (currencies) {
                 if (r.at(rateCol).isValid())
-                    r[rateCol] = roundTo(r.at(rateCol).toDouble() / baseRate, t.column(QStringLiteral("G100_005")));
+                    r[rateCol] = roundToPlaces(r.at(rateCol).toDouble() / baseRate,
+                                               t.column(QStringLiteral("G100_005"))->decimalPlaces());
                 if (baseCol >= 0)
                     r[baseCol] = r.at(codeCol).toString() == m_in.currencyCode.trimmed() ? 1 : 0;
             }
@@ -605,6 +644,11 @@ CreatedAccountSet Creation::run()
         // The set's own history starts with its creation.
         if (has(model, QStringLiteral("SYS300")) && has(model, QStringLiteral("SYS500D")))
             WriteOperationLog(m_db, m_adminId, LogAction::AccountSetCreated, m_in.name);
+        // The mark goes with the data, in one commit: a database that is
+        // whole is never taken for a leftover (only a kill between this
+        // commit and the catalogue row leaves it unlisted, and then unmarked).
+        if (m_in.kind == DbKind::Server)
+            m_db.exec(QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(m_databaseName));
         t.commit();
 
         stage(CreateStage::Catalogue);

@@ -206,6 +206,9 @@ struct IniFile::Private
         for (const QString &line : std::as_const(lines))
             bytes += line.toUtf8() + nl;
         file.write(bytes);
+        // Settings files may hold secrets (VeTSC.ini's SMTP password): the
+        // user's alone, like the account-set files.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (!file.commit()) {
             lastError = file.errorString();
             return false;

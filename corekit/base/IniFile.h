@@ -20,7 +20,7 @@
 //   the old one, so a crash never leaves a half-written file. Reads see
 //   changes other processes made to the file since the last read.
 // - A missing file reads as empty; the first write creates it (and its
-//   folder).
+//   folder). A written file is readable and writable by its owner only.
 #pragma once
 
 #include <QtCore/QDateTime>

@@ -32,6 +32,12 @@ WaitCursor::~WaitCursor()
         QGuiApplication::restoreOverrideCursor();
 }
 
+SessionFormats &SessionFormats::instance()
+{
+    static SessionFormats formats;
+    return formats;
+}
+
 AppHint &AppHint::instance()
 {
     static AppHint *hint = new AppHint;

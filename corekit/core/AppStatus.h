@@ -42,6 +42,23 @@ private:
     QString m_text;
 };
 
+// Tells open windows that the session's display formats changed (the
+// parameter form stored a new date format), so the status bar and the grids
+// show their dates again.
+class SessionFormats : public QObject
+{
+    Q_OBJECT
+public:
+    static SessionFormats &instance();
+    void announce() { Q_EMIT changed(); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    SessionFormats() = default;
+};
+
 // The run-time report text for `milliseconds`: the marker text "VEERP100058"
 // followed by the seconds with two decimals.
 QString runTimeText(qint64 milliseconds);

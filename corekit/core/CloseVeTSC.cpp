@@ -1,19 +1,18 @@
 #include "corekit/core/CloseVeTSC.h"
 
+#include "corekit/base/HomeFolder.h"
+#include "corekit/core/Session.h"
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtNetwork/QLocalSocket>
 
-#include <unistd.h>
 
 namespace ck {
 
 QString tscServerName()
 {
-    const QString custom = qEnvironmentVariable("VEERP_TSC_CHANNEL");
-    if (!custom.isEmpty())
-        return custom;
-    return QStringLiteral("VeTsc-%1").arg(::getuid());
+    return controllerChannelName(session().ASystemPath);
 }
 
 namespace {

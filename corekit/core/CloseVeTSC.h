@@ -1,9 +1,9 @@
 // Closing a running controller (VeTsc) before the account set is backed up,
 // restored or compacted.
 //
-// The controller is single-instance per desktop user: it listens on the
-// local socket named tscServerName() (the controller's TscChannel uses the
-// same name). One line each way: the client writes "QUIT\n"; the
+// The controller is single-instance per desktop user and home folder: it
+// listens on the local socket named tscServerName() (the controller's
+// TscChannel uses the same name). One line each way: the client writes "QUIT\n"; the
 // controller finishes its pass, answers "OK\n" and stops listening.
 #pragma once
 
@@ -12,7 +12,8 @@
 
 namespace ck {
 
-// "VeTsc-" + the user id, or the environment's VEERP_TSC_CHANNEL (tests).
+// The controller channel of the session's home folder (ASystemPath); see
+// controllerChannelName().
 QString tscServerName();
 
 inline constexpr char kTscQuitRequest[] = "QUIT\n";

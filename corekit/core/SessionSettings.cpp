@@ -1,5 +1,6 @@
 #include "corekit/core/SessionSettings.h"
 
+#include "corekit/core/ParamDefaults.h"
 #include "corekit/core/Session.h"
 
 #include <QtCore/QLocale>
@@ -57,14 +58,31 @@ QString shortDatePattern()
     return pattern.isEmpty() ? QLocale::system().dateFormat(QLocale::ShortFormat) : pattern;
 }
 
+QString displayDatePattern()
+{
+    const QString &pattern = session().AShortDate;
+    return pattern.isEmpty() ? QStringLiteral("yyyy-MM-dd") : pattern;
+}
+
+QString displayDateTimePattern()
+{
+    return displayDatePattern() + QStringLiteral(" HH:mm:ss");
+}
+
 SessionSettingsResult applySessionSettings(const ParamLookup &param)
 {
     return applySessionSettings(param, session());
 }
 
-SessionSettingsResult applySessionSettings(const ParamLookup &param, Session &s)
+SessionSettingsResult applySessionSettings(const ParamLookup &lookup, Session &s)
 {
     SessionSettingsResult result;
+    // A parameter never saved stands for the default its form shows.
+    const auto param = [&lookup](const QString &key) {
+        const QString v = lookup(key);
+        return v.trimmed().isEmpty() ? sysParamDefault(key) : v;
+    };
+    const auto defaultInt = [](const char *key) { return sysParamDefault(QLatin1String(key)).toInt(); };
 
     // 1. Key-field style: one character each for bold, italic, underline.
     const QString style = param(QStringLiteral("SYS0009"));
@@ -74,10 +92,10 @@ SessionSettingsResult applySessionSettings(const ParamLookup &param, Session &s)
             s.AKeyStyle |= 1 << i;
     }
 
-    // 2. Key-field colour, blue when unset.
-    int colour = 16711680;
+    // 2. Key-field colour.
+    int colour = 0;
     if (!toInt(param(QStringLiteral("SYS0010")), &colour))
-        colour = 16711680;
+        colour = defaultInt("SYS0010");
     s.AKeyColor = colour;
 
     // 3. The twelve date patterns.
@@ -90,9 +108,9 @@ SessionSettingsResult applySessionSettings(const ParamLookup &param, Session &s)
     int index = -1;
     if (toInt(param(QStringLiteral("SYS0002")), &index) && index >= 0 && index < 12) {
         const QString wanted = s.ADateFormat[size_t(index)];
-        if (wanted != previous) {
+        if (wanted != s.AShortDate) {
             s.AShortDate = wanted;
-            result.shortDateChanged = true;
+            result.shortDateChanged = wanted != previous;
         }
     }
 
@@ -104,7 +122,7 @@ SessionSettingsResult applySessionSettings(const ParamLookup &param, Session &s)
     const QString negative = param(QStringLiteral("SYS0007")).trimmed();
     if (negative == QLatin1String("0") || negative == QLatin1String("1")) {
         const bool brackets = negative == QLatin1String("1");
-        auto withNegative = [brackets](const char *positive) {
+        auto withNegative = [brackets](const char *positive) -> QString {
             const QString p = QLatin1String(positive);
             return brackets ? QString(p + QLatin1String(";(") + p + QLatin1Char(')'))
                             : QString(p + QLatin1String(";-") + p);
@@ -119,33 +137,31 @@ SessionSettingsResult applySessionSettings(const ParamLookup &param, Session &s)
         }
     }
 
+    // The chosen amount format of those lists; the default one otherwise.
+    int amountIndex = -1;
+    s.AAmountIndex = toInt(param(QStringLiteral("SYS0005")), &amountIndex) && amountIndex >= 0 && amountIndex < 6
+                         ? amountIndex
+                         : 2;
+
     // 7. Colour of negative numbers.
     int negaColour = 0;
     if (toInt(param(QStringLiteral("SYS0008")), &negaColour))
         s.ANegaColor = negaColour;
 
     // 9. Alert refresh interval in seconds.
-    int seconds = 60;
+    int seconds = 0;
     if (!toInt(param(QStringLiteral("SYS0011")), &seconds) || seconds <= 0)
-        seconds = 60;
+        seconds = defaultInt("SYS0011");
     result.alertIntervalSeconds = seconds;
 
     // 10. Finished task states: a bracketed list becomes a comma list.
     QString status = param(QStringLiteral("TAS0011"));
-    if (status.trimmed().isEmpty())
-        status = QStringLiteral("[3]");
     status.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
     s.AStatusNo = status;
 
     // 11. Date columns for totals and finished counts.
-    QString byTotal = param(QStringLiteral("TAS0012"));
-    if (byTotal.trimmed().isEmpty())
-        byTotal = QStringLiteral("0");
-    QString byFinish = param(QStringLiteral("TAS0013"));
-    if (byFinish.trimmed().isEmpty())
-        byFinish = QStringLiteral("5");
-    s.AByTotal = taskDateColumn(byTotal);
-    s.AByFinish = taskDateColumn(byFinish);
+    s.AByTotal = taskDateColumn(param(QStringLiteral("TAS0012")));
+    s.AByFinish = taskDateColumn(param(QStringLiteral("TAS0013")));
 
     return result;
 }

@@ -36,4 +36,10 @@ SessionSettingsResult applySessionSettings(const ParamLookup &param, Session &se
 // parameters set at login, the system locale's before.
 QString shortDatePattern();
 
+// How dates are shown where no format of their own is given (grids, the
+// status bar, the operation log, date boxes): the session's short date
+// after login, yyyy-MM-dd before. Date-times add the time of day.
+QString displayDatePattern();
+QString displayDateTimePattern();
+
 } // namespace ck

@@ -1,6 +1,7 @@
 #include "corekit/data/Commfun.h"
 
 #include "corekit/base/Dialect.h"
+#include "corekit/core/ParamDefaults.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/data/Sysdata.h"
@@ -219,7 +220,9 @@ QString GetSysParams(const QString &key)
 
 QString GetSysParams(ck::Connection &connection, const QString &key)
 {
-    return connection.value(QStringLiteral("select S000_002 from SYS000 where S000_001 = ?"), {key}).toString();
+    const QString stored =
+        connection.value(QStringLiteral("select S000_002 from SYS000 where S000_001 = ?"), {key}).toString();
+    return stored.isEmpty() ? ck::sysParamDefault(key) : stored;
 }
 
 void SetSysParams(const QString &key, const QString &value)

@@ -72,8 +72,9 @@ void GetChild(ck::Connection &connection, const QVariant &id, const QString &tab
               const QString &parentColumn, const QString &keyColumn, QVariantList &list);
 
 // System parameters of the account set (table SYS000: S000_001 key,
-// S000_002 value). Empty text when unset. SetSysParams updates the row of
-// the key or inserts one.
+// S000_002 value). A key without a value, or with an empty one, reads as
+// its default (ck::sysParamDefault), empty when it has none. SetSysParams
+// updates the row of the key or inserts one.
 QString GetSysParams(const QString &key);
 QString GetSysParams(ck::Connection &connection, const QString &key);
 void SetSysParams(const QString &key, const QString &value);

@@ -1,5 +1,7 @@
 #include "corekit/data/DataSetModel.h"
 
+#include "corekit/core/SessionSettings.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 
@@ -161,11 +163,11 @@ QString DataSetModel::plainText(const QVariant &value, const FieldDef &field)
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (field.type == FieldType::Date || dt.time() == QTime(0, 0))
-            return dt.toString(QStringLiteral("yyyy-MM-dd"));
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return dt.toString(displayDatePattern());
+        return dt.toString(displayDateTimePattern());
     }
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return value.toDate().toString(displayDatePattern());
     case QMetaType::Double:
         return QString::number(value.toDouble(), 'g', 15);
     case QMetaType::Bool:

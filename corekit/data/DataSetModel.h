@@ -54,8 +54,9 @@ public:
     void setFormatter(Formatter formatter);
     // Used by models without a formatter of their own.
     static void setDefaultFormatter(Formatter formatter);
-    // The plain text: date-times 'yyyy-MM-dd HH:mm:ss' (time left out at
-    // midnight), dates 'yyyy-MM-dd', numbers in C locale without grouping.
+    // The plain text: dates in the session's date pattern (displayDatePattern),
+    // date-times with the time of day (left out at midnight), numbers in C
+    // locale without grouping.
     static QString plainText(const QVariant &value, const FieldDef &field);
 
     // Cells are editable (unless the field is read-only or calculated).

@@ -55,6 +55,8 @@ void runMaintenanceJobs(Connection &db, QList<int> numbers, const QString &userN
             db.value(QStringLiteral("select S920_003 from SYS920 where S920_001=?"), {number}).toString();
         if (progress)
             progress(Commfun::GetDBString(QStringLiteral("SYS90001041"), 1) + name, 0, 0);
+        // A job's work and its stamp go in together or not at all.
+        Transaction t(db);
         const JobRunner runner = maintenanceJob(number);
         if (runner)
             runner(db, progress);
@@ -62,6 +64,7 @@ void runMaintenanceJobs(Connection &db, QList<int> numbers, const QString &userN
             throw DbError::fromTextId(QStringLiteral("SYS90001046"), {name});
         db.exec(QStringLiteral("update SYS920 set S920_002=0,S920_005=?,S920_006=? where S920_001=?"),
                 {Commfun::GetServerDate(db), userName, number});
+        t.commit();
     }
 }
 

@@ -45,7 +45,8 @@ private:
 
 // Runs the jobs `numbers` (ascending job number) and stamps each row of
 // SYS920: tick off, S920_005 the server time, S920_006 `userName`; each row
-// is stamped once its job has run. Job 1 needs its runner: without it the
+// is stamped once its job has run, in the job's transaction (a job that
+// fails leaves its data and its row as they were; jobs done before stay). Job 1 needs its runner: without it the
 // run stops with DbError "SYS90001046" before that row is stamped. Jobs
 // without work of their own are only stamped. `progress` receives the
 // line "SYS90001041" + data name before each job.

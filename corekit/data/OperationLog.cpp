@@ -37,6 +37,7 @@ constexpr ActionInfo kActions[] = {
     {LogAction::AlertSaved, "SYS910", "OPL00000015"},
     {LogAction::AlertDeleted, "SYS910", "OPL00000016"},
     {LogAction::LogCleared, "SYS300", "OPL00000017"},
+    {LogAction::PasswordChanged, "SYS600", "OPL00000018"},
 };
 
 const ActionInfo &info(LogAction action)

@@ -5,6 +5,7 @@
 //   account set created (SYS000), deleted    SYS100
 //   user created, changed, deleted;
 //   rights changed                           SYS500
+//   password changed                         SYS600
 //   backup, restore                          SYS400, SYS410
 //   modules installed or removed             SYS800
 //   system parameters saved, jobs run        SYS900
@@ -40,6 +41,7 @@ enum class LogAction {
     AlertSaved,
     AlertDeleted,
     LogCleared,
+    PasswordChanged,
 };
 
 // The program code of the row an action writes ("SYS400").

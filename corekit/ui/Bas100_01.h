@@ -34,8 +34,9 @@ using ReportPrinter = std::function<void(DataSet &data, const QString &program, 
                                          const ReportValueFn &values)>;
 void setReportPrinter(ReportPrinter printer);
 ReportPrinter reportPrinter();
-// Exports a grid (columns as shown) for `program`. Installed by the export layer.
-using GridExporter = std::function<void(BrowseGrid &grid, const QString &program)>;
+// Exports a grid (columns as shown) for `program`: a ck::BrowseGrid, or a
+// ck::TreeList in tree order with its levels. Installed by the export layer.
+using GridExporter = std::function<void(QWidget &grid, const QString &program)>;
 void setGridExporter(GridExporter exporter);
 GridExporter gridExporter();
 
@@ -66,7 +67,8 @@ public:
     virtual void ReportGetValue(const QString &name, QVariant &value);
 
     // Runs `action` with the hourglass: ck::Abort ends it quietly, a
-    // ck::DbError is shown. True when it ran to its end.
+    // ck::DbError or any other exception is shown (ck::showActionFailure).
+    // True when it ran to its end.
     bool runAction(const std::function<void()> &action);
 
     // Tells the caller (CreateFormInPackage) to query its data again.

@@ -67,11 +67,12 @@ QList<tas::ProjectMonthRow> installationsPerMonth(ck::Connection &db, InstallGro
 QList<std::pair<int, int>> installationChart(ck::Connection &db, int year)
 {
     QList<std::pair<int, int>> points;
+    // Every installation of the year, also those without a customer,
+    // product or responsible employee: the rows cannot show them all.
     for (const QVariantList &r :
          selectRows(db,
-                    QStringLiteral("select month(B.T510_027),count(B.T510_001) from TAS510 B %1 where B.T510_004=? "
-                                   "and year(B.T510_027)=? group by month(B.T510_027) order by month(B.T510_027)")
-                        .arg(tas::listedTaskJoins(true)),
+                    QStringLiteral("select month(B.T510_027),count(B.T510_001) from TAS510 B where B.T510_004=? "
+                                   "and year(B.T510_027)=? group by month(B.T510_027) order by month(B.T510_027)"),
                     {kInstallCategory, year}))
         points.append({r.at(0).toInt(), r.at(1).toInt()});
     return points;

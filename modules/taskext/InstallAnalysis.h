@@ -17,7 +17,8 @@ enum class InstallGrouping { Product = 0, ProductClass = 1, Customer = 2 };
 
 QList<tas::ProjectMonthRow> installationsPerMonth(ck::Connection &db, InstallGrouping grouping, int year);
 // Installations of the year per month, whatever the grouping: (month, count)
-// for the months that have any.
+// for the months that have any. Every task of the category counts here,
+// so a month may exceed the rows' footers.
 QList<std::pair<int, int>> installationChart(ck::Connection &db, int year);
 // The years of the tasks' actual starts (any category), with `current`.
 QList<int> installationYears(ck::Connection &db, int current);

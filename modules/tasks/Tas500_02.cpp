@@ -3,6 +3,7 @@
 #include "Tascomm.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>
@@ -12,6 +13,9 @@
 #include <QtWidgets/QSpinBox>
 
 using namespace tas;
+
+// The workbenches and other packages open the dialog by class name.
+VE_REGISTER_FORM(TTas500_02Form);
 
 TTas500_02Form::TTas500_02Form(QWidget *parent)
     : TaskDocumentDialog(QStringLiteral("TAS500"), QStringLiteral("TAS50002001"), parent)
@@ -33,16 +37,16 @@ TTas500_02Form::TTas500_02Form(QWidget *parent)
     edtPlanStart = makeDate(this, "edtPlanStart");
     edtPlanEnd = makeDate(this, "edtPlanEnd");
     mmDesc = new QPlainTextEdit(this);
-    addRows({{"TAS50001002", edtCode},
-             {"TAS50001003", edtName},
-             {"TAS50002002", cbClass},
+    addRows({{"TAS50001002", edtCode, true},
+             {"TAS50001003", edtName, true},
+             {"TAS50002002", cbClass, true},
              {"TAS50001005", edtPriority},
-             {"TAS50001006", edtDate},
+             {"TAS50001006", edtDate, true},
              {"TAS50001007", cbSource},
              {"TAS50001008", edtSource},
              {"TAS50001009", cbUnit},
              {"TAS50001010", edtWork},
-             {"TAS50001015", cbCustomer},
+             {"TAS50001015", cbCustomer, true},
              {"TAS50001022", cbProduct},
              {"TAS50001027", edtSerial},
              {"TAS50001034", cbManager},
@@ -70,7 +74,7 @@ void TTas500_02Form::prepareNew()
     prepareCode();
     edtName->clear();
     cbClass->setCurrentIndex(-1);
-    edtPriority->setValue(taskParam(c, QStringLiteral("TAS0008")).toInt());
+    edtPriority->setValue(Commfun::GetSysParams(c, QStringLiteral("TAS0008")).toInt());
     const QDate today = Commfun::GetServerDate(c).date();
     edtDate->setDate(today);
     cbSource->setCurrentIndex(1);

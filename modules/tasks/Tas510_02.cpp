@@ -3,6 +3,7 @@
 #include "Tascomm.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>
@@ -12,6 +13,9 @@
 #include <QtWidgets/QSpinBox>
 
 using namespace tas;
+
+// The workbenches and other packages open the dialog by class name.
+VE_REGISTER_FORM(TTas510_02Form);
 
 TTas510_02Form::TTas510_02Form(QWidget *parent)
     : TaskDocumentDialog(QStringLiteral("TAS510"), QStringLiteral("TAS51002001"), parent)
@@ -33,20 +37,20 @@ TTas510_02Form::TTas510_02Form(QWidget *parent)
     edtPlanStart = makeDate(this, "edtPlanStart");
     edtPlanEnd = makeDate(this, "edtPlanEnd");
     mmDesc = new QPlainTextEdit(this);
-    addRows({{"TAS51001002", edtCode},
-             {"TAS51001003", edtName},
-             {"TAS51001005", cbClass},
+    addRows({{"TAS51001002", edtCode, true},
+             {"TAS51001003", edtName, true},
+             {"TAS51001005", cbClass, true},
              {"TAS51001006", edtPriority},
-             {"TAS51001007", edtDate},
+             {"TAS51001007", edtDate, true},
              {"TAS51001008", edtRequire},
              {"TAS51001009", cbSource},
              {"TAS51001010", edtSource},
              {"TAS51001011", cbUnit},
              {"TAS51001012", edtWork},
-             {"TAS51001017", cbCustomer},
+             {"TAS51001017", cbCustomer, true},
              {"TAS51001024", cbProduct},
              {"TAS51001029", edtSerial},
-             {"TAS51002002", cbManager},
+             {"TAS51002002", cbManager, true},
              {"TAS51001048", edtPlanStart},
              {"TAS51001049", edtPlanEnd},
              {"TAS51001030", mmDesc}});
@@ -72,9 +76,9 @@ void TTas510_02Form::prepareNew()
     ck::Connection &c = db();
     prepareCode();
     edtName->clear();
-    const QString cat = taskParam(c, QStringLiteral("TAS0017"));
+    const QString cat = Commfun::GetSysParams(c, QStringLiteral("TAS0017"));
     selectComboId(cbClass, cat);
-    const QString def = taskParam(c, QStringLiteral("TAS0008"));
+    const QString def = Commfun::GetSysParams(c, QStringLiteral("TAS0008"));
     edtPriority->setValue(def.toInt());
     const QDate today = Commfun::GetServerDate(c).date();
     edtDate->setDate(today);

@@ -7,7 +7,9 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
+#include "corekit/core/SessionSettings.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/masterdata/CustomerInfo.h"
 #include "corekit/report/ReportCommfun.h"
 
 #include <QtGui/QAction>
@@ -92,11 +94,12 @@ void TTas520_01Form::sbSearchClick()
                                                                                               : QStringLiteral("A");
     QString sql = QStringLiteral(
         "select A.*,B.*,C.T100_001,C.T100_002,C.T100_003,D.T120_003,G.O150_001,G.O150_002,G.O150_003,"
-        "P.I150_002,P.I150_003,P.I150_004,Q.I120_003 "
+        "P.I150_002,P.I150_003,P.I150_004,Q.I120_003,M.O150_002 as M150_002,M.O150_003 as M150_003 "
         "from TAS520 A inner join TAS510 B on A.T520_002=B.T510_001 "
         "inner join TAS100 C on B.T510_004=C.T100_001 inner join TAS120 D on B.T510_003=D.T120_001 "
         "inner join ORD150 G on B.T510_016=G.O150_001 "
-        "left join INV150 P on B.T510_017=P.I150_001 left join INV120 Q on P.I150_005=Q.I120_001 where ");
+        "left join INV150 P on B.T510_017=P.I150_001 left join INV120 Q on P.I150_005=Q.I120_001 "
+        "left join ORD150 M on P.I150_010=M.O150_001 where ");
     QVariantList params;
     if (!edtTasks->text().trimmed().isEmpty()) {
         sql += QStringLiteral("A.T520_002=? and ");
@@ -167,18 +170,34 @@ void TTas520_01Form::DeleteEvent()
 void TTas520_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TaskListForm::ReportGetValue(name, value);
-    static const QHash<QString, QString> fixed{
+    // Captions of the sheet: the Part's fixed texts, the labels of the list
+    // columns (also those the grid does not show) and of the report fields.
+    static const QHash<QString, QString> captions{
         {QStringLiteral("Summary"), QStringLiteral("TAS52001107")},  {QStringLiteral("Operation"), QStringLiteral("TAS52001110")},
         {QStringLiteral("Manager"), QStringLiteral("TAS52001111")},  {QStringLiteral("Customer"), QStringLiteral("TAS52001112")},
         {QStringLiteral("T520_006"), QStringLiteral("TAS52001120")}, {QStringLiteral("T520_007"), QStringLiteral("TAS52001121")},
         {QStringLiteral("O150_005"), QStringLiteral("TAS52001018")}, {QStringLiteral("O150_012"), QStringLiteral("TAS52001019")},
         {QStringLiteral("O151_002"), QStringLiteral("TAS52001020")}, {QStringLiteral("O151_004"), QStringLiteral("TAS52001021")},
         {QStringLiteral("O150_007"), QStringLiteral("TAS52001022")},
+        {QStringLiteral("T520_001"), QStringLiteral("TAS52001002")}, {QStringLiteral("T520_002"), QStringLiteral("TAS52001003")},
+        {QStringLiteral("T510_002"), QStringLiteral("TAS52001004")}, {QStringLiteral("T100_002"), QStringLiteral("TAS52001005")},
+        {QStringLiteral("T510_005"), QStringLiteral("TAS52001006")}, {QStringLiteral("T520_019"), QStringLiteral("TAS52001007")},
+        {QStringLiteral("T520_005"), QStringLiteral("TAS52001008")}, {QStringLiteral("T520_004"), QStringLiteral("TAS52001011")},
+        {QStringLiteral("T520_008"), QStringLiteral("TAS52001012")}, {QStringLiteral("T520_009"), QStringLiteral("TAS52001013")},
+        {QStringLiteral("T520_010"), QStringLiteral("TAS52001014")}, {QStringLiteral("T120_003"), QStringLiteral("TAS52001015")},
+        {QStringLiteral("O150_002"), QStringLiteral("TAS52001016")}, {QStringLiteral("O150_003"), QStringLiteral("TAS52001017")},
+        {QStringLiteral("I150_002"), QStringLiteral("TAS52001023")}, {QStringLiteral("T510_018"), QStringLiteral("TAS52001025")},
+        {QStringLiteral("I150_004"), QStringLiteral("TAS52001026")}, {QStringLiteral("I120_003"), QStringLiteral("TAS52001027")},
+        {QStringLiteral("M150_002"), QStringLiteral("TAS52001028")}, {QStringLiteral("T510_019"), QStringLiteral("TAS52001030")},
+        {QStringLiteral("LReference"), QStringLiteral("TAS52001150")},   {QStringLiteral("LInstallDate"), QStringLiteral("TAS52001151")},
+        {QStringLiteral("LStartDate"), QStringLiteral("TAS52001152")},   {QStringLiteral("LEndDate"), QStringLiteral("TAS52001153")},
+        {QStringLiteral("LFromDate"), QStringLiteral("TAS52001154")},    {QStringLiteral("LToDate"), QStringLiteral("TAS52001155")},
+        {QStringLiteral("LProduct"), QStringLiteral("TAS52001024")},     {QStringLiteral("LMaker"), QStringLiteral("TAS52001029")},
     };
     static const QStringList reportFields{"T530_004", "T530_005", "T530_006", "T530_003", "T530_016", "T530_017",
                                           "T530_018", "T530_008", "T530_009", "T530_010", "T530_015"};
-    if (fixed.contains(name)) {
-        value = Commfun::GetDBString(fixed.value(name), 1);
+    if (const auto it = captions.constFind(name); it != captions.cend()) {
+        value = Commfun::GetDBString(*it, 1);
         return;
     }
     if (const qsizetype i = reportFields.indexOf(name); i >= 0) {
@@ -195,23 +214,36 @@ void TTas520_01Form::ReportGetValue(const QString &name, QVariant &value)
         value = edtFromDate->text();
     else if (name == QLatin1String("AToDate"))
         value = edtToDate->text();
-    else if (name == QLatin1String("ADays") || name == QLatin1String("Phone") || name == QLatin1String("Email")
-             || name == QLatin1String("Address") || name == QLatin1String("Contact")) {
-        // The customer's contact data of the printed work order.
-        const QVariant customer = ADOQuery1.value(QStringLiteral("T510_016"));
-        if (name == QLatin1String("ADays")) {
-            const QVariant unit = customer.toInt() != 0 ? ADOQuery1.value(QStringLiteral("T520_004"))
-                                                        : QVariant(taskParam(db(), QStringLiteral("TAS0001")));
-            value = codeText(m_unitTexts, unit);
-        } else if (customer.toInt() == 0) {
-            value = QString();
-        } else {
-            const QVariantList c = db().row(
-                QStringLiteral("select O150_005,O150_007,O150_012 from ORD150 where O150_001=?"), {customer});
-            value = name == QLatin1String("Phone")     ? c.value(0)
-                    : name == QLatin1String("Email")   ? c.value(1)
-                    : name == QLatin1String("Address") ? c.value(2)
-                                                       : QVariant(QString());
-        }
+    else
+        sheetValue(name, value);
+}
+
+void TTas520_01Form::sheetValue(const QString &name, QVariant &value)
+{
+    static const QStringList customerNames{"ADays", "Phone", "Email", "Address", "Contact", "Posit"};
+    static const QStringList machineNames{"Reference", "InstallDate", "StartDate", "EndDate", "FromDate", "ToDate"};
+    if (!customerNames.contains(name) && !machineNames.contains(name))
+        return;
+    // The customer and machine of the work order being printed.
+    const qint64 customer = ADOQuery1.value(QStringLiteral("T510_016")).toLongLong();
+    const qint64 product = ADOQuery1.value(QStringLiteral("T510_017")).toLongLong();
+    const QString serial = ADOQuery1.value(QStringLiteral("T510_018")).toString();
+    if (name == QLatin1String("ADays")) {
+        const QVariant unit = customer != 0 ? ADOQuery1.value(QStringLiteral("T520_004"))
+                                            : QVariant(Commfun::GetSysParams(db(), QStringLiteral("TAS0001")));
+        value = codeText(m_unitTexts, unit);
+        return;
     }
+    if (customerNames.contains(name)) {
+        const ck::CustomerInfo c = Commfun::GetCustomerInfo(db(), customer, product, serial);
+        const QString texts[] = {QString(), c.phone, c.email, c.address, c.contact, c.position};
+        value = texts[customerNames.indexOf(name)];
+        return;
+    }
+    const ck::CustomerItemInfo m = Commfun::GetCustItemInfo(db(), customer, product, serial);
+    const QVariant values[] = {m.reference, m.installDate, m.startDate, m.endDate, m.fromDate, m.toDate};
+    const QVariant v = values[machineNames.indexOf(name)];
+    // Dates in the session's format; a missing one prints empty.
+    value = v.typeId() == QMetaType::QDateTime ? QVariant(v.toDate().toString(ck::displayDatePattern()))
+                                               : QVariant(v.toString());
 }

@@ -32,6 +32,8 @@ protected:
     bool taskHasRows(const QString &taskNo) override;
 
 private:
+    // The sheet's customer and machine variables of the work order printed.
+    void sheetValue(const QString &name, QVariant &value);
     QStringList m_unitTexts;
 };
 

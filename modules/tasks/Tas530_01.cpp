@@ -128,7 +128,7 @@ void TTas530_01Form::BrowseEvent()
 void TTas530_01Form::DeleteEvent()
 {
     TaskListForm::DeleteEvent();
-    const bool allowed = taskParam(db(), QStringLiteral("TAS0009")) == QLatin1String("Y");
+    const bool allowed = Commfun::GetSysParams(db(), QStringLiteral("TAS0009")) == QLatin1String("Y");
     if (!showResult(deleteReport(db(), ADOQuery1.value(QStringLiteral("T530_001")).toString(), allowed)))
         ck::abortAction();
 }

@@ -205,7 +205,7 @@ void TTasS00_01Form::SetInterface()
 void TTasS00_01Form::loadParams()
 {
     ck::Connection &db = tas::db();
-    const auto param = [&](const char *key) { return tas::taskParam(db, QString::fromLatin1(key)); };
+    const auto param = [&](const char *key) { return Commfun::GetSysParams(db, QString::fromLatin1(key)); };
     bool ok = false;
     const int unit = param("TAS0001").toInt(&ok);
     if (ok && unit >= 0 && unit < cbUnit->count())

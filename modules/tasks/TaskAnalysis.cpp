@@ -426,12 +426,13 @@ ServedCustomersResult servedCustomers(ck::Connection &db, int year, const CountS
     const QString totalCol = safeColumn(s.totalColumn, QStringLiteral("T510_006"));
     QVariantList params;
     const QString month = QStringLiteral("month(B.%1)").arg(totalCol);
+    // Every task of the category counts, those without a customer as one
+    // customer of their own (their group of T510_016), whatever its state.
     const QString sql = QStringLiteral("select C.T100_001,C.T100_002,C.T100_003,%1 from TAS510 B "
-                                       "inner join TAS100 C on B.T510_004=C.T100_001 %3 where %2 "
+                                       "inner join TAS100 C on B.T510_004=C.T100_001 where %2 "
                                        "group by B.T510_016,C.T100_001,C.T100_002,C.T100_003,%1 "
                                        "order by C.T100_003,C.T100_001")
-                            .arg(month, ck::analysis::yearIs(QStringLiteral("B.") + totalCol, year, params),
-                                 listedTaskJoins(true));
+                            .arg(month, ck::analysis::yearIs(QStringLiteral("B.") + totalCol, year, params));
     Collector c(13);
     ServedCustomersResult out;
     for (const QVariantList &r : selectRows(db, sql, params)) {
@@ -623,8 +624,8 @@ QList<AssignmentRow> workAssignments(ck::Connection &db, bool byEmployee, Assign
             out << row;
         }
     }
-    if (byEmployee)
-        std::stable_sort(out.begin(), out.end(), [](const AssignmentRow &a, const AssignmentRow &b) { return a.code < b.code; });
+    // Shown by code either way; rows of one code keep the query's order.
+    std::stable_sort(out.begin(), out.end(), [](const AssignmentRow &a, const AssignmentRow &b) { return a.code < b.code; });
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "corekit/base/DbError.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -23,8 +24,11 @@ TaskDocumentDialog::TaskDocumentDialog(const QString &programCode, const QString
 QList<QLabel *> TaskDocumentDialog::addRows(std::initializer_list<Row> rows)
 {
     QList<QLabel *> labels;
-    for (const Row &r : rows)
+    for (const Row &r : rows) {
         labels << addRow(QString::fromLatin1(r.textId), r.editor);
+        if (r.key)
+            ck::markKeyField(labels.last());
+    }
     return labels;
 }
 
@@ -63,9 +67,9 @@ void TaskDocumentDialog::prepareCode()
 void TaskDocumentDialog::prepareUnit(const QVariant &unit)
 {
     ck::Connection &c = db();
-    const QString code = unit.isValid() && !unit.isNull() ? unit.toString() : taskParam(c, QStringLiteral("TAS0001"));
+    const QString code = unit.isValid() && !unit.isNull() ? unit.toString() : Commfun::GetSysParams(c, QStringLiteral("TAS0001"));
     cbUnit->setCurrentIndex(qBound(0, code.toInt(), 3));
-    cbUnit->setEnabled(taskParam(c, QStringLiteral("TAS0005")) == QLatin1String("Y"));
+    cbUnit->setEnabled(Commfun::GetSysParams(c, QStringLiteral("TAS0005")) == QLatin1String("Y"));
 }
 
 void TaskDocumentDialog::showCode(const QVariant &code)

@@ -1,6 +1,9 @@
-// Maintenance job 1 of SYS920: rebuilds the actual dates and figures of every
-// work order, task and project from their current rows. The task package
-// registers it, so the parameter form runs it without linking the package.
+// Maintenance job 1 of SYS920: rebuilds the derived figures of every work
+// order, task and project from their current rows (actual work, completion,
+// counts, actual starts, the plan/execute state). The completion dates of
+// tasks and projects are recorded by the user's completion and have no rows
+// to be rebuilt from: they stay. The task package registers the job, so the
+// parameter form runs it without linking the package.
 #include "corekit/base/Connection.h"
 #include "corekit/data/MaintenanceJobs.h"
 #include "modules/tasks/Tascomm.h"
@@ -21,9 +24,8 @@ QList<QVariantList> keysAndNames(ck::Connection &db, const QString &sql)
 
 void recomputeTaskFigures(ck::Connection &db, const ck::JobProgress &progress)
 {
-    db.exec(QStringLiteral("update TAS510 set T510_027=null,T510_028=null"));
-    db.exec(QStringLiteral("update TAS500 set T500_026=null,T500_027=null"));
-
+    // All or nothing: a failure part-way leaves every figure as it was.
+    ck::Transaction t(db);
     struct Step
     {
         const char *sql;
@@ -45,6 +47,7 @@ void recomputeTaskFigures(ck::Connection &db, const ck::JobProgress &progress)
         if (progress)
             progress(QString(), int(rows.size()), int(rows.size()));
     }
+    t.commit();
 }
 
 const ck::MaintenanceJobRegistrar taskFigures(1, &recomputeTaskFigures);

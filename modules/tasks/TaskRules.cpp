@@ -116,34 +116,12 @@ QString finishedStatesList(const QString &stored)
     return ids.join(QLatin1Char(','));
 }
 
-QString taskParamDefault(const QString &key)
-{
-    static const QHash<QString, QString> defaults{
-        {QStringLiteral("TAS0001"), QStringLiteral("1")},  {QStringLiteral("TAS0002"), QStringLiteral("8")},
-        {QStringLiteral("TAS0003"), QStringLiteral("5")},  {QStringLiteral("TAS0004"), QStringLiteral("22")},
-        {QStringLiteral("TAS0005"), QStringLiteral("N")},  {QStringLiteral("TAS0006"), QStringLiteral("1")},
-        {QStringLiteral("TAS0007"), QStringLiteral("100")}, {QStringLiteral("TAS0008"), QStringLiteral("50")},
-        {QStringLiteral("TAS0009"), QStringLiteral("Y")},  {QStringLiteral("TAS0010"), QStringLiteral("Y")},
-        {QStringLiteral("TAS0011"), QStringLiteral("[3]")}, {QStringLiteral("TAS0012"), QStringLiteral("0")},
-        {QStringLiteral("TAS0013"), QStringLiteral("5")},  {QStringLiteral("TAS0014"), QStringLiteral("N")},
-        {QStringLiteral("TAS0015"), QStringLiteral("N")},  {QStringLiteral("TAS0016"), QStringLiteral("N")},
-        {QStringLiteral("TAS0017"), QStringLiteral("-1")},
-    };
-    return defaults.value(key);
-}
-
-QString taskParam(ck::Connection &db, const QString &key)
-{
-    const QString v = Commfun::GetSysParams(db, key);
-    return v.isEmpty() ? taskParamDefault(key) : v;
-}
-
 void loadTaskSessionParams(ck::Connection &db)
 {
     ck::Session &s = ck::session();
     s.AStatusNo = finishedStatesList(Commfun::GetSysParams(db, QStringLiteral("TAS0011")));
-    s.AByTotal = taskDateColumn(taskParam(db, QStringLiteral("TAS0012")), QStringLiteral("T510_006"));
-    s.AByFinish = taskDateColumn(taskParam(db, QStringLiteral("TAS0013")), QStringLiteral("T510_028"));
+    s.AByTotal = taskDateColumn(Commfun::GetSysParams(db, QStringLiteral("TAS0012")), QStringLiteral("T510_006"));
+    s.AByFinish = taskDateColumn(Commfun::GetSysParams(db, QStringLiteral("TAS0013")), QStringLiteral("T510_028"));
 }
 
 // --- state changes ---------------------------------------------------------

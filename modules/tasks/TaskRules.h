@@ -67,11 +67,6 @@ QString finishedStatesList(const QString &stored);
 // AStatusNo, AByTotal and AByFinish (the login and the parameter form).
 void loadTaskSessionParams(ck::Connection &db);
 
-// The default values of the parameters never saved.
-QString taskParamDefault(const QString &key);
-// A parameter, with its default when unset.
-QString taskParam(ck::Connection &db, const QString &key);
-
 // --- state changes ---------------------------------------------------------
 
 enum class Outcome {

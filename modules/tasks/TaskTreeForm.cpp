@@ -67,9 +67,9 @@ void TaskTreeForm::SetInterface()
     TBas200_04Form::SetInterface();
     setWindowTitle(Commfun::GetDBString(m_prefix + QStringLiteral("001"), 1));
     if (edtPriority) {
-        const QString high = Commfun::GetSysParams(tas::db(), QStringLiteral("TAS0006"));
-        const QString low = Commfun::GetSysParams(tas::db(), QStringLiteral("TAS0007"));
-        edtPriority->setRange(high.isEmpty() ? 0 : high.toInt(), low.isEmpty() ? 32767 : low.toInt());
+        // Highest priority (the smallest number) to lowest.
+        edtPriority->setRange(Commfun::GetSysParams(tas::db(), QStringLiteral("TAS0006")).toInt(),
+                              Commfun::GetSysParams(tas::db(), QStringLiteral("TAS0007")).toInt());
     }
     if (cbClass)
         tas::fillCombo(cbClass, QStringLiteral("select T100_001,T100_002 from TAS100 order by T100_002"));
@@ -133,20 +133,17 @@ void TaskTreeForm::fillParents(qint64 exceptId)
 
 void TaskTreeForm::InsertEvent()
 {
-    const tas::TreeSpec &s = tas::treeSpec(m_tree);
-    // A new node goes below the selected one unless the user changes it.
-    const QVariant selected = ADOQuery1.isEmpty() ? QVariant() : ADOQuery1.value(s.key);
     const QVariant category = cbClass && !ADOQuery1.isEmpty() ? ADOQuery1.value(QStringLiteral("T110_002")) : QVariant();
     TBas200_04Form::InsertEvent();
     if (cbClass)
         tas::selectComboId(cbClass, category);
     fillParents(0);
-    tas::selectComboId(cbParent, selected.isValid() ? selected : QVariant(0));
+    // The parent starts empty: placing the node under one that holds
+    // documents (and moving them) is a choice the user makes.
+    cbParent->setCurrentIndex(0);
     cbParent->setEnabled(true);
-    if (edtPriority) {
-        const QString def = Commfun::GetSysParams(tas::db(), QStringLiteral("TAS0008"));
-        edtPriority->setValue(def.isEmpty() ? 50 : def.toInt());
-    }
+    if (edtPriority)
+        edtPriority->setValue(Commfun::GetSysParams(tas::db(), QStringLiteral("TAS0008")).toInt());
     if (cbClass) {
         cbClass->setEnabled(true);
         cbClass->setFocus(Qt::OtherFocusReason);
@@ -225,7 +222,12 @@ void TaskTreeForm::TableBeforePost()
     }
     const tas::TreeSaveResult r = tas::saveNode(tas::db(), m_tree, node, move);
     if (!r.ok) {
-        ck::showProblem({s.name, r.textId}, edtName);
+        if (r.detail.isEmpty()) {
+            ck::showProblem({s.name, r.textId}, edtName);
+        } else {
+            ck::showAbout(ck::Message::Kind::Info, r.textId, r.detail);
+            edtName->setFocus(Qt::OtherFocusReason);
+        }
         ck::abortAction();
     }
     m_savedId = r.id;

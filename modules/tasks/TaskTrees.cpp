@@ -39,7 +39,13 @@ void setLeafFlag(ck::Connection &db, const TreeSpec &s, qint64 id)
     db.exec(sqlOf(s, QStringLiteral("update {T} set {L}=? where {K}=?")), {leaf ? 1 : 0, id});
 }
 
-int moveDocuments(ck::Connection &db, Tree tree, qint64 from, qint64 to)
+// The reason list T530_015 is string(50) in the table definitions.
+constexpr int kReasonListSize = 50;
+
+// Moves the documents of node `from` to node `to`; the number moved. A
+// reason list that would grow past its column refuses the move: -1, and
+// *tooLong names the progress report (nothing is written then).
+int moveDocuments(ck::Connection &db, Tree tree, qint64 from, qint64 to, QString *tooLong)
 {
     switch (tree) {
     case Tree::TaskCategory:
@@ -55,12 +61,18 @@ int moveDocuments(ck::Connection &db, Tree tree, qint64 from, qint64 to)
             rows.append({cursor->value(0).toString(), cursor->value(1).toString()});
         const QString oldToken = ck::Dialect::idListToken(from);
         const QString newToken = ck::Dialect::idListToken(to);
+        QList<QPair<QString, QString>> updates;
         for (const auto &[report, list] : std::as_const(rows)) {
-            QString updated = list;
-            updated.replace(oldToken, newToken);
-            db.exec(QStringLiteral("update TAS530 set T530_015=? where T530_001=?"), {updated, report});
+            const QString updated = QString(list).replace(oldToken, newToken);
+            if (updated.size() > kReasonListSize) {
+                *tooLong = report;
+                return -1;
+            }
+            updates.append({report, updated});
         }
-        return int(rows.size());
+        for (const auto &[report, updated] : std::as_const(updates))
+            db.exec(QStringLiteral("update TAS530 set T530_015=? where T530_001=?"), {updated, report});
+        return int(updates.size());
     }
     }
     return 0;
@@ -208,8 +220,16 @@ TreeSaveResult saveNode(ck::Connection &db, Tree tree, const TreeNode &node, boo
     setLeafFlag(db, s, node.parent);
     if (moved)
         setLeafFlag(db, s, oldParent);
-    if (needsMove)
-        result.documentsMoved = moveDocuments(db, tree, node.parent, id);
+    if (needsMove) {
+        QString tooLong;
+        result.documentsMoved = moveDocuments(db, tree, node.parent, id, &tooLong);
+        if (result.documentsMoved < 0) {
+            // The new node is rolled back with everything else.
+            result.documentsMoved = 0;
+            result.detail = tooLong;
+            return refuse(QStringLiteral("TAS11001011"));
+        }
+    }
     t.commit();
     result.ok = true;
     result.id = id;

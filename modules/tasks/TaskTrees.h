@@ -46,6 +46,7 @@ struct TreeSaveResult
 {
     bool ok = false;
     QString textId;      // why it was refused
+    QString detail;      // what it was refused for ("TAS11001011": the progress report)
     qint64 id = 0;       // the saved node
     int documentsMoved = 0;
 };

@@ -1,25 +1,41 @@
 #include "shell/AlertList.h"
 #include "shell/ErpMain.h"
+#include "shell/InstanceGuard.h"
 #include "shell/ResW00_01.h"
 #include "shell/ShellRules.h"
 #include "shell/StartUp.h"
 #include "shell/SysW00_01.h"
+#include "shell/TasW00_01.h"
 #include "shell/Welcome.h"
 #include "corekit/ui/Pictures.h"
 
 #include "corekit/base/Registry.h"
+#include "corekit/core/AppStatus.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
+#include "corekit/data/Sysdata.h"
 #include "corekit/testsupport/TestDb.h"
+#include "corekit/ui/Bas200_Grid.h"
 #include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/data/Commfun.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -47,7 +63,12 @@ struct StartupRun
         s.showSplash = rec("splash");
         s.closeSplash = rec("closeSplash");
         s.createDataModule = rec("dataModule");
-        s.connectCatalogue = [this] { calls << "catalogue"; return catalogueError; };
+        s.connectCatalogue = [this]() -> std::optional<ck::DbError> {
+            calls << "catalogue";
+            if (catalogueError.isEmpty())
+                return std::nullopt;
+            return ck::DbError(catalogueError);
+        };
         s.loadPackages = rec("packages");
         s.offerFirstAccountSet = rec("firstSet");
         s.runLogin = [this] { calls << "login"; return login; };
@@ -55,7 +76,7 @@ struct StartupRun
         s.reloadLanguage = rec("reloadLanguage");
         s.runMainWindow = [this] { calls << "main"; return 0; };
         s.closeConnections = rec("closeConnections");
-        s.showError = [this](const QString &t) { calls << QStringLiteral("error:") + t; };
+        s.showError = [this](const ck::DbError &e) { calls << QStringLiteral("error:") + e.message(); };
         return s;
     }
 };
@@ -84,6 +105,150 @@ TEST(StartUp, SequenceAndItsFailures)
         EXPECT_EQ(ck::runStartup(run.steps()), c.code);
         EXPECT_EQ(run.calls.join(QLatin1Char(' ')), QLatin1String(c.calls));
     }
+}
+
+// A damaged catalogue is named with what to do; the engine's words are the
+// detail, not the message.
+TEST(StartUp, DamagedCatalogueNamesTheFile)
+{
+    ck::test::TempHome home;
+    QFile damaged(home.file(QStringLiteral("VeSys.ves")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("not a catalogue\n").repeated(300));
+    damaged.close();
+    ck::Connection catalogue;
+    ck::ScriptedMessages messages;
+    ck::StartupSteps steps;
+    steps.connectCatalogue = [&] { return ck::connectCatalogue(catalogue, home.path()); };
+    steps.showError = [](const ck::DbError &e) { Commfun::ShowError(e); };
+    steps.runLogin = [] {
+        ADD_FAILURE() << "login after a failed catalogue";
+        return false;
+    };
+    EXPECT_EQ(ck::runStartup(steps), 1);
+    ASSERT_EQ(messages.messages().size(), 1);
+    const ck::Message &shown = messages.messages().first();
+    EXPECT_EQ(shown.id, QStringLiteral("CKD00001019"));
+    EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(home.file(QStringLiteral("VeSys.ves")))));
+    EXPECT_FALSE(shown.text.contains(QStringLiteral("file is not a database")));
+    EXPECT_TRUE(shown.detail.startsWith(QStringLiteral("file is not a database")));
+    EXPECT_FALSE(catalogue.isOpen());
+}
+
+// The operator, support and date panels show their whole text in every
+// language; the status panel takes the rest.
+TEST(MainWindow, StatusPanelsAreNotCut)
+{
+    for (const int language : {2052, 1028, 1033}) {
+        SCOPED_TRACE(language);
+        ck::test::RealTexts texts(language);
+        ASSERT_TRUE(texts.isLoaded());
+        TErpMainForm main;
+        main.resize(1024, 700);
+        for (int i = 1; i < 4; ++i) {
+            const QLabel *p = main.panel(i);
+            EXPECT_GE(p->minimumWidth() - 2 * p->frameWidth(), p->fontMetrics().horizontalAdvance(p->text())) << i << " " << p->text().toStdString();
+        }
+    }
+}
+
+// One name per program: a workbench entry, its tool button, the program list
+// and the window it opens all say the same, in every language.
+TEST(Workbenches, EntriesNameTheProgramTheyOpen)
+{
+    const auto plain = [](const QString &text) {
+        QString t = ck::withoutMnemonic(text);
+        if (t.endsWith(QLatin1String("...")))
+            t.chop(3);
+        return t.trimmed();
+    };
+    // The control panel's commands and the programs they open.
+    const std::pair<const char *, const char *> panelCommands[] = {
+        {"ActNew", "SYS000"},   {"ActManager", "SYS100"}, {"ActBackup", "SYS400"}, {"ActRestore", "SYS410"},
+        {"ActRights", "SYS500"}, {"ActLog", "SYS300"},     {"ActSetup", "SYS800"},  {"ActOptions", "SYS900"},
+        {"ActAlter", "SYS910"}, {"ActPass", "SYS600"},    {"ActLongin", "SYS700"},
+    };
+    for (const int language : {2052, 1028, 1033}) {
+        SCOPED_TRACE(language);
+        ck::test::RealTexts texts(language);
+        ASSERT_TRUE(texts.isLoaded());
+        const ck::TextStore &store = ck::TextStore::instance();
+        ck::ScriptedMessages messages;
+        TTasW00_01Form tasks;
+        TResW00_01Form resources;
+        TSysW00_01Form panel;
+        QList<std::pair<QAction *, QString>> entries;
+        for (QAction *a : tasks.actions() + resources.actions()) {
+            const QString code = a->objectName().mid(3).toUpper();
+            if (a->objectName().size() == 9 && store.text(code, 1, 3) != code)
+                entries.append({a, code});
+        }
+        entries.append({tasks.ActLongin, QStringLiteral("SYS700")});
+        entries.append({tasks.ActPass, QStringLiteral("SYS600")});
+        for (const auto &[name, code] : panelCommands)
+            entries.append({panel.findChild<QAction *>(QLatin1String(name)), QLatin1String(code)});
+        EXPECT_GE(entries.size(), 45);
+        for (const auto &[action, code] : entries) {
+            SCOPED_TRACE(code.toStdString());
+            ASSERT_TRUE(action);
+            const QString program = store.text(code, 1, 3);
+            EXPECT_EQ(plain(action->text()), program);
+            EXPECT_EQ(plain(action->iconText()), program);
+            // The window's own caption; the log-in dialog also starts the program.
+            if (store.contains(code + QStringLiteral("01001")) && code != QLatin1String("SYS700"))
+                EXPECT_EQ(Commfun::GetDBString(code + QStringLiteral("01001")), program);
+        }
+    }
+}
+
+// Tool bars show an icon with every action, the same one wherever the action
+// appears (list forms, workbenches, the control panel and its program list).
+TEST(Workbenches, ToolBarsShowTheSameIconForAnAction)
+{
+    ck::ScriptedMessages messages;
+    TTasW00_01Form tasks;
+    TSysW00_01Form panel;
+    auto *panelTools = panel.findChild<QToolBar *>(QStringLiteral("ToolBar2"));
+    ASSERT_TRUE(panelTools);
+    ck::TBas200_GridForm list(QStringLiteral("TAS510"));
+    EXPECT_EQ(tasks.ToolBar2->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(panelTools->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(list.ToolBar1->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    const auto iconsOf = [](QToolBar *bar) {
+        QStringList missing;
+        for (QToolButton *b : bar->findChildren<QToolButton *>()) {
+            if (b->isVisibleTo(bar) && b->icon().isNull() && b->objectName() != QLatin1String("qt_toolbar_ext_button"))
+                missing << (b->defaultAction() ? b->defaultAction()->objectName() : b->objectName());
+        }
+        return missing;
+    };
+    EXPECT_EQ(iconsOf(tasks.ToolBar2), QStringList());
+    EXPECT_EQ(iconsOf(panelTools), QStringList());
+    EXPECT_EQ(iconsOf(list.ToolBar1), QStringList());
+    for (QToolBar *bar : tasks.findChildren<QToolBar *>()) {
+        if (bar->objectName() == QLatin1String("ButtonBar")) {
+            EXPECT_NE(bar->toolButtonStyle(), Qt::ToolButtonTextOnly);
+            EXPECT_EQ(iconsOf(bar), QStringList());
+        }
+    }
+    const auto key = [](QWidget *w, const char *name) {
+        QAction *a = w->findChild<QAction *>(QLatin1String(name));
+        return a ? a->icon().cacheKey() : 0;
+    };
+    for (const char *name : {"ActInsert", "ActUpdate", "ActDelete", "ActRefresh", "ActLocate", "ActSearch", "ActPrint",
+                             "ActExport", "ActExit"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(key(&list, name), 0);
+        EXPECT_EQ(key(&tasks, name), key(&list, name));
+    }
+    for (const char *name : {"ActExit", "ActLongin", "ActPass", "ActContents", "ActAbout"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(key(&panel, name), key(&tasks, name));
+    }
+    // A program's entry and the program list show one icon.
+    EXPECT_EQ(key(&tasks, "ActTas510"), ck::programIcon(QStringLiteral("TAS510")).cacheKey());
+    EXPECT_EQ(key(&panel, "ActBackup"), ck::programIcon(QStringLiteral("SYS400")).cacheKey());
+    EXPECT_NE(key(&tasks, "ActTas510"), key(&tasks, "ActTas520"));
 }
 
 TEST(Splash, PicturesAndLinks)
@@ -116,6 +281,103 @@ TEST(Splash, OemPictureAndMissingIni)
     form.setAboutMode(true);
     form.Image1Click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST(InstanceGuard, OnePerHomeFolderAndASecondStartRaisesTheFirst)
+{
+    QTemporaryDir a, b;
+    const QString title = QStringLiteral("guard test %1").arg(QCoreApplication::applicationPid());
+    ck::InstanceGuard first(title, a.path());
+    ASSERT_TRUE(first.claim());
+    int raised = 0;
+    QObject::connect(&first, &ck::InstanceGuard::raiseRequested, [&raised] { ++raised; });
+    ck::InstanceGuard second(title, a.path());
+    EXPECT_FALSE(second.claim());
+    for (int i = 0; i < 100 && raised == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(raised, 1);
+    // Another home folder runs an instance of its own.
+    ck::InstanceGuard other(title, b.path());
+    EXPECT_TRUE(other.claim());
+}
+
+TEST(MainWindow, StatusBarDateFollowsTheSessionsDateFormat)
+{
+    ck::session().AShortDate = QStringLiteral("dd/MM/yyyy");
+    auto *main = new TErpMainForm;
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_TRUE(main->panel(3)->text().endsWith(today)) << main->panel(3)->text().toStdString();
+    // The parameter form stores another format: the status bar follows at once.
+    ck::session().AShortDate = QStringLiteral("yyyy.MM.dd");
+    ck::SessionFormats::instance().announce();
+    EXPECT_TRUE(main->panel(3)->text().endsWith(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"))));
+    delete main;
+    ck::session().AShortDate.clear();
+}
+
+// --- main window ---------------------------------------------------------------------
+
+// The first start covers the screen, maximised; closing keeps size, place and
+// state for the next start; a kept value that cannot be read counts as none.
+TEST(MainWindow, OpensMaximisedFirstThenWhereTheUserLeftIt)
+{
+    QTemporaryDir config;
+    ck::setConfigFolder(config.path());
+    ck::ScriptedMessages messages;
+    ASSERT_EQ(ck::SYSDM(), nullptr);   // closing takes the short path without an account set
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect left(60, 40, 700, 480);
+    {
+        TErpMainForm first;
+        first.showInPlace();
+        EXPECT_TRUE(first.isMaximized());
+        EXPECT_GE(first.width(), screen.width() - 8);
+        EXPECT_GE(first.height(), screen.height() - 8);
+        first.showNormal();
+        first.setGeometry(left);
+        EXPECT_TRUE(first.close());
+    }
+    {
+        TErpMainForm second;
+        second.showInPlace();
+        EXPECT_FALSE(second.isMaximized());
+        EXPECT_EQ(second.geometry(), left);
+        second.showMaximized();
+        second.close();
+    }
+    {
+        TErpMainForm third;
+        third.showInPlace();
+        EXPECT_TRUE(third.isMaximized());
+        third.showNormal();
+        EXPECT_EQ(third.geometry(), left);   // un-maximised, it returns to where it was
+    }
+    ck::Registry::writeString(QLatin1String(TErpMainForm::kWindowPlaceKey), QStringLiteral("not a place"));
+    {
+        TErpMainForm fourth;
+        fourth.showInPlace();
+        EXPECT_TRUE(fourth.isMaximized());
+    }
+    // Closing the main window ends the program, though the splash behind it
+    // is still shown.
+    {
+        QWidget splash;
+        splash.show();
+        TErpMainForm main;
+        main.showInPlace();
+        QTimer::singleShot(0, &main, &QWidget::close);
+        bool timedOut = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        guard.start(5000);
+        QApplication::exec();
+        EXPECT_FALSE(timedOut);
+    }
+    ck::setConfigFolder(QString());
 }
 
 // --- account-set fixture -----------------------------------------------------------
@@ -287,6 +549,25 @@ TEST_P(ShellDbTest, ClosePath)
     EXPECT_EQ(conn().value(QStringLiteral("select count(*) from SYS500E")).toInt(), 0);
 }
 
+TEST_P(ShellDbTest, ANewAccountSetBacksUpAtExitAsItsParametersShow)
+{
+    // Never saved: "SYS0016" reads as the ticked box the form shows, the
+    // folder as the home folder's Data/ (made when missing).
+    ck::test::TempHome home;
+    ck::session().AFileName = QStringLiteral("Data/VEERP_7.db");
+    const ck::AutoBackupRequest request = ck::exitBackupRequest(conn());
+    EXPECT_EQ(request.enabled, "Y");
+    QStringList written;
+    const ck::BackupResult r = ck::autoBackupOnExit(
+        request, [](const QString &) { return true; }, [&written](const QString &path) { written << path; });
+    EXPECT_EQ(r.outcome, ck::BackupOutcome::Done);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written.first().startsWith(home.file(QStringLiteral("Data/VEERP_7_")))) << written.first().toStdString();
+    // Switched off on the form: nothing.
+    Commfun::SetSysParams(conn(), QStringLiteral("SYS0016"), QStringLiteral("N"));
+    EXPECT_EQ(ck::autoBackupOnExit(ck::exitBackupRequest(conn()), {}, {}).outcome, ck::BackupOutcome::NotWanted);
+}
+
 TEST(ClosePath, AutoBackupOutcomes)
 {
     QTemporaryDir dir;
@@ -307,8 +588,11 @@ TEST(ClosePath, AutoBackupOutcomes)
     req.enabled = QStringLiteral("N");
     EXPECT_EQ(ck::autoBackupOnExit(req, yes, backup).outcome, ck::BackupOutcome::NotWanted);
     req.enabled = QStringLiteral("Y");
-    EXPECT_EQ(ck::autoBackupOnExit(req, yes, backup).outcome, ck::BackupOutcome::FolderMissing);   // no Data/ yet
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Data")));
+    // A folder the user chose must exist; the default Data/ is made.
+    req.folder = dir.path() + QStringLiteral("/Missing");
+    EXPECT_EQ(ck::autoBackupOnExit(req, yes, backup).outcome, ck::BackupOutcome::FolderMissing);
+    EXPECT_FALSE(QDir(req.folder).exists());
+    req.folder.clear();
     const ck::BackupResult done = ck::autoBackupOnExit(req, yes, backup);
     EXPECT_EQ(done.outcome, ck::BackupOutcome::Done);
     EXPECT_EQ(done.path, req.systemPath + QStringLiteral("Data/VEERP_1_20240131.dat"));

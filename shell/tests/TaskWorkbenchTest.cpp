@@ -4,18 +4,23 @@
 #include "shell/TasW00_01.h"
 #include "shell/ShellRules.h"
 
-#include "corekit/accountset/AccountSchema.h"
-#include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/Session.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/DateEdit.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
 #include <QtGui/QAction>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTreeWidget>
@@ -46,6 +51,16 @@ public:
     }
     Q_INVOKABLE void ActInsertExecute() { g_call.command = QStringLiteral("insert"); }
     Q_INVOKABLE void ActUpdateExecute() { g_call.command = QStringLiteral("update"); }
+};
+
+// Records the files the desktop is asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
 };
 
 QWidget *makeTask(QWidget *p) { return new FakeEntryDialog(QStringLiteral("TTas510_02Form"), p); }
@@ -81,9 +96,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        const ck::AccountSchema &schema = ck::AccountSchema::standard();
-        ck::SchemaBuilder::createTables(conn(), schema.model());
-        ck::SchemaBuilder::loadDefaultRows(conn(), schema.model(), schema.data(), false);
+        ck::test::createStandardAccountSet(conn());
         conn().exec("insert into TAS120 (T120_001,T120_002,T120_003,T120_005) values (5,'05','Waiting',255)");
         conn().exec("insert into TAS100 (T100_001,T100_002,T100_003) values (1,'Service',0),(2,'Repair',1),"
                     "(3,'Install',0)");
@@ -184,11 +197,44 @@ TEST_P(TaskWorkbenchTest, BrowseFollowsCategoryAndDates)
     wb.ActTas100Execute();
     EXPECT_EQ(wb.cbClass->count(), 5);
     EXPECT_EQ(wb.tvLists->topLevelItem(0)->child(1)->child(0)->text(0), "Training");
-    // State colours follow the parameter.
-    EXPECT_FALSE(wb.stateColours());
-    Commfun::SetSysParams("TAS0010", "Y");
-    wb.sbSearchClick();
+    // State colours follow the parameter, on while it was never saved.
     EXPECT_TRUE(wb.stateColours());
+    Commfun::SetSysParams("TAS0010", "N");
+    wb.sbSearchClick();
+    EXPECT_FALSE(wb.stateColours());
+}
+
+TEST_P(TaskWorkbenchTest, PrintAndHelpUseTheWorkbenchsOwnCode)
+{
+    if (!isSqlite())
+        GTEST_SKIP() << "widget test on SQLite only";
+    ck::test::TempHome home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("help")));
+    QFile page(home.file(QStringLiteral("help/TASW00.htm")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    TTasW00_01Form wb;
+    // The last form opened elsewhere was the work-order list.
+    ck::session().AProgramID = QStringLiteral("TAS520");
+    wb.ActContentsExecute();
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_TRUE(catcher.urls.first().toLocalFile().endsWith(QLatin1String("help/TASW00.htm")));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    // The title comes from the program captions of the language file.
+    ck::TextStore &texts = ck::TextStore::instance();
+    ASSERT_TRUE(texts.load(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Languages.dat"), ck::LangEnglish));
+    ck::session().AReportTitle.clear();
+    QTimer::singleShot(0, [] {
+        if (QWidget *preview = QApplication::activeModalWidget())
+            preview->close();
+    });
+    wb.ActPrintExecute();
+    EXPECT_EQ(ck::session().AReportTitle, texts.text(QStringLiteral("TASW00")));
+    EXPECT_NE(ck::session().AReportTitle, texts.text(QStringLiteral("TAS520")));
+    texts.clear();
 }
 
 TEST_P(TaskWorkbenchTest, TaskCommandsEndToEnd)

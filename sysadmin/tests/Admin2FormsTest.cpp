@@ -1,7 +1,5 @@
 // The administration dialogs driven as a user would: buttons, messages
 // answered by script, rows checked in the database.
-#include "corekit/accountset/AccountSchema.h"
-#include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
@@ -29,11 +27,7 @@ namespace {
 
 void buildAccountSet(Connection &db)
 {
-    const AccountSchema &schema = AccountSchema::standard();
-    Transaction t(db);
-    SchemaBuilder::createTables(db, schema.model());
-    SchemaBuilder::loadDefaultRows(db, schema.model(), schema.data(), false);
-    t.commit();
+    test::createStandardAccountSet(db);
     db.exec(QStringLiteral("insert into SYS500A (S500A_002) values ('admin'),('anna')"));
 }
 
@@ -94,6 +88,33 @@ TEST_P(AdminFormsTest, BackupThenRestoreThroughTheDialogs)
     messages.queueAnswer(kAnswerYes);
     EXPECT_FALSE(restore.bbtnOkClick());
     EXPECT_EQ(messages.lastId(), QStringLiteral("UMS10000113"));
+}
+
+TEST_P(AdminFormsTest, RestoreWaitsUntilOtherUsersHaveLoggedOut)
+{
+    test::TempHome home;
+    QFile file(home.file(QStringLiteral("some.dat")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a backup");
+    file.close();
+    const int anna = count(QStringLiteral("select S500A_001 from SYS500A where S500A_002='anna'"));
+    const QDateTime now = Commfun::GetServerDate();
+    conn().exec(QStringLiteral("insert into SYS500E (S500E_001,S500E_002,S500E_003,S500E_005) values (?,?,?,'pc7')"),
+                {anna, now, now});
+    ScriptedMessages messages;
+    TSys410_01Form restore;
+    restore.edtPath->setText(file.fileName());
+    messages.queueAnswer(kAnswerYes);
+    EXPECT_FALSE(restore.bbtnOkClick());
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_EQ(messages.messages().last().id, QStringLiteral("SYS41001012"));
+    EXPECT_TRUE(messages.messages().last().text.contains(QStringLiteral("anna")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from SYS500A")), 2);
+    // Gone (or stale): the restore goes ahead and finds the file is no backup.
+    conn().exec(QStringLiteral("update SYS500E set S500E_003=? where S500E_001=?"), {now.addSecs(-3600), anna});
+    messages.queueAnswer(kAnswerYes);
+    EXPECT_FALSE(restore.bbtnOkClick());
+    EXPECT_NE(messages.messages().last().id, QStringLiteral("SYS41001012"));
 }
 
 TEST_P(AdminFormsTest, ModulesDialogSwitchesProgramsAndWritesTheListOnOk)
@@ -253,6 +274,22 @@ TEST_P(AdminFormsTest, OperationLogListsByUserAndDay)
     form.ActDeleteExecute();
     EXPECT_EQ(count(QStringLiteral("select count(*) from SYS300")), 1);
     EXPECT_EQ(count(QStringLiteral("select S300_001 from SYS300")), session().AUserID);
+}
+
+TEST_P(AdminFormsTest, OperationLogShowsDatesInTheSessionsFormat)
+{
+    const QDate day = Commfun::GetServerDate().date();
+    conn().exec(QStringLiteral("insert into SYS300 (S300_001,S300_002,S300_004,S300_005) values (1,13,?,'x')"),
+                {QDateTime(day, QTime(9, 5, 7))});
+    ScriptedMessages messages;
+    session().AShortDate = QStringLiteral("dd.MM.yyyy");
+    TSys300_01Form form;
+    ASSERT_EQ(form.qrySys300.recordCount(), 1);
+    const int column = 3;   // the time
+    EXPECT_EQ(form.dxDBGrid1->model()->index(0, column).data().toString(),
+              day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" 09:05:07"));
+    EXPECT_EQ(form.edtFromDate->displayFormat(), QStringLiteral("dd.MM.yyyy"));
+    session().AShortDate.clear();
 }
 
 VE_INSTANTIATE_DB_TEST(AdminFormsTest);

@@ -202,7 +202,7 @@ TEST_P(RightsTest, SavingAUserChecksItAndKeepsOnlyAHash)
         SCOPED_TRACE(c.name);
         UserInput in = okNew;
         c.change(in);
-        const QList<UserProblem> problems = checkUser(conn(), c.user, in);
+        const QList<UserProblem> problems = checkUser(conn(), c.user, in, true);
         if (*c.id == 0) {
             EXPECT_TRUE(problems.isEmpty()) << problems.value(0).textId.toStdString();
             continue;
@@ -210,6 +210,33 @@ TEST_P(RightsTest, SavingAUserChecksItAndKeepsOnlyAHash)
         ASSERT_FALSE(problems.isEmpty());
         EXPECT_EQ(problems.first().field, QLatin1String(c.field));
         EXPECT_EQ(problems.first().textId, QLatin1String(c.id));
+    }
+
+    // Only a super user gives or takes the flag: a clerk who may update
+    // users can neither make himself (or anyone) a super user nor demote one.
+    const struct { const char *name; int user; bool super; bool refused; } flags[] = {
+        {"ticks the box for himself", ann, true, true},
+        {"adds a super user", 0, true, true},
+        {"clears the flag of a super user", admin, false, true},
+        {"edits a super user, flag kept", admin, true, false},
+        {"edits a plain user, flag kept", ann, false, false},
+    };
+    for (const auto &f : flags) {
+        SCOPED_TRACE(f.name);
+        UserInput in = okNew;
+        in.name = f.user == admin ? QStringLiteral("Admin") : f.user == ann ? QStringLiteral("Ann") : QStringLiteral("Bob");
+        in.password.clear();
+        if (f.user == 0)
+            in.password = QStringLiteral("pw");
+        in.super = f.super;
+        const QList<UserProblem> problems = checkUser(conn(), f.user, in, false);
+        if (f.refused) {
+            ASSERT_EQ(problems.size(), 1);
+            EXPECT_EQ(problems.first().field, "super");
+            EXPECT_EQ(problems.first().textId, "SYS50003003");
+        } else {
+            EXPECT_TRUE(problems.isEmpty()) << problems.value(0).textId.toStdString();
+        }
     }
 
     // A new user: the name with its apostrophe, a hash of the untrimmed
@@ -246,15 +273,17 @@ TEST_P(RightsTest, DeletingAUserIsRefusedOrRemovesEverythingOfHisAtOnce)
         {"no such user", 999, admin, "UMS10000002"},
         {"the current user", clerk, clerk, "UMS10000034"},
         {"a user with a session row", online, admin, "UMS10000034"},
-        {"the last super user", admin, clerk, "SYS50003001"},
+        {"the last super user", admin, clerk, "UMS10000035"},
         {"a plain user", clerk, admin, ""},
     };
     for (const auto &r : refusals) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(userDeleteRefusal(conn(), r.user, r.current), QLatin1String(r.id));
     }
-    // A second super user makes the first deletable.
+    // Any super user, not only the last one, keeps his row until the flag goes.
     const int second = addUser(QStringLiteral("boss"), true);
+    EXPECT_EQ(userDeleteRefusal(conn(), admin, second), "UMS10000035");
+    conn().exec(QStringLiteral("UPDATE SYS500A SET S500A_006 = 0 WHERE S500A_001 = ?"), {admin});
     EXPECT_EQ(userDeleteRefusal(conn(), admin, second), QString());
 
     conn().exec(QStringLiteral("INSERT INTO SYS300 (S300_001, S300_002, S300_004, S300_005) VALUES (?, 1, ?, 'x')"),

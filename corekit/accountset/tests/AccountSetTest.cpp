@@ -295,6 +295,41 @@ TEST_P(AccountSetTest, FailureAtAnyStageLeavesNothingBehind)
     EXPECT_NO_THROW(CreateAccountSet(m_catalogue, m_home.path(), in, options()));
 }
 
+TEST_P(AccountSetTest, ADatabaseLeftByAKilledCreationGoesAtTheNextOne)
+{
+    if (isSqlite())
+        GTEST_SKIP() << "SQLite leftovers are temporary files, removed the same way";
+    const ServerSettings s = serverSettings();
+    Connection server;
+    server.open(DbKind::Server, s.host, QStringLiteral("postgres"), s.user, s.password);
+    const qint64 now = server.value(QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM now()) AS BIGINT)")).toLongLong();
+    const auto marked = [&](const QString &name, qint64 madeAt) {
+        createDatabase(name);
+        server.exec(QStringLiteral("COMMENT ON DATABASE %1 IS 'veerp:creating:%2'").arg(name).arg(madeAt));
+    };
+    // Killed an hour ago; one being made right now; one someone works in.
+    // (Creations of other tests on this server may clean up too: only what
+    // any of them would do is checked.)
+    const QString killed = uniqueName(QStringLiteral("k")), fresh = uniqueName(QStringLiteral("f")),
+                  busy = uniqueName(QStringLiteral("b"));
+    marked(killed, now - 3600);
+    marked(fresh, now);
+    marked(busy, now - 3600);
+    Connection user;
+    user.open(DbKind::Server, s.host, busy, s.user, s.password);
+
+    const NewAccountSet in = input();
+    const CreatedAccountSet created = CreateAccountSet(m_catalogue, m_home.path(), in, options());
+    EXPECT_FALSE(databaseExists(killed));
+    for (const QString &kept : {fresh, busy})
+        EXPECT_TRUE(databaseExists(kept)) << kept.toStdString();
+    // The new set itself carries no mark.
+    EXPECT_FALSE(server.exists(QStringLiteral("SELECT 1 FROM pg_database d JOIN pg_shdescription c ON c.objoid = d.oid "
+                                              "WHERE d.datname = ?"),
+                               {created.path}));
+    user.close();
+}
+
 TEST_P(AccountSetTest, RefusesBadInputBeforeWritingAnything)
 {
     // An account set of the catalogue, for the name check.

@@ -26,27 +26,30 @@ ck::Session markedSession()
     return s;
 }
 
-TEST(SessionSettings, NothingSetGivesDefaults)
+TEST(SessionSettings, NothingSetGivesTheDefaultsTheParameterFormShows)
 {
-    ck::Session s = markedSession();
-    const ck::SessionSettingsResult r = ck::applySessionSettings(lookup({}), s);
-    EXPECT_EQ(s.AKeyStyle, 0);
-    EXPECT_EQ(s.AKeyColor, 16711680);
-    EXPECT_EQ(s.ADateFormat[0], QStringLiteral("yyyy-MM-dd"));
-    EXPECT_EQ(r.alertIntervalSeconds, 60);
-    EXPECT_EQ(s.AStatusNo, QStringLiteral("3"));
-    EXPECT_EQ(s.AByTotal, QStringLiteral("T510_006"));
-    EXPECT_EQ(s.AByFinish, QStringLiteral("T510_028"));
-    // Quantities are always set; the negative-number lists, the negative
-    // colour and the short date keep what they were.
-    EXPECT_EQ(s.AQtyFormat[0], QStringLiteral("#,###.##"));
-    EXPECT_EQ(s.AQtyFormat[5], QStringLiteral("###0.00"));
-    EXPECT_EQ(s.APriceFormat[3], QStringLiteral("price"));
-    EXPECT_EQ(s.AAmountFormat[3], QStringLiteral("amount"));
-    EXPECT_EQ(s.ARateFormat[3], QStringLiteral("rate"));
-    EXPECT_EQ(s.ANegaColor, 12345);
-    EXPECT_EQ(s.AShortDate, QStringLiteral("yyyy-MM-dd"));
-    EXPECT_FALSE(r.shortDateChanged);
+    // A fresh account set: no parameter at all, or empty ones.
+    for (const Params &params : {Params{}, Params{{QStringLiteral("SYS0002"), QString()},
+                                                 {QStringLiteral("SYS0008"), QStringLiteral(" ")}}}) {
+        ck::Session s = markedSession();
+        s.AShortDate = QStringLiteral("d.M.yy");   // what the desktop had
+        const ck::SessionSettingsResult r = ck::applySessionSettings(lookup(params), s);
+        EXPECT_EQ(s.AKeyStyle, 0);
+        EXPECT_EQ(s.AKeyColor, 16711680);
+        EXPECT_EQ(s.ADateFormat[0], QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(r.alertIntervalSeconds, 60);
+        EXPECT_EQ(s.AStatusNo, QStringLiteral("3"));
+        EXPECT_EQ(s.AByTotal, QStringLiteral("T510_006"));
+        EXPECT_EQ(s.AByFinish, QStringLiteral("T510_028"));
+        EXPECT_EQ(s.AQtyFormat[0], QStringLiteral("#,###.##"));
+        EXPECT_EQ(s.AQtyFormat[5], QStringLiteral("###0.00"));
+        // Format 0, minus-sign negatives in red: what the form shows.
+        EXPECT_EQ(s.AShortDate, QStringLiteral("yyyy-MM-dd"));
+        EXPECT_TRUE(r.shortDateChanged);
+        EXPECT_EQ(s.AAmountFormat[2], QStringLiteral("#,##0.00;-#,##0.00"));
+        EXPECT_EQ(s.APriceFormat[3], QStringLiteral("####.####;-####.####"));
+        EXPECT_EQ(s.ANegaColor, 255);
+    }
 }
 
 TEST(SessionSettings, DatePatternsAndShortDate)
@@ -114,6 +117,13 @@ TEST(SessionSettings, NegativeNumberLists)
     // Anything else keeps the lists of the previous login.
     ck::applySessionSettings(lookup({{QStringLiteral("SYS0007"), QStringLiteral("2")}}), s);
     EXPECT_EQ(s.AAmountFormat[3], QStringLiteral("####.##;-####.##"));
+
+    // The amount format chosen in the parameters; the third while none is.
+    ck::applySessionSettings(lookup({{QStringLiteral("SYS0005"), QStringLiteral("4")}}), s);
+    EXPECT_EQ(ck::amountFormat(s), QStringLiteral("###0.##;-###0.##"));
+    ck::applySessionSettings(lookup({{QStringLiteral("SYS0005"), QStringLiteral("9")}}), s);
+    EXPECT_EQ(ck::amountFormat(s), QStringLiteral("#,##0.00;-#,##0.00"));
+    EXPECT_EQ(ck::amountFormat(ck::Session{}), QStringLiteral("#,##0.00"));
 }
 
 TEST(SessionSettings, AlertIntervalAndTaskBuckets)

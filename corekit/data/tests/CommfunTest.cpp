@@ -70,15 +70,24 @@ TEST_P(CommfunTest, AwkwardTextRoundTripsThroughEveryRoutine)
     EXPECT_EQ(Commfun::GetValue(QStringLiteral("select count(*) from SYS000")).toInt(), 2 * awkwardTexts().size());
 }
 
-TEST_P(CommfunTest, SysParamsAreEmptyWhenUnsetAndUpdatedInPlace)
+TEST_P(CommfunTest, UnsetSysParamsReadAsTheirDefaultsAndAreUpdatedInPlace)
 {
-    EXPECT_EQ(Commfun::GetSysParams(QStringLiteral("SYS0011")), QString());
+    // What a fresh account set reads: the values its parameter forms show.
+    const struct { const char *key, *unset; } defaults[] = {
+        {"SYS0002", "0"}, {"SYS0008", "255"}, {"SYS0011", "60"}, {"SYS0016", "Y"}, {"TAS0010", "Y"},
+        {"TAS0011", "[3]"}, {"sys0012", "Y"}, {"SYS0013", ""}, {"SYS0017", ""}, {"NOPE001", ""},
+    };
+    for (const auto &d : defaults)
+        EXPECT_EQ(Commfun::GetSysParams(QLatin1String(d.key)), QLatin1String(d.unset)) << d.key;
     Commfun::SetSysParams(QStringLiteral("SYS0011"), QStringLiteral("60"));
     Commfun::SetSysParams(QStringLiteral("SYS0011"), QStringLiteral("120"));
+    Commfun::SetSysParams(QStringLiteral("TAS0010"), QStringLiteral("N"));
+    // An empty value (a cleared number box) is read as unset.
     Commfun::SetSysParams(QStringLiteral("SYS0016"), QString());
     EXPECT_EQ(Commfun::GetSysParams(QStringLiteral("SYS0011")), QStringLiteral("120"));
-    EXPECT_EQ(Commfun::GetSysParams(QStringLiteral("SYS0016")), QString());
-    EXPECT_EQ(Commfun::GetValue(QStringLiteral("select count(*) from SYS000")).toInt(), 2);
+    EXPECT_EQ(Commfun::GetSysParams(conn(), QStringLiteral("TAS0010")), QStringLiteral("N"));
+    EXPECT_EQ(Commfun::GetSysParams(QStringLiteral("SYS0016")), QStringLiteral("Y"));
+    EXPECT_EQ(Commfun::GetValue(QStringLiteral("select count(*) from SYS000")).toInt(), 3);
 }
 
 TEST_P(CommfunTest, ValuesAndDates)

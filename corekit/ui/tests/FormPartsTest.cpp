@@ -119,6 +119,37 @@ TEST(FilterDialog, ConditionsCombineAndTheSelectFieldHookFillsTheValueList)
     Commfun::FilterDialog(nullptr, false);
 }
 
+// The filter and locate dialogs offer the columns of the grid that shows the
+// data set, by the grid's captions: no field name the user never sees.
+TEST(FilterDialog, FieldListsNameTheGridsColumns)
+{
+    ck::DataSet ds;
+    fillTasks(ds);
+    const auto offered = [](QListWidget *list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    };
+    {
+        Commfun::FilterDialog(&ds, false);
+        ck::TFilterForm bare(ck::filterDialog());
+        EXPECT_EQ(offered(bare.lstFields), QStringList({"FName", "FExec", "FCode", "FAmount", "FDate"}));
+    }
+    ck::BrowseGrid grid;
+    grid.setDataSet(&ds);
+    grid.setColumns({{"FCode", "SMP00000001"}, {"FName", "SMP00000002"}});
+    grid.setColumnCaption("FCode", "Code");
+    grid.setColumnCaption("FName", "Task");
+    ck::TFilterForm filter(ck::filterDialog());
+    EXPECT_EQ(offered(filter.lstFields), QStringList({"Code", "Task"}));
+    ck::TLocateForm locate(ds);
+    ASSERT_EQ(locate.cbField->count(), 2);
+    EXPECT_EQ(locate.cbField->itemText(1), "Task");
+    EXPECT_EQ(locate.cbField->itemData(1).toString(), "FName");
+    Commfun::FilterDialog(nullptr, false);
+}
+
 TEST(KeyFilters, IntegerAndFloatBoxes)
 {
     struct Case
@@ -230,6 +261,30 @@ TEST(Trees, CyclesAreShownOnceAndNothingHangs)
     QApplication::sendEvent(combo.focusProxy(), &del);
     EXPECT_FALSE(combo.currentId().isValid());
     EXPECT_TRUE(combo.text().isEmpty());
+}
+
+TEST(Trees, OrderPutsEachParentBeforeItsChildrenWhateverTheDataOrder)
+{
+    // An analysis appends a parent after the children that made it needed.
+    struct Case
+    {
+        const char *name;
+        QList<int> parentOf;
+        QList<std::pair<int, int>> order;   // (row, depth)
+    };
+    const Case cases[] = {
+        {"flat", {-1, -1, -1}, {{0, 0}, {1, 0}, {2, 0}}},
+        {"children before their parent", {2, -1, -1, 2}, {{1, 0}, {2, 0}, {0, 1}, {3, 1}}},
+        {"three levels, grandparent last", {1, 3, -1, -1, 1}, {{2, 0}, {3, 0}, {1, 1}, {0, 2}, {4, 2}}},
+        {"empty", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<std::pair<int, int>> order;
+        for (const ck::TreeRow &r : ck::treeOrder(c.parentOf))
+            order.append({r.row, r.depth});
+        EXPECT_EQ(order, c.order);
+    }
 }
 
 TEST(Pickers, OneRowSeveralRowsAndDimensionFlags)

@@ -103,9 +103,9 @@ TEST_P(TaskExt, InstallationsPerMonthCountOnlyTheInstallationCategory)
     EXPECT_EQ(drill<TTas510_01Form>([&] { form.ActOpenExecute(); }, "T510_001"), QStringList{"T3"});
 }
 
-TEST_P(TaskExt, InstallationsLeaveOutTasksTheListHides)
+TEST_P(TaskExt, InstallationRowsLeaveOutTasksTheListHidesTheChartCountsThem)
 {
-    const auto figures = [&] {
+    const auto rows = [&] {
         QList<int> out;
         for (int g = 0; g < 3; ++g) {
             int sum = 0;
@@ -113,11 +113,9 @@ TEST_P(TaskExt, InstallationsLeaveOutTasksTheListHides)
                 sum += row.months[13].toInt();
             out << sum;
         }
-        for (const auto &[month, count] : qrtas::installationChart(conn(), 2024))
-            out << month * 100 + count;
         return out;
     };
-    const QList<int> before = figures();
+    const QList<int> before = rows();
     // Installations in a month of their own, one without a customer, one
     // without a responsible employee.
     for (const char *missing : {"T510_016", "T510_024"}) {
@@ -126,7 +124,10 @@ TEST_P(TaskExt, InstallationsLeaveOutTasksTheListHides)
         conn().exec(QString("update TAS510 set T510_027=?,%1=NULL where T510_001=?").arg(missing),
                     {QDate(2024, 7, 1).startOfDay(), no});
     }
-    EXPECT_EQ(figures(), before);
+    // The rows open the task list, which cannot show them; the chart counts
+    // every installation of the year.
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(qrtas::installationChart(conn(), 2024), (QList<std::pair<int, int>>{{3, 1}, {5, 1}, {7, 2}}));
 
     TTas425_01Form form;
     form.cbYear->setCurrentIndex(form.cbYear->findText("2024"));

@@ -231,12 +231,12 @@ TEST_P(TaskAnalysis, FormFootersAndPrintWithChartPictures)
     form.sbSearch->click();
     EXPECT_EQ(form.ADODataSet1.recordCount(), 4);
     // Footers show the grand totals, not the sum of every tree level.
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "5.00");
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FFinish"), "3.00");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "5");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FFinish"), "3");
     EXPECT_EQ(form.dxDBTreeList1->footerText("FPercent"), "60.00%");
     QVariant v;
     form.ReportGetValue("FSum1", v);
-    EXPECT_EQ(v.toString(), "5.00");
+    EXPECT_EQ(v.toString(), "5");
 
     QStringList texts;
     int pictures = 0;
@@ -291,8 +291,8 @@ TEST_P(TaskAnalysis, MonthlyFormShowsFootersReportValuesDrillsDownAndPrints)
     EXPECT_EQ(form.ADODataSet1.value("FFinish4").toInt(), 1);
     EXPECT_EQ(form.ADODataSet1.value("FTotal").toInt(), 7);
     EXPECT_NEAR(form.ADODataSet1.value("FPercent3").toDouble(), 60.0, 1e-9);
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal3"), "5.00");
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "7.00");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal3"), "5");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "7");
     EXPECT_EQ(form.dxDBTreeList1->footerText("FPercent"), "57.14%");
     EXPECT_EQ(form.dxDBTreeList1->footerText("FPercent1"), "0.00%");
     const auto report = [&](const QString &name) {
@@ -300,8 +300,8 @@ TEST_P(TaskAnalysis, MonthlyFormShowsFootersReportValuesDrillsDownAndPrints)
         form.ReportGetValue(name, v);
         return v.toString();
     };
-    EXPECT_EQ(report("FSum3A"), "5.00");
-    EXPECT_EQ(report("FSum13B"), "4.00");
+    EXPECT_EQ(report("FSum3A"), "5");
+    EXPECT_EQ(report("FSum13B"), "4");
     EXPECT_EQ(report("FSum3C"), "60.00%");
     EXPECT_EQ(report("AYearValue"), "2024");
 
@@ -444,7 +444,7 @@ TEST_P(TaskAnalysis, EmployeePerformanceCountsEachExecutorAndDrillsDown)
     form.edtFromDate->setDate(m_from);
     form.edtToDate->setDate(m_to);
     form.sbSearch->click();
-    EXPECT_EQ(form.dxDBGrid1->footerText("FTotal"), "5.00");
+    EXPECT_EQ(form.dxDBGrid1->footerText("FTotal"), "5");
     ASSERT_TRUE(form.ADODataSet1.locate("FEmpName", "Li Lei"));
     QStringList shown;
     tas::setDialogRunner([&](QDialog &d) {
@@ -518,8 +518,8 @@ TEST_P(TaskAnalysis, UnfinishedTasksPerStateColumnsFromTheStatesTable)
     form.edtFromDate->setDate(m_from);
     form.edtToDate->setDate(m_to);
     form.sbSearch->click();
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "3.00");
-    EXPECT_EQ(form.dxDBTreeList1->footerText("F4"), "1.00");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "3");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("F4"), "1");
     for (const auto &[row, tasks] : {std::pair{QString("Repair"), QStringList{"T3", "T7"}},
                                      std::pair{QString("Service"), QStringList{"T3", "T5", "T7"}}}) {
         ASSERT_TRUE(form.ADODataSet1.locate("FName", row));
@@ -577,12 +577,21 @@ TEST_P(TaskAnalysis, ServedCustomersPerCategoryAndMonth)
     EXPECT_EQ(rows.value("Service").value(12), 5);
     EXPECT_EQ(r.totals[3], 3);
     EXPECT_EQ(r.totals[13], 5);
+    // Tasks without a customer count as one customer per category and month.
+    for (const char *no : {"N1", "N2"}) {
+        task(no, 1, m_install, QDate(2024, 5, 7).startOfDay(), QDateTime());
+        conn().exec("update TAS510 set T510_016=NULL where T510_001=?", {QString(no)});
+    }
+    const tas::ServedCustomersResult withStrays = tas::servedCustomers(conn(), 2024, settings());
+    EXPECT_EQ(withStrays.totals[5], r.totals[5] + 1);
+    EXPECT_EQ(withStrays.totals[13], 6);
+    conn().exec("delete from TAS510 where T510_001 in ('N1','N2')");
 
     TTas450_01Form form;
     form.cbYear->setCurrentIndex(form.cbYear->findText("2024"));
     form.sbSearch->click();
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal3"), "3.00");
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "5.00");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal3"), "3");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "5");
 }
 
 TEST_P(TaskAnalysis, ResourceUsePersonDaysPerGroupingAndDrillDown)
@@ -639,6 +648,8 @@ TEST_P(TaskAnalysis, ResourceUsePersonDaysPerGroupingAndDrillDown)
         form.cbType->setCurrentIndex(c.grouping);
         form.sbSearch->click();
         EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), c.grouping == 1 ? "4.00" : "6.50");
+        // Person-days have decimals; a number of tasks has none.
+        EXPECT_EQ(form.dxDBTreeList1->footerText("FQty"), c.grouping == 1 ? "1" : "3");
         ASSERT_TRUE(form.ADODataSet1.locate("FName", c.row));
         QStringList shown;
         tas::setDialogRunner([&](QDialog &d) {
@@ -688,7 +699,9 @@ TEST_P(TaskAnalysis, TasksTheListsHideAreCountedNowhere)
          [&] { return tas::completionTimes(conn(), m_from, m_to, tas::DurationUnit::Days, s, tas::CompletionSource::WorkOrders).totals[6]; },
          1},
         {"unfinished", [&] { return tas::unfinishedTasks(conn(), m_from, m_to, s).totals.last(); }, 0},
-        {"served customers", [&] { return tas::servedCustomers(conn(), 2024, s).totals[13]; }, 0},
+        // Counts every task, without customer or employee too: the strays
+        // make one pair without customer and one with.
+        {"served customers", [&] { return tas::servedCustomers(conn(), 2024, s).totals[13]; }, 2},
         {"resource use", [&] { auto r = tas::resourceUse(conn(), tas::ResourceGrouping::TaskClass, m_from, m_to, s); return r.totalDays + r.totalTasks; }, 0},
         {"performance", [&] { return double(tas::employeePerformance(conn(), m_from, m_to).value(0).total); }, 2},
     };
@@ -815,6 +828,13 @@ TEST_P(TaskAnalysis, WorkAssignmentByEmployeeAndCustomer)
     EXPECT_EQ(byCustomer.at(0).type, "Key accounts");
     EXPECT_EQ(byCustomer.at(1).name, "Beta");
     EXPECT_EQ(byCustomer.at(1).type, "");
+    // Sorted by customer code, not by the customer's id.
+    conn().exec("update ORD150 set O150_002='A00' where O150_001=?", {m_beta});
+    const auto byCode = tas::workAssignments(conn(), false, AssignmentScope::All, from, to);
+    ASSERT_EQ(byCode.size(), 2);
+    EXPECT_EQ(byCode.at(0).name, "Beta");
+    EXPECT_EQ(byCode.at(1).name, "Acme");
+    conn().exec("update ORD150 set O150_002='C02' where O150_001=?", {m_beta});
     const auto reported = tas::workAssignments(conn(), false, AssignmentScope::Reported, from, to);
     ASSERT_EQ(reported.size(), 1);
     EXPECT_EQ(reported.at(0).startDate.toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
@@ -977,7 +997,7 @@ TEST_P(TaskAnalysis, BandAnalysesShowTheirBandsOnScreenAndInTheDefaultPrint)
     served.cbYear->setCurrentIndex(served.cbYear->findText("2024"));
     served.sbSearch->click();
     EXPECT_EQ(bandCaptions(served.dxDBTreeList1->view()), (QStringList{QString(), t("TAS45001024"), t("TAS45001025")}));
-    EXPECT_EQ(served.dxDBTreeList1->footerText("FTotal"), "5.00");
+    EXPECT_EQ(served.dxDBTreeList1->footerText("FTotal"), "5");
 }
 
 VE_INSTANTIATE_DB_TEST(TaskAnalysis);

@@ -6,6 +6,7 @@
 #include "Tas100_01.h"
 #include "Tas110_01.h"
 #include "Tas120_02.h"
+#include "Tas130_01.h"
 #include "Tas500_01.h"
 #include "Tas510_01.h"
 #include "Tas510_02.h"
@@ -21,14 +22,20 @@
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/Icons.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using ck::kAnswerNo;
 using ck::kAnswerYes;
@@ -65,6 +72,9 @@ TEST_P(TaskForms, TaskListSearchesAndCanBeDriven)
     conn().exec("update TAS510 set T510_027=? where T510_001='T3'", {QDate(2024, 3, 31).startOfDay()});
     ck::ScriptedMessages msgs;
     TTas510_01Form form;
+    // Completing and reworking look as they do on the task workbench.
+    EXPECT_EQ(form.Action1->icon().cacheKey(), ck::actionIcon("ActClose").cacheKey());
+    EXPECT_EQ(form.Action2->icon().cacheKey(), ck::actionIcon("ActReturn").cacheKey());
     form.edtFromDate->setDate({2024, 3, 1});
     form.edtToDate->setDate({2024, 3, 31});
     form.sbSearch->click();
@@ -359,7 +369,12 @@ TEST_P(TaskForms, CategoryFormMovesTasksToTheFirstChild)
     TTas100_01Form form;
     ASSERT_TRUE(form.ADOQuery1.locate("T100_001", m_catLeaf));
     form.ActInsertExecute();
+    // The parent starts empty, whatever node is selected: moving documents
+    // is never a side effect of where the cursor stood.
+    EXPECT_EQ(form.cbParent->currentIndex(), 0);
+    EXPECT_TRUE(form.cbParent->currentText().isEmpty());
     form.edtName->setText("Onsite");
+    tas::selectComboId(form.cbParent, m_catLeaf);
     msgs.queueAnswer(kAnswerNo);
     form.ActSaveExecute();
     EXPECT_EQ(msgs.lastId(), "UMS10000260");
@@ -395,11 +410,44 @@ TEST_P(TaskForms, ReasonFormKeepsReasonsInTheirCategory)
     form.ActCancelExecute();
 }
 
+// A new user opens a tree form and adds a node: the tree is there, and Insert
+// shows the name, parent and priority boxes large enough to type into, even
+// after the splitter was dragged all the way.
+TEST_P(TaskForms, TreeFormsShowTheirEditFieldsOnInsert)
+{
+    ck::ScriptedMessages msgs;
+    std::unique_ptr<TaskTreeForm> forms[] = {std::make_unique<TTas100_01Form>(), std::make_unique<TTas130_01Form>(),
+                                             std::make_unique<TTas110_01Form>()};
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form->metaObject()->className());
+        form->show();
+        EXPECT_TRUE(form->dxDBTreeView1->view()->isVisible());
+        form->Splitter1->setSizes({form->width(), 0});
+        form->ActInsertExecute();
+        QList<QWidget *> fields{form->edtName, form->cbParent};
+        for (QWidget *w : {static_cast<QWidget *>(form->edtPriority), static_cast<QWidget *>(form->cbClass)})
+            if (w)
+                fields << w;
+        const QRect inside = form->rect();
+        for (QWidget *w : fields) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(w->isEnabled());
+            EXPECT_GE(w->width(), 100);
+            EXPECT_GE(w->height(), w->fontMetrics().height());
+            EXPECT_TRUE(inside.contains(QRect(w->mapTo(form.get(), QPoint()), w->size())));
+        }
+        EXPECT_EQ(form->focusWidget(), form->cbClass ? static_cast<QWidget *>(form->cbClass) : form->edtName);
+        form->ActCancelExecute();
+    }
+}
+
 TEST(TaskPackage, RegistersItsForms)
 {
     for (const char *name : {"TTasS00_01Form", "TTas100_01Form", "TTas110_01Form", "TTas130_01Form",
                              "TTas120_01Form", "TTas500_01Form", "TTas510_01Form", "TTas520_01Form",
-                             "TTas530_01Form"})
+                             "TTas530_01Form", "TTas500_02Form", "TTas510_02Form", "TTas520_02Form",
+                             "TTas530_02Form"})
         EXPECT_TRUE(ck::FormRegistry::instance().contains(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(ck::FormRegistry::instance().contains("TTas120_02Form"));
 }

@@ -24,21 +24,28 @@
 #include "Tas450_01.h"
 #include "Tas460_01.h"
 #include "Tas470_01.h"
+#include "Tas520_01.h"
 
 #include "corekit/accountset/AccountSchema.h"
 #include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/analysis/AnalysisPrint.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
+#include "corekit/data/Commfun.h"
 #include "corekit/report/Report.h"
 #include "corekit/report/ReportExpression.h"
 #include "corekit/report/ReportTemplate.h"
+#include "corekit/report/tests/ReportTestUtil.h"
 #include "corekit/ui/Bas200_Tree.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -64,6 +71,34 @@ void collect(const ck::report::Expr &e, QStringList &names, QStringList &fields)
         fields << e.name.section(QLatin1Char('.'), -1).remove(QLatin1Char('"'));
     for (const auto &a : e.args)
         collect(*a, names, fields);
+}
+
+// The template's variables the form does not answer (with `filled`: or
+// answers empty) and its fields the printed data set lacks, each as
+// "object [name]".
+QStringList unanswered(ck::Report &report, ck::TBas100_01Form &form, const QSet<QString> &builtIns, bool filled)
+{
+    QStringList missing;
+    for (const ck::ReportBand &b : report.reportTemplate().bands)
+        for (const ck::ReportObject &o : b.objects)
+            for (const ck::report::TextPart &part : ck::report::splitText(o.expression())) {
+                if (!part.expr)
+                    continue;
+                QStringList names, fields;
+                collect(*part.expr, names, fields);
+                for (const QString &name : names) {
+                    if (builtIns.contains(name.toUpper()))
+                        continue;
+                    QVariant v;
+                    form.ReportGetValue(name, v);
+                    if (!v.isValid() || (filled && v.toString().isEmpty()))
+                        missing << o.name + QStringLiteral(" [") + name + QLatin1Char(']');
+                }
+                for (const QString &field : fields)
+                    if (!report.masterDataSet()->hasField(field))
+                        missing << o.name + QLatin1Char(' ') + field;
+            }
+    return missing;
 }
 
 bool isFieldOnly(const QString &text)
@@ -115,7 +150,7 @@ protected:
         if (IsSkipped())
             return;
         ck::SchemaModel model;
-        for (const char *t : {"HRM100", "HRM120", "ORD110", "ORD153"})
+        for (const char *t : {"HRM100", "HRM120", "ORD110", "ORD151", "ORD153"})
             model.addTable(*ck::AccountSchema::standard().model().table(t));
         ck::SchemaBuilder::createTables(conn(), model);
         const qint64 dept = conn().insert("insert into HRM100 (H100_002) values ('Field')", {}, "H100_001");
@@ -154,7 +189,7 @@ TEST_P(TaskReports, EveryBuiltInTemplateParses)
             names << file;
         }
     for (const char *code : {"TAS200", "TAS210", "TAS220", "TAS400", "TAS410", "TAS420", "TAS425", "TAS430", "TAS435",
-                             "TAS440", "TAS450", "TAS460", "TAS470"})
+                             "TAS440", "TAS450", "TAS460", "TAS470", "TAS520"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(code) + QStringLiteral(".frf"))) << code;
     for (const QString &file : files) {
         QString error;
@@ -260,24 +295,8 @@ TEST_P(TaskReports, FormsPrintTheirTemplatesWithEveryVariableAnswered)
             printed = true;
             // Every variable the template uses is answered by the form, every
             // field is one of the printed data set.
-            for (const ck::ReportBand &b : r.reportTemplate().bands)
-                for (const ck::ReportObject &o : b.objects)
-                    for (const ck::report::TextPart &part : ck::report::splitText(o.expression())) {
-                        if (!part.expr)
-                            continue;
-                        QStringList names, fields;
-                        collect(*part.expr, names, fields);
-                        for (const QString &name : names) {
-                            if (builtIns.contains(name.toUpper()))
-                                continue;
-                            QVariant v;
-                            form->ReportGetValue(name, v);
-                            EXPECT_TRUE(v.isValid() && !v.toString().isEmpty())
-                                << qPrintable(o.name) << " [" << qPrintable(name) << "]";
-                        }
-                        for (const QString &field : fields)
-                            EXPECT_TRUE(r.masterDataSet()->hasField(field)) << qPrintable(o.name) << " " << qPrintable(field);
-                    }
+            const QStringList missing = unanswered(r, *form, builtIns, true);
+            EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(' '));
             int pictures = 0;
             QStringList sums;
             for (const ck::PreparedPage &p : r.pages())
@@ -304,4 +323,155 @@ TEST_P(TaskReports, FormsPrintTheirTemplatesWithEveryVariableAnswered)
     }
 }
 
+TEST_P(TaskReports, WorkOrderSheetPrintsTheCustomerAndTheMachine)
+{
+    // Two contacts, the second the default one; the machine with its dates.
+    conn().exec("insert into ORD151 (O151_001,O151_002,O151_004,O151_011) values (?,'Zoe','Clerk',0),(?,'Wang','Engineer',1)",
+                {m_customer, m_customer});
+    conn().exec("update ORD153 set O153_004='REF-9',O153_005=?,O153_007=?,O153_011='Site 4' where O153_003='SN1'",
+                {QDate(2023, 5, 1).startOfDay(), QDate(2025, 4, 30).startOfDay()});
+    addWorkOrder("W2", "T3");   // another work order of the range: not on this sheet
+    ck::session().AShortDate = QStringLiteral("dd.MM.yyyy");
+    ck::ScriptedMessages messages;
+    TTas520_01Form form;
+    form.edtFromDate->setDate({2024, 1, 1});
+    form.edtToDate->setDate({2024, 12, 31});
+    form.sbSearch->click();
+    ASSERT_TRUE(form.ADOQuery1.locate("T520_001", "W1"));
+
+    QStringList texts, missing;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        ck::Report &r = ck::reportObject();
+        shown = true;
+        texts = r.preparedTexts();
+        // Values of a machine the customer does not have print empty.
+        missing = unanswered(r, form, {"PAGE", "PAGES", "DATE", "USENM", "REPNM", "PRNNM", "PRNDT"}, false);
+        if (QWidget *preview = QApplication::activeModalWidget())
+            preview->close();
+    });
+    form.ActPrintExecute();
+    ck::session().AShortDate.clear();
+    ASSERT_TRUE(shown) << "no template found for TAS520";
+    EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(' '));
+    const QString all = texts.join(QLatin1Char('|'));
+    QStringList expected{"W1", "Acme", "555-1", "Wang", "Engineer", "REF-9", "Site 4", "01.05.2023", "30.04.2025"};
+    for (const char *caption : {"TAS52001110", "TAS52001111", "TAS52001112", "TAS52001151", "TAS52001142"})
+        expected << Commfun::GetDBString(QLatin1String(caption));
+    for (const QString &t : expected)
+        EXPECT_TRUE(all.contains(t)) << qPrintable(t) << " missing in " << qPrintable(all);
+    EXPECT_FALSE(all.contains("W2"));
+    EXPECT_FALSE(all.contains("Zoe"));
+    EXPECT_TRUE(messages.ids().isEmpty()) << qPrintable(messages.ids().join(' '));
+}
+
+namespace {
+
+// Each row of the first sheet of an .xlsx: its outline level, then the
+// text or value of each of its cells.
+QList<QStringList> sheetRows(const QString &xlsx)
+{
+    QStringList strings;
+    static const QRegularExpression si(QStringLiteral("<si>(.*?)</si>"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+    for (auto it = si.globalMatch(ck::test::zipMember(xlsx, QStringLiteral("xl/sharedStrings.xml"))); it.hasNext();)
+        strings << it.next().captured(1).remove(tag);
+    QList<QStringList> rows;
+    static const QRegularExpression row(QStringLiteral("<row ([^>]*)>(.*?)</row>"));
+    static const QRegularExpression level(QStringLiteral("outlineLevel=\"(\\d+)\""));
+    static const QRegularExpression cell(QStringLiteral("<c ([^>]*?)(?:/>|>(?:<v>([^<]*)</v>)?</c>)"));
+    const QString sheet = ck::test::zipMember(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+    for (auto it = row.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch r = it.next();
+        const QRegularExpressionMatch l = level.match(r.captured(1));
+        QStringList cells{l.hasMatch() ? l.captured(1) : QStringLiteral("0")};
+        for (auto c = cell.globalMatch(r.captured(2)); c.hasNext();) {
+            const QRegularExpressionMatch m = c.next();
+            const bool shared = m.captured(1).contains(QStringLiteral("t=\"s\""));
+            cells << (shared ? strings.value(m.captured(2).toInt()) : m.captured(2));
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+// Saves through the real export action: the file dialog gets `path`.
+void exportThroughAction(ck::TBas200_GridForm &form, const QString &path)
+{
+    auto *timer = new QTimer(&form);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    timer->start(10);
+    form.ActExport->trigger();
+    delete timer;
+}
+
+} // namespace
+
+// A parent the roll-up appended after its child (Field, over Onsite) prints
+// and exports above it, indented one level less, with the totals row.
+TEST_P(TaskReports, TreeAnalysesPrintAndExportInTreeOrder)
+{
+    ck::test::TempHome home;
+    ck::ScriptedMessages messages;
+    const qint64 field = addCategory("Field", 0);
+    addTask("T5", 3, addCategory("Onsite", field), {2024, 3, 9});
+    TTas400_01Form form;
+    form.edtFromDate->setDate({2024, 3, 1});
+    form.edtToDate->setDate({2024, 3, 31});
+    form.sbSearch->click();
+    const int rows = form.ADODataSet1.recordCount();
+    ASSERT_EQ(rows, 5);
+    ASSERT_EQ(form.ADODataSet1.value(rows - 1, "FName").toString(), "Field") << "appended by the roll-up";
+    const QStringList treeOrder{"Service", "Repair", "Install", "Field", "Onsite"};
+    const QList<int> depth{0, 1, 1, 0, 1};
+
+    const QString pdf = home.file("TAS400.pdf");
+    ck::setAnalysisOutput([&](ck::Report &r) { EXPECT_TRUE(r.savePdf(pdf)); });
+    form.ActPrint->trigger();
+    ck::setAnalysisOutput(nullptr);
+    // Read back as laid out on the page: the line of each name and where it starts.
+    const QStringList lines = ck::test::pdfText(pdf).split('\n');
+    QList<int> lineOf, columnOf;
+    for (const QString &name : treeOrder) {
+        SCOPED_TRACE(name.toStdString());
+        int at = -1;
+        for (int i = 0; i < lines.size() && at < 0; ++i)
+            if (lines[i].trimmed().startsWith(name))
+                at = i;
+        ASSERT_GE(at, 0) << qPrintable(lines.join('\n'));
+        lineOf << at;
+        columnOf << int(lines[at].indexOf(name));
+    }
+    for (int i = 1; i < treeOrder.size(); ++i) {
+        SCOPED_TRACE(treeOrder[i].toStdString());
+        EXPECT_GT(lineOf[i], lineOf[i - 1]);
+        if (depth[i] > depth[i - 1])
+            EXPECT_GT(columnOf[i], columnOf[i - 1]) << "indented under its parent";
+        else if (depth[i] < depth[i - 1])
+            EXPECT_LT(columnOf[i], columnOf[i - 1]);
+    }
+
+    const QString xlsx = home.file("TAS400.xlsx");
+    exportThroughAction(form, xlsx);
+    EXPECT_EQ(messages.lastId(), "CKR00001107");
+    const QList<QStringList> sheet = sheetRows(xlsx);
+    ASSERT_EQ(sheet.size(), 1 + rows + 1) << "captions, the tree, the totals";
+    EXPECT_EQ(sheet.first().value(1), form.ADODataSet1.field("FName").displayLabel) << "no row above the captions";
+    EXPECT_FALSE(ck::test::zipMember(xlsx, "xl/worksheets/sheet1.xml").contains("mergeCell"));
+    for (int i = 0; i < rows; ++i) {
+        SCOPED_TRACE(treeOrder[i].toStdString());
+        EXPECT_EQ(sheet[1 + i].value(1), treeOrder[i]);
+        EXPECT_EQ(sheet[1 + i].value(0).toInt(), depth[i]) << "the level as an outline group";
+    }
+    // The totals row: the grand totals the screen's footers show, each task once.
+    EXPECT_EQ(sheet.last().mid(1), (QStringList{Commfun::GetDBString("CKR00001111", 1), "5", "2", "40.00%"}));
+}
+
 VE_INSTANTIATE_DB_TEST(TaskReports);
+

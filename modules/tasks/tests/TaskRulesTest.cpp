@@ -7,6 +7,7 @@
 #include "TaskTrees.h"
 #include "Tascomm.h"
 
+#include "corekit/base/DbError.h"
 #include "corekit/base/Dialect.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
@@ -196,22 +197,50 @@ TEST_P(TaskRulesDb, FiguresRollUpFromReportsToProject)
     EXPECT_EQ(p.at(4).toDate(), QDate(2024, 3, 4));
 }
 
-TEST_P(TaskRulesDb, MaintenanceJobRebuildsClearedDatesAndStampsItsRow)
+TEST_P(TaskRulesDb, MaintenanceJobRebuildsFiguresKeepsCompletionDatesAndStampsItsRow)
 {
-    addProject("P1", 1);
-    addTask("T1", 1, m_catLeaf, {2024, 3, 1}, 2, "P1");
+    addProject("P1", 3);
+    addTask("T1", 3, m_catLeaf, {2024, 3, 1}, 2, "P1");
     addWorkOrder("W1", "T1");
     addReport("R1", "W1", 100, 2, {2024, 3, 4});
-    // Dates left behind by an earlier bug: the job must throw them away.
-    conn().exec("update TAS510 set T510_027=?", {QDate(2020, 1, 1)});
+    // Completed by the user: the dates the finished counts read.
+    const QDateTime done(QDate(2024, 3, 9), QTime(16, 30));
+    conn().exec("update TAS510 set T510_028=?", {done});
+    conn().exec("update TAS500 set T500_027=?", {done});
+    // Figures left wrong by an earlier bug: the job must rebuild them.
+    conn().exec("update TAS510 set T510_027=?,T510_013=99", {QDate(2020, 1, 1)});
     conn().exec("update TAS500 set T500_026=?", {QDate(2020, 1, 1)});
     int lines = 0;
     ck::runMaintenanceJobs(conn(), {1}, "admin", [&](const QString &, int, int) { ++lines; });
     EXPECT_GT(lines, 0);
     EXPECT_EQ(value("select T510_027 from TAS510").toDate(), QDate(2024, 3, 4));
+    EXPECT_DOUBLE_EQ(value("select T510_013 from TAS510").toDouble(), 2.0);
     EXPECT_EQ(value("select T500_026 from TAS500").toDate(), QDate(2024, 3, 4));
     EXPECT_DOUBLE_EQ(value("select T520_008 from TAS520").toDouble(), 2.0);
+    EXPECT_EQ(value("select T510_028 from TAS510").toDateTime(), done);
+    EXPECT_EQ(value("select T500_027 from TAS500").toDateTime(), done);
     EXPECT_EQ(value("select S920_006 from SYS920 where S920_001=1").toString(), "admin");
+}
+
+TEST_P(TaskRulesDb, MaintenanceJobThatFailsPartWayChangesNothing)
+{
+    addTask("T0", 2, m_catLeaf, {2024, 3, 1});
+    addWorkOrder("W0", "T0");
+    addReport("R0", "W0", 50, 3, {2024, 3, 2});
+    addProject("P1", 2);
+    addTask("T1", 3, m_catLeaf, {2024, 3, 1}, 2, "P1");
+    addWorkOrder("W1", "T1");
+    const QDateTime done(QDate(2024, 3, 9), QTime(16, 30));
+    conn().exec("update TAS510 set T510_028=? where T510_001='T1'", {done});
+    conn().exec("update TAS520 set T520_008=77");
+    conn().exec("update SYS920 set S920_006='before'");
+    // W0 is rebuilt first; the project of W1's task cannot be read.
+    conn().exec("alter table TAS500 rename to TAS500X");
+    EXPECT_THROW(ck::runMaintenanceJobs(conn(), {1}, "admin", {}), ck::DbError);
+    conn().exec("alter table TAS500X rename to TAS500");
+    EXPECT_DOUBLE_EQ(value("select T520_008 from TAS520 where T520_001='W0'").toDouble(), 77.0);
+    EXPECT_EQ(value("select T510_028 from TAS510 where T510_001='T1'").toDateTime(), done);
+    EXPECT_EQ(value("select S920_006 from SYS920 where S920_001=1").toString(), "before");
 }
 
 TEST_P(TaskRulesDb, CallKeepsItsDispatchedMarkWhileTasksRemain)
@@ -321,6 +350,21 @@ TEST_P(TaskRulesDb, ReasonListsFollowTheirReason)
     EXPECT_EQ(r.id, 40);
     EXPECT_EQ(value("select T530_015 from TAS530 where T530_001='R1'").toString(), "[7][40]");
     EXPECT_EQ(value("select T530_015 from TAS530 where T530_001='R2'").toString(), "[1][2]");
+    // A list that would outgrow its 50 characters refuses the whole save,
+    // naming the report, instead of failing in the database.
+    const QString full = QStringLiteral("[7]") + QStringLiteral("[11]").repeated(11) + QStringLiteral("[1]");
+    ASSERT_EQ(full.size(), 50);
+    addReport("R4", "W1", 10, 1, {2024, 3, 1}, full);
+    const int reasons = value("select count(*) from TAS110").toInt();
+    const TreeSaveResult tooLong = saveNode(conn(), Tree::Reason, {0, "Rain", 7, {{"T110_002", m_catLeaf}}}, true);
+    EXPECT_FALSE(tooLong.ok);
+    EXPECT_EQ(tooLong.textId, "TAS11001011");
+    EXPECT_EQ(tooLong.detail, "R4");
+    EXPECT_EQ(value("select count(*) from TAS110").toInt(), reasons);
+    EXPECT_EQ(value("select T530_015 from TAS530 where T530_001='R4'").toString(), full);
+    EXPECT_EQ(value("select T530_015 from TAS530 where T530_001='R1'").toString(), "[7][40]");
+    EXPECT_EQ(value("select T110_005 from TAS110 where T110_001=7").toInt(), 1);   // still a leaf
+    conn().exec("delete from TAS530 where T530_001='R4'");
     // [11] and [21] do not hold reason 1.
     conn().exec("delete from TAS530 where T530_001='R2'");
     EXPECT_EQ(deleteNode(conn(), Tree::Reason, 1), QString());

@@ -144,7 +144,7 @@ TEST_P(TaskTracking, ProjectTrackingFollowsTheChainWithItsFigures)
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(form.edtTaskNo->text(), "T2");
     EXPECT_EQ(form.edtWorkNo->text(), "");
-    EXPECT_FALSE(form.dbgTas520->emptyNotice().isEmpty());
+    EXPECT_FALSE(form.dbgTas520->groupPanelNotice().isEmpty());
 
     // The printing sets hold the whole project's chain.
     EXPECT_EQ(column(form.ADOQuery1, "T520_001"), (QStringList{"W1", "W2", "W3"}));
@@ -269,14 +269,14 @@ TEST_P(TaskTracking, StateColoursAndValueTexts)
     conn().exec("update TAS510 set T510_003=5 where T510_001='S1'");   // state 5 has colour 65280
     conn().exec("update TAS120 set T120_005=255 where T120_001=1");
 
-    // Colouring only with "TAS0010" = "Y".
+    // Colouring with "TAS0010" = "Y", which is also what an unset parameter means.
     const struct
     {
         const char *param;
         std::optional<QColor> first;
         std::optional<QColor> second;
     } colours[] = {
-        {nullptr, std::nullopt, std::nullopt},
+        {nullptr, QColor(0, 255, 0), QColor(255, 0, 0)},
         {"N", std::nullopt, std::nullopt},
         {"Y", QColor(0, 255, 0), QColor(255, 0, 0)},
     };
@@ -291,7 +291,7 @@ TEST_P(TaskTracking, StateColoursAndValueTexts)
         ASSERT_EQ(form.levelQuery(0).recordCount(), 6);
         EXPECT_EQ(form.rowColour(0, 0), c.first);
         EXPECT_EQ(form.rowColour(0, 1), c.second);
-        if (c.param && QLatin1String(c.param) == QLatin1String("Y"))
+        if (c.first)
             for (int i = 0; i < 6; ++i) {
                 SCOPED_TRACE(rows[i].task);
                 EXPECT_EQ(form.dbgTas510->cellText(i, "FType"), rows[i].typeText ? text(rows[i].typeText) : QString());
