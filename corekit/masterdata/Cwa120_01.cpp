@@ -187,7 +187,7 @@ TCwa120_01Form::TCwa120_01Form(QWidget *parent)
     Action1->setProperty("textId", kGenerate);
     Action1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     connect(Action1, &QAction::triggered, this, &TCwa120_01Form::Action1Execute);
-    resize(1100, 600);
+    resize(1000, 600);
     SetInterface();
     applyRights();
     runAction([this] {

@@ -4,6 +4,7 @@
 #include "PayRules.h"
 
 #include "corekit/base/TextStore.h"
+#include "corekit/core/Format.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Sysdata.h"
@@ -26,6 +27,13 @@ const QString kItemCaptions[] = {QStringLiteral("PAY16001004"), QStringLiteral("
 const QString kItemFields[] = {QStringLiteral("P150_002"), QStringLiteral("P150_003"), QStringLiteral("P160B_003"),
                                QStringLiteral("P160B_004")};
 constexpr int kItemRole = Qt::UserRole;
+// Category amounts show with two decimals and are typed the same way.
+const QString kAmountFormat = QStringLiteral("0.00");
+
+QString amountText(ck::Money amount)
+{
+    return ck::formatFloat(kAmountFormat, amount);
+}
 
 } // namespace
 
@@ -140,7 +148,7 @@ void TPay160_01Form::loadItems()
                 code->setData(kItemRole, it.item);
                 auto *name = new QTableWidgetItem(it.name);
                 name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                auto *amount = new QTableWidgetItem(pay::amountText(it.amount));
+                auto *amount = new QTableWidgetItem(amountText(it.amount));
                 amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 amount->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (editable ? Qt::ItemIsEditable : Qt::NoItemFlags));
                 auto *selected = new QTableWidgetItem;
@@ -168,10 +176,10 @@ void TPay160_01Form::itemChanged(QTableWidgetItem *cell)
     QTableWidgetItem *selectedCell = dxDBGrid2->item(row, ColSelected);
     if (!amountCell || !selectedCell)
         return;
-    const std::optional<pay::Amount> amount = pay::parseAmount(amountCell->text());
+    const std::optional<ck::Money> amount = ck::parseMoney(kAmountFormat, amountCell->text());
     const QSignalBlocker block(dxDBGrid2);
     if (!amount) {
-        amountCell->setText(pay::amountText(m_amounts.at(row)));
+        amountCell->setText(amountText(m_amounts.at(row)));
         Commfun::ShowMsg(QStringLiteral("PAY16003001"), 0);
         return;
     }
@@ -183,7 +191,7 @@ void TPay160_01Form::itemChanged(QTableWidgetItem *cell)
         return;
     }
     m_amounts[row] = *amount;
-    amountCell->setText(pay::amountText(*amount));
+    amountCell->setText(amountText(*amount));
 }
 
 void TPay160_01Form::openDialog(bool update)

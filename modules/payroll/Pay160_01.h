@@ -3,8 +3,8 @@
 // edited in place and stored at once.
 #pragma once
 
-#include "PayAmount.h"
 
+#include "corekit/base/Money.h"
 #include "corekit/ui/Bas200_Grid.h"
 #include "corekit/ui/NavigationActions.h"
 
@@ -47,7 +47,7 @@ private:
     void openDialog(bool update);
     void itemChanged(QTableWidgetItem *cell);
     qint64 currentCategory() const;
-    QList<pay::Amount> m_amounts;   // as stored, per row of dxDBGrid2
+    QList<ck::Money> m_amounts;   // as stored, per row of dxDBGrid2
     bool m_loading = false;
     qint64 m_locateId = 0;
 };

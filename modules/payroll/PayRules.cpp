@@ -106,14 +106,14 @@ QList<CategoryItem> categoryItems(ck::Connection &db, qint64 category)
                                   {category});
     while (cursor->next())
         out.append({cursor->value(0).toLongLong(), cursor->value(1).toString(), cursor->value(2).toString(),
-                    amountFromValue(cursor->value(3)), cursor->value(4).toInt() != 0});
+                    ck::Money::fromValue(cursor->value(3)), cursor->value(4).toInt() != 0});
     return out;
 }
 
-void setCategoryItem(ck::Connection &db, qint64 category, qint64 item, Amount amount, bool selected)
+void setCategoryItem(ck::Connection &db, qint64 category, qint64 item, ck::Money amount, bool selected)
 {
     if (db.exec(QStringLiteral("update PAY160B set P160B_003=?,P160B_004=? where P160B_001=? and P160B_002=?"),
-                {amountToValue(amount), selected, category, item})
+                {amount.toValue(), selected, category, item})
         != 1)
         throw ck::DbError::fromTextId(QStringLiteral("CKD00001003"));
 }

@@ -8,9 +8,8 @@
 // item (amount 0, selected); a delete takes its rows along.
 #pragma once
 
-#include "PayAmount.h"
-
 #include "corekit/base/FieldProblem.h"
+#include "corekit/base/Money.h"
 #include "corekit/data/FormulaItems.h"
 
 #include <QtCore/QList>
@@ -55,7 +54,7 @@ struct CategoryItem
     qint64 item = 0;
     QString code;
     QString name;
-    Amount amount = 0;
+    ck::Money amount;
     bool selected = false;
 };
 
@@ -63,6 +62,6 @@ struct CategoryItem
 QList<CategoryItem> categoryItems(ck::Connection &db, qint64 category);
 // Stores the amount and the selection of one item of a category. Throws
 // DbError ("CKD00001003") when the row is gone.
-void setCategoryItem(ck::Connection &db, qint64 category, qint64 item, Amount amount, bool selected);
+void setCategoryItem(ck::Connection &db, qint64 category, qint64 item, ck::Money amount, bool selected);
 
 } // namespace pay

@@ -23,32 +23,6 @@ using ck::kAnswerYes;
 
 namespace {
 
-TEST(PayAmount, ParsedAndShownExactly)
-{
-    struct Case
-    {
-        const char *text;
-        std::optional<pay::Amount> amount;
-        const char *shown;
-    };
-    const Case cases[] = {
-        {"12", 120000, "12.00"},       {"-3.5", -35000, "-3.50"},      {"1,234.5678", 12345678, "1234.57"},
-        {"0.005", 50, "0.01"},         {"-0.005", -50, "-0.01"},       {"0.0049", 49, "0.00"},
-        {"+7.", 70000, "7.00"},        {"1.23456", std::nullopt, ""},  {"12a", std::nullopt, ""},
-        {"1,23", std::nullopt, ""},    {"", std::nullopt, ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(pay::parseAmount(c.text), c.amount);
-        if (c.amount) {
-            EXPECT_EQ(pay::amountText(*c.amount), c.shown);
-        }
-    }
-    EXPECT_EQ(pay::amountFromValue(0.1 + 0.2), 3000);
-    EXPECT_EQ(pay::amountFromValue(QVariant()), 0);
-    EXPECT_EQ(pay::amountText(-12345678, 4), "-1234.5678");
-}
-
 class PayTest : public ck::test::DbTest
 {
 protected:
@@ -122,7 +96,7 @@ TEST_P(PayTest, ANewCategoryGetsEveryItemSelected)
     const QList<pay::CategoryItem> items = pay::categoryItems(conn(), office);
     ASSERT_EQ(items.size(), 5);
     for (const pay::CategoryItem &i : items) {
-        EXPECT_EQ(i.amount, 0);
+        EXPECT_TRUE(i.amount.isZero());
         EXPECT_TRUE(i.selected);
     }
     EXPECT_EQ(items.first().code, "I1");
@@ -175,7 +149,7 @@ TEST_P(PayTest, CategoryFormAddsCategoriesAndStoresAmountsAtOnce)
     EXPECT_EQ(form.dxDBGrid2->item(0, TPay160_01Form::ColAmount)->text(), "0.00");
 
     form.dxDBGrid2->item(0, TPay160_01Form::ColAmount)->setText("3,500.125");
-    EXPECT_EQ(pay::amountFromValue(value("select P160B_003 from PAY160B where P160B_002=1")), 35001250);
+    EXPECT_EQ(ck::Money::fromValue(value("select P160B_003 from PAY160B where P160B_002=1")), ck::Money::fromUnits(35001250));
     EXPECT_EQ(form.dxDBGrid2->item(0, TPay160_01Form::ColAmount)->text(), "3500.13");
     form.dxDBGrid2->item(1, TPay160_01Form::ColSelected)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(value("select P160B_004 from PAY160B where P160B_002=2").toInt(), 0);
