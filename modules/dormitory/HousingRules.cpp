@@ -152,7 +152,7 @@ QString housingQuerySql()
 {
     return QStringLiteral(
         "select D.H150_002,D.H150_003,A.R500_002,B.R100_002,B.R100_003,C.R110_003,C.R110_004,C.R110_005,"
-        "C.R110_006,C.R110_007 from RAB500 A,RAB100 B,RAB110 C,HRM150 D"
+        "C.R110_006,C.R110_007,A.R500_005 from RAB500 A,RAB100 B,RAB110 C,HRM150 D"
         " where A.R500_003=B.R100_001 and A.R500_004=C.R110_001 and C.R110_002=B.R100_001"
         " and A.R500_001=D.H150_001 and upper(B.R100_002)=upper(?) and upper(C.R110_003)=upper(?)"
         " order by A.R500_002,A.R500_007");

@@ -81,7 +81,7 @@ int recountOccupants(ck::Connection &db);
 // ? (second placeholder) in the dormitory with code ? (first), codes
 // compared ignoring case, oldest first, with the columns H150_002, H150_003,
 // R500_002, R100_002, R100_003, R110_003, R110_004, R110_005, R110_006,
-// R110_007.
+// R110_007 and R500_005 (a check-out row, which the list marks).
 QString housingQuerySql();
 
 } // namespace rab

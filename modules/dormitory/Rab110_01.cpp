@@ -64,6 +64,7 @@ TRab110_01Form::TRab110_01Form(QWidget *parent) : RecordDetailForm(QStringLitera
                          {"R110_007", "RAB11001008"}, {"R110_008", "RAB11001009"}, {"R110_009", "RAB11001010"},
                          {"R110_010", "RAB11001011"}, {"DATE_TIM", "COM00004001"}, {"RECO_TOT", "COM00004002"},
                          {"PAGE_SEQ", "COM00004003"}};
+    resize(1120, 640);
     SetInterface();
     runAction([this] {
         ADOQuery2.open(QStringLiteral("select * from RAB100 order by R100_002"));
@@ -77,6 +78,13 @@ void TRab110_01Form::SetInterface()
     lblDormCode->setText(caption("RAB11001002"));
     lblDormName->setText(caption("RAB11001003"));
     dxDBGrid2->reloadCaptions();
+}
+
+void TRab110_01Form::applyRights()
+{
+    RecordDetailForm::applyRights();
+    // The room being edited stays with the dormitory it was opened under.
+    dxDBGrid2->setEnabled(mode() == EditMode::Browse);
 }
 
 qint64 TRab110_01Form::currentDormitory() const

@@ -31,6 +31,7 @@ public:
     void RefreshEvent() override;
 
 protected:
+    void applyRights() override;
     rab::SaveResult saveRecord() override;
     rab::Problems deleteRecord(qint64 id) override;
 

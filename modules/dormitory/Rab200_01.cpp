@@ -51,7 +51,14 @@ TRab200_01Form::TRab200_01Form(QWidget *parent) : TBas200_03Form(QStringLiteral(
                     {"R110_004", "RAB20001011", 100},
                     {"R110_005", "RAB20001012", 70, Qt::AlignRight, kNumberFormat},
                     {"R110_006", "RAB20001013", 70, Qt::AlignRight},
-                    {"R110_007", "RAB20001014", 70, Qt::AlignRight}});
+                    {"R110_007", "RAB20001014", 70, Qt::AlignRight},
+                    {"R500_005", "RAB20001015", 60, Qt::AlignCenter, ck::kCheckBoxFormat}});
+    // The check-out mark as the printed list shows it.
+    const QString mark = QStringLiteral("FOutMark");
+    ADOQuery1.declareField({.name = mark, .type = ck::FieldType::String, .size = 2, .visible = false, .calculated = true});
+    ADOQuery1.setOnCalcFields([mark](ck::CalcRecord &r) { r.setValue(mark, checkOutMark(r.value("R500_005"))); });
+    // Nothing to open from a row.
+    ActBrowse->setVisible(false);
 
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { runAction([this] { Rooms.leaveDormitory(); }); });
     connect(Edit2, &QLineEdit::editingFinished, this, [this] { runAction([this] { Rooms.leaveRoom(); }); });
@@ -59,16 +66,18 @@ TRab200_01Form::TRab200_01Form(QWidget *parent) : TBas200_03Form(QStringLiteral(
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { runAction([this] { Rooms.pickRoom(this); }); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton1Click(); }); });
 
+    resize(1120, 640);
     SetInterface();
-    // The first dormitory and its first room are ready to be queried.
+    // The first room of the first dormitory is shown at once.
     runAction([this] {
         Rooms.qryDorms.open(dormitoryPickerSql());
-        if (Rooms.qryDorms.isEmpty())
-            return;
-        Rooms.setDormitory(Rooms.qryDorms.value(QStringLiteral("R100_001")).toLongLong());
-        Edit1->setText(Rooms.qryDorms.value(QStringLiteral("R100_002")).toString());
-        Rooms.qryRooms.open(roomPickerSql(), {Rooms.dormitory()});
-        Edit2->setText(Rooms.qryRooms.value(QStringLiteral("R110_003")).toString());
+        if (!Rooms.qryDorms.isEmpty()) {
+            Rooms.setDormitory(Rooms.qryDorms.value(QStringLiteral("R100_001")).toLongLong());
+            Edit1->setText(Rooms.qryDorms.value(QStringLiteral("R100_002")).toString());
+            Rooms.qryRooms.open(roomPickerSql(), {Rooms.dormitory()});
+            Edit2->setText(Rooms.qryRooms.value(QStringLiteral("R110_003")).toString());
+        }
+        SpeedButton1Click();
     });
 }
 
@@ -87,6 +96,5 @@ void TRab200_01Form::SpeedButton1Click()
 
 void TRab200_01Form::RefreshEvent()
 {
-    if (ADOQuery1.isActive())
-        SpeedButton1Click();
+    SpeedButton1Click();
 }

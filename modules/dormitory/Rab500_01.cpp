@@ -20,9 +20,7 @@ TRab500_01Form::TRab500_01Form(QWidget *parent) : RecordListForm(QStringLiteral(
     // The check-out mark as the printed list shows it.
     const QString mark = QStringLiteral("FOutMark");
     ADOQuery1.declareField({.name = mark, .type = ck::FieldType::String, .size = 2, .visible = false, .calculated = true});
-    ADOQuery1.setOnCalcFields([mark](ck::CalcRecord &r) {
-        r.setValue(mark, r.value("R500_005").toInt() != 0 ? QStringLiteral("\u221A") : QString());
-    });
+    ADOQuery1.setOnCalcFields([mark](ck::CalcRecord &r) { r.setValue(mark, checkOutMark(r.value("R500_005"))); });
     setListColumns({{"H150_002", "RAB50001002", 80},
                     {"H150_003", "RAB50001003", 100},
                     {"R500_002", "RAB50001004", 90, {}, kDateFormat},
@@ -62,6 +60,7 @@ TRab500_01Form::TRab500_01Form(QWidget *parent) : RecordListForm(QStringLiteral(
     connect(SpeedButton2, &QToolButton::clicked, this, whileEditing(this, &TRab500_01Form::SpeedButton2Click));
     connect(SpeedButton3, &QToolButton::clicked, this, whileEditing(this, &TRab500_01Form::SpeedButton3Click));
 
+    resize(1120, 640);
     SetInterface();
     runAction([this] {
         openList(QStringLiteral("select A.*,B.H150_002,B.H150_003,C.R100_002,C.R100_003,D.R110_003,D.R110_004"

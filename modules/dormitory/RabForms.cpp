@@ -88,6 +88,11 @@ QString captionOf(const QList<std::pair<const char *, int>> &items, const QVaria
     return QString();
 }
 
+QString checkOutMark(const QVariant &flag)
+{
+    return flag.toInt() != 0 ? QStringLiteral("\u221A") : QString();
+}
+
 void showProblem(const Problem &problem, const QString &fieldCaption, QWidget *focus)
 {
     static const QStringList aboutABox{texts::kRequired, texts::kCodeTaken, texts::kNotANumber, texts::kTooLarge};

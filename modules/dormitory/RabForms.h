@@ -71,6 +71,9 @@ int comboValue(const QComboBox *combo, int none);
 // The caption of a stored value among `items`; empty for any other value.
 QString captionOf(const QList<std::pair<const char *, int>> &items, const QVariant &value);
 
+// What a printed list shows for a housing row's check-out flag.
+QString checkOutMark(const QVariant &flag);
+
 // Shows a rule's problem: messages about one box name the box's caption.
 void showProblem(const Problem &problem, const QString &fieldCaption, QWidget *focus);
 

@@ -153,6 +153,7 @@ TEST_P(RabForms, RoomsAreSavedUnderTheCurrentDormitory)
 
     form.ActInsert->trigger();
     EXPECT_FALSE(form.edtPersons->isEnabled());
+    EXPECT_FALSE(form.dxDBGrid2->isEnabled());
     form.edtCode->setText("201");
     form.edtSpec->setText("Suite");
     form.edtArea->setText("30");
@@ -372,10 +373,12 @@ TEST_P(RabForms, HousingQueryListsTheChosenRoom)
     TRab200_01Form form;
     form.show();
     QApplication::setActiveWindow(&form);
+    // Opened on the first room of the first dormitory, its rows shown, the
+    // check-out told apart from the move-in.
     EXPECT_EQ(form.Edit1->text(), "D1");
     EXPECT_EQ(form.Edit2->text(), "101");
-    form.SpeedButton1->click();
     EXPECT_EQ(column(form.ADOQuery1, "H150_002"), QStringList({"E1", "E1"}));
+    EXPECT_EQ(column(form.ADOQuery1, "R500_005"), QStringList({"0", "1"}));
     EXPECT_EQ(form.dxDBGrid1->cellText(0, "R500_002"), "2024-01-01");
     // The same room code in the other dormitory is another room.
     pickOnOpen("D2");
