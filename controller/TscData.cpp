@@ -97,6 +97,11 @@ void setTextSource(std::function<QString(const QString &)> text)
     textSource() = std::move(text);
 }
 
+QString text(const QString &id)
+{
+    return resolve(id, 0);
+}
+
 int ShowInfo(const QString &text, int kind, QWidget *parent)
 {
     const QString shown = resolve(text, kind);

@@ -53,6 +53,8 @@ using MessageHook = std::function<int(const QString &text, bool question)>;
 void setMessageHook(MessageHook hook);
 void setTextSource(std::function<QString(const QString &id)> text);
 int ShowInfo(const QString &text, int kind, QWidget *parent = nullptr);
+// The text of a text id in the program's language.
+QString text(const QString &id);
 int AskYesNo(const QString &text, int kind, QWidget *parent = nullptr);
 } // namespace tsc
 

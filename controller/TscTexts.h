@@ -26,6 +26,7 @@ inline constexpr char kNoMailServer[] = "TSC00001015";
 inline constexpr char kAccountSetFailed[] = "TSC00001016";    // %1 account set, %2 reason
 inline constexpr char kLogoutFailed[] = "TSC00001018";        // %1 reason
 inline constexpr char kAboutText[] = "TSC00001019";
+inline constexpr char kActionFailed[] = "TSC00001021";        // %1 the exception
 
 // --- captions ---------------------------------------------------------------
 inline constexpr char kTrayHint[] = "COM00005020";

@@ -4,10 +4,12 @@
 #include "controller/TscData.h"
 #include "controller/TscMain.h"
 #include "controller/TscPass.h"
+#include "controller/TscTexts.h"
 #include "corekit/base/HomeFolder.h"
 #include "corekit/base/QtTranslations.h"
 #include "corekit/base/Registry.h"
 #include "corekit/core/CrashHandler.h"
+#include "corekit/core/LastGuard.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -17,7 +19,10 @@
 int main(int argc, char **argv)
 {
     ck::PrepareEnginesForWorkers();
-    QApplication app(argc, argv);
+    // An action that fails unexpectedly is reported; the controller keeps running.
+    ck::GuardedApplication<QApplication> app(argc, argv, [] {
+        ck::tsc::ShowInfo(ck::tsc::text(QString::fromLatin1(ck::tsc::kActionFailed)).arg(ck::describeCurrentException()), 1);
+    });
     QApplication::setApplicationName(QStringLiteral("VeTsc"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora Transaction Services Control"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));

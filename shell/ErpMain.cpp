@@ -106,17 +106,20 @@ TErpMainForm::TErpMainForm(QWidget *parent)
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     m_mdi->setViewMode(QMdiArea::SubWindowView);
     setCentralWidget(m_mdi);
-    const int widths[4] = {150, 120, 180, 150};
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
         m_panels[i]->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        m_panels[i]->setMinimumWidth(i == 0 ? 50 : widths[i]);
         m_panels[i]->setFrameShape(QFrame::StyledPanel);
-        if (i == 0)
+        if (i == 0) {
+            // The status panel takes the rest of the width; a long hint is
+            // cut at its end rather than widening the window.
+            m_panels[i]->setMinimumWidth(50);
+            m_panels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             statusBar()->addWidget(m_panels[i], 1);
-        else
+        } else {
             statusBar()->addPermanentWidget(m_panels[i]);
+        }
     }
     connect(&ck::AppHint::instance(), &ck::AppHint::hintChanged, this, &TErpMainForm::AppHint);
     connect(&ck::SessionFormats::instance(), &ck::SessionFormats::changed, this, [this] {
@@ -178,10 +181,14 @@ void TErpMainForm::RefreshMainCaption()
 
 void TErpMainForm::layoutPanels()
 {
-    // Panel 0 takes what the other three leave.
-    const int rest = width() - 120 - 180 - 150;
-    m_panels[0]->setMinimumWidth(qMax(50, rest - 20));
-    m_panels[0]->setMaximumWidth(qMax(50, rest));
+    // Operator, support and date panels keep their designed widths unless
+    // their text, in the language chosen, needs more: it is never cut.
+    static const int designed[4] = {150, 120, 180, 150};
+    for (int i = 1; i < 4; ++i) {
+        QLabel *p = m_panels[i];
+        const int needed = p->fontMetrics().horizontalAdvance(p->text()) + 2 * p->frameWidth() + 2 * p->margin() + 12;
+        p->setFixedWidth(qMax(designed[i], needed));
+    }
 }
 
 void TErpMainForm::resizeEvent(QResizeEvent *event)

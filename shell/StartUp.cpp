@@ -3,6 +3,7 @@
 #include "corekit/base/Connection.h"
 #include "corekit/base/DbError.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/accountset/Catalogue.h"
 #include "corekit/core/PackageLoader.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Sysdata.h"
@@ -26,12 +27,12 @@ int runStartup(const StartupSteps &steps)
         steps.showSplash();
     if (steps.createDataModule)
         steps.createDataModule();
-    const QString catalogueError = steps.connectCatalogue ? steps.connectCatalogue() : QString();
-    if (!catalogueError.isEmpty()) {
+    const std::optional<DbError> catalogueError = steps.connectCatalogue ? steps.connectCatalogue() : std::nullopt;
+    if (catalogueError) {
         if (steps.closeSplash)
             steps.closeSplash();
         if (steps.showError)
-            steps.showError(catalogueError);
+            steps.showError(*catalogueError);
         return 1;
     }
     if (steps.loadPackages)
@@ -54,6 +55,21 @@ int runStartup(const StartupSteps &steps)
     if (steps.closeSplash)
         steps.closeSplash();
     return code;
+}
+
+std::optional<DbError> connectCatalogue(Connection &catalogue, const QString &homeFolder)
+{
+    try {
+        catalogue.close();
+        openCatalogue(catalogue, homeFolder);
+    } catch (const DbError &e) {
+        catalogue.close();
+        return e;
+    } catch (const std::exception &e) {
+        catalogue.close();
+        return DbError(QString::fromUtf8(e.what()));
+    }
+    return std::nullopt;
 }
 
 bool SetLangs(QString *error)

@@ -3,10 +3,13 @@
 // the order and its failures without windows.
 #pragma once
 
+#include "corekit/base/DbError.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace ck {
 
@@ -22,7 +25,7 @@ struct StartupSteps
     std::function<void()> showSplash;
     std::function<void()> closeSplash;
     std::function<void()> createDataModule;       // data module and texts (SetLangs)
-    std::function<QString()> connectCatalogue;    // empty on success, else the error text
+    std::function<std::optional<DbError>()> connectCatalogue;   // the failure, if any
     std::function<void()> loadPackages;           // the installed modules
     std::function<void()> offerFirstAccountSet;   // a fresh catalogue lists no account set
     std::function<bool()> runLogin;               // true: a user is logged in
@@ -30,12 +33,16 @@ struct StartupSteps
     std::function<void()> reloadLanguage;         // SetLangs again
     std::function<int()> runMainWindow;           // main window and the message loop
     std::function<void()> closeConnections;       // language, catalogue, account set, in this order
-    std::function<void(const QString &)> showError;   // a literal message
+    std::function<void(const DbError &)> showError;    // the catalogue's failure
 };
 
 // Runs the sequence; returns the exit code (0, or 1 when the catalogue
 // cannot be connected).
 int runStartup(const StartupSteps &steps);
+
+// Opens the catalogue of the home folder (creating or upgrading it); the
+// failure, if any.
+std::optional<DbError> connectCatalogue(Connection &catalogue, const QString &homeFolder);
 
 // Opens the language texts of the session's language from the first of
 // AVerPath, ASystemPath and the program folder holding Languages.dat, and

@@ -21,6 +21,7 @@
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/FormRegistryUi.h"
+#include "corekit/ui/Icons.h"
 
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTimer>
@@ -40,7 +41,6 @@
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStatusBar>
-#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -101,6 +101,7 @@ QAction *TSysW00_01Form::makeAction(const QString &name, const QString &textId, 
     auto *a = new QAction(this);
     a->setObjectName(name);
     a->setProperty("veTextId", textId);
+    a->setIcon(ck::actionIcon(name));
     if (!key.isEmpty()) {
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -174,6 +175,7 @@ void TSysW00_01Form::buildScreen()
     mmiHelp->addAction(ActAbout);
 
     ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const std::pair<const char *, QMenu *> menus[] = {
         {"tlbFile", mmiFile}, {"tlbViews", mmiView}, {"tlbTools", mmiTools}, {"tlbHelp", mmiHelp}};
@@ -188,16 +190,13 @@ void TSysW00_01Form::buildScreen()
     Animate1 = new TAnimate(this);
 
     ToolBar2 = new QToolBar(this);
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     ToolBar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar2->setIconSize(QSize(32, 32));
     PopupMenu2 = new QMenu(this);
     PopupMenu3 = new QMenu(this);
     m_viewMenu = new QMenu(this);
     m_viewMenu->addActions({ActLarge, ActSmall, ActList, ActDetail});
-    ActBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    ActForward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
-    ActUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    ActLongin->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
-    ActExit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     auto addButton = [this](const char *name, QAction *a, QMenu *menu) {
         auto *b = new QToolButton(ToolBar2);
         b->setObjectName(QLatin1String(name));
@@ -216,7 +215,7 @@ void TSysW00_01Form::buildScreen()
     addButton("tlbUp", ActUp, nullptr);
     auto *viewButton = new QToolButton(ToolBar2);
     viewButton->setObjectName(QStringLiteral("tlbView"));
-    viewButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    viewButton->setIcon(ck::actionIcon(QStringLiteral("tlbView")));
     viewButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     viewButton->setAutoRaise(true);
     viewButton->setMenu(m_viewMenu);
@@ -444,11 +443,10 @@ void TSysW00_01Form::LoadProgramTree()
         }
     }
     QHash<QString, QTreeWidgetItem *> items;
-    const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
     for (const ck::ProgramNode &n : m_nodes) {
         auto *item = new QTreeWidgetItem({n.caption});
         item->setData(0, Qt::UserRole, n.code);
-        item->setIcon(0, icon);
+        item->setIcon(0, ck::programIcon(n.code));
         items.insert(n.code, item);
     }
     for (const ck::ProgramNode &n : m_nodes) {
@@ -489,10 +487,9 @@ void TSysW00_01Form::loadProgramList()
     if (dm && dm->ADOC.isOpen() && !category.isEmpty()) {
         try {
             const ck::Session &s = ck::session();
-            const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
             const QString pattern = ck::shortDatePattern() + QStringLiteral(" hh:mm:ss");
             for (const ck::ProgramItem &p : ck::programRows(dm->ADOC, category, s.AUserID, s.ASuper)) {
-                auto *caption = new QStandardItem(icon, p.caption);
+                auto *caption = new QStandardItem(ck::programIcon(p.code), p.caption);
                 m_programs->appendRow({caption, new QStandardItem(p.code),
                                        new QStandardItem(p.lastUse.isValid() ? p.lastUse.toString(pattern) : QString()),
                                        new QStandardItem(p.lastUser)});

@@ -17,6 +17,7 @@
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/FormRegistryUi.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/FilterDialog.h"
 
 #include <QtCore/QLibrary>
@@ -326,6 +327,7 @@ QAction *TTasW00_01Form::addTaskAction(const char *name, const QKeySequence &sho
 {
     auto *a = new QAction(QLatin1String(name), this);
     a->setObjectName(QLatin1String(name));
+    a->setIcon(ck::actionIcon(QLatin1String(name)));
     a->setShortcut(shortcut);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(a);

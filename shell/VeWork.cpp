@@ -19,6 +19,7 @@
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/FilterDialog.h"
 #include "corekit/ui/FormRegistryUi.h"
+#include "corekit/ui/Icons.h"
 
 #include <QtCore/QTimerEvent>
 #include <QtGui/QAction>
@@ -129,6 +130,7 @@ QAction *TVeWorkForm::makeAction(const QString &name, const QKeySequence &shortc
 {
     auto *a = new QAction(name, this);
     a->setObjectName(name);
+    a->setIcon(ck::actionIcon(name));
     if (!shortcut.isEmpty()) {
         a->setShortcut(shortcut);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -219,6 +221,7 @@ void TVeWorkForm::buildScreen()
     ToolBar2 = new QToolBar(this);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     ToolBar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar2->setIconSize(QSize(32, 32));
     auto *bars = new QHBoxLayout;
     bars->setContentsMargins(0, 0, 0, 0);
     bars->addWidget(ToolBar1);
@@ -295,7 +298,8 @@ void TVeWorkForm::buildScreen()
 
     auto *buttonBar = new QToolBar(this);
     buttonBar->setObjectName(QStringLiteral("ButtonBar"));
-    buttonBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    buttonBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    buttonBar->setIconSize(QSize(16, 16));
     buttonBar->addActions({ActInsert, ActUpdate, ActDelete, ActRefresh, ActLocate, ActSearch, ActPrint, ActExport});
 
     auto *browse = new QWidget(this);
@@ -449,6 +453,8 @@ void TVeWorkForm::fillReportList()
             adsReports.appendRecord({r.code, r.caption});
             auto *item = new QTreeWidgetItem(tvReports, {r.caption});
             item->setData(0, Qt::UserRole, r.code);
+            item->setIcon(0, ck::programIcon(r.code));
+            item->setToolTip(0, r.caption);   // the narrow tree may cut a long name
         }
     } catch (const ck::DbError &e) {
         Commfun::ShowError(e);

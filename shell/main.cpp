@@ -17,6 +17,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/Application.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -25,7 +26,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ck::Application app(argc, argv);
     const QString title = ck::applicationTitle();
     QApplication::setApplicationName(QStringLiteral("VeERP"));
     QApplication::setApplicationDisplayName(title);
@@ -82,17 +83,7 @@ int main(int argc, char *argv[])
         dm = std::make_unique<ck::TSYSDM>();
         ck::SetLangs();
     };
-    steps.connectCatalogue = [&]() -> QString {
-        try {
-            dm->SYSADOC.close();
-            ck::openCatalogue(dm->SYSADOC, s.ASystemPath);
-        } catch (const ck::DbError &e) {
-            return e.message();
-        } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QString();
-    };
+    steps.connectCatalogue = [&] { return ck::connectCatalogue(dm->SYSADOC, s.ASystemPath); };
     steps.loadPackages = [&] {
         try {
             ck::loadInstalledPackages(dm->SYSADOC);
@@ -135,7 +126,7 @@ int main(int argc, char *argv[])
         dm->SYSADOC.close();
         dm->ADOC.close();
     };
-    steps.showError = [](const QString &text) { Commfun::ShowMsg(text, 1); };
+    steps.showError = [](const ck::DbError &e) { Commfun::ShowError(e); };
 
     const int code = ck::runStartup(steps);
     splash.reset();

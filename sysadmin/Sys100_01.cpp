@@ -10,6 +10,7 @@
 #include "corekit/core/Session.h"
 #include "corekit/data/OperationLog.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/Pictures.h"
 
 #include <QtGui/QAction>
@@ -39,13 +40,17 @@ TSys100_01Form::TSys100_01Form(QWidget *parent)
 
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const struct { QAction **action; const char *id; Qt::Key key; } actions[] = {
-        {&ActFirst, "COM00005001", Qt::Key_F}, {&ActPrior, "COM00005002", Qt::Key_P}, {&ActNext, "COM00005003", Qt::Key_N},
-        {&ActLast, "COM00005004", Qt::Key_L},  {&ActInsert, "COM00005005", Qt::Key_A}, {&ActDelete, "COM00005007", Qt::Key_D},
-        {&ActExit, "COM00005015", Qt::Key_X},
+    const struct { QAction **action; const char *name; const char *id; Qt::Key key; } actions[] = {
+        {&ActFirst, "ActFirst", "COM00005001", Qt::Key_F}, {&ActPrior, "ActPrior", "COM00005002", Qt::Key_P},
+        {&ActNext, "ActNext", "COM00005003", Qt::Key_N},
+        {&ActLast, "ActLast", "COM00005004", Qt::Key_L}, {&ActInsert, "ActInsert", "COM00005005", Qt::Key_A},
+        {&ActDelete, "ActDelete", "COM00005007", Qt::Key_D},
+        {&ActExit, "ActExit", "COM00005015", Qt::Key_X},
     };
     for (const auto &a : actions) {
         *a.action = bar->addAction(GetDBString(QLatin1String(a.id), 1));
+        (*a.action)->setObjectName(QLatin1String(a.name));
+        (*a.action)->setIcon(ck::actionIcon(QLatin1String(a.name)));
         (*a.action)->setShortcut(QKeySequence(Qt::ALT | a.key));
         addAction(*a.action);
     }

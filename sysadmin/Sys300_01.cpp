@@ -14,6 +14,7 @@
 #include "corekit/report/GridContent.h"
 #include "corekit/report/ReportCommfun.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/Pictures.h"
 #include "sysadmin/AdminForms.h"
 
@@ -59,25 +60,28 @@ TSys300_01Form::TSys300_01Form(QWidget *parent)
     admin::setupDialog(this, QStringLiteral("SYS30001001"), QStringLiteral("SYS300"));
 
     auto *toolbar = new QToolBar(this);
-    const auto action = [&](const char *id, const QKeySequence &key) {
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const auto action = [&](const char *name, const char *id, const QKeySequence &key) {
         auto *a = new QAction(admin::text(QString::fromLatin1(id)), this);
+        a->setObjectName(QLatin1String(name));
+        a->setIcon(ck::actionIcon(QLatin1String(name)));
         a->setToolTip(Commfun::GetDBString(QString::fromLatin1(id), 2));
         if (!key.isEmpty())
             a->setShortcut(key);
         addAction(a);
         return a;
     };
-    ActFirst = action("COM00005001", QKeySequence(Qt::ALT | Qt::Key_F));
-    ActPrior = action("COM00005002", QKeySequence(Qt::ALT | Qt::Key_P));
-    ActNext = action("COM00005003", QKeySequence(Qt::ALT | Qt::Key_N));
-    ActLast = action("COM00005004", QKeySequence(Qt::ALT | Qt::Key_L));
-    ActDelete = action("SYS30001006", QKeySequence(Qt::ALT | Qt::Key_D));
-    ActRefresh = action("COM00005010", QKeySequence(Qt::ALT | Qt::Key_R));
-    ActLocate = action("COM00005011", QKeySequence(Qt::ALT | Qt::Key_O));
-    ActSearch = action("COM00005012", QKeySequence(Qt::ALT | Qt::Key_Q));
-    ActPrint = action("COM00005013", QKeySequence());
-    ActExport = action("COM00005014", QKeySequence(Qt::ALT | Qt::Key_T));
-    ActExit = action("COM00005015", QKeySequence(Qt::ALT | Qt::Key_X));
+    ActFirst = action("ActFirst", "COM00005001", QKeySequence(Qt::ALT | Qt::Key_F));
+    ActPrior = action("ActPrior", "COM00005002", QKeySequence(Qt::ALT | Qt::Key_P));
+    ActNext = action("ActNext", "COM00005003", QKeySequence(Qt::ALT | Qt::Key_N));
+    ActLast = action("ActLast", "COM00005004", QKeySequence(Qt::ALT | Qt::Key_L));
+    ActDelete = action("ActDelete", "SYS30001006", QKeySequence(Qt::ALT | Qt::Key_D));
+    ActRefresh = action("ActRefresh", "COM00005010", QKeySequence(Qt::ALT | Qt::Key_R));
+    ActLocate = action("ActLocate", "COM00005011", QKeySequence(Qt::ALT | Qt::Key_O));
+    ActSearch = action("ActSearch", "COM00005012", QKeySequence(Qt::ALT | Qt::Key_Q));
+    ActPrint = action("ActPrint", "COM00005013", QKeySequence());
+    ActExport = action("ActExport", "COM00005014", QKeySequence(Qt::ALT | Qt::Key_T));
+    ActExit = action("ActExit", "COM00005015", QKeySequence(Qt::ALT | Qt::Key_X));
     for (QAction *a : {ActFirst, ActPrior, ActNext, ActLast, ActDelete, ActRefresh, ActLocate, ActSearch})
         toolbar->addAction(a);
     auto *printButton = new QToolButton(this);
@@ -191,7 +195,8 @@ void TSys300_01Form::sbSearchClick()
         } labels[] = {{"S500A_002", "SYS30001013"}, {"S500D_001", "SYS30001017"}, {"S500D_007", "SYS30001018"},
                       {"S300_004", "SYS30001019"},  {"S300_005", "SYS30001020"}};
         for (const auto &l : labels)
-            qrySys300.setDisplayLabel(QString::fromLatin1(l.field), admin::text(QString::fromLatin1(l.id)));
+            qrySys300.setDisplayLabel(QString::fromLatin1(l.field),
+                                      ck::withoutMnemonic(admin::text(QString::fromLatin1(l.id))));
     } catch (const DbError &e) {
         Commfun::ShowError(e);
     }

@@ -12,6 +12,7 @@
 #include "corekit/data/Query.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/Pictures.h"
 
 #include <QtGui/QAction>
@@ -71,14 +72,20 @@ TSys500_01Form::TSys500_01Form(QWidget *parent)
 
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const struct { QAction **action; const char *id; int key; } actions[] = {
-        {&ActFirst, "COM00005001", Qt::Key_F},   {&ActPrior, "COM00005002", Qt::Key_P},  {&ActNext, "COM00005003", Qt::Key_N},
-        {&ActLast, "COM00005004", Qt::Key_L},    {&ActInsert, "COM00005005", Qt::Key_A}, {&ActUpdate, "COM00005006", Qt::Key_E},
-        {&ActDelete, "COM00005007", Qt::Key_D},  {&ActRefresh, "COM00005010", Qt::Key_R}, {&ActLocate, "COM00005011", Qt::Key_O},
-        {&ActSearch, "COM00005012", Qt::Key_Q},  {&ActPrint, "COM00005013", 0},          {&ActExit, "COM00005015", Qt::Key_X},
+    const struct { QAction **action; const char *name; const char *id; int key; } actions[] = {
+        {&ActFirst, "ActFirst", "COM00005001", Qt::Key_F}, {&ActPrior, "ActPrior", "COM00005002", Qt::Key_P},
+        {&ActNext, "ActNext", "COM00005003", Qt::Key_N},
+        {&ActLast, "ActLast", "COM00005004", Qt::Key_L}, {&ActInsert, "ActInsert", "COM00005005", Qt::Key_A},
+        {&ActUpdate, "ActUpdate", "COM00005006", Qt::Key_E},
+        {&ActDelete, "ActDelete", "COM00005007", Qt::Key_D}, {&ActRefresh, "ActRefresh", "COM00005010", Qt::Key_R},
+        {&ActLocate, "ActLocate", "COM00005011", Qt::Key_O},
+        {&ActSearch, "ActSearch", "COM00005012", Qt::Key_Q}, {&ActPrint, "ActPrint", "COM00005013", 0},
+        {&ActExit, "ActExit", "COM00005015", Qt::Key_X},
     };
     for (const auto &a : actions) {
         *a.action = bar->addAction(GetDBString(QLatin1String(a.id), 1));
+        (*a.action)->setObjectName(QLatin1String(a.name));
+        (*a.action)->setIcon(ck::actionIcon(QLatin1String(a.name)));
         if (a.key)
             (*a.action)->setShortcut(QKeySequence(Qt::ALT | Qt::Key(a.key)));
         addAction(*a.action);

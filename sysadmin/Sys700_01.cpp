@@ -123,6 +123,15 @@ bool TSys700_01Form::cbAccountChange()
     try {
         ck::WaitCursor wait;
         ck::chooseAccountSet(db, *entry, ck::session().ASystemPath);
+    } catch (const ck::DbError &e) {
+        db.close();
+        // A file locked, damaged or in a folder that cannot be written is
+        // named with what to do; other failures keep the general sentence.
+        if (!e.engineText().isEmpty())
+            Commfun::ShowError(e);
+        else
+            Commfun::ShowMsg(ck::session().AFileName + GetDBString(QStringLiteral("UMS10000041")), 1);
+        return false;
     } catch (const std::exception &) {
         db.close();
         Commfun::ShowMsg(ck::session().AFileName + GetDBString(QStringLiteral("UMS10000041")), 1);

@@ -17,6 +17,7 @@
 #include "corekit/report/Report.h"
 #include "corekit/report/ReportCommfun.h"
 #include "corekit/report/ReportPreview.h"
+#include "corekit/ui/BaseFormsInput.h"
 #include "sysadmin/AdminForms.h"
 #include "sysadmin/Sys900_02.h"
 
@@ -496,6 +497,9 @@ bool TSys900_01Form::bbtnOkClick()
         Commfun::WriteReg(QStringLiteral("LanguageID"), language, Commfun::RegInteger);
     applySavedParameters(p, Commfun::ReadReg(QStringLiteral("LanguageID"), 0, Commfun::RegInteger).toInt(), session());
     SessionFormats::instance().announce();
+    // The key-field style changes at once, on the windows already open too.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        applyKeyFieldStyle(w);
     Commfun::ShowMsg(QStringLiteral("UMS10000051"));
     return true;
 }

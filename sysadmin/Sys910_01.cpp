@@ -8,6 +8,7 @@
 #include "corekit/data/OperationLog.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/Pictures.h"
 #include "sysadmin/AdminForms.h"
 #include "sysadmin/AlertRules.h"
@@ -28,27 +29,30 @@ TSys910_01Form::TSys910_01Form(QWidget *parent)
     setObjectName(QStringLiteral("Sys910_01Form"));
     admin::setupDialog(this, QStringLiteral("SYS91001001"), QStringLiteral("SYS910"));
     auto *toolbar = new QToolBar(this);
-    const auto action = [&](const char *id, QKeyCombination key) {
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const auto action = [&](const char *name, const char *id, QKeyCombination key) {
         auto *a = new QAction(admin::text(QString::fromLatin1(id)), this);
+        a->setObjectName(QLatin1String(name));
+        a->setIcon(ck::actionIcon(QLatin1String(name)));
         a->setToolTip(Commfun::GetDBString(QString::fromLatin1(id), 2));
         a->setShortcut(QKeySequence(key));
         addAction(a);
         toolbar->addAction(a);
         return a;
     };
-    ActFirst = action("COM00005001", Qt::ALT | Qt::Key_F);
-    ActPrior = action("COM00005002", Qt::ALT | Qt::Key_P);
-    ActNext = action("COM00005003", Qt::ALT | Qt::Key_N);
-    ActLast = action("COM00005004", Qt::ALT | Qt::Key_L);
+    ActFirst = action("ActFirst", "COM00005001", Qt::ALT | Qt::Key_F);
+    ActPrior = action("ActPrior", "COM00005002", Qt::ALT | Qt::Key_P);
+    ActNext = action("ActNext", "COM00005003", Qt::ALT | Qt::Key_N);
+    ActLast = action("ActLast", "COM00005004", Qt::ALT | Qt::Key_L);
     toolbar->addSeparator();
-    ActInsert = action("COM00005005", Qt::ALT | Qt::Key_A);
-    ActUpdate = action("COM00005006", Qt::ALT | Qt::Key_E);
-    ActDelete = action("COM00005007", Qt::ALT | Qt::Key_D);
+    ActInsert = action("ActInsert", "COM00005005", Qt::ALT | Qt::Key_A);
+    ActUpdate = action("ActUpdate", "COM00005006", Qt::ALT | Qt::Key_E);
+    ActDelete = action("ActDelete", "COM00005007", Qt::ALT | Qt::Key_D);
     toolbar->addSeparator();
-    ActRefresh = action("COM00005010", Qt::ALT | Qt::Key_R);
-    ActLocate = action("COM00005011", Qt::ALT | Qt::Key_O);
-    ActSearch = action("COM00005012", Qt::ALT | Qt::Key_Q);
-    ActExit = action("COM00005015", Qt::ALT | Qt::Key_X);
+    ActRefresh = action("ActRefresh", "COM00005010", Qt::ALT | Qt::Key_R);
+    ActLocate = action("ActLocate", "COM00005011", Qt::ALT | Qt::Key_O);
+    ActSearch = action("ActSearch", "COM00005012", Qt::ALT | Qt::Key_Q);
+    ActExit = action("ActExit", "COM00005015", Qt::ALT | Qt::Key_X);
 
     dxDBGrid1 = new QTableView(this);
     dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -212,6 +212,7 @@ void TSys910_02Form::rebuildFields()
         dbgFields->setItem(i, 0, new QTableWidgetItem(m_fields.at(i).field));
         dbgFields->setItem(i, 1, new QTableWidgetItem(m_fields.at(i).fieldName));
     }
+    dbgFields->resizeColumnToContents(0);
 }
 
 void TSys910_02Form::showRecipients()

@@ -1,5 +1,7 @@
 #include "corekit/accountset/AccountSchema.h"
 
+#include "corekit/base/DecimalColumns.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -15,6 +17,28 @@ QString checksum(const SchemaModel &model, const std::vector<DefaultRows> &data)
     h.addData(DefaultData::canonicalText(data));
     return QString::fromLatin1(h.result().toHex());
 }
+
+// The decimal columns of the standard account-set and catalogue tables, for
+// the data layer's rounding of writes and its amount columns.
+DecimalColumn standardDecimalColumn(const QString &table, const QString &column)
+{
+    static const QHash<QString, DecimalColumn> columns = [] {
+        QHash<QString, DecimalColumn> out;
+        for (const AccountSchema *schema : {&AccountSchema::standard(), &AccountSchema::standardCatalogue()})
+            for (const SchemaTable &t : schema->model().tables())
+                for (const SchemaColumn &c : t.columns)
+                    if (c.decimalPlaces() >= 0)
+                        out.insert(t.name.toUpper() + QLatin1Char('.') + c.name.toUpper(),
+                                   {c.decimalPlaces(), c.type == ColumnType::Amount});
+        return out;
+    }();
+    return columns.value(table.toUpper() + QLatin1Char('.') + column.toUpper());
+}
+
+const bool s_decimalColumnsInstalled = [] {
+    DecimalColumns::install(&standardDecimalColumn);
+    return true;
+}();
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/base/Dialect.h"
+#include "corekit/base/Money.h"
 #include "corekit/base/PasswordHash.h"
 #include "corekit/base/Secrets.h"
 #include "corekit/base/TextStore.h"
@@ -176,17 +177,6 @@ bool renameNoReplace(const QString &from, const QString &to)
     return true;
 }
 
-double roundTo(double value, const SchemaColumn *column)
-{
-    const int scale = !column ? -1
-                      : column->type == ColumnType::Decimal ? column->scale
-                      : column->type == ColumnType::Amount  ? 4
-                                                            : -1;
-    if (scale < 0)
-        return value;
-    const double f = std::pow(10.0, scale);
-    return std::round(value * f) / f;
-}
 
 struct TemplateTable
 {
@@ -422,7 +412,8 @@ void Creation::copyTemplates()
                 r[key2] = text(r.at(key2).toString(), 2);
             if (currencies) {
                 if (r.at(rateCol).isValid())
-                    r[rateCol] = roundTo(r.at(rateCol).toDouble() / baseRate, t.column(QStringLiteral("G100_005")));
+                    r[rateCol] = roundToPlaces(r.at(rateCol).toDouble() / baseRate,
+                                               t.column(QStringLiteral("G100_005"))->decimalPlaces());
                 if (baseCol >= 0)
                     r[baseCol] = r.at(codeCol).toString() == m_in.currencyCode.trimmed() ? 1 : 0;
             }

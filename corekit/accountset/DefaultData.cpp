@@ -1,5 +1,7 @@
 #include "corekit/accountset/DefaultData.h"
 
+#include "corekit/base/Money.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -98,12 +100,7 @@ QVariant convert(const SchemaColumn &c, const QString &field, const QString &fil
         double v = text.toDouble(&ok);
         if (!ok || !std::isfinite(v))
             return fail(QStringLiteral("'%1' is not a number").arg(text));
-        const int scale = c.type == ColumnType::Amount ? 4 : c.type == ColumnType::Decimal ? c.scale : -1;
-        if (scale >= 0) {
-            const double f = std::pow(10.0, scale);
-            v = std::round(v * f) / f;
-        }
-        return v;
+        return c.decimalPlaces() >= 0 ? roundToPlaces(v, c.decimalPlaces()) : v;
     }
     if (c.isText()) {
         if (c.type != ColumnType::Memo && text.size() > c.size)

@@ -181,6 +181,11 @@ bool SchemaColumn::isReal() const
     return type == ColumnType::Float || type == ColumnType::Amount || type == ColumnType::Decimal;
 }
 
+int SchemaColumn::decimalPlaces() const
+{
+    return type == ColumnType::Amount ? 4 : type == ColumnType::Decimal ? scale : -1;
+}
+
 bool SchemaColumn::isText() const
 {
     return type == ColumnType::String || type == ColumnType::Char || type == ColumnType::Memo;

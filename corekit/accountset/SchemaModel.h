@@ -64,6 +64,8 @@ struct SchemaColumn
     bool isIntegral() const;   // autoinc, int, smallint, bigint, bool
     bool isReal() const;       // float, amount, decimal
     bool isText() const;       // string, char, memo
+    // Decimals the column keeps: 4 for amounts, S for decimal(P,S), -1 else.
+    int decimalPlaces() const;
     QString typeText() const;  // as written in a .ddm file, e.g. "decimal(10,6)"
 };
 

@@ -1,6 +1,9 @@
 #include "corekit/base/Connection.h"
 
+#include "corekit/base/DecimalColumns.h"
 #include "corekit/base/Dialect.h"
+#include "corekit/base/Money.h"
+#include "corekit/base/SqlTokens.h"
 
 #include <QtCore/QAtomicInteger>
 #include <QtCore/QDateTime>
@@ -146,75 +149,82 @@ int toPgPlaceholders(const QString &sql, QByteArray &out)
     out.clear();
     out.reserve(in.size() + 16);
     int count = 0;
-    const qsizetype n = in.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = in[i];
-        if (c == '\'') {
-            // E'...' strings take backslash escapes
-            const bool escapes = i > 0 && (in[i - 1] == 'E' || in[i - 1] == 'e')
-                && (i < 2 || !(std::isalnum(uchar(in[i - 2])) || in[i - 2] == '_'));
-            out += c;
-            for (++i; i < n; ++i) {
-                out += in[i];
-                if (escapes && in[i] == '\\' && i + 1 < n) {
-                    out += in[++i];
-                } else if (in[i] == '\'') {
-                    if (i + 1 < n && in[i + 1] == '\'')
-                        out += in[++i];
-                    else
-                        break;
-                }
-            }
-        } else if (c == '"') {
-            out += c;
-            for (++i; i < n; ++i) {
-                out += in[i];
-                if (in[i] == '"')
-                    break;
-            }
-        } else if (c == '-' && i + 1 < n && in[i + 1] == '-') {
-            for (; i < n && in[i] != '\n'; ++i)
-                out += in[i];
-            if (i < n)
-                out += in[i];
-        } else if (c == '/' && i + 1 < n && in[i + 1] == '*') {
-            int depth = 0;
-            for (; i < n; ++i) {
-                if (in[i] == '/' && i + 1 < n && in[i + 1] == '*') {
-                    ++depth;
-                    out += "/*";
-                    ++i;
-                } else if (in[i] == '*' && i + 1 < n && in[i + 1] == '/') {
-                    out += "*/";
-                    ++i;
-                    if (--depth == 0)
-                        break;
-                } else {
-                    out += in[i];
-                }
-            }
-        } else if (c == '$' && !(i > 0 && (std::isalnum(uchar(in[i - 1])) || in[i - 1] == '_'))) {
-            // $tag$ ... $tag$ (a '$' followed by digits is a parameter)
-            qsizetype j = i + 1;
-            while (j < n && (std::isalpha(uchar(in[j])) || in[j] == '_' || (j > i + 1 && std::isdigit(uchar(in[j])))))
-                ++j;
-            if (j < n && in[j] == '$') {
-                const QByteArray tag = in.mid(i, j - i + 1);
-                const qsizetype end = in.indexOf(tag, j + 1);
-                const qsizetype stop = end < 0 ? n : end + tag.size();
-                out += in.mid(i, stop - i);
-                i = stop - 1;
-            } else {
-                out += c;
-            }
-        } else if (c == '?') {
-            out += '$';
-            out += QByteArray::number(++count);
-        } else {
-            out += c;
-        }
+    qsizetype copied = 0;
+    for (const sql::Token &t : sql::tokenize(in)) {
+        if (t.kind != sql::Token::Param)
+            continue;
+        out.append(in.constData() + copied, t.begin - copied);
+        out += '$';
+        out += QByteArray::number(++count);
+        copied = t.end;
     }
+    out.append(in.constData() + copied, in.size() - copied);
     return count;
+}
+
+// Whether the statement starts with INSERT, UPDATE or REPLACE: only those
+// store values into columns.
+bool mayWriteColumns(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    const QStringView head = QStringView(sql).mid(i, 7);
+    return head.startsWith(QLatin1String("insert"), Qt::CaseInsensitive)
+        || head.startsWith(QLatin1String("update"), Qt::CaseInsensitive)
+        || head.startsWith(QLatin1String("replace"), Qt::CaseInsensitive);
+}
+
+// The decimals each placeholder's value is rounded to (-1: as it is), from
+// the table definitions; empty when no placeholder writes a decimal column.
+std::vector<int> placesOfParams(const QString &sql)
+{
+    std::vector<int> places;
+    if (!mayWriteColumns(sql))
+        return places;
+    const sql::WriteTargets targets = sql::writeTargets(sql);
+    if (targets.table.isEmpty())
+        return places;
+    bool any = false;
+    places.assign(size_t(targets.columns.size()), -1);
+    for (qsizetype i = 0; i < targets.columns.size(); ++i) {
+        if (targets.columns.at(i).isEmpty())
+            continue;
+        places[size_t(i)] = DecimalColumns::find(targets.table, targets.columns.at(i)).places;
+        any = any || places[size_t(i)] >= 0;
+    }
+    if (!any)
+        places.clear();
+    return places;
+}
+
+int placesOf(const std::vector<int> &places, int param)
+{
+    return size_t(param) < places.size() ? places[size_t(param)] : -1;
+}
+
+bool isMoney(const QVariant &v)
+{
+    return v.metaType() == QMetaType::fromType<Money>();
+}
+
+// A value bound into a column of `places` decimals, rounded the one way
+// both engines share; other values as they are.
+QVariant roundedForColumn(const QVariant &v, int places)
+{
+    if (places < 0 || isNullValue(v))
+        return v;
+    const int type = v.typeId();
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return roundToPlaces(v.toDouble(), places);
+    if (isMoney(v))
+        return places >= Money::kDecimals ? v : QVariant(roundToPlaces(v.value<Money>().toDouble(), places));
+    if (type == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        return ok ? QVariant(roundToPlaces(d, places)) : v;
+    }
+    return v;
 }
 
 // ---------------------------------------------------------------------------
@@ -506,12 +516,19 @@ struct Connection::Private
         sqlite3_stmt *stmt = nullptr;
         bool inUse = false;
         quint64 lastUse = 0;
+        std::vector<int> places;   // placesOfParams() of the statement
     };
     QHash<QString, Cached> cache;
     quint64 tick = 0;
     QSet<SqliteCursor *> cursors;
+    // placesOfParams() of PostgreSQL statements that write decimal columns
+    // (SQLite keeps them with its prepared statements).
+    QHash<QString, std::vector<int>> pgPlaces;
 
     void check() const;
+    // The connection's last SQLite failure as an error (`engineText` in place
+    // of the engine's message when given).
+    DbError sqliteError(const QString &sql, const QVariantList &params, const QString &engineText = QString()) const;
     [[noreturn]] void throwSqlite(const QString &sql, const QVariantList &params) const;
 
     sqlite3_stmt *acquire(const QString &sql, const QVariantList &params, bool &cached);
@@ -521,6 +538,21 @@ struct Connection::Private
     // Runs a PostgreSQL statement; throws unless it succeeded.
     PGresult *pgRun(const QString &sql, const QVariantList &params);
 };
+
+namespace {
+
+// Result column `i` comes straight from an amount column of a table.
+bool isAmountColumn(sqlite3_stmt *stmt, int i)
+{
+    const char *table = sqlite3_column_table_name(stmt, i);
+    const char *column = sqlite3_column_origin_name(stmt, i);
+    return table && column && DecimalColumns::find(QString::fromUtf8(table), QString::fromUtf8(column)).amount;
+}
+
+// NUMERIC(19,4), what the table definitions make of an amount.
+constexpr int kAmountTypmod = ((19 << 16) | 4) + 4;
+
+} // namespace
 
 // A cursor over an SQLite statement.
 class SqliteCursor : public Cursor
@@ -535,6 +567,7 @@ public:
         for (int i = 0; i < n; ++i) {
             m_names << QString::fromUtf8(sqlite3_column_name(stmt, i));
             m_types << sqliteDeclaredType(sqlite3_column_decltype(stmt, i));
+            m_amounts << (m_types.back() == FieldType::Float && isAmountColumn(stmt, i));
         }
         m_d->cursors.insert(this);
     }
@@ -551,10 +584,9 @@ public:
             finish();
             return false;
         }
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_d->sq));
-        const QString code = QString::number(sqlite3_extended_errcode(m_d->sq));
+        DbError error = m_d->sqliteError(m_sql, m_params);
         finish();
-        throw DbError(message, m_sql, m_params, code);
+        throw error;
     }
     QVariant value(int column) const override
     {
@@ -610,6 +642,7 @@ public:
             m_names << QString::fromUtf8(PQfname(res, i));
             m_oids.push_back(PQftype(res, i));
             m_types << pgType(m_oids.back());
+            m_amounts << (m_oids.back() == OidNumeric && PQfmod(res, i) == kAmountTypmod);
         }
     }
     ~PgCursor() override { PQclear(m_res); }
@@ -680,22 +713,65 @@ void Connection::Private::check() const
         throw DbError::fromTextId(QStringLiteral("CKD00001002"), {name});
 }
 
+namespace {
+
+// SQLite failures a user can act on get a sentence naming the file and what
+// to do; the rest keep the engine's words.
+DbError sqliteFailure(int extendedCode, const QString &engineText, const QString &file, const QString &sql,
+                      const QVariantList &params)
+{
+    const QString code = QString::number(extendedCode);
+    QString textId;
+    switch (extendedCode & 0xff) {
+    case SQLITE_BUSY:          // still locked by another connection after the busy timeout
+        textId = QStringLiteral("CKD00001018");
+        break;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        textId = QStringLiteral("CKD00001019");
+        break;
+    case SQLITE_CANTOPEN:      // the file, or its journal beside it, cannot be opened
+        textId = QStringLiteral("CKD00001020");
+        break;
+    case SQLITE_READONLY:
+        // A folder that cannot be written keeps the journal from being made.
+        textId = extendedCode == SQLITE_READONLY_DIRECTORY ? QStringLiteral("CKD00001020") : QStringLiteral("CKD00001021");
+        break;
+    default:
+        break;
+    }
+    if (textId.isEmpty() || file.isEmpty() || file == QLatin1String(":memory:"))
+        return DbError(engineText, sql, params, code);
+    return DbError::aboutFile(textId, file, engineText, code, sql, params);
+}
+
+} // namespace
+
+DbError Connection::Private::sqliteError(const QString &sql, const QVariantList &params, const QString &engineText) const
+{
+    return sqliteFailure(sqlite3_extended_errcode(sq),
+                         engineText.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(sq)) : engineText, database, sql,
+                         params);
+}
+
 void Connection::Private::throwSqlite(const QString &sql, const QVariantList &params) const
 {
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(sq)), sql, params,
-                  QString::number(sqlite3_extended_errcode(sq)));
+    throw sqliteError(sql, params);
 }
 
 namespace {
 
-void bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &v)
+void bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &value, int places)
 {
+    const QVariant v = roundedForColumn(value, places);
     if (isNullValue(v)) {
         sqlite3_bind_null(stmt, index);
         return;
     }
     const int type = v.typeId();
-    if (type == QMetaType::Bool) {
+    if (isMoney(v)) {
+        sqlite3_bind_double(stmt, index, v.value<Money>().toDouble());
+    } else if (type == QMetaType::Bool) {
         sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
     } else if (isIntegerType(type)) {
         sqlite3_bind_int64(stmt, index, v.toLongLong());
@@ -719,12 +795,15 @@ sqlite3_stmt *Connection::Private::acquire(const QString &sql, const QVariantLis
 {
     sqlite3_stmt *stmt = nullptr;
     cached = false;
+    std::vector<int> uncachedPlaces;
+    const std::vector<int> *places = &uncachedPlaces;
     auto it = cache.find(sql);
     if (it != cache.end() && !it->inUse) {
         stmt = it->stmt;
         it->inUse = true;
         it->lastUse = ++tick;
         cached = true;
+        places = &it->places;
     } else {
         const QByteArray utf8 = sql.toUtf8();
         const char *tail = nullptr;
@@ -750,9 +829,13 @@ sqlite3_stmt *Connection::Private::acquire(const QString &sql, const QVariantLis
                 }
             }
             if (cache.size() < 64) {
-                cache.insert(sql, Cached{stmt, true, ++tick});
+                places = &cache.insert(sql, Cached{stmt, true, ++tick, placesOfParams(sql)})->places;
                 cached = true;
             }
+        }
+        if (!cached) {
+            uncachedPlaces = placesOfParams(sql);
+            places = &uncachedPlaces;
         }
     }
     const int expected = sqlite3_bind_parameter_count(stmt);
@@ -762,7 +845,7 @@ sqlite3_stmt *Connection::Private::acquire(const QString &sql, const QVariantLis
                                   {QString::number(expected), QString::number(params.size())}, sql, params);
     }
     for (int i = 0; i < params.size(); ++i)
-        bindSqlite(stmt, i + 1, params.at(i));
+        bindSqlite(stmt, i + 1, params.at(i), placesOf(*places, i));
     return stmt;
 }
 
@@ -800,18 +883,36 @@ PGresult *Connection::Private::pgRun(const QString &sql, const QVariantList &par
     if (count != params.size())
         throw DbError::fromTextId(QStringLiteral("CKD00001013"),
                                   {QString::number(count), QString::number(params.size())}, sql, params);
+    static const std::vector<int> kAsTheyAre;
+    const std::vector<int> *placesOfWrite = &kAsTheyAre;
+    if (!params.isEmpty() && mayWriteColumns(sql)) {
+        auto known = pgPlaces.constFind(sql);
+        if (known == pgPlaces.constEnd()) {
+            if (pgPlaces.size() >= 256)
+                pgPlaces.clear();
+            known = pgPlaces.insert(sql, placesOfParams(sql));
+        }
+        placesOfWrite = &*known;
+    }
+    const std::vector<int> &places = *placesOfWrite;
     std::vector<QByteArray> storage(size_t(params.size()));
     std::vector<const char *> values(size_t(params.size()), nullptr);
     std::vector<int> lengths(size_t(params.size()), 0);
     std::vector<int> formats(size_t(params.size()), 0);
     std::vector<Oid> types(size_t(params.size()), 0);
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant &v = params.at(i);
+        const int decimals = placesOf(places, i);
+        const QVariant v = roundedForColumn(params.at(i), decimals);
         if (isNullValue(v))
             continue;
         const int type = v.typeId();
         QByteArray &b = storage[size_t(i)];
-        if (type == QMetaType::Bool) {
+        if (decimals >= 0 && type == QMetaType::Double && std::isfinite(v.toDouble())) {
+            // Exact decimal text of what SQLite stores.
+            b = roundedDecimalText(v.toDouble(), decimals);
+        } else if (isMoney(v)) {
+            b = v.value<Money>().toString().toLatin1();
+        } else if (type == QMetaType::Bool) {
             b = v.toBool() ? "1" : "0";
         } else if (isIntegerType(type)) {
             b = QByteArray::number(v.toLongLong());
@@ -914,6 +1015,10 @@ void Connection::open(DbKind kind, const QString &host, const QString &database,
             message = error.driverText();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(d->name);
+        bool numeric = false;
+        const int code = error.nativeErrorCode().toInt(&numeric);
+        if (kind == DbKind::Embedded && numeric)
+            throw sqliteFailure(code, message, database, QString(), QVariantList());
         throw DbError(message, QString(), QVariantList(), error.nativeErrorCode());
     }
 
@@ -986,6 +1091,13 @@ bool Connection::isOpen() const
     return d->open;
 }
 
+void Connection::setBusyTimeout(int milliseconds)
+{
+    d->check();
+    if (d->sq)
+        sqlite3_busy_timeout(d->sq, milliseconds);
+}
+
 DbKind Connection::kind() const
 {
     return d->kind;
@@ -1027,10 +1139,9 @@ int Connection::exec(const QString &sql, const QVariantList &params)
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(d->sq));
-            const QString code = QString::number(sqlite3_extended_errcode(d->sq));
+            DbError error = d->sqliteError(sql, params);
             d->release(stmt, cached);
-            throw DbError(message, sql, params, code);
+            throw error;
         }
         const qint64 changed = sqlite3_total_changes64(d->sq) - before;
         d->release(stmt, cached);
@@ -1049,9 +1160,9 @@ void Connection::execBatch(const QString &sql)
     if (d->kind == DbKind::Embedded) {
         char *error = nullptr;
         if (sqlite3_exec(d->sq, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errmsg(d->sq));
+            const QString message = error ? QString::fromUtf8(error) : QString();
             sqlite3_free(error);
-            throw DbError(message, sql, QVariantList(), QString::number(sqlite3_extended_errcode(d->sq)));
+            throw d->sqliteError(sql, QVariantList(), message);
         }
         return;
     }

@@ -4,8 +4,12 @@
 // Statements take '?' placeholders and a list of values; nothing is ever
 // pasted into the SQL. Values are bound as follows on both engines:
 //   bool -> 1/0, QDate/QDateTime -> 'YYYY-MM-DD HH:MM:SS' text, integers and
-//   doubles as numbers, QString as text, QByteArray as a blob, an invalid or
-//   null QVariant as NULL.
+//   doubles as numbers, ck::Money exactly, QString as text, QByteArray as a
+//   blob, an invalid or null QVariant as NULL.
+// A '?' that is the whole value of a decimal column in an INSERT or UPDATE
+// (see ck::DecimalColumns; amounts keep 4 decimals) is rounded half away
+// from zero to the column's decimals before it is bound, the same way on
+// both engines, so an amount reads back as the amount that was meant.
 // Results come back typed (see ck::FieldType): integers as qlonglong, floats
 // and PostgreSQL numerics as double, date-time columns as QDateTime, texts as
 // QString (fixed-width char(n) without its blank padding, as SQLite keeps
@@ -53,6 +57,10 @@ public:
     // The declared type of a result column. An expression without a declared
     // type (SQLite) is Unknown; its values keep the type the engine gave.
     FieldType columnType(int column) const { return m_types.at(column); }
+    // Whether the column is an amount column of a table (see
+    // ck::DecimalColumns): NUMERIC(19,4) on PostgreSQL, a REAL column the
+    // table definitions call an amount on SQLite. Expressions are not.
+    bool columnIsAmount(int column) const { return m_amounts.at(column); }
 
     // Moves to the next row; false when there is none.
     virtual bool next() = 0;
@@ -69,6 +77,7 @@ public:
 protected:
     QStringList m_names;
     QList<FieldType> m_types;
+    QList<bool> m_amounts;
 };
 
 // What a table holds, read from the engine's catalogue.
@@ -111,6 +120,9 @@ public:
     void openLike(const Connection &other);
     void close();
     bool isOpen() const;
+    // SQLite: how long a statement waits for another connection's lock
+    // before it fails (15 seconds from open()). PostgreSQL: nothing.
+    void setBusyTimeout(int milliseconds);
 
     DbKind kind() const;
     const Dialect &dialect() const;

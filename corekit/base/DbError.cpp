@@ -5,6 +5,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 
 namespace ck {
 
@@ -27,6 +29,19 @@ DbError DbError::fromTextId(const QString &textId, const QStringList &args, cons
     }
     DbError error(text, sql, values);
     error.m_textId = textId;
+    return error;
+}
+
+DbError DbError::aboutFile(const QString &textId, const QString &file, const QString &engineText,
+                           const QString &code, const QString &sql, const QVariantList &values)
+{
+    const QFileInfo info(file);
+    DbError error = fromTextId(textId,
+                               {QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath())),
+                                QDir::toNativeSeparators(QDir::cleanPath(info.absolutePath()))},
+                               sql, values);
+    error.m_code = code;
+    error.m_engineText = engineText;
     return error;
 }
 
@@ -62,8 +77,10 @@ QString DbError::valueText(const QVariant &value)
 QString DbError::detail() const
 {
     if (m_sql.isEmpty())
-        return QString();
-    QString text = QStringLiteral("SQL: ") + m_sql;
+        return m_engineText.isEmpty() || m_code.isEmpty() ? m_engineText
+                                                          : m_engineText + QStringLiteral("\nCode: ") + m_code;
+    QString text = m_engineText.isEmpty() ? QString() : m_engineText + QLatin1Char('\n');
+    text += QStringLiteral("SQL: ") + m_sql;
     if (!m_values.isEmpty()) {
         QStringList parts;
         parts.reserve(m_values.size());

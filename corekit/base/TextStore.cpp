@@ -89,6 +89,22 @@ int defaultLanguageId()
     return languageIdForLocale(QLocale::system());
 }
 
+QString withoutMnemonic(const QString &caption)
+{
+    // The Chinese form puts the key in brackets after the text: "名称(&N)".
+    static const QRegularExpression bracketed(QStringLiteral("\\s*[(（]&[^&\\s][)）]"));
+    QString text = caption;
+    text.remove(bracketed);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        out += text.at(i);
+    }
+    return out;
+}
+
 struct TextStore::Private
 {
     mutable QMutex mutex;

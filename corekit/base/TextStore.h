@@ -36,6 +36,11 @@ int languageIdForLocale(const QLocale &locale);
 // languageIdForLocale(QLocale::system()).
 int defaultLanguageId();
 
+// A caption as a column header, a list entry or a report shows it: without
+// its keyboard mnemonic. "用户名称(&U)" gives "用户名称", "&User" gives
+// "User", "&&" gives "&".
+QString withoutMnemonic(const QString &caption);
+
 class TextStore
 {
 public:

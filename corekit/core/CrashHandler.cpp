@@ -1,11 +1,15 @@
 #include "corekit/core/CrashHandler.h"
 
+#include "corekit/core/LastGuard.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <exception>
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -22,6 +26,8 @@ size_t g_prefixLength = 0;
 char g_program[256];
 long g_utcOffset = 0;       // seconds east of UTC at installation
 volatile sig_atomic_t g_inHandler = 0;
+// Why std::terminate ended the program, written before it aborts.
+char g_terminateNote[1024];
 
 const int kSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
 
@@ -152,6 +158,10 @@ void crashHandler(int sig, siginfo_t *info, void *)
                 appendNumber(line, reinterpret_cast<unsigned long>(info->si_addr), 1, 16);
                 put(fd, line);
             }
+            if (g_terminateNote[0]) {
+                put(fd, "\nterminate: ");
+                put(fd, g_terminateNote);
+            }
             put(fd, "\n\nbacktrace:\n");
             void *frames[128];
             const int n = backtrace(frames, 128);
@@ -171,6 +181,25 @@ void crashHandler(int sig, siginfo_t *info, void *)
     sigemptyset(&dfl.sa_mask);
     sigaction(sig, &dfl, nullptr);
     raise(sig);
+}
+
+// std::terminate: an exception nobody caught (outside the event loop, in
+// another thread, out of a destructor) or a broken promise of the library.
+// Notes why, then aborts into the crash handler.
+[[noreturn]] void terminateHandler()
+{
+    QByteArray note = "called without an exception";
+    if (std::current_exception()) {
+        try {
+            std::rethrow_exception(std::current_exception());
+        } catch (...) {
+            note = "uncaught " + describeCurrentException().toUtf8();
+        }
+    }
+    const size_t n = std::min(size_t(note.size()), sizeof g_terminateNote - 1);
+    std::memcpy(g_terminateNote, note.constData(), n);
+    g_terminateNote[n] = '\0';
+    std::abort();
 }
 
 } // namespace
@@ -211,6 +240,7 @@ bool installCrashHandler(const QString &homeFolder, const QString &programName)
     bool ok = true;
     for (int sig : kSignals)
         ok = sigaction(sig, &sa, nullptr) == 0 && ok;
+    std::set_terminate(terminateHandler);
     return ok;
 }
 

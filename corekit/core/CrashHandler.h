@@ -2,6 +2,9 @@
 // written to "<homeFolder>/<programName>-crash-<yyyyMMdd-hhmmss>-<pid>.txt"
 // (local time of the crash), then the signal is raised again with the
 // default action, so the process still ends as it would have.
+// std::terminate (an exception nobody caught) notes the exception's type and
+// message in the report ("terminate: uncaught std::runtime_error: ...")
+// and ends by SIGABRT.
 #pragma once
 
 #include <QtCore/QString>

@@ -107,28 +107,58 @@ Section parseSection(const QString &text)
     return s;
 }
 
-// |value| rounded half away from zero to `decimals` places, on its 15
-// significant digits: the integer digits (no leading zeros; empty for 0) and
-// exactly `decimals` fraction digits.
-void roundedDigits(double absValue, int decimals, QString &intDigits, QString &fracDigits)
+// A magnitude as decimal digits: value = 0.digits * 10^intCount; no digits
+// for zero.
+struct Digits
 {
-    intDigits.clear();
-    fracDigits = QString(decimals, QLatin1Char('0'));
-    if (absValue == 0.0)
-        return;
+    QByteArray digits;
+    int intCount = 0;
+};
 
+// |value| on its 15 significant decimal digits.
+Digits digitsOf(double absValue)
+{
+    Digits out;
+    if (absValue == 0.0)
+        return out;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", absValue);
     // buf: d.dddddddddddddde[+-]xx
-    QByteArray digits;
     const char *p = buf;
     for (; *p && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9')
-            digits += *p;
+            out.digits += *p;
     }
-    int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-    // value = 0.digits * 10^(exponent + 1)
-    int intCount = exponent + 1;
+    out.intCount = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
+    return out;
+}
+
+// |value| exactly.
+Digits digitsOf(Money value)
+{
+    Digits out;
+    if (value.isZero())
+        return out;
+    QByteArray text = value.toString().toLatin1();
+    if (text.startsWith('-'))
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf('.');
+    out.intCount = int(point < 0 ? text.size() : point);
+    out.digits = text.remove(point < 0 ? text.size() : point, 1);
+    return out;
+}
+
+// The digits rounded half away from zero to `decimals` places: the integer
+// digits (no leading zeros; empty for 0) and exactly `decimals` fraction
+// digits.
+void roundedDigits(Digits value, int decimals, QString &intDigits, QString &fracDigits)
+{
+    intDigits.clear();
+    fracDigits = QString(decimals, QLatin1Char('0'));
+    if (value.digits.isEmpty())
+        return;
+    QByteArray &digits = value.digits;
+    int intCount = value.intCount;
     const int keep = intCount + decimals;   // digits that survive rounding
     if (keep < 0)
         return;
@@ -261,6 +291,53 @@ void appendLiteral(QString &out, const QString &literal)
     }
 }
 
+// A number of `magnitude` and sign through `format` (not empty).
+QString formatDigits(const QString &format, bool negative, const Digits &magnitude)
+{
+    const QStringList texts = splitSections(format);
+    const bool hasNegative = texts.size() > 1 && !texts.at(1).isEmpty();
+    const bool hasZero = texts.size() > 2 && !texts.at(2).isEmpty();
+
+    Section section = parseSection(negative && hasNegative ? texts.at(1) : texts.at(0));
+    bool minus = negative && !hasNegative;
+    QString intDigits, frac;
+    roundedDigits(magnitude, section.maxDec, intDigits, frac);
+
+    bool roundsToZero = intDigits.isEmpty();
+    for (QChar d : std::as_const(frac))
+        roundsToZero = roundsToZero && d == QLatin1Char('0');
+    if (roundsToZero) {
+        if (hasZero) {
+            section = parseSection(texts.at(2));
+            roundedDigits(Digits(), section.maxDec, intDigits, frac);
+        } else if (negative) {
+            // No "-0.00" and no "(0.00)": zero is zero.
+            section = parseSection(texts.at(0));
+            roundedDigits(Digits(), section.maxDec, intDigits, frac);
+        }
+        minus = false;
+    }
+    return render(section, intDigits, frac, minus);
+}
+
+// The literal text before the first and after the last digit placeholder
+// of a section, as a formatted number shows it.
+std::pair<QString, QString> sectionAffixes(const QString &text)
+{
+    const Section s = parseSection(text);
+    QString prefix, suffix;
+    bool digitSeen = false;
+    for (const Token &t : s.tokens) {
+        if (t.kind == Token::Literal)
+            (digitSeen ? suffix : prefix) += t.text;
+        else if (t.kind != Token::Point)
+            digitSeen = true;
+        if (t.kind != Token::Literal && digitSeen)
+            suffix.clear();
+    }
+    return {prefix, suffix};
+}
+
 } // namespace
 
 QString formatFloat(const QString &format, double value)
@@ -271,32 +348,41 @@ QString formatFloat(const QString &format, double value)
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (format.isEmpty())
         return QString::number(value, 'g', 15);
+    return formatDigits(format, value < 0, digitsOf(std::fabs(value)));
+}
 
-    const QStringList texts = splitSections(format);
-    const bool negative = value < 0;
-    const bool hasNegative = texts.size() > 1 && !texts.at(1).isEmpty();
-    const bool hasZero = texts.size() > 2 && !texts.at(2).isEmpty();
+QString formatFloat(const QString &format, Money value)
+{
+    if (format.isEmpty())
+        return value.toString();
+    return formatDigits(format, value.isNegative(), digitsOf(value));
+}
 
-    Section section = parseSection(negative && hasNegative ? texts.at(1) : texts.at(0));
-    bool minus = negative && !hasNegative;
-    QString intDigits, frac;
-    roundedDigits(std::fabs(value), section.maxDec, intDigits, frac);
-
-    bool roundsToZero = intDigits.isEmpty();
-    for (QChar d : std::as_const(frac))
-        roundsToZero = roundsToZero && d == QLatin1Char('0');
-    if (roundsToZero) {
-        if (hasZero) {
-            section = parseSection(texts.at(2));
-            roundedDigits(0.0, section.maxDec, intDigits, frac);
-        } else if (negative) {
-            // No "-0.00" and no "(0.00)": zero is zero.
-            section = parseSection(texts.at(0));
-            roundedDigits(0.0, section.maxDec, intDigits, frac);
-        }
-        minus = false;
+std::optional<Money> parseMoney(const QString &format, const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    // A format without a negative section puts '-' in front of everything.
+    bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        t = t.mid(1).trimmed();
+    // The negative section first: "(1,234.50)" is negative, "1,234.50" not.
+    const QStringList sections = format.isEmpty() ? QStringList() : splitSections(format);
+    for (int i = std::min<int>(int(sections.size()), 2) - 1; i >= 0; --i) {
+        const auto [prefix, suffix] = sectionAffixes(sections.at(i));
+        const QString p = prefix.trimmed(), s = suffix.trimmed();
+        if ((p.isEmpty() && s.isEmpty()) || !t.startsWith(p) || !t.endsWith(s) || t.size() < p.size() + s.size())
+            continue;
+        t = t.mid(p.size(), t.size() - p.size() - s.size()).trimmed();
+        negative = negative || i == 1;
+        break;
     }
-    return render(section, intDigits, frac, minus);
+    t.remove(QLatin1Char(','));
+    const std::optional<Money> m = Money::parse(t);
+    if (!m)
+        return std::nullopt;
+    return negative ? -*m : *m;
 }
 
 QString toQtDatePattern(const QString &pattern)

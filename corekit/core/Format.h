@@ -12,11 +12,27 @@
 // "#,###.##" gives an empty text for zero, the way users of such lists expect.
 #pragma once
 
+#include "corekit/base/Money.h"
+
 #include <QtCore/QString>
+
+#include <optional>
 
 namespace ck {
 
 QString formatFloat(const QString &format, double value);
+// An amount exactly, on all its digits (an empty format gives
+// Money::toString()). The session's amount formats are
+// session().AAmountFormat, its price formats APriceFormat.
+QString formatFloat(const QString &format, Money value);
+
+// An amount typed by a user or shown through `format`: the literal text
+// around the digits of the format's sections ("(" and ")" of a negative
+// section make it negative), grouping commas and blanks around are taken
+// away, then a plain decimal with an optional sign is read (see
+// Money::parse; more than four decimals round half away from zero). Empty or
+// unreadable text gives nothing.
+std::optional<Money> parseMoney(const QString &format, const QString &text);
 
 // Converts a date or date-time pattern to a QDate/QDateTime pattern.
 // Accepted: the session's patterns (yyyy, yy, MM, M, dd, d and a separator)

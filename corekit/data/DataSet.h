@@ -49,6 +49,9 @@ struct FieldDef
     bool required = false;       // post() refuses a NULL or empty text
     bool readOnly = false;       // grids do not edit it
     bool calculated = false;     // set by the calc-fields hook, never written back
+    // Money: sums and totals of the field go through ck::Money. Query sets it
+    // for result columns that are amount columns of a table.
+    bool amount = false;
 
     QString label() const { return displayLabel.isEmpty() ? name : displayLabel; }
 };

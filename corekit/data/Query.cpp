@@ -1,8 +1,10 @@
 #include "corekit/data/Query.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/base/DecimalColumns.h"
 #include "corekit/base/DbError.h"
 #include "corekit/base/Dialect.h"
+#include "corekit/base/Money.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -29,6 +31,13 @@ struct Query::Private
     std::vector<int> keyFields;
     std::vector<int> writable;
     QStringList columnOfField;    // the table's spelling, empty when not a column
+    std::vector<int> placesOfField;   // decimals of the column (-1: kept as it is)
+
+    // Works out what the update table offers the fields, once after each open.
+    void map(Query &q);
+    // The value written for field `f`: a decimal column's value rounded as
+    // the connection rounds it, so the row shows what the table holds.
+    QVariant written(int f, const QVariant &value) const;
 };
 
 namespace {
@@ -141,6 +150,7 @@ void Query::open()
         FieldDef def;
         def.name = cursor->columnNames().at(i);
         def.type = cursor->columnType(i);
+        def.amount = cursor->columnIsAmount(i);
         defs << def;
     }
     auto declaredFor = [&](const QString &name) -> const FieldDef * {
@@ -157,6 +167,7 @@ void Query::open()
             def.readOnly = decl->readOnly;
             def.required = decl->required;
             def.size = decl->size;
+            def.amount = def.amount || decl->amount;
             if (def.type == FieldType::Unknown)
                 def.type = decl->type;
         }
@@ -336,26 +347,55 @@ static void mapToTable(Query &q, Connection &connection, const QString &table, Q
         autoField = -1;
 }
 
+void Query::Private::map(Query &q)
+{
+    if (mapped)
+        return;
+    QStringList keys = declaredKeys;
+    autoColumn = declaredAutoIncrement;
+    mapToTable(q, *connection, table, keys, autoColumn, autoField, keyFields, writable, columnOfField);
+    declaredKeys = keys;
+    placesOfField.assign(size_t(columnOfField.size()), -1);
+    for (int f : writable)
+        placesOfField[size_t(f)] = DecimalColumns::find(table, columnOfField.at(f)).places;
+    mapped = true;
+}
+
+QVariant Query::Private::written(int f, const QVariant &value) const
+{
+    const int places = placesOfField[size_t(f)];
+    if (places < 0 || value.typeId() != QMetaType::Double)
+        return value;
+    return roundToPlaces(value.toDouble(), places);
+}
+
 void Query::writeRecord(Bookmark record, bool inserted, const QVariantList &original)
 {
     if (d->table.isEmpty())
         return;
     if (!d->connection)
         throw DbError::fromTextId(QStringLiteral("CKD00001002"), {QString()});
-    if (!d->mapped) {
-        QStringList keys = d->declaredKeys;
-        d->autoColumn = d->declaredAutoIncrement;
-        mapToTable(*this, *d->connection, d->table, keys, d->autoColumn, d->autoField, d->keyFields, d->writable,
-                   d->columnOfField);
-        d->declaredKeys = keys;
-        d->mapped = true;
-    }
+    d->map(*this);
+
+    // Rounded values go back into the row once the table holds them.
+    std::vector<std::pair<int, QVariant>> rounded;
+    auto writtenValue = [&](int f) {
+        const QVariant &stored = storedValue(record, f);
+        QVariant v = d->written(f, stored);
+        if (!sameValue(v, stored))
+            rounded.emplace_back(f, v);
+        return v;
+    };
+    auto keepRounded = [&] {
+        for (const auto &[f, v] : rounded)
+            setStoredValue(record, f, v);
+    };
 
     if (inserted) {
         QStringList names, holders;
         QVariantList values;
         for (int f : d->writable) {
-            const QVariant &v = storedValue(record, f);
+            const QVariant v = writtenValue(f);
             if (!v.isValid() || v.isNull())
                 continue;     // the column's default applies
             names << d->columnOfField.at(f);
@@ -373,20 +413,23 @@ void Query::writeRecord(Bookmark record, bool inserted, const QVariantList &orig
             setStoredValue(record, d->autoField, d->connection->insert(sql, values, d->columnOfField.at(d->autoField)));
         else
             d->connection->exec(sql, values);
+        keepRounded();
         return;
     }
 
     QStringList sets;
     QVariantList values;
     for (int f : d->writable) {
-        const QVariant &now = storedValue(record, f);
+        const QVariant now = writtenValue(f);
         if (f < original.size() && sameValue(now, original.at(f)))
             continue;
         sets << d->columnOfField.at(f) + QStringLiteral(" = ?");
         values << now;
     }
-    if (sets.isEmpty())
+    if (sets.isEmpty()) {
+        keepRounded();
         return;
+    }
     QStringList where;
     for (int f : d->keyFields) {
         where << d->columnOfField.at(f) + QStringLiteral(" = ?");
@@ -396,6 +439,7 @@ void Query::writeRecord(Bookmark record, bool inserted, const QVariantList &orig
         + QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
     if (d->connection->exec(sql, values) == 0)
         throw DbError::fromTextId(QStringLiteral("CKD00001003"), {}, sql, values);
+    keepRounded();
 }
 
 void Query::writeDelete(Bookmark record)
@@ -404,14 +448,7 @@ void Query::writeDelete(Bookmark record)
         return;
     if (!d->connection)
         throw DbError::fromTextId(QStringLiteral("CKD00001002"), {QString()});
-    if (!d->mapped) {
-        QStringList keys = d->declaredKeys;
-        d->autoColumn = d->declaredAutoIncrement;
-        mapToTable(*this, *d->connection, d->table, keys, d->autoColumn, d->autoField, d->keyFields, d->writable,
-                   d->columnOfField);
-        d->declaredKeys = keys;
-        d->mapped = true;
-    }
+    d->map(*this);
     QStringList where;
     QVariantList values;
     for (int f : d->keyFields) {

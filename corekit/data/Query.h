@@ -7,9 +7,15 @@
 // INSERT (the auto-increment key is read back into the row), post() of an
 // edited row an UPDATE of the changed fields keyed by the original key
 // values, and remove() a DELETE; each with bound values. Only fields that are
-// columns of the update table are written; calculated fields never. An UPDATE
+// columns of the update table are written; calculated fields never. Values
+// of decimal columns (amounts: 4 decimals, see ck::DecimalColumns) are
+// rounded half away from zero as the connection rounds them, and the row
+// keeps the rounded value once it is written. An UPDATE
 // or DELETE that finds no row throws DbError ("CKD00001003": changed or
 // deleted by another user), so a write never lands on another row.
+//
+// Result columns that are amount columns of a table get FieldDef::amount
+// (a declared field can set it for an expression such as a sum).
 //
 // Display attributes (label, format, visibility) set with declareField() or
 // the DataSet setters survive every reopen, so forms set them once. Declared

@@ -30,6 +30,8 @@ QString gridValueText(const QVariant &value, const QString &format)
 {
     if (!value.isValid() || value.isNull())
         return QString();
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return formatFloat(format, value.value<Money>());
     switch (value.typeId()) {
     case QMetaType::QDate:
         return value.toDate().toString(format.isEmpty() ? displayDatePattern() : toQtDatePattern(format));

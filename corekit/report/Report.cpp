@@ -1,5 +1,6 @@
 #include "corekit/report/Report.h"
 
+#include "corekit/base/Money.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/DataSet.h"
@@ -42,6 +43,22 @@ struct Binding
     QStringList masterFields;
     QStringList detailFields;
     Report::Event onParentRow;
+};
+
+// Sum, least and greatest of the values added.
+template <typename T>
+struct Totals
+{
+    T sum{}, least{}, greatest{};
+    bool any = false;
+
+    void add(T x)
+    {
+        least = any ? std::min(least, x) : x;
+        greatest = any ? std::max(greatest, x) : x;
+        sum += x;
+        any = true;
+    }
 };
 
 QString valueText(const report::Value &v, const QString &objectFormat)
@@ -192,7 +209,11 @@ public:
         if (!m_scope || m_scopeLevel < 0)
             return {0, {}};
         DataSet *ds = dataSetOf(m_scopeLevel);
-        double sum = 0, minV = 0, maxV = 0;
+        Totals<double> numbers;
+        // Amounts add up as Money; one value that is no amount makes it all
+        // doubles.
+        Totals<Money> money;
+        bool amounts = argument != nullptr;
         qlonglong count = 0;
         QString format;
         const auto savedOverride = m_override;
@@ -210,18 +231,25 @@ public:
                     ++count;
                 continue;
             }
-            const double x = report::toNumber(v.value);
-            if (count == 0)
-                minV = maxV = x;
-            minV = std::min(minV, x);
-            maxV = std::max(maxV, x);
-            sum += x;
+            numbers.add(report::toNumber(v.value));
+            amounts = amounts && v.amount;
+            if (amounts)
+                money.add(Money::fromValue(v.value));
             ++count;
         }
         m_override = savedOverride;
         Q_UNUSED(ds);
         if (function == QLatin1String("COUNT"))
             return {count, {}};
+        if (amounts && count > 0) {
+            const Money m = function == QLatin1String("AVG")
+                ? money.sum.divided(count, Rounding::HalfAwayFromZero)
+                : function == QLatin1String("MIN") ? money.least
+                : function == QLatin1String("MAX") ? money.greatest
+                                                   : money.sum;
+            return {m.toValue(), format, true};
+        }
+        const double sum = numbers.sum, minV = numbers.least, maxV = numbers.greatest;
         if (function == QLatin1String("AVG"))
             return {count ? sum / double(count) : 0.0, format};
         if (function == QLatin1String("MIN"))
@@ -254,9 +282,13 @@ private:
             if (index < 0)
                 continue;
             const int row = rowOf(level);
+            const FieldDef &def = ds->field(index);
             if (row < 0)
-                return report::Value{QVariant(), ds->field(index).displayFormat};
-            return report::Value{ds->value(row, index), ds->field(index).displayFormat};
+                return report::Value{QVariant(), def.displayFormat, def.amount};
+            const QVariant value = ds->value(row, index);
+            if (def.amount && value.isValid())
+                return report::Value{Money::fromValue(value).toValue(), def.displayFormat, true};
+            return report::Value{value, def.displayFormat, def.amount};
         }
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "corekit/report/ReportExpression.h"
 
+#include "corekit/base/Money.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 
@@ -275,6 +277,8 @@ Value evaluate(const Expr &expr, ExprContext &context)
         return context.resolve(expr.name, true);
     case Expr::Op::Neg: {
         const Value v = evaluate(*expr.args[0], context);
+        if (v.amount)
+            return {(-Money::fromValue(v.value)).toValue(), v.format, true};
         return {-toNumber(v.value), v.format};
     }
     case Expr::Op::Add:
@@ -293,10 +297,15 @@ Value evaluate(const Expr &expr, ExprContext &context)
             const bool textB = isText(b.value) && !okB;
             if (textA || textB || (isText(a.value) && isText(b.value)))
                 return {QVariant(plain(a.value) + plain(b.value)), {}};
+            if (a.amount && b.amount)
+                return {(Money::fromValue(a.value) + Money::fromValue(b.value)).toValue(), format, true};
             return {x + y, format};
         }
-        if (expr.op == Expr::Op::Sub)
+        if (expr.op == Expr::Op::Sub) {
+            if (a.amount && b.amount)
+                return {(Money::fromValue(a.value) - Money::fromValue(b.value)).toValue(), format, true};
             return {x - y, format};
+        }
         if (expr.op == Expr::Op::Mul)
             return {x * y, format};
         return {y == 0 ? 0.0 : x / y, format};   // a report must not stop on a zero total

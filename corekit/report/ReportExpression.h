@@ -13,10 +13,13 @@
 namespace ck::report {
 
 // A value with the display format of the field it came from (if any).
+// Amounts (from amount fields, FieldDef::amount) hold a ck::Money: their
+// sums, differences and totals stay exact.
 struct Value
 {
     QVariant value;
     QString format;
+    bool amount = false;
 };
 
 struct Expr

@@ -3,6 +3,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/report/Report.h"
+#include "corekit/ui/Icons.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -300,11 +301,13 @@ ReportPreviewDialog::ReportPreviewDialog(Report *report, QWidget *parent)
     resize(900, 700);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction *print = bar->addAction(textOf("CKR00001003"), m_preview, &ReportPreview::print);
+    print->setIcon(actionIcon(QStringLiteral("ActPrint")));
     print->setObjectName(QStringLiteral("actPrint"));
     QAction *pdf = bar->addAction(textOf("CKR00001009"), this, [this] { savePdf(); });
     pdf->setObjectName(QStringLiteral("actPdf"));
+    pdf->setIcon(actionIcon(QStringLiteral("ActExport")));
     QAction *design = bar->addAction(textOf("CKR00001007"), m_preview, &ReportPreview::design);
     design->setObjectName(QStringLiteral("actDesign"));
     bar->addSeparator();
@@ -318,6 +321,7 @@ ReportPreviewDialog::ReportPreviewDialog(Report *report, QWidget *parent)
     bar->addSeparator();
     QAction *close = bar->addAction(textOf("CKR00001010"), this, &QDialog::accept);
     close->setObjectName(QStringLiteral("actClose"));
+    close->setIcon(actionIcon(QStringLiteral("ActExit")));
     layout->addWidget(bar);
     layout->addWidget(m_preview, 1);
     m_preview->setReport(report);

@@ -1,14 +1,22 @@
 #include "corekit/testsupport/TestDb.h"
 
 #include "corekit/base/Dialect.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Sysdata.h"
 
 #include <QtCore/QAtomicInteger>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QRandomGenerator>
 
+#include <QtCore/QFile>
+
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 namespace ck::test {
 
@@ -183,6 +191,50 @@ QString TempHome::path() const
 QString TempHome::file(const QString &relative) const
 {
     return path() + relative;
+}
+
+RealTexts::RealTexts(int languageId)
+{
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Languages.dat");
+    m_loaded = TextStore::instance().load(file, languageId);
+}
+
+RealTexts::~RealTexts()
+{
+    TextStore::instance().clear();
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString &folder) : m_folder(folder)
+{
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                      | QFile::ReadOther | QFile::ExeOther);
+#ifdef __linux__
+    if (::geteuid() == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (::syscall(SYS_capget, &header, data) == 0) {
+            m_effective[0] = data[0].effective;
+            m_effective[1] = data[1].effective;
+            data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+            m_capabilitiesDropped = ::syscall(SYS_capset, &header, data) == 0;
+        }
+    }
+#endif
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+#ifdef __linux__
+    if (m_capabilitiesDropped) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        ::syscall(SYS_capget, &header, data);
+        data[0].effective = m_effective[0];
+        data[1].effective = m_effective[1];
+        ::syscall(SYS_capset, &header, data);
+    }
+#endif
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace ck::test

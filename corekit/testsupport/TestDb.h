@@ -119,6 +119,40 @@ private:
     QString m_previousSystemPath;
 };
 
+// The program's own texts (Languages.dat built beside the test programs) in
+// one language for the scope; no texts are loaded afterwards, as in other
+// tests.
+class RealTexts
+{
+public:
+    explicit RealTexts(int languageId);
+    ~RealTexts();
+    RealTexts(const RealTexts &) = delete;
+    RealTexts &operator=(const RealTexts &) = delete;
+    bool isLoaded() const { return m_loaded; }
+
+private:
+    bool m_loaded = false;
+};
+
+// Makes a folder read-only (no file can be created in it) for the scope, as
+// a home folder on a read-only share is. The tests run as root in CI, and
+// root writes anywhere: for the scope this thread then gives up the
+// capabilities that override file permissions, so the folder's mode holds.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+private:
+    QString m_folder;
+    bool m_capabilitiesDropped = false;
+    quint32 m_effective[2] = {0, 0};
+};
+
 } // namespace ck::test
 
 #define VE_INSTANTIATE_DB_TEST(Suite)                                                              \

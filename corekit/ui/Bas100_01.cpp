@@ -6,6 +6,7 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Rights.h"
+#include "corekit/ui/Application.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/WaitForm.h"
 
@@ -122,9 +123,8 @@ bool TBas100_01Form::runAction(const std::function<void()> &action)
     try {
         action();
         return true;
-    } catch (const Abort &) {
-    } catch (const DbError &e) {
-        Commfun::ShowError(e);
+    } catch (...) {
+        showActionFailure();
     }
     return false;
 }

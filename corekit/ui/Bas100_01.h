@@ -66,7 +66,8 @@ public:
     virtual void ReportGetValue(const QString &name, QVariant &value);
 
     // Runs `action` with the hourglass: ck::Abort ends it quietly, a
-    // ck::DbError is shown. True when it ran to its end.
+    // ck::DbError or any other exception is shown (ck::showActionFailure).
+    // True when it ran to its end.
     bool runAction(const std::function<void()> &action);
 
     // Tells the caller (CreateFormInPackage) to query its data again.

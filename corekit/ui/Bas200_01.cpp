@@ -1,11 +1,10 @@
 #include "corekit/ui/Bas200_01.h"
 
-#include "corekit/base/Colour.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
-#include "corekit/core/Session.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/Icons.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
@@ -16,7 +15,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSpinBox>
-#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
@@ -139,21 +137,20 @@ TBas200_01Form::TBas200_01Form(const QString &programCode, QWidget *parent) : TB
         const char *name;
         const char *textId;
         QKeySequence key;
-        QStyle::StandardPixmap icon;
     };
     const Spec specs[] = {
-        {&TBas200_01Form::ActSave, "ActSave", "CKU10001004", QKeySequence(Qt::CTRL | Qt::Key_S), QStyle::SP_DialogSaveButton},
-        {&TBas200_01Form::ActCancel, "ActCancel", "CKU10001005", QKeySequence(), QStyle::SP_DialogCancelButton},
-        {&TBas200_01Form::ActFirst, "ActFirst", "COM00005001", QKeySequence(), QStyle::SP_MediaSkipBackward},
-        {&TBas200_01Form::ActPrior, "ActPrior", "COM00005002", QKeySequence(), QStyle::SP_MediaSeekBackward},
-        {&TBas200_01Form::ActNext, "ActNext", "COM00005003", QKeySequence(), QStyle::SP_MediaSeekForward},
-        {&TBas200_01Form::ActLast, "ActLast", "COM00005004", QKeySequence(), QStyle::SP_MediaSkipForward},
+        {&TBas200_01Form::ActSave, "ActSave", "CKU10001004", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {&TBas200_01Form::ActCancel, "ActCancel", "CKU10001005", QKeySequence()},
+        {&TBas200_01Form::ActFirst, "ActFirst", "COM00005001", QKeySequence()},
+        {&TBas200_01Form::ActPrior, "ActPrior", "COM00005002", QKeySequence()},
+        {&TBas200_01Form::ActNext, "ActNext", "COM00005003", QKeySequence()},
+        {&TBas200_01Form::ActLast, "ActLast", "COM00005004", QKeySequence()},
     };
     for (const Spec &s : specs) {
         auto *a = new QAction(this);
         a->setObjectName(QString::fromLatin1(s.name));
         a->setProperty("textId", QString::fromLatin1(s.textId));
-        a->setIcon(style()->standardIcon(s.icon));
+        a->setIcon(actionIcon(QString::fromLatin1(s.name)));
         if (!s.key.isEmpty())
             a->setShortcut(s.key);
         this->*(s.member) = a;
@@ -208,18 +205,8 @@ QLabel *TBas200_01Form::addEditRow(const QString &textId, QWidget *editor, const
         bindField(editor, field, required);
         m_bindings.last().label = label;
     }
-    if (required) {
-        // Required fields wear the key style of the system parameters.
-        QFont f = label->font();
-        const int style = session().AKeyStyle;
-        f.setBold(style & 1 || style == 0);
-        f.setItalic(style & 2);
-        f.setUnderline(style & 4);
-        label->setFont(f);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, colorFromWin(session().AKeyColor));
-        label->setPalette(p);
-    }
+    if (required)
+        markKeyField(label);
     editor->setEnabled(m_mode != EditMode::Browse);
     return label;
 }

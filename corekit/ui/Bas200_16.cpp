@@ -57,11 +57,8 @@ QLabel *TBas200_16Form::addEditRow(const QString &textId, QWidget *editor, const
     auto *label = new QLabel(Commfun::GetDBString(textId, 1), Panel1);
     label->setProperty("textId", textId);
     label->setBuddy(editor);
-    if (required) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
+    if (required)
+        markKeyField(label);
     EditLayout->addRow(label, editor);
     if (!field.isEmpty())
         m_bindings.append({editor, field, required, label});

@@ -5,10 +5,10 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/Icons.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -28,7 +28,6 @@ struct ActionSpec
     const char *name;
     const char *textId;
     QKeySequence shortcut;
-    QStyle::StandardPixmap icon;
     void (TBas200_GridForm::*handler)();
 };
 
@@ -51,30 +50,30 @@ TBas200_GridForm::TBas200_GridForm(const QString &programCode, QWidget *parent)
 
     const ActionSpec specs[] = {
         {&TBas200_GridForm::ActInsert, "ActInsert", "COM00005005", QKeySequence(Qt::ALT | Qt::Key_A),
-         QStyle::SP_FileIcon, &TBas200_GridForm::ActInsertExecute},
+         &TBas200_GridForm::ActInsertExecute},
         {&TBas200_GridForm::ActUpdate, "ActUpdate", "COM00005006", QKeySequence(Qt::ALT | Qt::Key_E),
-         QStyle::SP_FileDialogDetailedView, &TBas200_GridForm::ActUpdateExecute},
+         &TBas200_GridForm::ActUpdateExecute},
         {&TBas200_GridForm::ActDelete, "ActDelete", "COM00005007", QKeySequence(Qt::ALT | Qt::Key_D),
-         QStyle::SP_TrashIcon, &TBas200_GridForm::ActDeleteExecute},
+         &TBas200_GridForm::ActDeleteExecute},
         {&TBas200_GridForm::ActBrowse, "ActBrowse", "CKU10001001", QKeySequence(Qt::CTRL | Qt::Key_Return),
-         QStyle::SP_FileDialogContentsView, &TBas200_GridForm::ActBrowseExecute},
+         &TBas200_GridForm::ActBrowseExecute},
         {&TBas200_GridForm::ActRefresh, "ActRefresh", "COM00005010", QKeySequence(Qt::ALT | Qt::Key_R),
-         QStyle::SP_BrowserReload, &TBas200_GridForm::ActRefreshExecute},
+         &TBas200_GridForm::ActRefreshExecute},
         {&TBas200_GridForm::ActLocate, "ActLocate", "COM00005011", QKeySequence(Qt::ALT | Qt::Key_F),
-         QStyle::SP_FileDialogListView, &TBas200_GridForm::ActLocateExecute},
+         &TBas200_GridForm::ActLocateExecute},
         {&TBas200_GridForm::ActSearch, "ActSearch", "COM00005012", QKeySequence(Qt::ALT | Qt::Key_S),
-         QStyle::SP_FileDialogStart, &TBas200_GridForm::ActSearchExecute},
+         &TBas200_GridForm::ActSearchExecute},
         {&TBas200_GridForm::ActPrint, "ActPrint", "COM00005013", QKeySequence(Qt::ALT | Qt::Key_P),
-         QStyle::SP_DialogSaveButton, &TBas200_GridForm::ActPrintExecute},
+         &TBas200_GridForm::ActPrintExecute},
         {&TBas200_GridForm::ActExport, "ActExport", "COM00005014", QKeySequence(Qt::ALT | Qt::Key_X),
-         QStyle::SP_DriveFDIcon, &TBas200_GridForm::ActExportExecute},
-        {&TBas200_GridForm::ActExit, "ActExit", "COM00005015", QKeySequence(), QStyle::SP_DialogCloseButton, nullptr},
+         &TBas200_GridForm::ActExportExecute},
+        {&TBas200_GridForm::ActExit, "ActExit", "COM00005015", QKeySequence(), nullptr},
     };
     for (const ActionSpec &s : specs) {
         auto *a = new QAction(this);
         a->setObjectName(QString::fromLatin1(s.name));
         a->setProperty("textId", QString::fromLatin1(s.textId));
-        a->setIcon(style()->standardIcon(s.icon));
+        a->setIcon(actionIcon(QString::fromLatin1(s.name)));
         if (!s.shortcut.isEmpty()) {
             a->setShortcut(s.shortcut);
             a->setShortcutContext(Qt::WindowShortcut);

@@ -1,5 +1,6 @@
 #include "corekit/ui/BaseFormsInput.h"
 
+#include "corekit/base/Colour.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 
@@ -9,6 +10,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
@@ -149,6 +151,38 @@ void installEnterMovesFocus(QWidget *form)
 QString helpFile(const QString &programCode)
 {
     return session().ASystemPath + QStringLiteral("help/") + programCode + QStringLiteral(".htm");
+}
+
+namespace {
+
+const char kKeyFieldProperty[] = "veKeyField";
+
+void drawKeyField(QLabel *label)
+{
+    const Session &s = session();
+    QFont f = label->font();
+    f.setBold(s.AKeyStyle & 1);
+    f.setItalic(s.AKeyStyle & 2);
+    f.setUnderline(s.AKeyStyle & 4);
+    label->setFont(f);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colorFromWin(s.AKeyColor));
+    label->setPalette(p);
+}
+
+} // namespace
+
+void markKeyField(QLabel *label)
+{
+    label->setProperty(kKeyFieldProperty, true);
+    drawKeyField(label);
+}
+
+void applyKeyFieldStyle(QWidget *root)
+{
+    for (QLabel *label : root->findChildren<QLabel *>())
+        if (label->property(kKeyFieldProperty).toBool())
+            drawKeyField(label);
 }
 
 bool openHelp(const QString &programCode)

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -48,6 +49,16 @@ bool acceptsKey(DigitFilter kind, const QString &text, int cursor, int selected,
 
 // Filters the keys typed into `edit` (pasted text is checked as a whole).
 void installDigitFilter(QLineEdit *edit, DigitFilter kind);
+
+// --- key fields -----------------------------------------------------------------
+
+// Marks `label` as naming a key field (one a record cannot be saved without)
+// and draws it in the session's key-field style: bold, italic and underline
+// exactly as AKeyStyle says, in the colour AKeyColor.
+void markKeyField(QLabel *label);
+// Draws every key-field label under `root` in the session's current style,
+// after the system parameters changed it.
+void applyKeyFieldStyle(QWidget *root);
 
 // --- Enter and F1 -----------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/GridFooter_p.h"
 
+#include "corekit/base/Money.h"
 #include "corekit/base/Registry.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Format.h"
@@ -11,6 +12,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtGui/QDrag>
 #include <QtGui/QFont>
 #include <QtGui/QMouseEvent>
@@ -360,9 +362,12 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (o == Qt::Horizontal && role == Qt::DisplayRole) {
+            // A header has no keyboard mnemonic, though its text may be a
+            // label's caption.
             const auto it = m_info.constFind(fieldOfColumn(section).toLower());
             if (it != m_info.constEnd() && it->explicitCaption)
-                return it->caption;
+                return withoutMnemonic(it->caption);
+            return withoutMnemonic(m_src->headerData(section, o, role).toString());
         }
         return m_src->headerData(section, o, role);
     }
@@ -574,13 +579,12 @@ private:
     int m_pressSection = -1;
 };
 
-// --- tree view with the empty-grid notice ------------------------------------
+// --- tree view drawing group rows ---------------------------------------------
 
 class GridView : public QTreeView
 {
 public:
     explicit GridView(QWidget *parent) : QTreeView(parent) {}
-    std::function<QString()> notice;
     std::function<bool(const QModelIndex &)> isGroup;
     std::function<int(const QModelIndex &)> groupDepth;     // of a group row
     std::function<bool(const QModelIndex &)> groupOpen;
@@ -616,19 +620,6 @@ protected:
         p->drawText(row.adjusted(indent + 4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     index.data().toString());
         p->restore();
-    }
-
-    void paintEvent(QPaintEvent *e) override
-    {
-        QTreeView::paintEvent(e);
-        const QString text = notice ? notice() : QString();
-        if (text.isEmpty())
-            return;
-        QPainter p(viewport());
-        p.setPen(palette().color(QPalette::Text));
-        const QRect r = viewport()->rect().adjusted(4, 0, -4, 0);
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextExpandTabs,
-                   text);
     }
 };
 
@@ -671,13 +662,13 @@ protected:
     void paintEvent(QPaintEvent *e) override
     {
         QWidget::paintEvent(e);
-        if (!m_buttons.isEmpty())
+        const QString notice = m_grid->groupPanelNotice();
+        if (notice.isEmpty())
             return;
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect().adjusted(4, 0, -4, 0),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextExpandTabs,
-                   QLatin1Char(' ') + Commfun::GetDBString(kNoticeId, 1));
+        p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs,
+                   notice);
     }
 
     void dragEnterEvent(QDragEnterEvent *e) override
@@ -758,7 +749,6 @@ BrowseGrid::BrowseGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Pr
     d->view->setSortingEnabled(false);
     d->view->setAlternatingRowColors(false);
     d->view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    d->view->notice = [this] { return emptyNotice(); };
     d->view->isGroup = [this](const QModelIndex &i) { return d->model->isGroupIndex(i); };
     d->view->groupDepth = [this](const QModelIndex &i) { return d->model->groupDepth(i); };
     d->view->groupOpen = [this](const QModelIndex &i) { return d->model->isGroupExpanded(i); };
@@ -843,13 +833,50 @@ BrowseGrid::BrowseGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Pr
     d->view->installEventFilter(this);
 }
 
-BrowseGrid::~BrowseGrid() = default;
+namespace {
+
+// Which grid shows a data set, for the dialogs that offer its fields. The
+// data set is watched too: another one may later take its address.
+struct Showing
+{
+    QPointer<DataSet> dataSet;
+    QPointer<BrowseGrid> grid;
+};
+QHash<const DataSet *, Showing> &showingGrids()
+{
+    static QHash<const DataSet *, Showing> grids;
+    return grids;
+}
+
+} // namespace
+
+BrowseGrid::~BrowseGrid()
+{
+    showingGrids().removeIf([this](const auto &e) { return e.value().grid == this || !e.value().grid; });
+}
+
+BrowseGrid *BrowseGrid::showing(const DataSet *dataSet)
+{
+    const Showing s = dataSet ? showingGrids().value(dataSet) : Showing();
+    return s.dataSet.data() == dataSet ? s.grid.data() : nullptr;
+}
+
+QList<std::pair<QString, QString>> BrowseGrid::fieldCaptions() const
+{
+    QList<std::pair<QString, QString>> out;
+    for (const QString &field : visibleFields())
+        out.append({field, columnCaption(field)});
+    return out;
+}
 
 void BrowseGrid::setDataSet(DataSet *dataSet)
 {
     if (d->dataSet)
         disconnect(d->dataSet, nullptr, this, nullptr);
+    showingGrids().removeIf([this](const auto &e) { return e.value().grid == this || !e.value().grid; });
     d->dataSet = dataSet;
+    if (dataSet)
+        showingGrids().insert(dataSet, Showing{dataSet, this});
     d->model->setDataSet(dataSet);
     if (dataSet) {
         connect(dataSet, &DataSet::currentRowChanged, this, [this] {
@@ -1031,6 +1058,39 @@ int BrowseGrid::recordCount() const
     return (d->dataSet && d->dataSet->isActive()) ? d->dataSet->recordCount() : 0;
 }
 
+namespace {
+
+// Sum, Average, Min or Max of an amount field over the shown rows, exact
+// (a Money in the QVariant); invalid when no row has a value.
+QVariant amountSummary(const DataSet &ds, int field, SummaryKind kind)
+{
+    Money sum, best;
+    int values = 0;
+    for (int r = 0, n = ds.recordCount(); r < n; ++r) {
+        const QVariant v = ds.value(r, field);
+        if (!v.isValid())
+            continue;
+        const Money x = Money::fromValue(v);
+        if (values == 0 || (kind == SummaryKind::Min ? x < best : x > best))
+            best = x;
+        sum += x;
+        ++values;
+    }
+    switch (kind) {
+    case SummaryKind::Sum:
+        return sum.toValue();
+    case SummaryKind::Average:
+        return values ? sum.divided(qint64(values), Rounding::HalfAwayFromZero).toValue() : QVariant();
+    case SummaryKind::Min:
+    case SummaryKind::Max:
+        return values ? best.toValue() : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
 QVariant BrowseGrid::summaryValue(const QString &field) const
 {
     const auto it = d->summaries.constFind(field.toLower());
@@ -1051,6 +1111,8 @@ QVariant BrowseGrid::summaryValue(const QString &field) const
         const int n = ds->recordCount();
         if (it->kind == SummaryKind::Count) {
             result = n;
+        } else if (fi >= 0 && ds->field(fi).amount) {
+            result = amountSummary(*ds, fi, it->kind);
         } else if (fi >= 0) {
             double sum = 0, best = 0;
             int values = 0;
@@ -1091,6 +1153,8 @@ QString BrowseGrid::footerText(const QString &field) const
         return QString();
     if (it->kind == SummaryKind::Count)
         return it->format.isEmpty() ? QString::number(v.toInt()) : formatFloat(it->format, v.toDouble());
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return formatFloat(it->format, v.value<Money>());
     if (it->format.isEmpty()) {
         const double x = v.toDouble();
         return x == std::floor(x) && std::abs(x) < 1e15 ? QString::number(qint64(x)) : QString::number(x, 'f', 2);
@@ -1332,9 +1396,9 @@ void BrowseGrid::syncToDataSet()
     d->syncing = false;
 }
 
-QString BrowseGrid::emptyNotice() const
+QString BrowseGrid::groupPanelNotice() const
 {
-    if (d->model->grouped() || d->model->rowCount() > 0)
+    if (d->model->grouped() || d->groupPanel->isHidden())
         return QString();
     return QLatin1Char(' ') + Commfun::GetDBString(kNoticeId, 1);
 }

@@ -101,6 +101,11 @@ public:
 
     void setDataSet(DataSet *dataSet);
     DataSet *dataSet() const;
+    // The grid that shows `dataSet` (the last one set on it), or nullptr.
+    static BrowseGrid *showing(const DataSet *dataSet);
+    // (field, caption) of every shown column, in the order shown: what the
+    // filter and locate dialogs offer, named as the user sees them.
+    QList<std::pair<QString, QString>> fieldCaptions() const;
 
     // --- columns ----------------------------------------------------------
     // Shows these columns in this order; an empty list shows every visible
@@ -123,7 +128,9 @@ public:
     void setFooterVisible(bool visible);
     bool isFooterVisible() const;
     // Sum, Count, Average, Min or Max over the shown rows, formatted with
-    // `format` (ck::formatFloat; plain text when empty).
+    // `format` (ck::formatFloat; plain text when empty). Amount fields
+    // (FieldDef::amount) add up exactly as ck::Money; their average rounds
+    // half away from zero.
     void setSummary(const QString &field, SummaryKind kind, const QString &format = QString());
     // A footer whose text the form supplies (asked again at every refresh).
     void setSummaryText(const QString &field, std::function<QString()> text);
@@ -135,7 +142,8 @@ public:
     int recordCount() const;
     // The footer text of a column as it is drawn.
     QString footerText(const QString &field) const;
-    // The computed summary value (before formatting); invalid when none.
+    // The computed summary value (before formatting; a ck::Money for amount
+    // fields); invalid when none.
     QVariant summaryValue(const QString &field) const;
 
     // --- grouping -------------------------------------------------------------
@@ -182,9 +190,10 @@ public:
     int dataSetRow(const QModelIndex &index) const;
     // Selects the data set's current row in the view.
     void syncToDataSet();
-    // The notice drawn in an empty grid (" " + text of "NOT10001012"), empty
-    // when rows are shown or columns are grouped.
-    QString emptyNotice() const;
+    // The notice the group panel shows (" " + text of "NOT10001012"), empty
+    // when columns are grouped or the panel is hidden. It is said once: the
+    // grid's own area stays blank when the grid is empty.
+    QString groupPanelNotice() const;
 
 Q_SIGNALS:
     void doubleClicked();

@@ -3,6 +3,7 @@
 #include "corekit/base/Dialect.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/ui/BrowseGrid.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QApplication>
@@ -25,6 +26,24 @@ namespace {
 QString txt(const char *id)
 {
     return Commfun::GetDBString(QString::fromLatin1(id), 1);
+}
+
+// (field, caption) the dialogs offer: the columns of the grid that shows the
+// data set, named as there; without a grid, every visible field by its label.
+QList<std::pair<QString, QString>> offeredFields(const DataSet &ds)
+{
+    QList<std::pair<QString, QString>> out;
+    if (const BrowseGrid *grid = BrowseGrid::showing(&ds)) {
+        for (const auto &[field, caption] : grid->fieldCaptions())
+            if (ds.hasField(field))
+                out.append({field, caption});
+        if (!out.isEmpty())
+            return out;
+    }
+    for (const FieldDef &f : ds.fields())
+        if (f.visible)
+            out.append({f.name, f.label()});
+    return out;
 }
 
 bool isNumber(const QVariant &v)
@@ -256,11 +275,9 @@ TFilterForm::TFilterForm(TFilterDialog &owner, QWidget *parent)
         cbMatch->addItem(txt(id));
 
     if (DataSet *ds = owner.dataSet()) {
-        for (const FieldDef &f : ds->fields()) {
-            if (!f.visible)
-                continue;
-            auto *item = new QListWidgetItem(f.label(), lstFields);
-            item->setData(Qt::UserRole, f.name);
+        for (const auto &[field, caption] : offeredFields(*ds)) {
+            auto *item = new QListWidgetItem(caption, lstFields);
+            item->setData(Qt::UserRole, field);
         }
     }
 
@@ -445,9 +462,8 @@ TLocateForm::TLocateForm(DataSet &dataSet, QWidget *parent) : QDialog(parent), m
     edtValue = new QLineEdit(this);
     chkPartial = new QCheckBox(txt("CKU10002033"), this);
     chkPartial->setChecked(true);
-    for (const FieldDef &f : dataSet.fields())
-        if (f.visible)
-            cbField->addItem(f.label(), f.name);
+    for (const auto &[field, caption] : offeredFields(dataSet))
+        cbField->addItem(caption, field);
     auto *form = new QFormLayout;
     auto *lField = new QLabel(txt("CKU10002031"), this);
     lField->setBuddy(cbField);

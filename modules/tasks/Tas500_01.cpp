@@ -7,6 +7,7 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/ui/Icons.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
@@ -66,6 +67,7 @@ TTas500_01Form::TTas500_01Form(QWidget *parent) : TaskListForm(QStringLiteral("T
     // Printing lets the user choose the template.
     FReportFile.clear();
     Action1->setVisible(true);
+    Action1->setIcon(ck::actionIcon(QStringLiteral("ActClose")));   // as the workbench's
     connect(Action1, &QAction::triggered, this, &TTas500_01Form::Action1Execute);
     runAction([this] {
         SetInterface();

@@ -33,16 +33,16 @@ TTas500_02Form::TTas500_02Form(QWidget *parent)
     edtPlanStart = makeDate(this, "edtPlanStart");
     edtPlanEnd = makeDate(this, "edtPlanEnd");
     mmDesc = new QPlainTextEdit(this);
-    addRows({{"TAS50001002", edtCode},
-             {"TAS50001003", edtName},
-             {"TAS50002002", cbClass},
+    addRows({{"TAS50001002", edtCode, true},
+             {"TAS50001003", edtName, true},
+             {"TAS50002002", cbClass, true},
              {"TAS50001005", edtPriority},
-             {"TAS50001006", edtDate},
+             {"TAS50001006", edtDate, true},
              {"TAS50001007", cbSource},
              {"TAS50001008", edtSource},
              {"TAS50001009", cbUnit},
              {"TAS50001010", edtWork},
-             {"TAS50001015", cbCustomer},
+             {"TAS50001015", cbCustomer, true},
              {"TAS50001022", cbProduct},
              {"TAS50001027", edtSerial},
              {"TAS50001034", cbManager},

@@ -9,6 +9,7 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/ui/Icons.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
@@ -73,7 +74,9 @@ TTas510_01Form::TTas510_01Form(QWidget *parent) : TaskListForm(QStringLiteral("T
     // Printing lets the user choose the template.
     FReportFile.clear();
     Action1->setVisible(true);
+    Action1->setIcon(ck::actionIcon(QStringLiteral("ActClose")));   // as the workbench's
     Action2->setVisible(true);
+    Action2->setIcon(ck::actionIcon(QStringLiteral("ActReturn")));   // as the workbench's
     connect(Action1, &QAction::triggered, this, &TTas510_01Form::Action1Execute);
     connect(Action2, &QAction::triggered, this, &TTas510_01Form::Action2Execute);
     runAction([this] {

@@ -33,20 +33,20 @@ TTas510_02Form::TTas510_02Form(QWidget *parent)
     edtPlanStart = makeDate(this, "edtPlanStart");
     edtPlanEnd = makeDate(this, "edtPlanEnd");
     mmDesc = new QPlainTextEdit(this);
-    addRows({{"TAS51001002", edtCode},
-             {"TAS51001003", edtName},
-             {"TAS51001005", cbClass},
+    addRows({{"TAS51001002", edtCode, true},
+             {"TAS51001003", edtName, true},
+             {"TAS51001005", cbClass, true},
              {"TAS51001006", edtPriority},
-             {"TAS51001007", edtDate},
+             {"TAS51001007", edtDate, true},
              {"TAS51001008", edtRequire},
              {"TAS51001009", cbSource},
              {"TAS51001010", edtSource},
              {"TAS51001011", cbUnit},
              {"TAS51001012", edtWork},
-             {"TAS51001017", cbCustomer},
+             {"TAS51001017", cbCustomer, true},
              {"TAS51001024", cbProduct},
              {"TAS51001029", edtSerial},
-             {"TAS51002002", cbManager},
+             {"TAS51002002", cbManager, true},
              {"TAS51001048", edtPlanStart},
              {"TAS51001049", edtPlanEnd},
              {"TAS51001030", mmDesc}});

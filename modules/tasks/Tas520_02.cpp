@@ -28,12 +28,12 @@ TTas520_02Form::TTas520_02Form(QWidget *parent)
     edtMulti = new QSpinBox(this);
     edtMulti->setRange(1, 1000);
     mmSolution = new QPlainTextEdit(this);
-    addRows({{"TAS52001002", edtCode},
-             {"TAS52001003", cbTask},
-             {"TAS52001007", lstExecutors},
+    addRows({{"TAS52001002", edtCode, true},
+             {"TAS52001003", cbTask, true},
+             {"TAS52001007", lstExecutors, true},
              {"TAS52001011", cbUnit},
              {"TAS52001008", edtWork},
-             {"TAS52001009", edtPlanStart},
+             {"TAS52001009", edtPlanStart, true},
              {"TAS52001010", edtPlanEnd},
              {"TAS52002002", edtMulti},
              {"TAS52002003", mmSolution}});

@@ -69,12 +69,12 @@ TTas530_02Form::TTas530_02Form(QWidget *parent)
     mmReport = new QPlainTextEdit(this);
     grdHours = makeTable(this, loadTexts(QStringLiteral("TAS53002"), 4, 3), "grdHours");
     grdItems = makeTable(this, loadTexts(QStringLiteral("TAS53002"), 7, 2), "grdItems");
-    const QList<QLabel *> labels = addRows({{"TAS53001002", edtCode},
-                                            {"TAS53001003", cbWork},
+    const QList<QLabel *> labels = addRows({{"TAS53001002", edtCode, true},
+                                            {"TAS53001003", cbWork, true},
                                             {"TAS53001008", edtRatio},
                                             {"TAS53001010", edtWork},
                                             {"TAS53001011", cbUnit},
-                                            {"TAS53001012", edtStart},
+                                            {"TAS53001012", edtStart, true},
                                             {"TAS53001013", edtEnd},
                                             {"TAS53002002", cbState},
                                             {"TAS53001032", lstReasons},

@@ -24,8 +24,11 @@ TaskDocumentDialog::TaskDocumentDialog(const QString &programCode, const QString
 QList<QLabel *> TaskDocumentDialog::addRows(std::initializer_list<Row> rows)
 {
     QList<QLabel *> labels;
-    for (const Row &r : rows)
+    for (const Row &r : rows) {
         labels << addRow(QString::fromLatin1(r.textId), r.editor);
+        if (r.key)
+            ck::markKeyField(labels.last());
+    }
     return labels;
 }
 

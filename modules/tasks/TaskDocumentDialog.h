@@ -34,8 +34,10 @@ protected:
     {
         const char *textId;
         QWidget *editor;
+        bool key = false;    // the number, or a field the document cannot be saved without
     };
-    // Adds the labelled rows in this order; their labels in the same order.
+    // Adds the labelled rows in this order, key fields drawn in the key-field
+    // style; their labels in the same order.
     QList<QLabel *> addRows(std::initializer_list<Row> rows);
     // The number box (30 characters) and the unit box with its four texts;
     // made where the dialog wants them in its tab order.

@@ -15,6 +15,7 @@
 #include "corekit/data/Commfun.h"
 #include "corekit/report/ReportCommfun.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/Pictures.h"
 
 #include <QtCore/QRegularExpression>
@@ -27,7 +28,6 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
-#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeView>
@@ -239,33 +239,34 @@ TrackingForm::TrackingForm(const QString &programCode, QWidget *parent)
         QAction *TrackingForm::*member;
         const char *name;
         QKeySequence key;
-        QStyle::StandardPixmap icon;
     };
     const Spec specs[] = {
-        {&TrackingForm::ActFirst, "ActFirst", QKeySequence(Qt::ALT | Qt::Key_F), QStyle::SP_MediaSkipBackward},
-        {&TrackingForm::ActPrior, "ActPrior", QKeySequence(Qt::ALT | Qt::Key_B), QStyle::SP_MediaSeekBackward},
-        {&TrackingForm::ActNext, "ActNext", QKeySequence(Qt::ALT | Qt::Key_N), QStyle::SP_MediaSeekForward},
-        {&TrackingForm::ActLast, "ActLast", QKeySequence(Qt::ALT | Qt::Key_L), QStyle::SP_MediaSkipForward},
-        {&TrackingForm::ActRefresh, "ActRefresh", QKeySequence(Qt::ALT | Qt::Key_R), QStyle::SP_BrowserReload},
-        {&TrackingForm::ActLocate, "ActLocate", QKeySequence(Qt::ALT | Qt::Key_O), QStyle::SP_FileDialogListView},
-        {&TrackingForm::ActSearch, "ActSearch", QKeySequence(Qt::ALT | Qt::Key_Q), QStyle::SP_FileDialogStart},
-        {&TrackingForm::ActOpen, "ActOpen", QKeySequence(Qt::CTRL | Qt::Key_Return), QStyle::SP_FileDialogContentsView},
-        {&TrackingForm::ActPrint, "ActPrint", QKeySequence(Qt::ALT | Qt::Key_P), QStyle::SP_DialogSaveButton},
-        {&TrackingForm::ActExit, "ActExit", QKeySequence(Qt::ALT | Qt::Key_X), QStyle::SP_DialogCloseButton},
-        {&TrackingForm::ActFirst2, "ActFirst2", {}, QStyle::SP_MediaSkipBackward},
-        {&TrackingForm::ActPrior2, "ActPrior2", {}, QStyle::SP_MediaSeekBackward},
-        {&TrackingForm::ActNext2, "ActNext2", {}, QStyle::SP_MediaSeekForward},
-        {&TrackingForm::ActLast2, "ActLast2", {}, QStyle::SP_MediaSkipForward},
-        {&TrackingForm::ActLocate2, "ActLocate2", {}, QStyle::SP_FileDialogListView},
-        {&TrackingForm::ActFirst3, "ActFirst3", {}, QStyle::SP_MediaSkipBackward},
-        {&TrackingForm::ActPrior3, "ActPrior3", {}, QStyle::SP_MediaSeekBackward},
-        {&TrackingForm::ActNext3, "ActNext3", {}, QStyle::SP_MediaSeekForward},
-        {&TrackingForm::ActLast3, "ActLast3", {}, QStyle::SP_MediaSkipForward},
-        {&TrackingForm::ActLocate3, "ActLocate3", {}, QStyle::SP_FileDialogListView},
+        {&TrackingForm::ActFirst, "ActFirst", QKeySequence(Qt::ALT | Qt::Key_F)},
+        {&TrackingForm::ActPrior, "ActPrior", QKeySequence(Qt::ALT | Qt::Key_B)},
+        {&TrackingForm::ActNext, "ActNext", QKeySequence(Qt::ALT | Qt::Key_N)},
+        {&TrackingForm::ActLast, "ActLast", QKeySequence(Qt::ALT | Qt::Key_L)},
+        {&TrackingForm::ActRefresh, "ActRefresh", QKeySequence(Qt::ALT | Qt::Key_R)},
+        {&TrackingForm::ActLocate, "ActLocate", QKeySequence(Qt::ALT | Qt::Key_O)},
+        {&TrackingForm::ActSearch, "ActSearch", QKeySequence(Qt::ALT | Qt::Key_Q)},
+        {&TrackingForm::ActOpen, "ActOpen", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {&TrackingForm::ActPrint, "ActPrint", QKeySequence(Qt::ALT | Qt::Key_P)},
+        {&TrackingForm::ActExit, "ActExit", QKeySequence(Qt::ALT | Qt::Key_X)},
+        {&TrackingForm::ActFirst2, "ActFirst2", {}},
+        {&TrackingForm::ActPrior2, "ActPrior2", {}},
+        {&TrackingForm::ActNext2, "ActNext2", {}},
+        {&TrackingForm::ActLast2, "ActLast2", {}},
+        {&TrackingForm::ActLocate2, "ActLocate2", {}},
+        {&TrackingForm::ActFirst3, "ActFirst3", {}},
+        {&TrackingForm::ActPrior3, "ActPrior3", {}},
+        {&TrackingForm::ActNext3, "ActNext3", {}},
+        {&TrackingForm::ActLast3, "ActLast3", {}},
+        {&TrackingForm::ActLocate3, "ActLocate3", {}},
     };
     for (const Spec &s : specs) {
-        auto *a = new QAction(style()->standardIcon(s.icon), QString(), this);
-        a->setObjectName(QString::fromLatin1(s.name));
+        QString name = QString::fromLatin1(s.name);
+        // The second and third level's moves look like the first level's.
+        auto *a = new QAction(ck::actionIcon(name.back().isDigit() ? name.chopped(1) : name), QString(), this);
+        a->setObjectName(name);
         if (!s.key.isEmpty()) {
             a->setShortcut(s.key);
             a->setShortcutContext(Qt::WindowShortcut);

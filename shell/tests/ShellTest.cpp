@@ -5,25 +5,33 @@
 #include "shell/ShellRules.h"
 #include "shell/StartUp.h"
 #include "shell/SysW00_01.h"
+#include "shell/TasW00_01.h"
 #include "shell/Welcome.h"
 #include "corekit/ui/Pictures.h"
 
 #include "corekit/base/Registry.h"
 #include "corekit/core/AppStatus.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/testsupport/TestDb.h"
+#include "corekit/ui/Bas200_Grid.h"
 #include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -51,7 +59,12 @@ struct StartupRun
         s.showSplash = rec("splash");
         s.closeSplash = rec("closeSplash");
         s.createDataModule = rec("dataModule");
-        s.connectCatalogue = [this] { calls << "catalogue"; return catalogueError; };
+        s.connectCatalogue = [this]() -> std::optional<ck::DbError> {
+            calls << "catalogue";
+            if (catalogueError.isEmpty())
+                return std::nullopt;
+            return ck::DbError(catalogueError);
+        };
         s.loadPackages = rec("packages");
         s.offerFirstAccountSet = rec("firstSet");
         s.runLogin = [this] { calls << "login"; return login; };
@@ -59,7 +72,7 @@ struct StartupRun
         s.reloadLanguage = rec("reloadLanguage");
         s.runMainWindow = [this] { calls << "main"; return 0; };
         s.closeConnections = rec("closeConnections");
-        s.showError = [this](const QString &t) { calls << QStringLiteral("error:") + t; };
+        s.showError = [this](const ck::DbError &e) { calls << QStringLiteral("error:") + e.message(); };
         return s;
     }
 };
@@ -88,6 +101,150 @@ TEST(StartUp, SequenceAndItsFailures)
         EXPECT_EQ(ck::runStartup(run.steps()), c.code);
         EXPECT_EQ(run.calls.join(QLatin1Char(' ')), QLatin1String(c.calls));
     }
+}
+
+// A damaged catalogue is named with what to do; the engine's words are the
+// detail, not the message.
+TEST(StartUp, DamagedCatalogueNamesTheFile)
+{
+    ck::test::TempHome home;
+    QFile damaged(home.file(QStringLiteral("VeSys.ves")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("not a catalogue\n").repeated(300));
+    damaged.close();
+    ck::Connection catalogue;
+    ck::ScriptedMessages messages;
+    ck::StartupSteps steps;
+    steps.connectCatalogue = [&] { return ck::connectCatalogue(catalogue, home.path()); };
+    steps.showError = [](const ck::DbError &e) { Commfun::ShowError(e); };
+    steps.runLogin = [] {
+        ADD_FAILURE() << "login after a failed catalogue";
+        return false;
+    };
+    EXPECT_EQ(ck::runStartup(steps), 1);
+    ASSERT_EQ(messages.messages().size(), 1);
+    const ck::Message &shown = messages.messages().first();
+    EXPECT_EQ(shown.id, QStringLiteral("CKD00001019"));
+    EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(home.file(QStringLiteral("VeSys.ves")))));
+    EXPECT_FALSE(shown.text.contains(QStringLiteral("file is not a database")));
+    EXPECT_TRUE(shown.detail.startsWith(QStringLiteral("file is not a database")));
+    EXPECT_FALSE(catalogue.isOpen());
+}
+
+// The operator, support and date panels show their whole text in every
+// language; the status panel takes the rest.
+TEST(MainWindow, StatusPanelsAreNotCut)
+{
+    for (const int language : {2052, 1028, 1033}) {
+        SCOPED_TRACE(language);
+        ck::test::RealTexts texts(language);
+        ASSERT_TRUE(texts.isLoaded());
+        TErpMainForm main;
+        main.resize(1024, 700);
+        for (int i = 1; i < 4; ++i) {
+            const QLabel *p = main.panel(i);
+            EXPECT_GE(p->minimumWidth() - 2 * p->frameWidth(), p->fontMetrics().horizontalAdvance(p->text())) << i << " " << p->text().toStdString();
+        }
+    }
+}
+
+// One name per program: a workbench entry, its tool button, the program list
+// and the window it opens all say the same, in every language.
+TEST(Workbenches, EntriesNameTheProgramTheyOpen)
+{
+    const auto plain = [](const QString &text) {
+        QString t = ck::withoutMnemonic(text);
+        if (t.endsWith(QLatin1String("...")))
+            t.chop(3);
+        return t.trimmed();
+    };
+    // The control panel's commands and the programs they open.
+    const std::pair<const char *, const char *> panelCommands[] = {
+        {"ActNew", "SYS000"},   {"ActManager", "SYS100"}, {"ActBackup", "SYS400"}, {"ActRestore", "SYS410"},
+        {"ActRights", "SYS500"}, {"ActLog", "SYS300"},     {"ActSetup", "SYS800"},  {"ActOptions", "SYS900"},
+        {"ActAlter", "SYS910"}, {"ActPass", "SYS600"},    {"ActLongin", "SYS700"},
+    };
+    for (const int language : {2052, 1028, 1033}) {
+        SCOPED_TRACE(language);
+        ck::test::RealTexts texts(language);
+        ASSERT_TRUE(texts.isLoaded());
+        const ck::TextStore &store = ck::TextStore::instance();
+        ck::ScriptedMessages messages;
+        TTasW00_01Form tasks;
+        TResW00_01Form resources;
+        TSysW00_01Form panel;
+        QList<std::pair<QAction *, QString>> entries;
+        for (QAction *a : tasks.actions() + resources.actions()) {
+            const QString code = a->objectName().mid(3).toUpper();
+            if (a->objectName().size() == 9 && store.text(code, 1, 3) != code)
+                entries.append({a, code});
+        }
+        entries.append({tasks.ActLongin, QStringLiteral("SYS700")});
+        entries.append({tasks.ActPass, QStringLiteral("SYS600")});
+        for (const auto &[name, code] : panelCommands)
+            entries.append({panel.findChild<QAction *>(QLatin1String(name)), QLatin1String(code)});
+        EXPECT_GE(entries.size(), 45);
+        for (const auto &[action, code] : entries) {
+            SCOPED_TRACE(code.toStdString());
+            ASSERT_TRUE(action);
+            const QString program = store.text(code, 1, 3);
+            EXPECT_EQ(plain(action->text()), program);
+            EXPECT_EQ(plain(action->iconText()), program);
+            // The window's own caption; the log-in dialog also starts the program.
+            if (store.contains(code + QStringLiteral("01001")) && code != QLatin1String("SYS700"))
+                EXPECT_EQ(Commfun::GetDBString(code + QStringLiteral("01001")), program);
+        }
+    }
+}
+
+// Tool bars show an icon with every action, the same one wherever the action
+// appears (list forms, workbenches, the control panel and its program list).
+TEST(Workbenches, ToolBarsShowTheSameIconForAnAction)
+{
+    ck::ScriptedMessages messages;
+    TTasW00_01Form tasks;
+    TSysW00_01Form panel;
+    auto *panelTools = panel.findChild<QToolBar *>(QStringLiteral("ToolBar2"));
+    ASSERT_TRUE(panelTools);
+    ck::TBas200_GridForm list(QStringLiteral("TAS510"));
+    EXPECT_EQ(tasks.ToolBar2->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(panelTools->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(list.ToolBar1->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    const auto iconsOf = [](QToolBar *bar) {
+        QStringList missing;
+        for (QToolButton *b : bar->findChildren<QToolButton *>()) {
+            if (b->isVisibleTo(bar) && b->icon().isNull() && b->objectName() != QLatin1String("qt_toolbar_ext_button"))
+                missing << (b->defaultAction() ? b->defaultAction()->objectName() : b->objectName());
+        }
+        return missing;
+    };
+    EXPECT_EQ(iconsOf(tasks.ToolBar2), QStringList());
+    EXPECT_EQ(iconsOf(panelTools), QStringList());
+    EXPECT_EQ(iconsOf(list.ToolBar1), QStringList());
+    for (QToolBar *bar : tasks.findChildren<QToolBar *>()) {
+        if (bar->objectName() == QLatin1String("ButtonBar")) {
+            EXPECT_NE(bar->toolButtonStyle(), Qt::ToolButtonTextOnly);
+            EXPECT_EQ(iconsOf(bar), QStringList());
+        }
+    }
+    const auto key = [](QWidget *w, const char *name) {
+        QAction *a = w->findChild<QAction *>(QLatin1String(name));
+        return a ? a->icon().cacheKey() : 0;
+    };
+    for (const char *name : {"ActInsert", "ActUpdate", "ActDelete", "ActRefresh", "ActLocate", "ActSearch", "ActPrint",
+                             "ActExport", "ActExit"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(key(&list, name), 0);
+        EXPECT_EQ(key(&tasks, name), key(&list, name));
+    }
+    for (const char *name : {"ActExit", "ActLongin", "ActPass", "ActContents", "ActAbout"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(key(&panel, name), key(&tasks, name));
+    }
+    // A program's entry and the program list show one icon.
+    EXPECT_EQ(key(&tasks, "ActTas510"), ck::programIcon(QStringLiteral("TAS510")).cacheKey());
+    EXPECT_EQ(key(&panel, "ActBackup"), ck::programIcon(QStringLiteral("SYS400")).cacheKey());
+    EXPECT_NE(key(&tasks, "ActTas510"), key(&tasks, "ActTas520"));
 }
 
 TEST(Splash, PicturesAndLinks)

@@ -1,6 +1,7 @@
 #include "corekit/accountset/AccountSchema.h"
 #include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/base/AlertCondition.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/MaintenanceJobs.h"
@@ -12,6 +13,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
 using namespace ck;
@@ -313,6 +315,34 @@ TEST_P(AlertTest, FieldListSaveLoadAndDelete)
 
     deleteAlertDefinition(conn(), def.id);
     EXPECT_EQ(count(conn(), QStringLiteral("select count(*) from SYS910A")) + count(conn(), QStringLiteral("select count(*) from SYS910B")), 0);
+}
+
+// The wizard's field lists name every column of every table it offers, in
+// each language: no bare column id ("Tasks.TAS510003").
+TEST_P(AlertTest, FieldListsNameEveryColumnInEveryLanguage)
+{
+    buildAccountSet(conn());
+    static const QRegularExpression bareId(QStringLiteral("^[A-Z]{3}[0-9]{3}[A-E]?[0-9]{3}$"));
+    for (const int language : {2052, 1028, 1033}) {
+        SCOPED_TRACE(language);
+        test::RealTexts texts(language);
+        ASSERT_TRUE(texts.isLoaded());
+        QStringList codes;
+        for (const auto &[code, caption] : TextStore::instance().textsOfType(4))
+            codes << code;
+        ASSERT_GE(codes.size(), 80);
+        const QList<AlertField> fields = buildFieldList(
+            conn(), codes, [](const QString &code) { return TextStore::instance().text(code, 1, 4); },
+            [](const QString &id) { return Commfun::GetDBString(id, 1); });
+        QStringList bare;
+        for (const AlertField &f : fields) {
+            const QString column = f.fieldName.section(QLatin1Char('.'), 1);
+            if (column.isEmpty() || bareId.match(column).hasMatch())
+                bare << f.field;
+        }
+        EXPECT_GT(fields.size(), 600);
+        EXPECT_TRUE(bare.isEmpty()) << bare.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 VE_INSTANTIATE_DB_TEST(AlertTest);

@@ -3,11 +3,14 @@
 #include "corekit/testsupport/TestDb.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using ck::Connection;
@@ -298,6 +301,83 @@ TEST(SqliteFile, MissingFileRefusedUnlessCreatedAndCreatedOwnerOnly)
     c.close();
     EXPECT_FALSE(c.isOpen());
     EXPECT_THROW(c.value(QStringLiteral("select 1")), DbError);
+}
+
+// Failures a user can act on name the file and what to do (a text id); the
+// engine's own words go into the detail. Each is provoked for real.
+TEST(SqliteFile, FailuresAUserCanActOnNameTheFile)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &path, Connection &c)> provoke;
+        const char *textId;
+        const char *engineText;
+    };
+    const auto createWithRow = [](const QString &path) {
+        Connection c;
+        c.open(DbKind::Embedded, QString(), path, QString(), QString(), Connection::CreateIfMissing);
+        c.exec(QStringLiteral("create table T (A integer)"));
+        c.exec(QStringLiteral("insert into T values (1)"));
+    };
+    const Case cases[] = {
+        {"locked by another writer",
+         [&](const QString &path, Connection &c) {
+             createWithRow(path);
+             Connection other;
+             other.open(DbKind::Embedded, QString(), path, QString(), QString());
+             Transaction holding(other);
+             other.exec(QStringLiteral("insert into T values (2)"));
+             c.open(DbKind::Embedded, QString(), path, QString(), QString());
+             c.setBusyTimeout(50);
+             c.exec(QStringLiteral("insert into T values (3)"));
+         },
+         "CKD00001018", "database is locked"},
+        {"damaged file",
+         [](const QString &path, Connection &c) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray("VeERP catalogue, overwritten by a text editor\n").repeated(200));
+             f.close();
+             c.open(DbKind::Embedded, QString(), path, QString(), QString());
+             c.value(QStringLiteral("select count(*) from sqlite_master"));
+         },
+         "CKD00001019", "file is not a database"},
+        // A home folder of another user: its files are theirs alone.
+        {"folder and file of another user",
+         [&](const QString &path, Connection &c) {
+             createWithRow(path);
+             QFile::setPermissions(path, QFile::Permissions());
+             ck::test::ReadOnlyFolder readOnly(QFileInfo(path).absolutePath());
+             c.open(DbKind::Embedded, QString(), path, QString(), QString());
+         },
+         "CKD00001020", "unable to open database file"},
+        // Our own files: the write-ahead log cannot be made beside it.
+        {"read-only folder, write-ahead log",
+         [&](const QString &path, Connection &c) {
+             createWithRow(path);
+             ck::test::ReadOnlyFolder readOnly(QFileInfo(path).absolutePath());
+             c.open(DbKind::Embedded, QString(), path, QString(), QString());
+             c.value(QStringLiteral("select count(*) from T"));
+         },
+         "CKD00001020", "attempt to write a readonly database"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("VeSys.ves"));
+        Connection c;
+        try {
+            k.provoke(path, c);
+            ADD_FAILURE() << "no error";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.textId(), QLatin1String(k.textId));
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())))
+                << e.message().toStdString();
+            EXPECT_EQ(e.engineText(), QLatin1String(k.engineText));
+            EXPECT_TRUE(e.detail().startsWith(QLatin1String(k.engineText))) << e.detail().toStdString();
+        }
+    }
 }
 
 TEST(PostgresServer, UnreachableServerGivesTheDriverText)

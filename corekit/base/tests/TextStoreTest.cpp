@@ -148,3 +148,20 @@ TEST(TextStore, DefaultLanguageFollowsTheLocale)
         EXPECT_EQ(ck::languageIdForLocale(QLocale(QString::fromLatin1(c.locale))), c.expected);
     }
 }
+
+TEST(TextStore, CaptionsLoseTheirMnemonicInHeaders)
+{
+    const struct
+    {
+        const char *caption;
+        const char *shown;
+    } cases[] = {
+        {"用户名称(&U)", "用户名称"}, {"使用者名稱 (&U)", "使用者名稱"}, {"&User", "User"},
+        {"E&xit", "Exit"},           {"R&&D", "R&D"},                  {"下一步(&N) >", "下一步 >"},
+        {"Plain", "Plain"},          {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(ck::withoutMnemonic(QString::fromUtf8(c.caption)), QString::fromUtf8(c.shown));
+    }
+}

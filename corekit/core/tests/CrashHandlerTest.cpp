@@ -15,8 +15,20 @@ namespace {
 // the folder and the process must still end by the signal.
 TEST(CrashHandler, WritesBacktraceAndEndsBySignal)
 {
-    const std::pair<const char *, int> cases[] = {{"segv", SIGSEGV}, {"abort", SIGABRT}, {"fpe", SIGFPE}};
-    for (const auto &[how, signal] : cases) {
+    struct Case
+    {
+        const char *how;
+        int signal;
+        const char *note;   // in the report
+    };
+    const Case cases[] = {
+        {"segv", SIGSEGV, ""},
+        {"abort", SIGABRT, ""},
+        {"fpe", SIGFPE, ""},
+        // An exception nobody caught ends by std::terminate, which says what it was.
+        {"throw", SIGABRT, "terminate: uncaught std::runtime_error: nobody caught this"},
+    };
+    for (const auto &[how, signal, note] : cases) {
         SCOPED_TRACE(how);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
@@ -37,6 +49,7 @@ TEST(CrashHandler, WritesBacktraceAndEndsBySignal)
         const QString text = QString::fromUtf8(f.readAll());
         EXPECT_TRUE(text.startsWith(QStringLiteral("CrashProbe crashed: "))) << qPrintable(text);
         EXPECT_TRUE(text.contains(QString::number(signal)));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(note))) << qPrintable(text);
         // Frames of the probe itself are in the backtrace.
         const qsizetype trace = text.indexOf(QStringLiteral("backtrace:\n"));
         ASSERT_GE(trace, 0);

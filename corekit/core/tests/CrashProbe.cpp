@@ -1,5 +1,5 @@
 // Installs the crash handler and crashes the way argv[2] says:
-//     corekit_crash_probe <folder> segv|abort|fpe
+//     corekit_crash_probe <folder> segv|abort|fpe|throw
 #include "corekit/core/CrashHandler.h"
 
 #include <QtCore/QString>
@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 int main(int argc, char **argv)
 {
@@ -19,6 +20,8 @@ int main(int argc, char **argv)
         std::abort();
     } else if (std::strcmp(argv[2], "fpe") == 0) {
         std::raise(SIGFPE);
+    } else if (std::strcmp(argv[2], "throw") == 0) {
+        throw std::runtime_error("nobody caught this");
     }
     return 3;
 }

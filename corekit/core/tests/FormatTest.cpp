@@ -73,6 +73,73 @@ TEST(FormatFloat, Table)
     }
 }
 
+// Amounts go through the same formats on all their digits, and what a
+// format shows in full reads back as the amount.
+TEST(FormatFloat, MoneyExactlyAndBack)
+{
+    struct Case
+    {
+        const char *format;
+        const char *amount;
+        const char *expected;
+        bool shownInFull;
+    };
+    const Case cases[] = {
+        {"#,##0.00", "922337203685477.5807", "922,337,203,685,477.58", false},
+        {"#,##0.0000", "-922337203685477.5807", "-922,337,203,685,477.5807", true},
+        {"#,##0.00;(#,##0.00)", "-1234.565", "(1,234.57)", false},
+        {"#,##0.00;(#,##0.00)", "1234.5", "1,234.50", true},
+        {"###0.00", "0.005", "0.01", false},
+        {"#,##0.00", "-0.004", "0.00", false},
+        {"#,###.##", "0", "", false},
+        {"'¥'#,##0.00", "-5", "-¥5.00", true},
+        {"#,##0.00 '元';(#,##0.00 '元')", "-1234.5", "(1,234.50 元)", true},
+        {"#,##0.####", "0.0001", "0.0001", true},
+        {"", "-12.3", "-12.3", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " / " + c.amount);
+        const QString format = QString::fromUtf8(c.format);
+        const ck::Money m = *ck::Money::parse(QString::fromLatin1(c.amount));
+        const QString shown = ck::formatFloat(format, m);
+        EXPECT_EQ(shown.toStdString(), c.expected);
+        if (c.shownInFull) {
+            EXPECT_EQ(ck::parseMoney(format, shown), m);
+        }
+    }
+}
+
+TEST(ParseMoney, Table)
+{
+    struct Case
+    {
+        const char *format;
+        const char *text;
+        std::optional<qint64> units;
+    };
+    const Case cases[] = {
+        {"#,##0.00;(#,##0.00)", "(1,234.50)", -12345000},
+        {"#,##0.00;(#,##0.00)", " 1,234.50 ", 12345000},
+        {"#,##0.00;-#,##0.00", "-1,234.50", -12345000},
+        {"#,##0.00", "-12.34565", -123457},
+        {"'¥'#,##0.00", "¥1,000.00", 10000000},
+        {"'¥'#,##0.00", "-¥5.00", -50000},
+        {"#,##0.00 '元';(#,##0.00 '元')", "(1,234.50 元)", -12345000},
+        {"", "42", 420000},
+        {"#,##0.00", "", std::nullopt},
+        {"#,##0.00", "12abc", std::nullopt},
+        {"#,##0.00;(#,##0.00)", "(", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " / " + c.text);
+        const std::optional<ck::Money> m = ck::parseMoney(QString::fromUtf8(c.format), QString::fromUtf8(c.text));
+        ASSERT_EQ(m.has_value(), c.units.has_value());
+        if (m) {
+            EXPECT_EQ(m->units(), *c.units);
+        }
+    }
+}
+
 TEST(FormatFloat, NotANumber)
 {
     EXPECT_EQ(ck::formatFloat(QStringLiteral("0.00"), std::nan("")), QStringLiteral("NAN"));

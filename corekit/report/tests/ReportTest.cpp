@@ -253,6 +253,39 @@ TEST(Report, KeyPrintsOnlyTheMatchingRow)
     EXPECT_FALSE(texts.contains(QStringLiteral("上海华东贸易")));
 }
 
+// Totals of amount fields add up as Money: a total past fifteen digits keeps
+// its last decimal, where doubles (the hours) lose it.
+TEST(Report, AmountTotalsAreExact)
+{
+    DataSet rows;
+    for (const char *name : {"FAmount", "FHours"}) {
+        FieldDef f{QString::fromLatin1(name), FieldType::Float};
+        f.displayFormat = QStringLiteral("#,##0.0000");
+        f.amount = f.name == QLatin1String("FAmount");
+        rows.addField(f);
+    }
+    rows.createDataSet();
+    for (int i = 0; i < 3; ++i)
+        rows.appendRecord({333333333333.3333, 333333333333.3333});
+    ReportTemplate t;
+    t.bands = {
+        band(BandKind::MasterData, 38, 20, {text("M1", "[\"FAmount\"]", QRectF(38, 0, 300, 18))}),
+        band(BandKind::Summary, 60, 60,
+             {text("S1", "[SUM([\"FAmount\"])]", QRectF(38, 0, 300, 18)),
+              text("S2", "[SUM([\"FHours\"])]", QRectF(38, 20, 300, 18)),
+              text("S3", "[SUM([\"FAmount\"]) - AVG([\"FAmount\"])]", QRectF(38, 40, 300, 18))}),
+    };
+    Report report;
+    report.setTemplate(t);
+    report.setMasterDataSet(&rows);
+    ASSERT_TRUE(report.prepare());
+    const QStringList texts = report.preparedTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("333,333,333,333.3333"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("999,999,999,999.9999"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("1,000,000,000,000.0000"))) << "hours are no amounts";
+    EXPECT_TRUE(texts.contains(QStringLiteral("666,666,666,666.6666"))) << texts.join(QLatin1Char('|')).toStdString();
+}
+
 TEST(Report, RunTimeObjectsLandInTheBandAtTheirPosition)
 {
     auto orders = test::ordersDataSet();

@@ -119,6 +119,37 @@ TEST(FilterDialog, ConditionsCombineAndTheSelectFieldHookFillsTheValueList)
     Commfun::FilterDialog(nullptr, false);
 }
 
+// The filter and locate dialogs offer the columns of the grid that shows the
+// data set, by the grid's captions: no field name the user never sees.
+TEST(FilterDialog, FieldListsNameTheGridsColumns)
+{
+    ck::DataSet ds;
+    fillTasks(ds);
+    const auto offered = [](QListWidget *list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    };
+    {
+        Commfun::FilterDialog(&ds, false);
+        ck::TFilterForm bare(ck::filterDialog());
+        EXPECT_EQ(offered(bare.lstFields), QStringList({"FName", "FExec", "FCode", "FAmount", "FDate"}));
+    }
+    ck::BrowseGrid grid;
+    grid.setDataSet(&ds);
+    grid.setColumns({{"FCode", "SMP00000001"}, {"FName", "SMP00000002"}});
+    grid.setColumnCaption("FCode", "Code");
+    grid.setColumnCaption("FName", "Task");
+    ck::TFilterForm filter(ck::filterDialog());
+    EXPECT_EQ(offered(filter.lstFields), QStringList({"Code", "Task"}));
+    ck::TLocateForm locate(ds);
+    ASSERT_EQ(locate.cbField->count(), 2);
+    EXPECT_EQ(locate.cbField->itemText(1), "Task");
+    EXPECT_EQ(locate.cbField->itemData(1).toString(), "FName");
+    Commfun::FilterDialog(nullptr, false);
+}
+
 TEST(KeyFilters, IntegerAndFloatBoxes)
 {
     struct Case

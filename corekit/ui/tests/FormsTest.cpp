@@ -18,11 +18,13 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QDropEvent>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -269,7 +271,28 @@ TEST_P(FormsTest, InsertEditDeleteFollowTheConventions)
     form.ActLocateExecute();
     EXPECT_EQ(msgs.ids(), QStringList({"UMS10000002", "UMS10000002", "UMS10000002"}));
     EXPECT_EQ(msgs.unscriptedQuestions(), 0);
-    EXPECT_EQ(form.dxDBGrid1->emptyNotice(), " " + Commfun::GetDBString("NOT10001012"));
+    // An empty grid says where to drag a header once, in its group panel;
+    // its own area stays blank.
+    EXPECT_EQ(form.dxDBGrid1->groupPanelNotice(), " " + Commfun::GetDBString("NOT10001012"));
+    form.show();
+    QWidget *area = form.dxDBGrid1->view()->viewport();
+    const QImage shot = area->grab().toImage();
+    const QRgb blank = shot.pixel(0, 0);
+    int marked = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            marked += shot.pixel(x, y) != blank;
+    EXPECT_EQ(marked, 0);
+}
+
+// A label's caption used as a column header shows without its mnemonic.
+TEST_P(FormsTest, HeadersShowCaptionsWithoutMnemonic)
+{
+    TSmp510_01Form form;
+    form.dxDBGrid1->setColumnCaption("S510_002", QStringLiteral("单据编号(&N)"));
+    EXPECT_EQ(form.dxDBGrid1->columnCaption("S510_002"), QStringLiteral("单据编号"));
+    form.dxDBGrid1->setColumnCaption("S510_002", QStringLiteral("&Number"));
+    EXPECT_EQ(form.dxDBGrid1->columnCaption("S510_002"), QStringLiteral("Number"));
 }
 
 TEST_P(FormsTest, GroupingByDroppingAHeaderOnTheGroupPanel)
@@ -310,9 +333,9 @@ TEST_P(FormsTest, GroupingByDroppingAHeaderOnTheGroupPanel)
     form.edtToDate->setDate(QDate(2023, 1, 2));
     form.sbSearch->click();
     EXPECT_EQ(grid->groupCount(), 0);
-    EXPECT_TRUE(grid->emptyNotice().isEmpty());
+    EXPECT_TRUE(grid->groupPanelNotice().isEmpty());
     grid->ungroup("S510_004");
-    EXPECT_FALSE(grid->emptyNotice().isEmpty());
+    EXPECT_FALSE(grid->groupPanelNotice().isEmpty());
 }
 
 TEST_P(FormsTest, ColumnLayoutIsKeptPerForm)
@@ -428,6 +451,35 @@ TEST_P(FormsTest, MasterRulesRunWithoutAWindow)
 }
 
 // --- record dialogs, header and lines, trees, wizards ------------------------------------------
+
+// Key fields are drawn exactly in the style and colour the system parameters
+// chose, and follow a change at once.
+TEST_P(FormsTest, KeyFieldsWearTheChosenStyle)
+{
+    ck::Session &s = ck::session();
+    const int oldStyle = s.AKeyStyle, oldColour = s.AKeyColor;
+    s.AKeyStyle = 2 | 4;                  // italic, underlined
+    s.AKeyColor = 255;                    // red (0x00BBGGRR)
+    TBas200_16Form dialog("SMP100");
+    QLabel *key = dialog.addEditRow("SMP10001002", new QLineEdit, "S100_002", true);
+    QLabel *plain = dialog.addEditRow("SMP10001003", new QLineEdit, "S100_003");
+    EXPECT_FALSE(key->font().bold());
+    EXPECT_TRUE(key->font().italic());
+    EXPECT_TRUE(key->font().underline());
+    EXPECT_EQ(key->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_FALSE(plain->font().italic());
+    EXPECT_NE(plain->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    s.AKeyStyle = 0;                      // no style: only the colour marks them
+    s.AKeyColor = 16711680;               // blue
+    ck::applyKeyFieldStyle(&dialog);
+    EXPECT_FALSE(key->font().bold());
+    EXPECT_FALSE(key->font().italic());
+    EXPECT_EQ(key->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_NE(plain->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    s.AKeyStyle = oldStyle;
+    s.AKeyColor = oldColour;
+}
 
 TEST_P(FormsTest, RecordDialogSavesOrKeepsWhatWasTyped)
 {

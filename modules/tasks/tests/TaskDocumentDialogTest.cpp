@@ -7,8 +7,11 @@
 #include "Tas520_02.h"
 #include "Tas530_02.h"
 
+#include "corekit/base/Colour.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/Session.h"
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -45,6 +48,8 @@ TEST_P(TaskDocumentDialogs, NumberBoxAndOpeningReachTheirOwnTable)
          [](const QString &key) { auto *d = new TTas530_02Form; d->OpenData(key, "W1"); return d; }},
     };
     ck::ScriptedMessages msgs;
+    const int oldStyle = ck::session().AKeyStyle;
+    ck::session().AKeyStyle = 2;          // italic only
     for (const Case &c : cases) {
         SCOPED_TRACE(c.program);
         // Typed numbers: empty and taken ones are refused with the dialog's own texts.
@@ -57,6 +62,19 @@ TEST_P(TaskDocumentDialogs, NumberBoxAndOpeningReachTheirOwnTable)
         manual->edtCode->setText(QString(" %1 ").arg(c.existing));
         EXPECT_FALSE(manual->bbtnOkClick());
         EXPECT_EQ(msgs.lastId(), c.takenId);
+
+        // The number is a key field, drawn in the style of the system parameters.
+        const auto labelOf = [](QWidget *dialog, QWidget *editor) -> QLabel * {
+            for (QLabel *l : dialog->findChildren<QLabel *>())
+                if (l->buddy() == editor)
+                    return l;
+            return nullptr;
+        };
+        QLabel *number = labelOf(manual.get(), manual->edtCode);
+        ASSERT_TRUE(number);
+        EXPECT_EQ(number->font().italic(), (ck::session().AKeyStyle & 2) != 0);
+        EXPECT_EQ(number->font().bold(), (ck::session().AKeyStyle & 1) != 0);
+        EXPECT_EQ(number->palette().color(QPalette::WindowText), ck::colorFromWin(ck::session().AKeyColor));
 
         // Automatic numbers: the box waits for the number saving draws.
         conn().exec("update SYS900 set S900_008=1 where S900_001=?", {QString(c.program)});
@@ -73,6 +91,7 @@ TEST_P(TaskDocumentDialogs, NumberBoxAndOpeningReachTheirOwnTable)
         EXPECT_EQ(msgs.lastId(), "TAS00000001");
         EXPECT_TRUE(missing->FKey.isEmpty());
     }
+    ck::session().AKeyStyle = oldStyle;
 }
 
 VE_INSTANTIATE_DB_TEST(TaskDocumentDialogs);

@@ -21,6 +21,7 @@
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/Icons.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -65,6 +66,9 @@ TEST_P(TaskForms, TaskListSearchesAndCanBeDriven)
     conn().exec("update TAS510 set T510_027=? where T510_001='T3'", {QDate(2024, 3, 31).startOfDay()});
     ck::ScriptedMessages msgs;
     TTas510_01Form form;
+    // Completing and reworking look as they do on the task workbench.
+    EXPECT_EQ(form.Action1->icon().cacheKey(), ck::actionIcon("ActClose").cacheKey());
+    EXPECT_EQ(form.Action2->icon().cacheKey(), ck::actionIcon("ActReturn").cacheKey());
     form.edtFromDate->setDate({2024, 3, 1});
     form.edtToDate->setDate({2024, 3, 31});
     form.sbSearch->click();

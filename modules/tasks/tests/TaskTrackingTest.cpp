@@ -144,7 +144,7 @@ TEST_P(TaskTracking, ProjectTrackingFollowsTheChainWithItsFigures)
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(form.edtTaskNo->text(), "T2");
     EXPECT_EQ(form.edtWorkNo->text(), "");
-    EXPECT_FALSE(form.dbgTas520->emptyNotice().isEmpty());
+    EXPECT_FALSE(form.dbgTas520->groupPanelNotice().isEmpty());
 
     // The printing sets hold the whole project's chain.
     EXPECT_EQ(column(form.ADOQuery1, "T520_001"), (QStringList{"W1", "W2", "W3"}));

@@ -1,0 +1,38 @@
+// Which columns store exact decimals, and how many places: what the data
+// layer needs to round every write on both engines the same way and to
+// mark amount columns in results. The facts come from the table
+// definitions; the account-set layer installs them (AccountSchema.cpp) for
+// the standard tables of the account sets and the catalogue.
+//
+// Without an installed lookup (the controller program, tests of other
+// schemas) nothing is rounded by the data layer: PostgreSQL still rounds
+// numeric columns itself.
+#pragma once
+
+#include <QtCore/QString>
+
+#include <functional>
+
+namespace ck {
+
+struct DecimalColumn
+{
+    int places = -1;        // decimals the column keeps; -1 for other columns
+    bool amount = false;    // a money column (4 places)
+
+    bool isDecimal() const { return places >= 0; }
+};
+
+namespace DecimalColumns {
+
+// Table and column names ignore case.
+using Lookup = std::function<DecimalColumn(const QString &table, const QString &column)>;
+
+// Installs the lookup for the whole process (call before connections are
+// used from other threads; a later call replaces it).
+void install(Lookup lookup);
+DecimalColumn find(const QString &table, const QString &column);
+
+} // namespace DecimalColumns
+
+} // namespace ck
