@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace rab {
 
@@ -75,7 +76,7 @@ std::optional<Amount> checked(Wide cents)
 {
     if (cents > kMaxCents || cents < -kMaxCents)
         return std::nullopt;
-    return Amount::fromCents(qint64(cents));
+    return fromCents(qint64(cents));
 }
 
 } // namespace
@@ -85,7 +86,7 @@ std::optional<Amount> parseAmount(const QString &text)
     const Parsed p = parse(text);
     if (!p.number || p.tooLarge)
         return std::nullopt;
-    return Amount::fromCents(p.cents);
+    return fromCents(p.cents);
 }
 
 bool isTooLarge(const QString &text)
@@ -97,7 +98,7 @@ std::optional<Amount> timesQuantity(Amount price, double quantity)
 {
     if (!std::isfinite(quantity))
         return std::nullopt;
-    if (quantity == 0 || price.cents() == 0)
+    if (quantity == 0 || price.isZero())
         return Amount();
     // The shortest decimal of the double: digits d.ddd and an exponent.
     char buf[64];
@@ -118,55 +119,45 @@ std::optional<Amount> timesQuantity(Amount price, double quantity)
     }
     if (negative)
         mantissa = -mantissa;
-    // quantity = mantissa x 10^(exponent - digits + 1)
+    // quantity = mantissa x 10^-scale; the product in units, then in cents
+    // with one rounding: units x mantissa / (10^scale x units per cent).
     const int scale = digits - 1 - exponent;
-    const Wide product = mantissa * Wide(price.cents());   // at most 17 + 16 digits
-    if (scale <= 0) {
-        if (-scale > 18)
+    const Wide product = mantissa * Wide(price.units());   // at most 17 + 19 digits
+    if (scale < -2) {
+        if (-scale - 2 > 18)
             return std::nullopt;
-        const Wide limit = Wide(kMaxCents) / pow10(-scale);
+        const Wide limit = Wide(kMaxCents) / pow10(-scale - 2);
         if (product > limit || product < -limit)
             return std::nullopt;
-        return checked(product * pow10(-scale));
+        return checked(product * pow10(-scale - 2));
     }
-    if (scale > 36)   // the product is far below half a cent
+    if (scale + 2 > 36)   // the product is far below half a cent
         return Amount();
-    return checked(divideRounded(product, pow10(scale)));
+    return checked(divideRounded(product, pow10(scale + 2)));
 }
 
 std::optional<Amount> timesCount(Amount price, qint64 count)
 {
-    return checked(Wide(price.cents()) * Wide(count));
+    return checked(divideRounded(Wide(price.units()) * Wide(count), kUnitsPerCent));
 }
 
 QVariant amountValue(Amount amount)
 {
-    return double(amount.cents()) / 100.0;
+    return amount.toValue();
 }
 
 Amount amountFromValue(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
+    try {
+        return Amount::fromValue(value);
+    } catch (const std::invalid_argument &) {
         return Amount();
-    if (value.typeId() == QMetaType::QString) {
-        const Parsed p = parse(value.toString());
-        return Amount::fromCents(p.number && !p.tooLarge ? p.cents : 0);
     }
-    return Amount::fromCents(qint64(std::llround(value.toDouble() * 100.0)));
 }
 
 QString amountText(Amount amount)
 {
-    const qint64 c = amount.cents();
-    const qint64 a = c < 0 ? -c : c;
-    QString t = QString::number(a / 100);
-    const qint64 rest = a % 100;
-    if (rest != 0) {
-        t += QLatin1Char('.') + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
-        if (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-    }
-    return c < 0 ? QLatin1Char('-') + t : t;
+    return amount.toString();
 }
 
 } // namespace rab

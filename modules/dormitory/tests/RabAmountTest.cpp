@@ -11,7 +11,7 @@ namespace {
 
 qint64 cents(const std::optional<Amount> &a)
 {
-    return a ? a->cents() : -999999;
+    return a ? centsOf(*a) : -999999;
 }
 
 } // namespace
@@ -71,11 +71,11 @@ TEST(RabAmount, CostsAndMealAmountsToTheCent)
 
 TEST(RabAmount, ValuesAndTexts)
 {
-    EXPECT_EQ(amountFromValue(QVariant(12.35)).cents(), 1235);
-    EXPECT_EQ(amountFromValue(QVariant()).cents(), 0);
-    EXPECT_EQ(amountFromValue(QVariant(QStringLiteral("0.1"))).cents(), 10);
-    EXPECT_EQ(amountText(Amount::fromCents(2500)), "25");
-    EXPECT_EQ(amountText(Amount::fromCents(1250)), "12.5");
-    EXPECT_EQ(amountText(Amount::fromCents(-1)), "-0.01");
-    EXPECT_EQ(amountText(amountFromValue(amountValue(Amount::fromCents(123456789)))), "1234567.89");
+    EXPECT_EQ(centsOf(amountFromValue(QVariant(12.35))), 1235);
+    EXPECT_EQ(centsOf(amountFromValue(QVariant())), 0);
+    EXPECT_EQ(centsOf(amountFromValue(QVariant(QStringLiteral("0.1")))), 10);
+    EXPECT_EQ(amountText(fromCents(2500)), "25");
+    EXPECT_EQ(amountText(fromCents(1250)), "12.5");
+    EXPECT_EQ(amountText(fromCents(-1)), "-0.01");
+    EXPECT_EQ(amountText(amountFromValue(amountValue(fromCents(123456789)))), "1234567.89");
 }

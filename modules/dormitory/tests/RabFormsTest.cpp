@@ -164,7 +164,7 @@ TEST_P(RabForms, RoomsAreSavedUnderTheCurrentDormitory)
     EXPECT_EQ(column(form.ADOQuery1, "R110_003"), QStringList({"101", "201"}));
     EXPECT_EQ(form.ADOQuery1.value("R110_003").toString(), "201");
     EXPECT_EQ(form.ADOQuery1.value("R110_002").toLongLong(), m_d2);
-    EXPECT_EQ(rab::amountFromValue(form.ADOQuery1.value("R110_008")).cents(), 150001);
+    EXPECT_EQ(rab::centsOf(rab::amountFromValue(form.ADOQuery1.value("R110_008"))), 150001);
     EXPECT_EQ(form.dxDBGrid1->cellText(1, "R110_008"), "1,500.01");
 
     // Edited while D2 is current, the room stays in D2; the occupants stay

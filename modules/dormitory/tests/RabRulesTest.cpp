@@ -79,8 +79,8 @@ TEST_P(RabRules, RoomsBelongToTheirDormitoryWithCostsToTheCent)
     EXPECT_EQ(row.at(1).toString(), "102");
     EXPECT_DOUBLE_EQ(row.at(2).toDouble(), 20.5);
     EXPECT_EQ(row.at(4).toInt(), 0);
-    EXPECT_EQ(amountFromValue(row.at(5)).cents(), 120046);
-    EXPECT_EQ(amountFromValue(row.at(6)).cents(), 60020);
+    EXPECT_EQ(centsOf(amountFromValue(row.at(5))), 120046);
+    EXPECT_EQ(centsOf(amountFromValue(row.at(6))), 60020);
     // Saved again while another dormitory is current, it moves there, and
     // its occupants are left to the housing rows.
     conn().exec("update RAB110 set R110_007=1 where R110_001=?", {r.id});
@@ -140,13 +140,13 @@ TEST_P(RabRules, UtilityRecordsNeedAKindAndACost)
     EXPECT_EQ(row.at(2).toLongLong(), m_d2room101);
     EXPECT_EQ(row.at(3).toDateTime().date(), QDate(2024, 1, 1));
     EXPECT_DOUBLE_EQ(row.at(4).toDouble(), 12.5);
-    EXPECT_EQ(amountFromValue(row.at(5)).cents(), 200);
-    EXPECT_EQ(amountFromValue(row.at(6)).cents(), 2500);
+    EXPECT_EQ(centsOf(amountFromValue(row.at(5))), 200);
+    EXPECT_EQ(centsOf(amountFromValue(row.at(6))), 2500);
     // A cost typed by hand is kept to the cent, half a cent away from zero.
     u.id = r.id;
     u.cost = "25.005";
     ASSERT_TRUE(saveUtility(conn(), u).ok());
-    EXPECT_EQ(amountFromValue(value("select R120_008 from RAB120 where R120_010=?", {r.id})).cents(), 2501);
+    EXPECT_EQ(centsOf(amountFromValue(value("select R120_008 from RAB120 where R120_010=?", {r.id}))), 2501);
     // A record without dormitory and room may be kept.
     EXPECT_TRUE(saveUtility(conn(), Utility{0, kWater, "", "", {}, {}, "", "", "3", ""}).ok());
     deleteUtility(conn(), r.id);
@@ -162,7 +162,7 @@ TEST_P(RabRules, MealRecordsKeepTheirKindAndNeedAnAmount)
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(conn().row("select R150_001,R150_002,R150_003 from RAB150 where R150_009=?", {r.id}),
               QVariantList({m_e[3], 4, 3}));
-    EXPECT_EQ(amountFromValue(value("select R150_007 from RAB150 where R150_009=?", {r.id})).cents(), 3750);
+    EXPECT_EQ(centsOf(amountFromValue(value("select R150_007 from RAB150 where R150_009=?", {r.id}))), 3750);
     // Saved again without a kind, it keeps its own; a new row has none.
     m.id = r.id;
     m.kind = 0;
