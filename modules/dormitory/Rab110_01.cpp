@@ -64,7 +64,7 @@ TRab110_01Form::TRab110_01Form(QWidget *parent) : RecordDetailForm(QStringLitera
                          {"R110_007", "RAB11001008"}, {"R110_008", "RAB11001009"}, {"R110_009", "RAB11001010"},
                          {"R110_010", "RAB11001011"}, {"DATE_TIM", "COM00004001"}, {"RECO_TOT", "COM00004002"},
                          {"PAGE_SEQ", "COM00004003"}};
-    resize(1120, 640);
+    resize(1000, 640);
     SetInterface();
     runAction([this] {
         ADOQuery2.open(QStringLiteral("select * from RAB100 order by R100_002"));

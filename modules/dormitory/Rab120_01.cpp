@@ -66,7 +66,7 @@ TRab120_01Form::TRab120_01Form(QWidget *parent)
     connect(edtConsumption, &QLineEdit::editingFinished, this, whileEditing(this, &TRab120_01Form::computeCost));
     connect(edtPrice, &QLineEdit::editingFinished, this, whileEditing(this, &TRab120_01Form::computeCost));
 
-    resize(1120, 640);
+    resize(1000, 640);
     SetInterface();
     runAction([this] {
         openList(QStringLiteral("select A.*,B.R100_002,B.R100_003,C.R110_003,C.R110_004 from RAB120 A"

@@ -56,7 +56,7 @@ TRab150_01Form::TRab150_01Form(QWidget *parent) : RecordListForm(QStringLiteral(
     connect(edtCount, &QLineEdit::editingFinished, this, whileEditing(this, &TRab150_01Form::computeAmount));
     connect(edtPrice, &QLineEdit::editingFinished, this, whileEditing(this, &TRab150_01Form::computeAmount));
 
-    resize(1120, 640);
+    resize(1000, 640);
     SetInterface();
     runAction([this] {
         openList(QStringLiteral("select A.*,B.H150_002,B.H150_003 from RAB150 A"

@@ -66,7 +66,7 @@ TRab200_01Form::TRab200_01Form(QWidget *parent) : TBas200_03Form(QStringLiteral(
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { runAction([this] { Rooms.pickRoom(this); }); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton1Click(); }); });
 
-    resize(1120, 640);
+    resize(1000, 640);
     SetInterface();
     // The first room of the first dormitory is shown at once.
     runAction([this] {

@@ -60,7 +60,7 @@ TRab500_01Form::TRab500_01Form(QWidget *parent) : RecordListForm(QStringLiteral(
     connect(SpeedButton2, &QToolButton::clicked, this, whileEditing(this, &TRab500_01Form::SpeedButton2Click));
     connect(SpeedButton3, &QToolButton::clicked, this, whileEditing(this, &TRab500_01Form::SpeedButton3Click));
 
-    resize(1120, 640);
+    resize(1000, 640);
     SetInterface();
     runAction([this] {
         openList(QStringLiteral("select A.*,B.H150_002,B.H150_003,C.R100_002,C.R100_003,D.R110_003,D.R110_004"
