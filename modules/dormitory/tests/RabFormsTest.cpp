@@ -39,16 +39,9 @@
 #include <memory>
 
 using ck::kAnswerYes;
+using ck::test::columnValues;
 
 namespace {
-
-QStringList column(const ck::DataSet &ds, const QString &field)
-{
-    QStringList values;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        values.append(ds.value(r, field).toString());
-    return values;
-}
 
 // Types into a box and leaves it, as a user does.
 void typeAndLeave(QLineEdit *edit, const QString &text)
@@ -66,7 +59,7 @@ void pickOnOpen(const QString &text, QStringList *offered = nullptr, const QStri
         auto *picker = qobject_cast<ck::TVeSelDataForm *>(QApplication::activeModalWidget());
         ASSERT_TRUE(picker);
         if (offered)
-            *offered = column(*picker->dbgData->dataSet(), field);
+            *offered = columnValues(*picker->dbgData->dataSet(), field);
         picker->searchFor(text);
         picker->chooseCurrent();
     });
@@ -113,7 +106,7 @@ TEST_P(RabForms, DormitoriesKeepUniqueCodesAndRefuseDeletesInUse)
     TRab100_01Form form;
     form.show();
     QApplication::setActiveWindow(&form);
-    EXPECT_EQ(column(form.ADOQuery1, "R100_002"), QStringList({"D1", "D2"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "R100_002"), QStringList({"D1", "D2"}));
     form.ActInsert->trigger();
     EXPECT_EQ(form.FMode(), "ADD");
     form.edtCode->setText("d2");
@@ -138,7 +131,7 @@ TEST_P(RabForms, DormitoriesKeepUniqueCodesAndRefuseDeletesInUse)
     ASSERT_TRUE(form.ADOQuery1.locate("R100_002", "D3"));
     msgs.queueAnswer(kAnswerYes);
     form.ActDelete->trigger();
-    EXPECT_EQ(column(form.ADOQuery1, "R100_002"), QStringList({"D1", "D2"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "R100_002"), QStringList({"D1", "D2"}));
 }
 
 TEST_P(RabForms, RoomsAreSavedUnderTheCurrentDormitory)
@@ -146,10 +139,10 @@ TEST_P(RabForms, RoomsAreSavedUnderTheCurrentDormitory)
     ck::ScriptedMessages msgs;
     TRab110_01Form form;
     EXPECT_EQ(form.edtDormCode->text(), "D1");
-    EXPECT_EQ(column(form.ADOQuery1, "R110_003"), QStringList({"101", "102"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "R110_003"), QStringList({"101", "102"}));
     ASSERT_TRUE(form.ADOQuery2.locate("R100_002", "D2"));
     EXPECT_EQ(form.edtDormName->text(), "South block");
-    EXPECT_EQ(column(form.ADOQuery1, "R110_003"), QStringList({"101"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "R110_003"), QStringList({"101"}));
 
     form.ActInsert->trigger();
     EXPECT_FALSE(form.edtPersons->isEnabled());
@@ -161,7 +154,7 @@ TEST_P(RabForms, RoomsAreSavedUnderTheCurrentDormitory)
     form.edtCost->setText("1500.005");
     form.ActSave->trigger();
     ASSERT_TRUE(form.lastSaveSucceeded()) << qPrintable(msgs.ids().join(' '));
-    EXPECT_EQ(column(form.ADOQuery1, "R110_003"), QStringList({"101", "201"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "R110_003"), QStringList({"101", "201"}));
     EXPECT_EQ(form.ADOQuery1.value("R110_003").toString(), "201");
     EXPECT_EQ(form.ADOQuery1.value("R110_002").toLongLong(), m_d2);
     EXPECT_EQ(rab::centsOf(rab::amountFromValue(form.ADOQuery1.value("R110_008"))), 150001);
@@ -377,8 +370,8 @@ TEST_P(RabForms, HousingQueryListsTheChosenRoom)
     // check-out told apart from the move-in.
     EXPECT_EQ(form.Edit1->text(), "D1");
     EXPECT_EQ(form.Edit2->text(), "101");
-    EXPECT_EQ(column(form.ADOQuery1, "H150_002"), QStringList({"E1", "E1"}));
-    EXPECT_EQ(column(form.ADOQuery1, "R500_005"), QStringList({"0", "1"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "H150_002"), QStringList({"E1", "E1"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "R500_005"), QStringList({"0", "1"}));
     EXPECT_EQ(form.dxDBGrid1->cellText(0, "R500_002"), "2024-01-01");
     // The same room code in the other dormitory is another room.
     pickOnOpen("D2");
@@ -388,8 +381,8 @@ TEST_P(RabForms, HousingQueryListsTheChosenRoom)
     form.SpeedButton4->click();
     EXPECT_EQ(offered, QStringList({"101"}));
     form.SpeedButton1->click();
-    EXPECT_EQ(column(form.ADOQuery1, "H150_003"), QStringList({"Worker 2"}));
-    EXPECT_EQ(column(form.ADOQuery1, "R110_007"), QStringList({"1"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "H150_003"), QStringList({"Worker 2"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "R110_007"), QStringList({"1"}));
     QApplication::setActiveWindow(&form);
     typeAndLeave(form.Edit2, "102");
     EXPECT_EQ(msgs.lastId(), "UMS10000101");
@@ -406,19 +399,7 @@ TEST_P(RabForms, EveryFormPrintsItsTemplate)
     conn().exec("insert into RAB120 (R120_001,R120_002,R120_003,R120_006,R120_007,R120_008) values (0,?,?,3,1.5,4.5)",
                 {m_d1, m_room101});
     conn().exec("insert into RAB150 (R150_001,R150_002,R150_003,R150_006,R150_007) values (?,2,10,8,80)", {m_e[1]});
-    const ck::ReportPrinter previous = ck::reportPrinter();
-    ck::setReportPrinter([](ck::DataSet &data, const QString &, const QString &file, const ck::ReportValueFn &values) {
-        ck::printAnalysis(data, file, {}, values);
-    });
-    struct Restore
-    {
-        ck::ReportPrinter printer;
-        ~Restore()
-        {
-            ck::setReportPrinter(printer);
-            ck::setAnalysisOutput(nullptr);
-        }
-    } restore{previous};
+    const ck::test::PrintThroughAnalysis printing;
     struct Case
     {
         const char *code;
