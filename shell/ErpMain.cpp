@@ -27,6 +27,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QAbstractItemView>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
@@ -195,6 +196,25 @@ void TErpMainForm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     layoutPanels();
+}
+
+void TErpMainForm::showInPlace()
+{
+    const QByteArray kept =
+        QByteArray::fromBase64(ck::Registry::readString(QLatin1String(kWindowPlaceKey)).toLatin1());
+    if (kept.isEmpty() || !restoreGeometry(kept)) {
+        // A window manager may ignore the maximised state; the window then
+        // still covers the screen.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    show();
+}
+
+void TErpMainForm::keepPlace() const
+{
+    ck::Registry::writeString(QLatin1String(kWindowPlaceKey), QString::fromLatin1(saveGeometry().toBase64()));
 }
 
 void TErpMainForm::AppHint(const QString &hint)
@@ -377,6 +397,7 @@ void TErpMainForm::endWithoutClosePath()
 {
     ck::endSessionRow();
     m_terminating = true;
+    keepPlace();
     qApp->quit();
 }
 
@@ -401,15 +422,16 @@ void TErpMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     ck::TSYSDM *dm = ck::SYSDM();
-    if (!dm) {
-        event->accept();
-        return;
-    }
-    if (!ck::mainClosePath(dm->ADOC, activeWorkbenchName(), ck::session().AIsExit)) {
+    if (dm && !ck::mainClosePath(dm->ADOC, activeWorkbenchName(), ck::session().AIsExit)) {
         event->ignore();
         return;
     }
-    ck::AlertList::instance().stop();
+    keepPlace();
+    if (dm)
+        ck::AlertList::instance().stop();
     m_terminating = true;
     event->accept();
+    // The program ends with its main window; the splash behind it is no
+    // reason to keep running.
+    QCoreApplication::quit();
 }

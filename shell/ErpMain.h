@@ -64,6 +64,14 @@ public:
 
     void AppHint(const QString &hint);
 
+    // Shows the window where the user left it (settings value
+    // kWindowPlaceKey): maximised on the available screen the first time,
+    // or when the kept value is unreadable.
+    void showInPlace();
+    // Keeps the window's size, place and maximised state for the next start.
+    void keepPlace() const;
+    static constexpr char kWindowPlaceKey[] = "MainWindow/Geometry";
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -55,8 +55,8 @@ int main(int argc, char *argv[])
             front = TErpMainForm::instance();
         if (!front)
             return;
-        if (front->isMinimized())
-            front->showNormal();
+        // Out of the task bar as it was left, maximised or not.
+        front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
         front->show();
         front->raise();
         front->activateWindow();
@@ -110,7 +110,7 @@ int main(int argc, char *argv[])
         ck::AlertList::instance().start(&dm->ADOC, s.AUserID, s.AAlertInterval);
         auto *main = new TErpMainForm;
         main->setAttribute(Qt::WA_DeleteOnClose, false);
-        main->showMaximized();
+        main->showInPlace();
         if (splash)
             splash->lower();
         QApplication::setQuitOnLastWindowClosed(true);

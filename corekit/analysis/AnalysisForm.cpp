@@ -35,8 +35,14 @@ void printAnalysisForm(TBas100_01Form &form, DataSet &data, const QList<Analysis
     if (!form.hasRight(4) || !data.isActive())
         return;
     form.runAction([&form, &data, &charts] {
-        printAnalysis(data, form.FReportFile, charts,
-                      [&form](const QString &name, QVariant &value) { form.ReportGetValue(name, value); });
+        PrintedTree tree;
+        if (auto *treeForm = dynamic_cast<TBas200_09Form *>(&form); treeForm && &treeForm->ADODataSet1 == &data) {
+            const TreeModel *model = treeForm->dxDBTreeList1->model();
+            tree = {model->rowsInTreeOrder(), model->fieldOfColumn(0)};
+        }
+        printAnalysis(
+            data, form.FReportFile, charts,
+            [&form](const QString &name, QVariant &value) { form.ReportGetValue(name, value); }, tree);
     });
 }
 

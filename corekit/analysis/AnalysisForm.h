@@ -44,7 +44,8 @@ std::optional<WaitCursor> beginRangeSearch(DateEdit *from, DateEdit *to);
 
 // The print action of an analysis: with the print right (the fourth) and a
 // result, `data` prints with the form's template and `charts`, the form
-// answering the template's variables.
+// answering the template's variables; the data set of a tree form prints in
+// the order of its tree.
 void printAnalysisForm(TBas100_01Form &form, DataSet &data, const QList<AnalysisChart> &charts);
 
 // The report variables of an analysis's selection panel: "ADate",

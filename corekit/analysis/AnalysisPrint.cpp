@@ -47,6 +47,32 @@ void ensurePicture(Report &report, const QString &name, const QSize &size)
     band->height += height + 4;
 }
 
+// Two ideographic spaces a level: one step of the screen's tree, in Chinese
+// and Latin text alike.
+QString indentedCaption(const QString &caption, int depth)
+{
+    return QString(std::max(0, depth) * 2, QChar(0x3000)) + caption;
+}
+
+// A copy of `data` with its rows in the order of `tree`, the caption
+// indented; the fields keep their labels and formats.
+void copyInTreeOrder(const DataSet &data, const PrintedTree &tree, DataSet &out)
+{
+    QList<FieldDef> fields = data.fields();
+    const int caption = data.fieldIndex(tree.captionField);
+    if (caption >= 0)
+        fields[caption].size = 0;   // room for the indentation
+    out.setFields(fields);
+    out.createDataSet();
+    for (const TreeRow &r : tree.rows) {
+        QVariantList values = data.rowValues(r.row);
+        if (caption >= 0)
+            values[caption] = indentedCaption(values.at(caption).toString(), r.depth);
+        out.appendRecord(values);
+    }
+    out.first();
+}
+
 } // namespace
 
 void setAnalysisOutput(AnalysisOutput out)
@@ -63,8 +89,14 @@ void showAnalysisReport(Report &report)
 }
 
 bool printAnalysis(DataSet &data, const QString &templateFile, const QList<AnalysisChart> &charts,
-                   const Report::ValueCallback &values)
+                   const Report::ValueCallback &values, const PrintedTree &tree)
 {
+    DataSet ordered;
+    const bool reorder = !tree.rows.isEmpty() && data.isActive() && tree.rows.size() == data.recordCount();
+    if (reorder)
+        copyInTreeOrder(data, tree, ordered);
+    DataSet &printed = reorder ? ordered : data;
+
     Report &report = reportObject();
     ChartPictures pictures;
     struct Cleanup
@@ -79,15 +111,16 @@ bool printAnalysis(DataSet &data, const QString &templateFile, const QList<Analy
     } cleanup{report, pictures};
 
     QDir().mkpath(session().ASystemPath + QStringLiteral("Report"));
-    QList<QSize> sizes;
+    Commfun::PreparedReport(&printed, templateFile, &report, false);
     for (const AnalysisChart &c : charts) {
-        const QSize size = c.chart->size().isEmpty() || c.chart->width() < 200 ? QSize(640, 320) : c.chart->size();
-        pictures.add(*c.chart, c.fileName, c.pictureObject, size);
-        sizes << size;
+        const QSize shown = c.chart->size().isEmpty() || c.chart->width() < 200 ? QSize(640, 320) : c.chart->size();
+        ensurePicture(report, c.pictureObject, shown);
+        // Drawn at the object's own size, each chart fills the share of the
+        // page the template gives it, whatever its size on the screen.
+        const ReportObject *object = report.findObject(c.pictureObject);
+        const QSize size = object && !object->rect.isEmpty() ? object->rect.size().toSize() : shown;
+        pictures.add(*c.chart, c.fileName, c.pictureObject, size, 2);
     }
-    Commfun::PreparedReport(&data, templateFile, &report, false);
-    for (int i = 0; i < charts.size(); ++i)
-        ensurePicture(report, charts.at(i).pictureObject, sizes.at(i));
     pictures.loadInto(report);
     report.setValueCallback(values);
     {

@@ -41,6 +41,7 @@ struct Session
     std::array<QString, 6> APriceFormat;
     std::array<QString, 6> AAmountFormat;
     std::array<QString, 6> ARateFormat;
+    int AAmountIndex = 2;              // the amount format chosen in the parameters ("SYS0005")
     int ANegaColor = 255;              // Windows colour
     int AAlertInterval = 60;           // seconds between refreshes of the alert list ("SYS0011")
     QString ASystemDate;               // application short date pattern before login
@@ -77,5 +78,9 @@ struct Session
 
 // The one session of this process.
 Session &session();
+
+// The amount format the parameters chose, "#,##0.00" while the session has
+// none (before login, or when the negative-number parameter set no list).
+QString amountFormat(const Session &s = session());
 
 } // namespace ck

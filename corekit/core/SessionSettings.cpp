@@ -137,6 +137,12 @@ SessionSettingsResult applySessionSettings(const ParamLookup &lookup, Session &s
         }
     }
 
+    // The chosen amount format of those lists; the default one otherwise.
+    int amountIndex = -1;
+    s.AAmountIndex = toInt(param(QStringLiteral("SYS0005")), &amountIndex) && amountIndex >= 0 && amountIndex < 6
+                         ? amountIndex
+                         : 2;
+
     // 7. Colour of negative numbers.
     int negaColour = 0;
     if (toInt(param(QStringLiteral("SYS0008")), &negaColour))

@@ -1,16 +1,17 @@
 #include "corekit/report/ChartView.h"
 
 #include "corekit/base/TextStore.h"
+#include "corekit/core/Format.h"
 #include "corekit/core/Session.h"
 #include "corekit/report/Report.h"
 
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
-#include <QtCharts/QValueAxis>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -37,7 +38,34 @@ QString percent(double part, double total)
     return QString::number(total == 0 ? 0.0 : part / total * 100.0, 'f', 1) + QLatin1Char('%');
 }
 
+// 1, 2 or 5 times a power of ten, the smallest of them not below `raw`.
+double niceStep(double raw)
+{
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double residual = raw / magnitude;
+    const double nice = residual <= 1 ? 1 : residual <= 2 ? 2 : residual <= 5 ? 5 : 10;
+    return nice * magnitude;
+}
+
 } // namespace
+
+AxisScale axisScale(double minValue, double maxValue, ChartValues kind, int intervals)
+{
+    // Room above the highest bar (and below the lowest) for the value marks.
+    const double headroom = 1.1;
+    const double top = std::max(maxValue, 0.0) * headroom;
+    const double bottom = std::min(minValue, 0.0) * headroom;
+    const double span = top - bottom > 0 ? top - bottom : 1.0;
+    double step = niceStep(span / std::max(1, intervals));
+    step = std::max(step, kind == ChartValues::Count ? 1.0 : 0.01);
+    if (kind == ChartValues::Count)
+        step = std::round(step);
+    AxisScale scale;
+    scale.step = step;
+    scale.high = std::max(step, std::ceil(top / step - 1e-9) * step);
+    scale.low = std::min(0.0, std::floor(bottom / step + 1e-9) * step);
+    return scale;
+}
 
 ChartView::ChartView(QWidget *parent) : QChartView(parent)
 {
@@ -64,6 +92,7 @@ void ChartView::resetChart()
     m_marks.clear();
     m_markItems.clear();
     m_markSeries = nullptr;
+    m_axisLabels.clear();
     connect(c, &QChart::plotAreaChanged, this, &ChartView::placeMarks);
 }
 
@@ -79,6 +108,48 @@ void ChartView::setLegendVisible(bool visible)
     chart()->legend()->setVisible(visible);
 }
 
+void ChartView::setValues(ChartValues kind, const QString &amountFormat)
+{
+    m_values = kind;
+    m_amountFormat = amountFormat;
+}
+
+QStringList ChartView::axisLabels() const
+{
+    return m_axisLabels;
+}
+
+QString ChartView::valueText(double v) const
+{
+    if (m_values == ChartValues::Amount)
+        return formatFloat(m_amountFormat.isEmpty() ? amountFormat() : m_amountFormat, v);
+    return number(v);
+}
+
+QAbstractAxis *ChartView::valueAxis(double minValue, double maxValue)
+{
+    const AxisScale scale = axisScale(minValue, maxValue, m_values);
+    // A category axis labels each tick with a text of ours: Qt's value axis
+    // knows printf formats only, and rounds 0.25 steps to repeated labels.
+    auto *axis = new QCategoryAxis();
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // The first category ends at the lowest tick, so that tick is labelled too.
+    axis->setStartValue(scale.low - scale.step);
+    m_axisLabels.clear();
+    const int ticks = int(std::lround((scale.high - scale.low) / scale.step));
+    for (int i = 0; i <= ticks; ++i) {
+        const double v = scale.low + i * scale.step;
+        QString label = m_values == ChartValues::Count ? formatFloat(QStringLiteral("#,##0"), v) : valueText(v);
+        // Labels must differ; an amount format may print two ticks alike.
+        while (m_axisLabels.contains(label))
+            label += QLatin1Char(' ');
+        axis->append(label, v);
+        m_axisLabels << label.trimmed();
+    }
+    axis->setRange(scale.low, scale.high);
+    return axis;
+}
+
 void ChartView::clearChart()
 {
     resetChart();
@@ -91,6 +162,7 @@ void ChartView::showBars(const QStringList &categories, const QList<ChartSeries>
     auto *bars = new QBarSeries();
     bars->setBarWidth(barWidth);
     double maxValue = 0;
+    double minValue = 0;
     for (const ChartSeries &s : series) {
         auto *set = new QBarSet(s.title);
         if (s.color.isValid())
@@ -99,15 +171,14 @@ void ChartView::showBars(const QStringList &categories, const QList<ChartSeries>
             const double v = i < s.values.size() ? s.values[i] : 0.0;
             set->append(v);
             maxValue = std::max(maxValue, v);
+            minValue = std::min(minValue, v);
         }
         bars->append(set);
     }
     chart()->addSeries(bars);
     auto *x = new QBarCategoryAxis();
     x->append(categories);
-    auto *y = new QValueAxis();
-    y->setRange(0, maxValue <= 0 ? 1 : maxValue * 1.15);
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    QAbstractAxis *y = valueAxis(minValue, maxValue);
     chart()->addAxis(x, Qt::AlignBottom);
     chart()->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
@@ -131,10 +202,10 @@ void ChartView::showBars(const QStringList &categories, const QList<ChartSeries>
                     text = categories[i] + QLatin1Char(' ') + percent(v, total);
                     break;
                 case ChartMarks::LabelValue:
-                    text = categories[i] + QLatin1Char(' ') + number(v);
+                    text = categories[i] + QLatin1Char(' ') + valueText(v);
                     break;
                 default:
-                    text = number(v);
+                    text = valueText(v);
                     break;
                 }
                 m_marks << Mark{i + offset, v, text, si};
@@ -151,11 +222,8 @@ void ChartView::showLines(const QStringList &categories, const QList<ChartSeries
     resetChart();
     auto *x = new QBarCategoryAxis();
     x->append(categories);
-    auto *y = new QValueAxis();
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart()->addAxis(x, Qt::AlignBottom);
-    chart()->addAxis(y, Qt::AlignLeft);
     double maxValue = 0;
+    double minValue = 0;
     QList<ChartSeries> all = series;
     if (!averageTitle.isEmpty() && !series.isEmpty()) {
         const QList<double> &first = series.first().values;
@@ -176,22 +244,23 @@ void ChartView::showLines(const QStringList &categories, const QList<ChartSeries
         for (int i = 0; i < s.values.size(); ++i) {
             line->append(i, s.values[i]);
             maxValue = std::max(maxValue, s.values[i]);
+            minValue = std::min(minValue, s.values[i]);
         }
         const bool average = si >= series.size();
-        if (marks != ChartMarks::None && !average) {
-            line->setPointLabelsVisible(true);
-            line->setPointLabelsFormat(QStringLiteral("@yPoint"));
-            line->setPointLabelsClipping(false);
+        if (marks != ChartMarks::None && !average)
             for (int i = 0; i < s.values.size(); ++i)
-                m_marks << Mark{double(i), s.values[i], number(s.values[i]), si};
-        }
+                m_marks << Mark{double(i), s.values[i], valueText(s.values[i]), si};
         chart()->addSeries(line);
+    }
+    QAbstractAxis *y = valueAxis(minValue, maxValue);
+    chart()->addAxis(x, Qt::AlignBottom);
+    chart()->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries *line : chart()->series()) {
         line->attachAxis(x);
         line->attachAxis(y);
     }
-    y->setRange(0, maxValue <= 0 ? 1 : maxValue * 1.15);
-    // Qt draws the point labels itself; the marks list only records them.
-    m_markSeries = nullptr;
+    // Marks are placed by hand as on bars, in the chart's value format.
+    m_markSeries = m_marks.isEmpty() ? nullptr : chart()->series().constFirst();
 }
 
 void ChartView::showPie(const QStringList &labels, const QList<double> &values, ChartMarks marks)
@@ -206,7 +275,7 @@ void ChartView::showPie(const QStringList &labels, const QList<double> &values, 
         if (marks == ChartMarks::LabelPercent || marks == ChartMarks::Percent)
             text = (marks == ChartMarks::Percent ? QString() : labels[i] + QLatin1Char(' ')) + percent(v, total);
         else if (marks == ChartMarks::LabelValue || marks == ChartMarks::Value)
-            text = (marks == ChartMarks::Value ? QString() : labels[i] + QLatin1Char(' ')) + number(v);
+            text = (marks == ChartMarks::Value ? QString() : labels[i] + QLatin1Char(' ')) + valueText(v);
         slice->setLabel(text);
         slice->setLabelVisible(marks != ChartMarks::None && v > 0);
         m_marks << Mark{double(i), v, text, 0};
@@ -248,38 +317,39 @@ void ChartView::resizeEvent(QResizeEvent *event)
     placeMarks();
 }
 
-QImage ChartView::toImage(const QSize &size)
+QImage ChartView::toImage(const QSize &size, qreal scale)
 {
     const QSize target = size.isValid() ? size : (this->size().isValid() && width() > 50 ? this->size()
                                                                                           : QSize(640, 400));
-    const QSize old = this->size();
-    if (this->size() != target) {
-        resize(target);
-        chart()->resize(target);
-    }
-    // Lay the chart out before drawing it off screen.
-    if (chart()->layout())
-        chart()->layout()->activate();
-    QCoreApplication::processEvents();
-    placeMarks();
-    QImage image(target, QImage::Format_ARGB32);
+    // Only the chart is laid out at the target size: the widget keeps its
+    // place, so its layout cannot size the chart back while it is drawn.
+    QChart *c = chart();
+    const QSizeF old = c->size();
+    const auto layOut = [this, c](const QSizeF &to) {
+        c->resize(to);
+        if (c->layout())
+            c->layout()->activate();
+        QCoreApplication::processEvents();
+        placeMarks();
+    };
+    layOut(target);
+    const QSize pixels = (QSizeF(target) * std::max<qreal>(scale, 0.1)).toSize();
+    QImage image(pixels, QImage::Format_ARGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        scene()->render(&painter, QRectF(QPointF(0, 0), target), chart()->geometry());
+        scene()->render(&painter, QRectF(QPointF(0, 0), pixels), c->geometry());
     }
-    if (old != target && old.width() > 50) {
-        resize(old);
-        chart()->resize(old);
-    }
+    if (old != QSizeF(target) && !old.isEmpty())
+        layOut(old);
     return image;
 }
 
-bool ChartView::saveImage(const QString &path, const QSize &size)
+bool ChartView::saveImage(const QString &path, const QSize &size, qreal scale)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return toImage(size).save(path);
+    return toImage(size, scale).save(path);
 }
 
 QStringList monthLabels()
@@ -295,10 +365,11 @@ ChartPictures::~ChartPictures()
     removeFiles();
 }
 
-bool ChartPictures::add(ChartView &chart, const QString &name, const QString &pictureObject, const QSize &size)
+bool ChartPictures::add(ChartView &chart, const QString &name, const QString &pictureObject, const QSize &size,
+                        qreal scale)
 {
     const QString file = session().ASystemPath + QStringLiteral("Report/") + name + QStringLiteral(".png");
-    if (!chart.saveImage(file, size))
+    if (!chart.saveImage(file, size, scale))
         return false;
     m_entries << Entry{file, pictureObject};
     return true;

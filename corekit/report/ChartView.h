@@ -23,6 +23,25 @@ class Report;
 
 enum class ChartMarks { None, Value, Percent, LabelValue, LabelPercent };
 
+// What a chart's value axis measures: counts tick at whole numbers only
+// (0, 1, 2 or 0, 5, 10, never 0.5 or a label repeated); amounts are labelled
+// and marked in an amount format, the session's unless the chart names one.
+enum class ChartValues { Count, Amount };
+
+// A value axis from `low` to `high`, one tick every `step`; every tick is a
+// multiple of the step, so 0 is one whenever the range holds it.
+struct AxisScale
+{
+    double low = 0;
+    double high = 1;
+    double step = 1;
+};
+// The scale over values from `minValue` to `maxValue` (0 always inside) with
+// room above the highest bar for its mark: steps of 1, 2 or 5 times a power
+// of ten, about `intervals` of them; whole steps of at least 1 for counts,
+// of at least 0.01 for amounts.
+AxisScale axisScale(double minValue, double maxValue, ChartValues kind, int intervals = 5);
+
 struct ChartSeries
 {
     QString title;
@@ -40,6 +59,10 @@ public:
 
     void setTitle(const QString &title);
     void setLegendVisible(bool visible);
+    // Counts by default; applies from the next show.
+    void setValues(ChartValues kind, const QString &amountFormat = QString());
+    // The texts of the value axis's ticks, bottom up (for checks and tests).
+    QStringList axisLabels() const;
 
     // Bars of every series side by side per category; `barWidth` is the
     // share of a category's slot the bars take.
@@ -59,9 +82,10 @@ public:
     // The texts of the marks currently shown (for checks and tests).
     QStringList markTexts() const;
 
-    // The chart drawn at `size` (the widget's size when empty).
-    QImage toImage(const QSize &size = QSize());
-    bool saveImage(const QString &path, const QSize &size = QSize());
+    // The chart laid out at `size` (the widget's size when empty) and drawn
+    // `scale` times as many pixels each way, sharp when printed at `size`.
+    QImage toImage(const QSize &size = QSize(), qreal scale = 1);
+    bool saveImage(const QString &path, const QSize &size = QSize(), qreal scale = 1);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -69,6 +93,9 @@ protected:
 private:
     void placeMarks();
     void resetChart();
+    // A value axis over `minValue`..`maxValue` in this chart's kind.
+    class QAbstractAxis *valueAxis(double minValue, double maxValue);
+    QString valueText(double v) const;
 
     struct Mark
     {
@@ -82,6 +109,9 @@ private:
     class QAbstractSeries *m_markSeries = nullptr;
     QString m_title;
     bool m_legend = true;
+    ChartValues m_values = ChartValues::Count;
+    QString m_amountFormat;
+    QStringList m_axisLabels;
 };
 
 // Month captions 1..12 in the session's language.
@@ -100,7 +130,7 @@ public:
 
     // Saves the chart; false when it could not be written.
     bool add(ChartView &chart, const QString &name, const QString &pictureObject,
-             const QSize &size = QSize());
+             const QSize &size = QSize(), qreal scale = 1);
     // Loads every saved picture into its object; false when an object is missing.
     bool loadInto(Report &report) const;
     QStringList files() const;

@@ -161,14 +161,19 @@ bool writeXlsx(const GridContent &content, const QString &path, QString *error)
     format_set_bold(footer);
     format_set_top(footer, LXW_BORDER_THIN);
 
-    // With bands, their row comes first and the captions move down one row.
-    const bool banded = content.hasBands() && !content.columns.isEmpty();
+    // With captioned bands, their row comes first and the captions move down
+    // one row; bands without captions only arrange the screen's columns.
+    const bool banded = !content.columns.isEmpty()
+                        && std::any_of(content.bands.begin(), content.bands.end(),
+                                       [](const ColumnBand &b) { return !b.caption.trimmed().isEmpty(); });
     const lxw_row_t headerRow = banded ? 1 : 0;
     if (banded) {
         const int columns = int(content.columns.size());
         for (int c = 0; c < columns; ++c)
             worksheet_write_blank(sheet, 0, lxw_col_t(c), header);
         for (const ColumnBand &b : content.bands) {
+            if (b.caption.trimmed().isEmpty())
+                continue;
             const int first = std::clamp(b.first, 0, columns - 1);
             const int last = std::clamp(b.first + b.count - 1, first, columns - 1);
             const QByteArray caption = b.caption.toUtf8();
@@ -207,13 +212,37 @@ bool writeXlsx(const GridContent &content, const QString &path, QString *error)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(col.width / 7.0, 6.0, 80.0), nullptr);
     }
 
+    // A tree's rows: the caption indented by level, and Excel's outline
+    // groups each node's children under it (the node above them).
+    QList<lxw_format *> indents;
+    const auto indented = [&](int level) {
+        level = std::clamp(level, 1, 15);
+        while (indents.size() < level) {
+            lxw_format *f = workbook_add_format(workbook);
+            format_set_indent(f, uint8_t(indents.size() + 1));
+            format_set_align(f, LXW_ALIGN_LEFT);
+            indents << f;
+        }
+        return indents[level - 1];
+    };
+    if (!content.levels.isEmpty())
+        worksheet_outline_settings(sheet, LXW_TRUE, LXW_FALSE, LXW_TRUE, LXW_FALSE);
+
     for (int r = 0; r < content.rowCount(); ++r) {
         const lxw_row_t row = lxw_row_t(r + 1) + headerRow;
+        const int level = content.level(r);
+        if (level > 0) {
+            lxw_row_col_options outline{};
+            outline.level = uint8_t(std::min(level, 7));
+            worksheet_set_row_opt(sheet, row, LXW_DEF_ROW_HEIGHT, nullptr, &outline);
+        }
         for (int c = 0; c < content.columns.size(); ++c) {
             const QVariant v = r < content.values.size() && c < content.values[r].size() ? content.values[r][c]
                                                                                           : QVariant();
             const QString text = c < content.texts[r].size() ? content.texts[r][c] : QString();
-            const ColumnFormats &f = formats[c];
+            ColumnFormats f = formats[c];
+            if (c == 0 && level > 0)
+                f.text = indented(level);
             const lxw_col_t col = lxw_col_t(c);
             if (!v.isValid() || v.isNull()) {
                 if (!text.isEmpty())

@@ -1,8 +1,9 @@
 // Excel export: real .xlsx files (one sheet) with the column captions in the
 // first row (below a row of band captions, merged over each band's columns,
-// when the grid has bands), the rows below with numbers, dates and booleans
-// as typed cells in the columns' formats, and a footer row when the grid
-// has footers.
+// when the grid has captioned bands), the rows below with numbers, dates and
+// booleans as typed cells in the columns' formats, and a footer row when the
+// grid has footers. A tree's rows (content with levels) keep their order,
+// the first cell indented by level and each level an outline group.
 #pragma once
 
 #include "corekit/report/GridContent.h"

@@ -5,6 +5,7 @@
 #include "corekit/report/ReportCommfun.h"
 #include "corekit/ui/Bas100_01.h"
 #include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/TreeList.h"
 
 #include <QtWidgets/QTreeView>
 
@@ -16,14 +17,21 @@ void printWithTemplate(ck::DataSet &data, const QString &program, const QString 
     Commfun::SelectReport(&data, program, templateFile, values);
 }
 
-void exportGrid(ck::BrowseGrid &grid, const QString &)
+void exportGrid(QWidget &widget, const QString &)
 {
+    if (auto *tree = qobject_cast<ck::TreeList *>(&widget)) {
+        Commfun::SaveToExcel(ck::treeContent(*tree, tree->window()->windowTitle()));
+        return;
+    }
+    auto *grid = qobject_cast<ck::BrowseGrid *>(&widget);
+    if (!grid)
+        return;
     // Footers go in model column order, which is the data set's field order.
     QStringList footers;
-    if (const ck::DataSet *ds = grid.dataSet())
+    if (const ck::DataSet *ds = grid->dataSet())
         for (const QString &field : ds->fieldNames())
-            footers << grid.footerText(field);
-    Commfun::SaveToExcel(grid.view(), QString(), footers);
+            footers << grid->footerText(field);
+    Commfun::SaveToExcel(grid->view(), QString(), footers);
 }
 
 [[maybe_unused]] const bool installed = [] {

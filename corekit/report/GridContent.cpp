@@ -83,6 +83,28 @@ FieldType typeOfValue(const QVariant &v)
     }
 }
 
+// One row of cells: their typed values and shown texts, the first text
+// indented by `indent` blanks.
+void addCells(const QList<QModelIndex> &cells, int indent, GridContent &content)
+{
+    QVariantList values;
+    QStringList texts;
+    for (int i = 0; i < cells.size(); ++i) {
+        const QModelIndex &index = cells[i];
+        QVariant raw = index.data(RawValueRole);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!raw.isValid() && !index.data(IsNullRole).toBool())
+            raw = index.data(Qt::DisplayRole);
+        values << raw;
+        texts << (i == 0 && indent > 0 ? QString(indent, QLatin1Char(' ')) + text : text);
+        GridContentColumn &c = content.columns[i];
+        if (c.type == FieldType::Unknown && raw.isValid() && !index.data(FieldTypeRole).isValid())
+            c.type = typeOfValue(raw);
+    }
+    content.values << values;
+    content.texts << texts;
+}
+
 void addRows(const QAbstractItemView *view, const QAbstractItemModel *model, const QModelIndex &parent,
              const QList<int> &sections, int depth, GridContent &content)
 {
@@ -93,22 +115,10 @@ void addRows(const QAbstractItemView *view, const QAbstractItemModel *model, con
             continue;
         if (const auto *table = qobject_cast<const QTableView *>(view); table && table->isRowHidden(r))
             continue;
-        QVariantList values;
-        QStringList texts;
-        for (int i = 0; i < sections.size(); ++i) {
-            const QModelIndex index = model->index(r, sections[i], parent);
-            QVariant raw = index.data(RawValueRole);
-            const QString text = index.data(Qt::DisplayRole).toString();
-            if (!raw.isValid() && !index.data(IsNullRole).toBool())
-                raw = index.data(Qt::DisplayRole);
-            values << raw;
-            texts << (i == 0 && depth > 0 ? QString(depth * 2, QLatin1Char(' ')) + text : text);
-            GridContentColumn &c = content.columns[i];
-            if (c.type == FieldType::Unknown && raw.isValid() && !index.data(FieldTypeRole).isValid())
-                c.type = typeOfValue(raw);
-        }
-        content.values << values;
-        content.texts << texts;
+        QList<QModelIndex> cells;
+        for (int section : sections)
+            cells << model->index(r, section, parent);
+        addCells(cells, depth * 2, content);
         const QModelIndex first = model->index(r, 0, parent);
         if (tree && model->hasChildren(first) && tree->isExpanded(first))
             addRows(view, model, first, sections, depth + 1, content);
@@ -191,6 +201,30 @@ GridContent gridLayout(const QAbstractItemView *view)
 {
     QList<int> sections;
     return viewColumns(view, {}, sections);
+}
+
+GridContent treeContent(const TreeList &tree, const QString &title)
+{
+    const TreeModel *model = tree.model();
+    QStringList footers;
+    for (int c = 0; c < model->columnCount(); ++c)
+        footers << tree.footerText(model->fieldOfColumn(c));
+    QList<int> sections;
+    GridContent content = viewColumns(tree.view(), footers, sections);
+    content.title = title;
+    if (content.columns.isEmpty())
+        return content;
+    for (const TreeRow &r : model->rowsInTreeOrder()) {
+        QList<QModelIndex> cells;
+        for (int section : sections)
+            cells << model->indexOfRow(r.row, section);
+        addCells(cells, 0, content);
+        content.levels << r.depth;
+    }
+    // The totals row says what it is when the caption column has no footer.
+    if (content.hasFooters() && content.columns.first().footer.isEmpty())
+        content.columns.first().footer = Commfun::GetDBString(QStringLiteral("CKR00001111"), 1);
+    return content;
 }
 
 QList<ColumnBand> columnBands(const QStringList &fields, const QList<GridBand> &bands)

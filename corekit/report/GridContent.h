@@ -26,6 +26,7 @@ class QAbstractItemView;
 namespace ck {
 
 class DataSet;
+class TreeList;
 
 struct GridContentColumn
 {
@@ -45,10 +46,12 @@ struct GridContent
     QList<QVariantList> values;    // per row, one typed value per column
     QList<QStringList> texts;      // per row, the text each cell shows
     QList<ColumnBand> bands;       // the band row, in column order; empty: none
+    QList<int> levels;             // per row, its depth in a tree; empty: flat
 
     int rowCount() const { return int(texts.size()); }
     bool hasFooters() const;
     bool hasBands() const { return !bands.isEmpty(); }
+    int level(int row) const { return levels.value(row, 0); }
 };
 
 // The content of a table or tree view (a tree gives its expanded rows in
@@ -57,6 +60,9 @@ GridContent gridContent(const QAbstractItemView *view, const QString &title = QS
                         const QStringList &footers = {});
 // The columns and band row of a view without its rows.
 GridContent gridLayout(const QAbstractItemView *view);
+// Every node of a tree list, collapsed or not, in tree order with its level
+// (texts not indented), and the tree's footer texts.
+GridContent treeContent(const TreeList &tree, const QString &title = QString());
 // The visible fields of a data set (or `fields`, in that order), texts
 // formatted with the fields' display formats. `bands` (a grid's bands) give
 // the band row over these columns: a band covers only the columns listed

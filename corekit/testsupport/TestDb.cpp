@@ -1,5 +1,8 @@
 #include "corekit/testsupport/TestDb.h"
 
+#include "corekit/accountset/AccountSchema.h"
+#include "corekit/accountset/SchemaBuilder.h"
+
 #include "corekit/base/Dialect.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Session.h"
@@ -75,6 +78,15 @@ bool postgresAvailable()
 QString engineName(DbKind kind)
 {
     return kind == DbKind::Server ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+}
+
+void createStandardAccountSet(Connection &db)
+{
+    const AccountSchema &schema = AccountSchema::standard();
+    Transaction t(db);
+    SchemaBuilder::createTables(db, schema.model());
+    SchemaBuilder::loadDefaultRows(db, schema.model(), schema.data(), false);
+    t.commit();
 }
 
 std::string engineParamName(const ::testing::TestParamInfo<DbKind> &info)

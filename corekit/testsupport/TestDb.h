@@ -101,6 +101,10 @@ private:
 // Name generator for INSTANTIATE_TEST_SUITE_P.
 std::string engineParamName(const ::testing::TestParamInfo<DbKind> &info);
 
+// Creates every table of the standard account set with its default rows,
+// as a new account set has them.
+void createStandardAccountSet(Connection &db);
+
 class TempHome
 {
 public:

@@ -34,8 +34,9 @@ using ReportPrinter = std::function<void(DataSet &data, const QString &program, 
                                          const ReportValueFn &values)>;
 void setReportPrinter(ReportPrinter printer);
 ReportPrinter reportPrinter();
-// Exports a grid (columns as shown) for `program`. Installed by the export layer.
-using GridExporter = std::function<void(BrowseGrid &grid, const QString &program)>;
+// Exports a grid (columns as shown) for `program`: a ck::BrowseGrid, or a
+// ck::TreeList in tree order with its levels. Installed by the export layer.
+using GridExporter = std::function<void(QWidget &grid, const QString &program)>;
 void setGridExporter(GridExporter exporter);
 GridExporter gridExporter();
 

@@ -295,7 +295,12 @@ void TBas200_GridForm::ActExportExecute()
         Commfun::ShowMsg(QStringLiteral("CKU10001011"), 0);
         return;
     }
-    runAction([&] { exporter(*dxDBGrid1, FProgramID); });
+    runAction([&] { exporter(*exportedGrid(), FProgramID); });
+}
+
+QWidget *TBas200_GridForm::exportedGrid()
+{
+    return dxDBGrid1;
 }
 
 void TBas200_GridForm::setListColumns(const QList<GridColumn> &columns)

@@ -107,6 +107,8 @@ protected:
     void applyRights() override;
     // Called after an insert, update or delete went through.
     virtual void afterChange();
+    // The grid the export action writes (dxDBGrid1).
+    virtual QWidget *exportedGrid();
 };
 
 class TBas200_03Form : public TBas200_GridForm

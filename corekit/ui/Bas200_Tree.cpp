@@ -15,11 +15,21 @@ TBas200_04Form::TBas200_04Form(const QString &programCode, QWidget *parent) : TB
     dxDBTreeView1 = new TreeList(this);
     dxDBTreeView1->setObjectName(QStringLiteral("dxDBTreeView1"));
     dxDBTreeView1->view()->setHeaderHidden(true);
+    dxDBTreeView1->setMinimumWidth(180);
     Splitter1 = new QSplitter(this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    // Neither side can be dragged away: the tree and its edit page are the form.
+    Splitter1->setChildrenCollapsible(false);
     PageControl1->removeTab(1);
     Splitter1->addWidget(dxDBTreeView1);
     Splitter1->addWidget(TabSheet2);
+    // Taking the page out of the tab widget hid it.
+    TabSheet2->show();
+    // However the splitter is dragged, the fields stay wide enough to type in.
+    TabSheet2->setMinimumWidth(340);
+    Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({280, 620});
     layout()->replaceWidget(PageControl1, Splitter1);
     PageControl1->hide();
     connect(dxDBTreeView1, &TreeList::doubleClicked, this, &TBas200_04Form::ActUpdateExecute);
@@ -87,6 +97,11 @@ void TBas200_09Form::RefreshEvent()
 }
 
 void TBas200_09Form::ADODataSet1AfterScroll() {}
+
+QWidget *TBas200_09Form::exportedGrid()
+{
+    return dxDBTreeList1;
+}
 
 void TBas200_09Form::dxDBTreeList1DblClick()
 {

@@ -56,6 +56,10 @@ public:
     virtual void ADODataSet1AfterScroll();
     // Double click on the tree; the base views the row (BrowseEvent).
     virtual void dxDBTreeList1DblClick();
+
+protected:
+    // The tree: its rows export in tree order, with its footers.
+    QWidget *exportedGrid() override;
 };
 
 class TBas200_12Form : public TBas200_09Form

@@ -722,6 +722,7 @@ struct BrowseGrid::Private
     int fixedColumns = 0;
     bool bandsFixColumns = false;   // fixed bands decide fixedColumns
     QStringList bandedColumns;      // the model's columns when the bands were arranged
+    QStringList sizedColumns;       // the model's columns when the declared widths were set
     int fixedBeforeBands = 0;
     bool syncing = false;
     mutable bool summariesDirty = true;
@@ -818,6 +819,10 @@ BrowseGrid::BrowseGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Pr
         // A data set rebuilt with other fields brings new sections: place
         // them in their bands again (not after a mere refill, which keeps
         // what the user moved).
+        // The same for the declared widths and hidden columns: fields that
+        // arrive when the data set opens come with new header sections.
+        if (d->model->source()->columns() != d->sizedColumns)
+            applyDeclaredColumns();
         if (!d->bandBar->bands().isEmpty() && d->model->source()->columns() != d->bandedColumns)
             setBands(d->bandBar->bands());
         refreshFooter();
@@ -914,19 +919,25 @@ void BrowseGrid::setColumns(const QList<GridColumn> &columns)
                 fields.append(f.name);
     }
     d->model->setColumns(fields, info);
-    QHeaderView *h = d->view->header();
-    for (int i = 0; i < columns.size(); ++i) {
-        const int logical = d->logicalOf(columns[i].field);
-        if (logical < 0)
-            continue;
-        if (columns[i].width > 0)
-            h->resizeSection(logical, columns[i].width);
-        h->setSectionHidden(logical, !columns[i].visible);
-    }
+    applyDeclaredColumns();
     if (!d->bandBar->bands().isEmpty())
         setBands(d->bandBar->bands());
     else if (d->frozen)
         setFixedColumns(d->fixedColumns);
+}
+
+void BrowseGrid::applyDeclaredColumns()
+{
+    QHeaderView *h = d->view->header();
+    for (const GridColumn &c : std::as_const(d->columns)) {
+        const int logical = d->logicalOf(c.field);
+        if (logical < 0)
+            continue;
+        if (c.width > 0)
+            h->resizeSection(logical, c.width);
+        h->setSectionHidden(logical, !c.visible);
+    }
+    d->sizedColumns = d->model->source()->columns();
 }
 
 QList<GridColumn> BrowseGrid::columns() const
@@ -1361,7 +1372,11 @@ bool BrowseGrid::loadLayout(const QString &key)
         const int width = bits[1].toInt();
         if (width > 0 && width < 5000)
             h->resizeSection(logical, width);
-        h->setSectionHidden(logical, bits[2] == QLatin1String("0"));
+        // A column the form keeps hidden stays hidden whatever was stored.
+        bool declaredHidden = false;
+        for (const GridColumn &c : std::as_const(d->columns))
+            declaredHidden = declaredHidden || (!c.visible && c.field.compare(bits[0], Qt::CaseInsensitive) == 0);
+        h->setSectionHidden(logical, declaredHidden || bits[2] == QLatin1String("0"));
         h->moveSection(h->visualIndex(logical), target++);
     }
     // A stored order never splits a band.

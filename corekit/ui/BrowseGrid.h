@@ -203,6 +203,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Gives the model's sections the declared widths and hidden state.
+    void applyDeclaredColumns();
     friend class GroupPanel;
     struct Private;
     std::unique_ptr<Private> d;

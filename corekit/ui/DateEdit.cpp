@@ -25,6 +25,7 @@ DateEdit::DateEdit(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(this
     m_button->setAccessibleName(QStringLiteral("calendar"));
     setFocusProxy(m_edit);
     setFocusPolicy(Qt::StrongFocus);
+    fitPattern();
     connect(m_button, &QToolButton::clicked, this, &DateEdit::showCalendar);
     connect(m_edit, &QLineEdit::textChanged, this, [this] { updateFromText(); });
     connect(m_edit, &QLineEdit::editingFinished, this, [this] {
@@ -75,8 +76,18 @@ void DateEdit::setDisplayFormat(const QString &pattern)
 {
     const QDate d = date();
     m_pattern = pattern;
+    fitPattern();
     if (d.isValid())
         setDate(d);
+}
+
+void DateEdit::fitPattern()
+{
+    // However narrow its layout makes it, the box shows a whole date.
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = qMax(widest, m_edit->fontMetrics().horizontalAdvance(QDate(2000, month, 28).toString(m_pattern)));
+    m_edit->setMinimumWidth(widest + 12);
 }
 
 QString DateEdit::displayFormat() const

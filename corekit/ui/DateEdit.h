@@ -47,6 +47,7 @@ Q_SIGNALS:
 
 private:
     void updateFromText();
+    void fitPattern();
     QLineEdit *m_edit;
     QToolButton *m_button;
     QString m_pattern;

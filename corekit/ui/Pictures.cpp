@@ -87,7 +87,10 @@ QLabel *makeTitleBanner(QWidget *parent)
     auto *banner = new QLabel(parent);
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setPixmap(pictureBitmap(QStringLiteral("TOPTITL")));
-    banner->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    // It gives way to the controls beside it in a narrow window, showing its left part.
+    banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    banner->setMinimumWidth(120);
+    banner->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return banner;
 }
 

@@ -2,6 +2,7 @@
 
 #include "corekit/base/TextStore.h"
 #include "corekit/data/DataSet.h"
+#include "corekit/data/DataSetModel.h"
 #include "corekit/ui/GridFooter_p.h"
 
 #include <QtCore/QPointer>
@@ -81,6 +82,33 @@ QList<int> treeParents(const QVariantList &keys, const QVariantList &parents)
         mark(i);
     }
     return parent;
+}
+
+QList<TreeRow> treeOrder(const QList<int> &parentOf)
+{
+    const int n = int(parentOf.size());
+    std::vector<std::vector<int>> children(static_cast<size_t>(n));
+    std::vector<int> stack;
+    for (int i = n - 1; i >= 0; --i) {
+        if (parentOf[i] >= 0 && parentOf[i] < n)
+            children[size_t(parentOf[i])].push_back(i);
+        else
+            stack.push_back(i);
+    }
+    // Children were collected last row first; the stack pops them in data order.
+    QList<TreeRow> order;
+    order.reserve(n);
+    std::vector<int> depth(size_t(n), 0);
+    while (!stack.empty()) {
+        const int r = stack.back();
+        stack.pop_back();
+        order.append({r, depth[size_t(r)]});
+        for (int c : children[size_t(r)]) {
+            depth[size_t(c)] = depth[size_t(r)] + 1;
+            stack.push_back(c);
+        }
+    }
+    return order;
 }
 
 // --- model ---------------------------------------------------------------------------
@@ -209,6 +237,11 @@ QModelIndex TreeModel::indexOfRow(int dataSetRow, int column) const
     return createIndex(d->position[size_t(dataSetRow)], column, quintptr(dataSetRow));
 }
 
+QList<TreeRow> TreeModel::rowsInTreeOrder() const
+{
+    return treeOrder(d->parentOf);
+}
+
 int TreeModel::dataSetRow(const QModelIndex &index) const
 {
     return index.isValid() ? int(index.internalId()) : -1;
@@ -264,6 +297,20 @@ QVariant TreeModel::data(const QModelIndex &index, int role) const
             return QVariant();
         return formatGridValue(d->ds->value(row, fi), int(d->ds->field(fi).type), c.format);
     }
+    // Typed values for print and export, as the grids give them.
+    case RawValueRole:
+    case IsNullRole:
+    case FieldTypeRole: {
+        const int fi = d->ds->fieldIndex(c.field);
+        if (fi < 0)
+            return QVariant();
+        if (role == FieldTypeRole)
+            return int(d->ds->field(fi).type);
+        const QVariant v = d->ds->value(row, fi);
+        return role == RawValueRole ? v : QVariant(!v.isValid() || v.isNull());
+    }
+    case DisplayFormatRole:
+        return c.format;
     case Qt::DecorationRole:
         if (index.column() != 0)
             return QVariant();

@@ -26,6 +26,17 @@ class DataSet;
 // `keys` and `parents` are the key and parent values of the rows.
 QList<int> treeParents(const QVariantList &keys, const QVariantList &parents);
 
+// A data-set row at its place in the tree: depth 0 for a top node.
+struct TreeRow
+{
+    int row = -1;
+    int depth = 0;
+};
+// Every row in the order the tree shows it, expanded: a top node, then its
+// children depth first, siblings in data order. `parentOf` as treeParents
+// gives it (no cycles).
+QList<TreeRow> treeOrder(const QList<int> &parentOf);
+
 // A tree model over a data set: one node per row, columns as declared
 // (the first is the caption column).
 class TreeModel : public QAbstractItemModel
@@ -44,6 +55,8 @@ public:
     void rebuild();
 
     QModelIndex indexOfRow(int dataSetRow, int column = 0) const;
+    // Every node in tree order with its depth, collapsed or not.
+    QList<TreeRow> rowsInTreeOrder() const;
     int dataSetRow(const QModelIndex &index) const;
     QString fieldOfColumn(int column) const;
 

@@ -151,8 +151,8 @@ void MonthGridAnalysis::sbSearchClick()
         counts << count;
     }
     // The series keep the installation captions users know from the chart.
-    DBChart1->showLines(labels, {{text(textId(25)), Qt::red, counts}},
-                        m_source.valueMarks ? ck::ChartMarks::Value : ck::ChartMarks::None, text(textId(26)),
+    DBChart1->showLines(labels, {{fixed::installedSeries(), Qt::red, counts}},
+                        m_source.valueMarks ? ck::ChartMarks::Value : ck::ChartMarks::None, fixed::averageSeries(),
                         Qt::green);
 }
 

@@ -33,7 +33,16 @@ namespace tas {
 // year) under `yearId`.
 QList<ck::GridBand> monthTotalBands(const QStringList &left, const QString &monthsId, const QString &yearId);
 
-
+// Captions the forms were designed with and keep in every language: the
+// category label of the task count analyses, the series of the category
+// chart, and the series of the months charts.
+namespace fixed {
+inline QString categoryLabel() { return QStringLiteral("类别"); }
+inline QString tasksSeries() { return QStringLiteral("服务总数"); }
+inline QString finishedSeries() { return QStringLiteral("已完成数"); }
+inline QString installedSeries() { return QStringLiteral("裝機總數"); }
+inline QString averageSeries() { return QStringLiteral("平均裝機數"); }
+} // namespace fixed
 
 // A grid of groups (FCode, FName) with the months FTotal1..FTotal12 and the
 // year FTotal of one year, summed in the footers, a line chart of the

@@ -74,19 +74,8 @@ void openCountedTasks(const QDate &from, const QDate &to, Grouping grouping, qin
 
 using namespace tas;
 
-namespace {
-
-QString sumText(double v)
-{
-    return ck::formatFloat(QStringLiteral(",0.00"), v);
-}
-
-QString percentText(double part, double whole)
-{
-    return whole == 0 ? QStringLiteral("0.00%") : ck::formatFloat(QStringLiteral(",0.00%"), part / whole * 100.0);
-}
-
-} // namespace
+using ck::analysis::countText;
+using ck::analysis::percentText;
 
 TTas400_01Form::TTas400_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral("TAS400"), parent)
 {
@@ -121,8 +110,8 @@ TTas400_01Form::TTas400_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
                     {"FFinish", "TAS40001007", 90, Qt::AlignRight, "0"},
                     {"FPercent", "TAS40001008", 90, Qt::AlignRight, "0.00%"}});
     dxDBTreeList1->setFooterVisible(true);
-    dxDBTreeList1->setSummaryText(QStringLiteral("FTotal"), [this] { return sumText(FTotalSum); });
-    dxDBTreeList1->setSummaryText(QStringLiteral("FFinish"), [this] { return sumText(FFinishSum); });
+    dxDBTreeList1->setSummaryText(QStringLiteral("FTotal"), [this] { return countText(FTotalSum); });
+    dxDBTreeList1->setSummaryText(QStringLiteral("FFinish"), [this] { return countText(FFinishSum); });
     dxDBTreeList1->setSummaryText(QStringLiteral("FPercent"), [this] { return percentText(FFinishSum, FTotalSum); });
 
     connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
@@ -144,7 +133,7 @@ void TTas400_01Form::SetInterface()
     lblDate->setText(text("TAS40001002"));
     lblType->setText(text("TAS40001003"));
     sbSearch->setText(text("TAS40001004"));
-    lblClass->setText(text("TAS40001016"));
+    lblClass->setText(fixed::categoryLabel());
     ActOpen->setText(text("TAS40001017"));
     DBChart1->setTitle(text("TAS40001013"));
     DBChart2->setTitle(text("TAS40001014"));
@@ -243,8 +232,7 @@ void TTas400_01Form::ADODataSet1AfterScroll()
         totals << v.at(1).toDouble();
         finished << v.at(2).toDouble();
     }
-    DBChart2->showBars(names, {{Commfun::GetDBString(QStringLiteral("TAS40001018"), 1), Qt::red, totals},
-                               {Commfun::GetDBString(QStringLiteral("TAS40001019"), 1), Qt::green, finished}});
+    DBChart2->showBars(names, {{fixed::tasksSeries(), Qt::red, totals}, {fixed::finishedSeries(), Qt::green, finished}});
     m_filling = false;
 }
 
@@ -263,20 +251,14 @@ void TTas400_01Form::dxDBTreeList1DblClick()
 
 void TTas400_01Form::ActPrintExecute()
 {
-    if (!hasRight(4) || !ADODataSet1.isActive())
-        return;
-    runAction([this] {
-        m_filling = true;
-        struct Reset
-        {
-            bool &flag;
-            ~Reset() { flag = false; }
-        } reset{m_filling};
-        ck::printAnalysis(ADODataSet1, FReportFile,
-                          {{DBChart1, QStringLiteral("TAS400A"), QStringLiteral("Picture2")},
-                           {DBChart2, QStringLiteral("TAS400B"), QStringLiteral("Picture3")}},
-                          [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
-    });
+    m_filling = true;
+    struct Reset
+    {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_filling};
+    ck::printAnalysisForm(*this, ADODataSet1, {{DBChart1, QStringLiteral("TAS400A"), QStringLiteral("Picture2")},
+                                               {DBChart2, QStringLiteral("TAS400B"), QStringLiteral("Picture3")}});
 }
 
 void TTas400_01Form::ReportGetValue(const QString &name, QVariant &value)
@@ -291,9 +273,9 @@ void TTas400_01Form::ReportGetValue(const QString &name, QVariant &value)
         value = Commfun::GetDBString(QStringLiteral("TAS40001012"), 1);
     // The grand totals: a tree's column sum would count each task once per level.
     else if (name == QLatin1String("FSum1"))
-        value = sumText(FTotalSum);
+        value = countText(FTotalSum);
     else if (name == QLatin1String("FSum2"))
-        value = sumText(FFinishSum);
+        value = countText(FFinishSum);
     else if (name == QLatin1String("FSum3"))
         value = percentText(FFinishSum, FTotalSum);
 }

@@ -34,16 +34,6 @@ QString text(const QString &id)
     return Commfun::GetDBString(id, 1);
 }
 
-QString sumText(double v)
-{
-    return ck::formatFloat(QStringLiteral(",0.00"), v);
-}
-
-QString percentText(double part, double whole)
-{
-    return whole == 0 ? QStringLiteral("0.00%") : ck::formatFloat(QStringLiteral(",0.00%"), part / whole * 100.0);
-}
-
 // "FTotal3" -> ("FTotal", 3); "FTotal" -> ("FTotal", 13).
 std::pair<QString, int> splitMonthField(const QString &name)
 {
@@ -92,10 +82,10 @@ TTas410_01Form::TTas410_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
     defineColumns();
     dxDBTreeList1->setFooterVisible(true);
     for (int m = 1; m <= 13; ++m) {
-        dxDBTreeList1->setSummaryText(monthField(QStringLiteral("FTotal"), m), [this, m] { return sumText(FMonthTotal[m]); });
-        dxDBTreeList1->setSummaryText(monthField(QStringLiteral("FFinish"), m), [this, m] { return sumText(FMonthFinish[m]); });
+        dxDBTreeList1->setSummaryText(monthField(QStringLiteral("FTotal"), m), [this, m] { return ck::analysis::countText(FMonthTotal[m]); });
+        dxDBTreeList1->setSummaryText(monthField(QStringLiteral("FFinish"), m), [this, m] { return ck::analysis::countText(FMonthFinish[m]); });
         dxDBTreeList1->setSummaryText(monthField(QStringLiteral("FPercent"), m),
-                                      [this, m] { return percentText(FMonthFinish[m], FMonthTotal[m]); });
+                                      [this, m] { return ck::analysis::percentText(FMonthFinish[m], FMonthTotal[m]); });
     }
     runAction([this] {
         SetInterface();
@@ -145,7 +135,7 @@ void TTas410_01Form::SetInterface()
     lblYear->setText(text(QStringLiteral("TAS41001002")));
     lblType->setText(text(QStringLiteral("TAS41001003")));
     sbSearch->setText(text(QStringLiteral("TAS41001004")));
-    lblClass->setText(text(QStringLiteral("TAS41001025")));
+    lblClass->setText(fixed::categoryLabel());
     ActOpen->setText(text(QStringLiteral("TAS41001027")));
     DBChart1->setTitle(text(QStringLiteral("TAS41001026")));
     // The name fixed at the left, a band per month with its three columns,
@@ -247,11 +237,11 @@ void TTas410_01Form::ReportGetValue(const QString &name, QVariant &value)
             return;
         const QChar kind = rest.back().toUpper();
         if (kind == QLatin1Char('A'))
-            value = sumText(FMonthTotal[m]);
+            value = ck::analysis::countText(FMonthTotal[m]);
         else if (kind == QLatin1Char('B'))
-            value = sumText(FMonthFinish[m]);
+            value = ck::analysis::countText(FMonthFinish[m]);
         else if (kind == QLatin1Char('C'))
-            value = percentText(FMonthFinish[m], FMonthTotal[m]);
+            value = ck::analysis::percentText(FMonthFinish[m], FMonthTotal[m]);
     } else {
         const auto [prefix, month] = splitMonthField(name);
         if (month > 0)

@@ -131,7 +131,7 @@ void TTas440_01Form::sbSearchClick()
     ck::setAnalysisBands(*this, bands);
     for (int i = 0; i < countFields.size(); ++i)
         dxDBTreeList1->setSummaryText(countFields.at(i),
-                                      [this, i] { return ck::formatFloat(QStringLiteral(",0.00"), FTotals.value(i)); });
+                                      [this, i] { return ck::analysis::countText(FTotals.value(i)); });
     for (const ck::analysis::TreeFigures &r : result.rows) {
         QVariantList values{r.id, r.name, r.parent};
         for (double v : r.values)

@@ -65,7 +65,7 @@ TTas450_01Form::TTas450_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
     dxDBTreeList1->setFooterVisible(true);
     for (int m = 1; m <= 13; ++m)
         dxDBTreeList1->setSummaryText(monthField(m),
-                                      [this, m] { return ck::formatFloat(QStringLiteral(",0.00"), FMonthTotal[m]); });
+                                      [this, m] { return ck::analysis::countText(FMonthTotal[m]); });
     runAction([this] {
         SetInterface();
         sbSearchClick();

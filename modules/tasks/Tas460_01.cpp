@@ -68,13 +68,13 @@ TTas460_01Form::TTas460_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral(
     connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
 
     setTreeColumns({{"FName", "TAS46001006", 220},
-                    {"FQty", "TAS46001013", 90, Qt::AlignRight, ",0.00"},
+                    {"FQty", "TAS46001013", 90, Qt::AlignRight, ",0"},
                     {"FTotal", "TAS46001007", 90, Qt::AlignRight, ",0.00"},
                     {"FAvg", "TAS46001014", 90, Qt::AlignRight, ",0.00"},
                     {"FPercent", "TAS46001008", 90, Qt::AlignRight, "0.00%"}});
     dxDBTreeList1->setFooterVisible(true);
     dxDBTreeList1->setSummaryText(QStringLiteral("FTotal"), [this] { return sumText(FTotalDays); });
-    dxDBTreeList1->setSummaryText(QStringLiteral("FQty"), [this] { return sumText(FTotalTasks); });
+    dxDBTreeList1->setSummaryText(QStringLiteral("FQty"), [this] { return ck::analysis::countText(FTotalTasks); });
     dxDBTreeList1->setSummaryText(QStringLiteral("FAvg"),
                                   [this] { return sumText(FTotalDays / (FTotalTasks == 0 ? 1 : FTotalTasks)); });
     dxDBTreeList1->setSummaryText(QStringLiteral("FPercent"),
@@ -205,7 +205,7 @@ void TTas460_01Form::ReportGetValue(const QString &name, QVariant &value)
     else if (name == QLatin1String("FSum1"))
         value = sumText(FTotalDays);
     else if (name == QLatin1String("FSum2"))
-        value = sumText(FTotalTasks);
+        value = ck::analysis::countText(FTotalTasks);
     else if (name == QLatin1String("FSum3"))
         value = sumText(FTotalPercent);
     else

@@ -80,7 +80,7 @@ TTas470_01Form::TTas470_01Form(QWidget *parent) : TBas200_11Form(QStringLiteral(
     dxDBGrid1->setColumns(columns);
     dxDBGrid1->setFooterVisible(true);
     for (const char *f : {"FTotal", "FFinish", "FReturn"})
-        dxDBGrid1->setSummary(QString::fromLatin1(f), ck::SummaryKind::Sum, QStringLiteral("0.00"));
+        dxDBGrid1->setSummary(QString::fromLatin1(f), ck::SummaryKind::Sum, QStringLiteral(",0"));
     dxDBGrid1->setSummary(QStringLiteral("FPercent"), ck::SummaryKind::Average, QStringLiteral("0.00%"));
 
     runAction([this] {

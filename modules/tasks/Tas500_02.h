@@ -32,7 +32,7 @@ public:
     ck::DateEdit *edtPlanEnd;
     QPlainTextEdit *mmDesc;
 
-    void OpenData(const QString &projectNo, const QString &unused = QString());
+    Q_INVOKABLE void OpenData(const QString &projectNo, const QString &unused = QString());
 
 protected:
     void loadRecord() override;

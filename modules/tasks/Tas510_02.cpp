@@ -3,6 +3,7 @@
 #include "Tascomm.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>
@@ -12,6 +13,9 @@
 #include <QtWidgets/QSpinBox>
 
 using namespace tas;
+
+// The workbenches and other packages open the dialog by class name.
+VE_REGISTER_FORM(TTas510_02Form);
 
 TTas510_02Form::TTas510_02Form(QWidget *parent)
     : TaskDocumentDialog(QStringLiteral("TAS510"), QStringLiteral("TAS51002001"), parent)

@@ -4,6 +4,7 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/Dialect.h"
+#include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>
@@ -14,6 +15,9 @@
 #include <QtWidgets/QSpinBox>
 
 using namespace tas;
+
+// The workbenches and other packages open the dialog by class name.
+VE_REGISTER_FORM(TTas520_02Form);
 
 TTas520_02Form::TTas520_02Form(QWidget *parent)
     : TaskDocumentDialog(QStringLiteral("TAS520"), QStringLiteral("TAS52002001"), parent)

@@ -4,18 +4,25 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/Dialect.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
 
 using namespace tas;
+
+// The workbenches and other packages open the dialog by class name.
+VE_REGISTER_FORM(TTas530_02Form);
 
 namespace {
 
@@ -24,8 +31,19 @@ QTableWidget *makeTable(QWidget *parent, const QStringList &headers, const char 
     auto *t = new QTableWidget(0, int(headers.size()), parent);
     t->setObjectName(QString::fromLatin1(name));
     t->setHorizontalHeaderLabels(headers);
-    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Room for the header and a few rows.
+    t->setMinimumSize(220, 130);
     return t;
+}
+
+QGroupBox *detailBox(QWidget *parent, QTableWidget *table, const QString &titleId, const char *name)
+{
+    auto *box = new QGroupBox(Commfun::GetDBString(titleId, 1), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    auto *layout = new QVBoxLayout(box);
+    layout->addWidget(table);
+    return box;
 }
 
 QString cell(const QTableWidget *t, int row, int column)
@@ -69,24 +87,35 @@ TTas530_02Form::TTas530_02Form(QWidget *parent)
     mmReport = new QPlainTextEdit(this);
     grdHours = makeTable(this, loadTexts(QStringLiteral("TAS53002"), 4, 3), "grdHours");
     grdItems = makeTable(this, loadTexts(QStringLiteral("TAS53002"), 7, 2), "grdItems");
-    const QList<QLabel *> labels = addRows({{"TAS53001002", edtCode, true},
-                                            {"TAS53001003", cbWork, true},
-                                            {"TAS53001008", edtRatio},
-                                            {"TAS53001010", edtWork},
-                                            {"TAS53001011", cbUnit},
-                                            {"TAS53001012", edtStart, true},
-                                            {"TAS53001013", edtEnd},
-                                            {"TAS53002002", cbState},
-                                            {"TAS53001032", lstReasons},
-                                            {"TAS53001034", edtDelay},
-                                            {"TAS53001015", cbCompany},
-                                            {"TAS53001016", edtPersons},
-                                            {"TAS53001017", edtPersonWork},
-                                            {"TAS53001033", mmReport},
-                                            {"TAS53002003", grdHours},
-                                            {"TAS53002009", grdItems}});
-    QLabel *hours = labels.at(labels.size() - 2);
-    QLabel *items = labels.last();
+    // The report in two columns; the work hours and parts below them, side by
+    // side, each in a box of its own.
+    addRows({{"TAS53001002", edtCode, true},
+             {"TAS53001003", cbWork, true},
+             {"TAS53001008", edtRatio},
+             {"TAS53001010", edtWork},
+             {"TAS53001011", cbUnit},
+             {"TAS53001012", edtStart, true},
+             {"TAS53001013", edtEnd},
+             {"TAS53002002", cbState}});
+    addColumn();
+    addRows({{"TAS53001032", lstReasons},
+             {"TAS53001034", edtDelay},
+             {"TAS53001015", cbCompany},
+             {"TAS53001016", edtPersons},
+             {"TAS53001017", edtPersonWork},
+             {"TAS53001033", mmReport}});
+    lstReasons->setMinimumHeight(60);
+    mmReport->setMinimumHeight(60);
+    auto *details = new QWidget(this);
+    details->setObjectName(QStringLiteral("pnDetails"));
+    auto *detailLayout = new QHBoxLayout(details);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    gbHours = detailBox(details, grdHours, QStringLiteral("TAS53002003"), "gbHours");
+    gbItems = detailBox(details, grdItems, QStringLiteral("TAS53002009"), "gbItems");
+    detailLayout->addWidget(gbHours, 3);
+    detailLayout->addWidget(gbItems, 2);
+    addBelow(details, 1);
+    m_editors << grdHours << grdItems;
     runAction([&] {
         fillCombo(cbWork, QStringLiteral("select A.T520_001,A.T520_001 || ' ' || coalesce(B.T510_002,'') "
                                          "from TAS520 A,TAS510 B where A.T520_002=B.T510_001 order by A.T520_001"));
@@ -96,13 +125,15 @@ TTas530_02Form::TTas530_02Form(QWidget *parent)
         fillCombo(cbCompany, QStringLiteral("select O150_001,O150_002 || ' ' || coalesce(O150_003,'') from ORD150 "
                                             "order by O150_002"),
                   QStringLiteral(" "));
-        const bool withHours = Commfun::GetSysParams(db(), QStringLiteral("TAS0015")) == QLatin1String("Y");
-        const bool withItems = Commfun::GetSysParams(db(), QStringLiteral("TAS0016")) == QLatin1String("Y");
-        grdHours->setVisible(withHours);
-        hours->setVisible(withHours);
-        grdItems->setVisible(withItems);
-        items->setVisible(withItems);
+        m_withHours = Commfun::GetSysParams(db(), QStringLiteral("TAS0015")) == QLatin1String("Y");
+        m_withItems = Commfun::GetSysParams(db(), QStringLiteral("TAS0016")) == QLatin1String("Y");
     });
+    gbHours->setVisible(m_withHours);
+    gbItems->setVisible(m_withItems);
+    details->setVisible(m_withHours || m_withItems);
+    // The detail grids get room for several rows.
+    if (m_withHours || m_withItems)
+        resize(760, 600);
     connect(cbWork, &QComboBox::currentIndexChanged, this, [this] { runAction([this] { fillReasons(); }); });
     // Detail tables keep one empty row to type into.
     for (QTableWidget *t : {grdHours, grdItems}) {
@@ -169,8 +200,10 @@ void TTas530_02Form::prepareNew()
     edtPersons->clear();
     edtPersonWork->setValue(0);
     mmReport->clear();
-    grdHours->setRowCount(1);
-    grdItems->setRowCount(1);
+    for (QTableWidget *t : {grdHours, grdItems}) {
+        t->clearContents();
+        t->setRowCount(1);
+    }
 }
 
 void TTas530_02Form::loadRecord()
@@ -204,6 +237,9 @@ void TTas530_02Form::loadRecord()
         cbCompany->setCurrentIndex(0);
     edtPersons->setText(r.at(12).toString());
     edtPersonWork->setValue(r.at(13).toDouble());
+    // Filling the rows must not add the empty row the typing adds.
+    const QSignalBlocker quietHours(grdHours);
+    const QSignalBlocker quietItems(grdItems);
     grdHours->setRowCount(0);
     auto hours = c.select(QStringLiteral("select H.H150_002,D.T531_004,D.T531_005 from TAS531 D "
                                          "left join HRM150 H on D.T531_003=H.H150_001 where D.T531_001=? "
@@ -254,7 +290,7 @@ std::optional<ck::FieldProblem> TTas530_02Form::check()
         return ck::FieldProblem{QStringLiteral("T530_006"), QStringLiteral("UMS10000320")};
     m_hours.clear();
     m_items.clear();
-    if (!grdHours->isHidden()) {
+    if (m_withHours) {
         for (int row = 0; row < grdHours->rowCount(); ++row) {
             if (rowEmpty(grdHours, row))
                 continue;
@@ -270,7 +306,7 @@ std::optional<ck::FieldProblem> TTas530_02Form::check()
             m_hours.append({emp.toLongLong(), date, hours});
         }
     }
-    if (!grdItems->isHidden()) {
+    if (m_withItems) {
         for (int row = 0; row < grdItems->rowCount(); ++row) {
             if (rowEmpty(grdItems, row))
                 continue;
@@ -333,7 +369,7 @@ void TTas530_02Form::write()
                                  "T530_018=?,T530_013=?,T530_014=? where T530_001=?"),
                   v);
     }
-    if (!grdHours->isHidden()) {
+    if (m_withHours) {
         c.exec(QStringLiteral("delete from TAS531 where T531_001=?"), {FKey});
         int line = 0;
         for (const auto &[emp, date, hours] : std::as_const(m_hours))
@@ -341,7 +377,7 @@ void TTas530_02Form::write()
                                   "values (?,?,?,?,?)"),
                    {FKey, ++line, emp, date.startOfDay(), hours});
     }
-    if (!grdItems->isHidden()) {
+    if (m_withItems) {
         c.exec(QStringLiteral("delete from TAS532 where T532_001=?"), {FKey});
         int line = 0;
         for (const auto &[item, qty] : std::as_const(m_items))

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -37,6 +38,9 @@ public:
     QTableWidget *grdHours;
     // Parts: item code, quantity.
     QTableWidget *grdItems;
+    // Their boxes, shown when the parameters ask for the details.
+    QGroupBox *gbHours;
+    QGroupBox *gbItems;
 
     Q_INVOKABLE void OpenData(const QString &reportNo, const QString &workNo = QString());
     void setReasons(const QList<qint64> &ids);
@@ -52,6 +56,8 @@ protected:
 private:
     void fillReasons();
     QString m_work;
+    bool m_withHours = false;
+    bool m_withItems = false;
     // Detail rows resolved by check(): (employee id, date, hours), (item id, quantity).
     QList<std::tuple<qint64, QDate, double>> m_hours;
     QList<std::pair<qint64, double>> m_items;

@@ -187,11 +187,13 @@ bool TaskListForm::checkRange()
 
 TaskEntryDialog::TaskEntryDialog(const QString &programCode, QWidget *parent) : TBas100_01Form(programCode, parent)
 {
-    auto *outer = new QVBoxLayout(this);
+    m_body = new QVBoxLayout(this);
+    m_columns = new QHBoxLayout;
+    m_body->addLayout(m_columns);
     m_layout = new QFormLayout;
-    outer->addLayout(m_layout);
+    m_columns->addLayout(m_layout, 1);
     m_info = new QLabel(this);
-    outer->addWidget(m_info);
+    m_body->addWidget(m_info);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     bbtnOk = new QPushButton(Commfun::GetDBString(QStringLiteral("TAS00000002"), 1), this);
@@ -200,7 +202,7 @@ TaskEntryDialog::TaskEntryDialog(const QString &programCode, QWidget *parent) : 
     bbtnExit->setObjectName(QStringLiteral("bbtnExit"));
     buttons->addWidget(bbtnOk);
     buttons->addWidget(bbtnExit);
-    outer->addLayout(buttons);
+    m_body->addLayout(buttons);
     connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
     connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
     setEnterMovesFocus(true);
@@ -214,6 +216,18 @@ QLabel *TaskEntryDialog::addRow(const QString &textId, QWidget *editor)
     m_layout->addRow(label, editor);
     m_editors.append(editor);
     return label;
+}
+
+void TaskEntryDialog::addColumn()
+{
+    m_layout = new QFormLayout;
+    m_columns->addSpacing(12);
+    m_columns->addLayout(m_layout, 1);
+}
+
+void TaskEntryDialog::addBelow(QWidget *widget, int stretch)
+{
+    m_body->insertWidget(m_body->indexOf(m_info), widget, stretch);
 }
 
 void TaskEntryDialog::setEditable(bool editable)

@@ -18,10 +18,12 @@ class QDialog;
 class QDoubleSpinBox;
 class QDialogButtonBox;
 class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace tas {
 
@@ -112,9 +114,17 @@ public:
     bool bbtnOkClick();
 
 protected:
+    // The column of rows addRow fills; the first beside the rest.
     QFormLayout *m_layout;
+    QHBoxLayout *m_columns;
+    // The columns, then what the dialog adds below them, then the buttons.
+    QVBoxLayout *m_body;
     // Adds a labelled row.
     QLabel *addRow(const QString &textId, QWidget *editor);
+    // Starts another column of rows to the right; addRow fills it from now on.
+    void addColumn();
+    // Adds a section below the columns and above the buttons.
+    void addBelow(QWidget *widget, int stretch = 0);
     // Loads the row of FKey (or empties the controls).
     virtual void loadRecord() = 0;
     virtual void prepareNew() = 0;

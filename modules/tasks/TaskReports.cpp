@@ -71,7 +71,7 @@ void addStateColumns(ck::ReportTemplate &t, const ck::DataSet &data)
             ck::ReportObject sum = cell(kPrefix + QStringLiteral("Sum") + n, x,
                                         QStringLiteral("[SUM([\"%1\"] * (1 - [\"FParent\"] / [\"FParent\"]))]").arg(field),
                                         true, Qt::AlignRight);
-            sum.format = QStringLiteral(",0.00");
+            sum.format = QStringLiteral(",0");
             sum.stretch = false;
             summary->objects << sum;
         }

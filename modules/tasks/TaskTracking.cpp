@@ -312,6 +312,8 @@ TrackingForm::TrackingForm(const QString &programCode, QWidget *parent)
     connect(ActPrint, &QAction::triggered, this, run([this] { ActPrintExecute(); }));
     connect(ActExit, &QAction::triggered, this, &QDialog::close);
     connect(sbSearch, &QPushButton::clicked, this, run([this] { sbSearchClick(); }));
+    // Three lists and the details of the current rows want room: as the other lists.
+    resize(1000, 640);
 }
 
 TrackingForm::~TrackingForm()

@@ -14,6 +14,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
+#include "corekit/data/Sysdata.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/Bas200_Grid.h"
 #include "corekit/ui/BrowseGrid.h"
@@ -27,6 +28,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -309,6 +313,71 @@ TEST(MainWindow, StatusBarDateFollowsTheSessionsDateFormat)
     EXPECT_TRUE(main->panel(3)->text().endsWith(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"))));
     delete main;
     ck::session().AShortDate.clear();
+}
+
+// --- main window ---------------------------------------------------------------------
+
+// The first start covers the screen, maximised; closing keeps size, place and
+// state for the next start; a kept value that cannot be read counts as none.
+TEST(MainWindow, OpensMaximisedFirstThenWhereTheUserLeftIt)
+{
+    QTemporaryDir config;
+    ck::setConfigFolder(config.path());
+    ck::ScriptedMessages messages;
+    ASSERT_EQ(ck::SYSDM(), nullptr);   // closing takes the short path without an account set
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect left(60, 40, 700, 480);
+    {
+        TErpMainForm first;
+        first.showInPlace();
+        EXPECT_TRUE(first.isMaximized());
+        EXPECT_GE(first.width(), screen.width() - 8);
+        EXPECT_GE(first.height(), screen.height() - 8);
+        first.showNormal();
+        first.setGeometry(left);
+        EXPECT_TRUE(first.close());
+    }
+    {
+        TErpMainForm second;
+        second.showInPlace();
+        EXPECT_FALSE(second.isMaximized());
+        EXPECT_EQ(second.geometry(), left);
+        second.showMaximized();
+        second.close();
+    }
+    {
+        TErpMainForm third;
+        third.showInPlace();
+        EXPECT_TRUE(third.isMaximized());
+        third.showNormal();
+        EXPECT_EQ(third.geometry(), left);   // un-maximised, it returns to where it was
+    }
+    ck::Registry::writeString(QLatin1String(TErpMainForm::kWindowPlaceKey), QStringLiteral("not a place"));
+    {
+        TErpMainForm fourth;
+        fourth.showInPlace();
+        EXPECT_TRUE(fourth.isMaximized());
+    }
+    // Closing the main window ends the program, though the splash behind it
+    // is still shown.
+    {
+        QWidget splash;
+        splash.show();
+        TErpMainForm main;
+        main.showInPlace();
+        QTimer::singleShot(0, &main, &QWidget::close);
+        bool timedOut = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        guard.start(5000);
+        QApplication::exec();
+        EXPECT_FALSE(timedOut);
+    }
+    ck::setConfigFolder(QString());
 }
 
 // --- account-set fixture -----------------------------------------------------------

@@ -4,8 +4,6 @@
 #include "shell/TasW00_01.h"
 #include "shell/ShellRules.h"
 
-#include "corekit/accountset/AccountSchema.h"
-#include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/data/Commfun.h"
@@ -98,9 +96,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        const ck::AccountSchema &schema = ck::AccountSchema::standard();
-        ck::SchemaBuilder::createTables(conn(), schema.model());
-        ck::SchemaBuilder::loadDefaultRows(conn(), schema.model(), schema.data(), false);
+        ck::test::createStandardAccountSet(conn());
         conn().exec("insert into TAS120 (T120_001,T120_002,T120_003,T120_005) values (5,'05','Waiting',255)");
         conn().exec("insert into TAS100 (T100_001,T100_002,T100_003) values (1,'Service',0),(2,'Repair',1),"
                     "(3,'Install',0)");

@@ -1,7 +1,5 @@
 // The administration dialogs driven as a user would: buttons, messages
 // answered by script, rows checked in the database.
-#include "corekit/accountset/AccountSchema.h"
-#include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
@@ -29,11 +27,7 @@ namespace {
 
 void buildAccountSet(Connection &db)
 {
-    const AccountSchema &schema = AccountSchema::standard();
-    Transaction t(db);
-    SchemaBuilder::createTables(db, schema.model());
-    SchemaBuilder::loadDefaultRows(db, schema.model(), schema.data(), false);
-    t.commit();
+    test::createStandardAccountSet(db);
     db.exec(QStringLiteral("insert into SYS500A (S500A_002) values ('admin'),('anna')"));
 }
 

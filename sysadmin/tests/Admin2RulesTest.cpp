@@ -1,5 +1,3 @@
-#include "corekit/accountset/AccountSchema.h"
-#include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/base/AlertCondition.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Session.h"
@@ -22,11 +20,7 @@ namespace {
 
 void buildAccountSet(Connection &db)
 {
-    const AccountSchema &schema = AccountSchema::standard();
-    Transaction t(db);
-    SchemaBuilder::createTables(db, schema.model());
-    SchemaBuilder::loadDefaultRows(db, schema.model(), schema.data(), false);
-    t.commit();
+    test::createStandardAccountSet(db);
 }
 
 QString errorId(const std::function<void()> &f)

@@ -117,6 +117,13 @@ TEST(SessionSettings, NegativeNumberLists)
     // Anything else keeps the lists of the previous login.
     ck::applySessionSettings(lookup({{QStringLiteral("SYS0007"), QStringLiteral("2")}}), s);
     EXPECT_EQ(s.AAmountFormat[3], QStringLiteral("####.##;-####.##"));
+
+    // The amount format chosen in the parameters; the third while none is.
+    ck::applySessionSettings(lookup({{QStringLiteral("SYS0005"), QStringLiteral("4")}}), s);
+    EXPECT_EQ(ck::amountFormat(s), QStringLiteral("###0.##;-###0.##"));
+    ck::applySessionSettings(lookup({{QStringLiteral("SYS0005"), QStringLiteral("9")}}), s);
+    EXPECT_EQ(ck::amountFormat(s), QStringLiteral("#,##0.00;-#,##0.00"));
+    EXPECT_EQ(ck::amountFormat(ck::Session{}), QStringLiteral("#,##0.00"));
 }
 
 TEST(SessionSettings, AlertIntervalAndTaskBuckets)

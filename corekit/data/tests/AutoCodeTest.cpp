@@ -1,5 +1,3 @@
-#include "corekit/accountset/AccountSchema.h"
-#include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/data/AutoCode.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/OperationLog.h"
@@ -16,11 +14,7 @@ namespace {
 
 void buildAccountSet(Connection &db)
 {
-    const AccountSchema &schema = AccountSchema::standard();
-    Transaction t(db);
-    SchemaBuilder::createTables(db, schema.model());
-    SchemaBuilder::loadDefaultRows(db, schema.model(), schema.data(), false);
-    t.commit();
+    test::createStandardAccountSet(db);
 }
 
 } // namespace

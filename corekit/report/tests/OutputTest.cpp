@@ -1,6 +1,7 @@
 #include "corekit/base/Registry.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/Session.h"
 #include "corekit/data/DataSetModel.h"
 #include "corekit/report/ChartView.h"
 #include "corekit/report/ExcelExport.h"
@@ -244,6 +245,73 @@ TEST(Charts, EachKindRendersToAnImageWithItsMarks)
     EXPECT_FALSE(report.findObject(QStringLiteral("Picture2"))->picture.isNull());
 }
 
+TEST(Charts, CountAxesTickAtWholeNumbersAmountAxesInTheAmountFormat)
+{
+    // Steps of 1, 2 or 5 times ten to a power; room above the highest bar.
+    struct Case
+    {
+        double min, max;
+        ChartValues kind;
+        AxisScale scale;
+    };
+    const Case cases[] = {
+        {0, 0, ChartValues::Count, {0, 1, 1}},
+        {0, 1, ChartValues::Count, {0, 2, 1}},       // once 0, 0.25 ... 1.15 shown as 0 0 1 1 1
+        {0, 8, ChartValues::Count, {0, 10, 2}},      // once 0, 2.5, 5, 7.5, 10 shown as 0 3 5 8 10
+        {0, 10, ChartValues::Count, {0, 15, 5}},
+        {0, 137, ChartValues::Count, {0, 200, 50}},
+        {0, 0.3, ChartValues::Amount, {0, 0.4, 0.1}},
+        {-200, 1234.5, ChartValues::Amount, {-500, 1500, 500}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.max);
+        const AxisScale s = axisScale(c.min, c.max, c.kind);
+        EXPECT_DOUBLE_EQ(s.low, c.scale.low);
+        EXPECT_DOUBLE_EQ(s.high, c.scale.high);
+        EXPECT_DOUBLE_EQ(s.step, c.scale.step);
+    }
+
+    // What a count chart shows: whole, different, rising labels from 0.
+    ChartView chart;
+    chart.resize(480, 320);
+    for (double top : {1.0, 3.0, 7.0, 8.0, 10.0, 23.0, 1000.0}) {
+        SCOPED_TRACE(top);
+        chart.showBars({QStringLiteral("A"), QStringLiteral("B")}, {{QStringLiteral("n"), Qt::red, {top, 0}}});
+        const QStringList labels = chart.axisLabels();
+        ASSERT_GE(labels.size(), 2);
+        EXPECT_EQ(labels.first(), QStringLiteral("0"));
+        double previous = -1;
+        for (const QString &label : labels) {
+            bool whole = false;
+            const double v = QString(label).remove(QLatin1Char(',')).toInt(&whole);
+            EXPECT_TRUE(whole) << qPrintable(label);
+            EXPECT_GT(v, previous) << qPrintable(label);
+            previous = v;
+        }
+        EXPECT_GT(previous, top) << "the mark above the highest bar fits";
+    }
+    chart.showLines({QStringLiteral("1"), QStringLiteral("2")}, {{QStringLiteral("n"), Qt::red, {1, 1}}},
+                    ChartMarks::Value);
+    EXPECT_EQ(chart.axisLabels(), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(chart.markTexts(), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
+
+    // Amounts: the session's chosen amount format on the axis and the marks.
+    Session &session = ck::session();
+    const Session saved = session;
+    session.AAmountFormat[1] = QStringLiteral("#,##0.##;(#,##0.##)");
+    session.AAmountIndex = 1;
+    chart.setValues(ChartValues::Amount);
+    chart.showBars({QStringLiteral("A"), QStringLiteral("B")}, {{QStringLiteral("n"), Qt::red, {1234.5, -200}}});
+    EXPECT_EQ(chart.axisLabels(), (QStringList{QStringLiteral("(500)"), QStringLiteral("0"), QStringLiteral("500"),
+                                               QStringLiteral("1,000"), QStringLiteral("1,500")}));
+    EXPECT_EQ(chart.markTexts(), (QStringList{QStringLiteral("1,234.5"), QStringLiteral("(200)")}));
+    chart.setValues(ChartValues::Amount, QStringLiteral("#,##0.00"));
+    chart.showBars({QStringLiteral("A")}, {{QStringLiteral("n"), Qt::red, {0.3}}});
+    EXPECT_EQ(chart.axisLabels(), (QStringList{QStringLiteral("0.00"), QStringLiteral("0.10"), QStringLiteral("0.20"),
+                                               QStringLiteral("0.30"), QStringLiteral("0.40")}));
+    session = saved;
+}
+
 // Every caption of the output dialogs comes from the language file: with
 // the real texts loaded, no button, label, action or title shows a bare id.
 TEST(OutputDialogs, ShowTextsNotIds)
@@ -408,6 +476,30 @@ TEST(GridBands, ExportMergesTheBandOverTheColumnsItCovers)
         EXPECT_EQ(cells.value(QStringLiteral("A1")), c.a1);
         EXPECT_EQ(cells.value(QStringLiteral("B1")), c.b1);
         EXPECT_EQ(cells.value(QStringLiteral("B2")), c.b2);
+    }
+
+    // Bands without captions only arrange the screen: no row above the
+    // captions; an uncaptioned band beside captioned ones stays unmerged.
+    const struct
+    {
+        QString dataCaption;   // of the band over amount and date; the other has none
+        QStringList merged;
+        QString a1, a2;
+    } uncaptioned[] = {
+        {QString(), {}, "单号", "SO001"},
+        {QStringLiteral("数据"), {"C1:D1"}, "", "单号"},
+    };
+    for (const auto &c : uncaptioned) {
+        SCOPED_TRACE(c.dataCaption.toStdString());
+        GridBand data(QString(), {QStringLiteral("FAmount"), QStringLiteral("FDate")});
+        data.caption = c.dataCaption;
+        const QList<GridBand> bands{GridBand(QString(), {QStringLiteral("FNo"), QStringLiteral("FName")}, true), data};
+        const QString path = home.file(QStringLiteral("bands.xlsx"));
+        ASSERT_TRUE(writeXlsx(gridContent(*banded.orders, QString(), {"FNo", "FName", "FAmount", "FDate"}, bands), path));
+        EXPECT_EQ(merges(path), c.merged);
+        cells = sheetCells(path);
+        EXPECT_EQ(cells.value(QStringLiteral("A1")), c.a1);
+        EXPECT_EQ(cells.value(QStringLiteral("A2")), c.a2);
     }
     ck::setConfigFolder(QString());
 }

@@ -263,6 +263,30 @@ TEST(Trees, CyclesAreShownOnceAndNothingHangs)
     EXPECT_TRUE(combo.text().isEmpty());
 }
 
+TEST(Trees, OrderPutsEachParentBeforeItsChildrenWhateverTheDataOrder)
+{
+    // An analysis appends a parent after the children that made it needed.
+    struct Case
+    {
+        const char *name;
+        QList<int> parentOf;
+        QList<std::pair<int, int>> order;   // (row, depth)
+    };
+    const Case cases[] = {
+        {"flat", {-1, -1, -1}, {{0, 0}, {1, 0}, {2, 0}}},
+        {"children before their parent", {2, -1, -1, 2}, {{1, 0}, {2, 0}, {0, 1}, {3, 1}}},
+        {"three levels, grandparent last", {1, 3, -1, -1, 1}, {{2, 0}, {3, 0}, {1, 1}, {0, 2}, {4, 2}}},
+        {"empty", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<std::pair<int, int>> order;
+        for (const ck::TreeRow &r : ck::treeOrder(c.parentOf))
+            order.append({r.row, r.depth});
+        EXPECT_EQ(order, c.order);
+    }
+}
+
 TEST(Pickers, OneRowSeveralRowsAndDimensionFlags)
 {
     ck::DataSet lookup;

@@ -355,6 +355,26 @@ TEST_P(FormsTest, ColumnLayoutIsKeptPerForm)
     EXPECT_EQ(again.dxDBGrid1->view()->header()->sectionSize(1), 222);
 }
 
+// The columns are declared before the list opens: the sections that come
+// with the fields keep the declared widths, and a column the form hides
+// stays hidden, also when a stored layout says otherwise.
+TEST_P(FormsTest, DeclaredWidthsAndHiddenColumnsHoldOnceTheListOpens)
+{
+    TSmp510_01Form form;
+    QHeaderView *h = form.dxDBGrid1->view()->header();
+    EXPECT_EQ(h->sectionSize(1), 160);
+    form.setListColumns({{"S510_002", "SMP51001002", 80},
+                         {"S510_007", QString(), 0, {}, QString(), false},
+                         {"S510_003", "SMP51001003", 190}});
+    form.sbSearchClick();
+    EXPECT_EQ(form.dxDBGrid1->visibleFields(), QStringList({"S510_002", "S510_003"}));
+    EXPECT_EQ(h->sectionSize(2), 190);
+    Commfun::WriteReg("Grids/Test/Columns", "S510_002:80:1;S510_007:60:1;S510_003:120:1", Commfun::RegText);
+    ASSERT_TRUE(form.dxDBGrid1->loadLayout("Grids/Test"));
+    EXPECT_EQ(form.dxDBGrid1->visibleFields(), QStringList({"S510_002", "S510_003"}));
+    EXPECT_EQ(h->sectionSize(2), 120);
+}
+
 // --- master table -----------------------------------------------------------------------------
 
 TEST_P(FormsTest, MasterTableRegisteredInOneDeclarationWorksEndToEnd)

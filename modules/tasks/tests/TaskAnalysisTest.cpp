@@ -231,12 +231,12 @@ TEST_P(TaskAnalysis, FormFootersAndPrintWithChartPictures)
     form.sbSearch->click();
     EXPECT_EQ(form.ADODataSet1.recordCount(), 4);
     // Footers show the grand totals, not the sum of every tree level.
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "5.00");
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FFinish"), "3.00");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "5");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FFinish"), "3");
     EXPECT_EQ(form.dxDBTreeList1->footerText("FPercent"), "60.00%");
     QVariant v;
     form.ReportGetValue("FSum1", v);
-    EXPECT_EQ(v.toString(), "5.00");
+    EXPECT_EQ(v.toString(), "5");
 
     QStringList texts;
     int pictures = 0;
@@ -291,8 +291,8 @@ TEST_P(TaskAnalysis, MonthlyFormShowsFootersReportValuesDrillsDownAndPrints)
     EXPECT_EQ(form.ADODataSet1.value("FFinish4").toInt(), 1);
     EXPECT_EQ(form.ADODataSet1.value("FTotal").toInt(), 7);
     EXPECT_NEAR(form.ADODataSet1.value("FPercent3").toDouble(), 60.0, 1e-9);
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal3"), "5.00");
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "7.00");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal3"), "5");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "7");
     EXPECT_EQ(form.dxDBTreeList1->footerText("FPercent"), "57.14%");
     EXPECT_EQ(form.dxDBTreeList1->footerText("FPercent1"), "0.00%");
     const auto report = [&](const QString &name) {
@@ -300,8 +300,8 @@ TEST_P(TaskAnalysis, MonthlyFormShowsFootersReportValuesDrillsDownAndPrints)
         form.ReportGetValue(name, v);
         return v.toString();
     };
-    EXPECT_EQ(report("FSum3A"), "5.00");
-    EXPECT_EQ(report("FSum13B"), "4.00");
+    EXPECT_EQ(report("FSum3A"), "5");
+    EXPECT_EQ(report("FSum13B"), "4");
     EXPECT_EQ(report("FSum3C"), "60.00%");
     EXPECT_EQ(report("AYearValue"), "2024");
 
@@ -444,7 +444,7 @@ TEST_P(TaskAnalysis, EmployeePerformanceCountsEachExecutorAndDrillsDown)
     form.edtFromDate->setDate(m_from);
     form.edtToDate->setDate(m_to);
     form.sbSearch->click();
-    EXPECT_EQ(form.dxDBGrid1->footerText("FTotal"), "5.00");
+    EXPECT_EQ(form.dxDBGrid1->footerText("FTotal"), "5");
     ASSERT_TRUE(form.ADODataSet1.locate("FEmpName", "Li Lei"));
     QStringList shown;
     tas::setDialogRunner([&](QDialog &d) {
@@ -518,8 +518,8 @@ TEST_P(TaskAnalysis, UnfinishedTasksPerStateColumnsFromTheStatesTable)
     form.edtFromDate->setDate(m_from);
     form.edtToDate->setDate(m_to);
     form.sbSearch->click();
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "3.00");
-    EXPECT_EQ(form.dxDBTreeList1->footerText("F4"), "1.00");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "3");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("F4"), "1");
     for (const auto &[row, tasks] : {std::pair{QString("Repair"), QStringList{"T3", "T7"}},
                                      std::pair{QString("Service"), QStringList{"T3", "T5", "T7"}}}) {
         ASSERT_TRUE(form.ADODataSet1.locate("FName", row));
@@ -590,8 +590,8 @@ TEST_P(TaskAnalysis, ServedCustomersPerCategoryAndMonth)
     TTas450_01Form form;
     form.cbYear->setCurrentIndex(form.cbYear->findText("2024"));
     form.sbSearch->click();
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal3"), "3.00");
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "5.00");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal3"), "3");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "5");
 }
 
 TEST_P(TaskAnalysis, ResourceUsePersonDaysPerGroupingAndDrillDown)
@@ -648,6 +648,8 @@ TEST_P(TaskAnalysis, ResourceUsePersonDaysPerGroupingAndDrillDown)
         form.cbType->setCurrentIndex(c.grouping);
         form.sbSearch->click();
         EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), c.grouping == 1 ? "4.00" : "6.50");
+        // Person-days have decimals; a number of tasks has none.
+        EXPECT_EQ(form.dxDBTreeList1->footerText("FQty"), c.grouping == 1 ? "1" : "3");
         ASSERT_TRUE(form.ADODataSet1.locate("FName", c.row));
         QStringList shown;
         tas::setDialogRunner([&](QDialog &d) {
@@ -995,7 +997,7 @@ TEST_P(TaskAnalysis, BandAnalysesShowTheirBandsOnScreenAndInTheDefaultPrint)
     served.cbYear->setCurrentIndex(served.cbYear->findText("2024"));
     served.sbSearch->click();
     EXPECT_EQ(bandCaptions(served.dxDBTreeList1->view()), (QStringList{QString(), t("TAS45001024"), t("TAS45001025")}));
-    EXPECT_EQ(served.dxDBTreeList1->footerText("FTotal"), "5.00");
+    EXPECT_EQ(served.dxDBTreeList1->footerText("FTotal"), "5");
 }
 
 VE_INSTANTIATE_DB_TEST(TaskAnalysis);

@@ -6,6 +6,7 @@
 #include "Tas100_01.h"
 #include "Tas110_01.h"
 #include "Tas120_02.h"
+#include "Tas130_01.h"
 #include "Tas500_01.h"
 #include "Tas510_01.h"
 #include "Tas510_02.h"
@@ -28,8 +29,13 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using ck::kAnswerNo;
 using ck::kAnswerYes;
@@ -404,11 +410,44 @@ TEST_P(TaskForms, ReasonFormKeepsReasonsInTheirCategory)
     form.ActCancelExecute();
 }
 
+// A new user opens a tree form and adds a node: the tree is there, and Insert
+// shows the name, parent and priority boxes large enough to type into, even
+// after the splitter was dragged all the way.
+TEST_P(TaskForms, TreeFormsShowTheirEditFieldsOnInsert)
+{
+    ck::ScriptedMessages msgs;
+    std::unique_ptr<TaskTreeForm> forms[] = {std::make_unique<TTas100_01Form>(), std::make_unique<TTas130_01Form>(),
+                                             std::make_unique<TTas110_01Form>()};
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form->metaObject()->className());
+        form->show();
+        EXPECT_TRUE(form->dxDBTreeView1->view()->isVisible());
+        form->Splitter1->setSizes({form->width(), 0});
+        form->ActInsertExecute();
+        QList<QWidget *> fields{form->edtName, form->cbParent};
+        for (QWidget *w : {static_cast<QWidget *>(form->edtPriority), static_cast<QWidget *>(form->cbClass)})
+            if (w)
+                fields << w;
+        const QRect inside = form->rect();
+        for (QWidget *w : fields) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(w->isEnabled());
+            EXPECT_GE(w->width(), 100);
+            EXPECT_GE(w->height(), w->fontMetrics().height());
+            EXPECT_TRUE(inside.contains(QRect(w->mapTo(form.get(), QPoint()), w->size())));
+        }
+        EXPECT_EQ(form->focusWidget(), form->cbClass ? static_cast<QWidget *>(form->cbClass) : form->edtName);
+        form->ActCancelExecute();
+    }
+}
+
 TEST(TaskPackage, RegistersItsForms)
 {
     for (const char *name : {"TTasS00_01Form", "TTas100_01Form", "TTas110_01Form", "TTas130_01Form",
                              "TTas120_01Form", "TTas500_01Form", "TTas510_01Form", "TTas520_01Form",
-                             "TTas530_01Form"})
+                             "TTas530_01Form", "TTas500_02Form", "TTas510_02Form", "TTas520_02Form",
+                             "TTas530_02Form"})
         EXPECT_TRUE(ck::FormRegistry::instance().contains(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(ck::FormRegistry::instance().contains("TTas120_02Form"));
 }

@@ -29,13 +29,14 @@
 #include "corekit/accountset/AccountSchema.h"
 #include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/analysis/AnalysisPrint.h"
-#include "corekit/core/Messages.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/report/Report.h"
 #include "corekit/report/ReportExpression.h"
 #include "corekit/report/ReportTemplate.h"
+#include "corekit/report/tests/ReportTestUtil.h"
 #include "corekit/ui/Bas200_Tree.h"
 
 #include <QtCore/QDir>
@@ -44,6 +45,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -363,4 +365,113 @@ TEST_P(TaskReports, WorkOrderSheetPrintsTheCustomerAndTheMachine)
     EXPECT_TRUE(messages.ids().isEmpty()) << qPrintable(messages.ids().join(' '));
 }
 
+namespace {
+
+// Each row of the first sheet of an .xlsx: its outline level, then the
+// text or value of each of its cells.
+QList<QStringList> sheetRows(const QString &xlsx)
+{
+    QStringList strings;
+    static const QRegularExpression si(QStringLiteral("<si>(.*?)</si>"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+    for (auto it = si.globalMatch(ck::test::zipMember(xlsx, QStringLiteral("xl/sharedStrings.xml"))); it.hasNext();)
+        strings << it.next().captured(1).remove(tag);
+    QList<QStringList> rows;
+    static const QRegularExpression row(QStringLiteral("<row ([^>]*)>(.*?)</row>"));
+    static const QRegularExpression level(QStringLiteral("outlineLevel=\"(\\d+)\""));
+    static const QRegularExpression cell(QStringLiteral("<c ([^>]*?)(?:/>|>(?:<v>([^<]*)</v>)?</c>)"));
+    const QString sheet = ck::test::zipMember(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+    for (auto it = row.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch r = it.next();
+        const QRegularExpressionMatch l = level.match(r.captured(1));
+        QStringList cells{l.hasMatch() ? l.captured(1) : QStringLiteral("0")};
+        for (auto c = cell.globalMatch(r.captured(2)); c.hasNext();) {
+            const QRegularExpressionMatch m = c.next();
+            const bool shared = m.captured(1).contains(QStringLiteral("t=\"s\""));
+            cells << (shared ? strings.value(m.captured(2).toInt()) : m.captured(2));
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+// Saves through the real export action: the file dialog gets `path`.
+void exportThroughAction(ck::TBas200_GridForm &form, const QString &path)
+{
+    auto *timer = new QTimer(&form);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    timer->start(10);
+    form.ActExport->trigger();
+    delete timer;
+}
+
+} // namespace
+
+// A parent the roll-up appended after its child (Field, over Onsite) prints
+// and exports above it, indented one level less, with the totals row.
+TEST_P(TaskReports, TreeAnalysesPrintAndExportInTreeOrder)
+{
+    ck::test::TempHome home;
+    ck::ScriptedMessages messages;
+    const qint64 field = addCategory("Field", 0);
+    addTask("T5", 3, addCategory("Onsite", field), {2024, 3, 9});
+    TTas400_01Form form;
+    form.edtFromDate->setDate({2024, 3, 1});
+    form.edtToDate->setDate({2024, 3, 31});
+    form.sbSearch->click();
+    const int rows = form.ADODataSet1.recordCount();
+    ASSERT_EQ(rows, 5);
+    ASSERT_EQ(form.ADODataSet1.value(rows - 1, "FName").toString(), "Field") << "appended by the roll-up";
+    const QStringList treeOrder{"Service", "Repair", "Install", "Field", "Onsite"};
+    const QList<int> depth{0, 1, 1, 0, 1};
+
+    const QString pdf = home.file("TAS400.pdf");
+    ck::setAnalysisOutput([&](ck::Report &r) { EXPECT_TRUE(r.savePdf(pdf)); });
+    form.ActPrint->trigger();
+    ck::setAnalysisOutput(nullptr);
+    // Read back as laid out on the page: the line of each name and where it starts.
+    const QStringList lines = ck::test::pdfText(pdf).split('\n');
+    QList<int> lineOf, columnOf;
+    for (const QString &name : treeOrder) {
+        SCOPED_TRACE(name.toStdString());
+        int at = -1;
+        for (int i = 0; i < lines.size() && at < 0; ++i)
+            if (lines[i].trimmed().startsWith(name))
+                at = i;
+        ASSERT_GE(at, 0) << qPrintable(lines.join('\n'));
+        lineOf << at;
+        columnOf << int(lines[at].indexOf(name));
+    }
+    for (int i = 1; i < treeOrder.size(); ++i) {
+        SCOPED_TRACE(treeOrder[i].toStdString());
+        EXPECT_GT(lineOf[i], lineOf[i - 1]);
+        if (depth[i] > depth[i - 1])
+            EXPECT_GT(columnOf[i], columnOf[i - 1]) << "indented under its parent";
+        else if (depth[i] < depth[i - 1])
+            EXPECT_LT(columnOf[i], columnOf[i - 1]);
+    }
+
+    const QString xlsx = home.file("TAS400.xlsx");
+    exportThroughAction(form, xlsx);
+    EXPECT_EQ(messages.lastId(), "CKR00001107");
+    const QList<QStringList> sheet = sheetRows(xlsx);
+    ASSERT_EQ(sheet.size(), 1 + rows + 1) << "captions, the tree, the totals";
+    EXPECT_EQ(sheet.first().value(1), form.ADODataSet1.field("FName").displayLabel) << "no row above the captions";
+    EXPECT_FALSE(ck::test::zipMember(xlsx, "xl/worksheets/sheet1.xml").contains("mergeCell"));
+    for (int i = 0; i < rows; ++i) {
+        SCOPED_TRACE(treeOrder[i].toStdString());
+        EXPECT_EQ(sheet[1 + i].value(1), treeOrder[i]);
+        EXPECT_EQ(sheet[1 + i].value(0).toInt(), depth[i]) << "the level as an outline group";
+    }
+    // The totals row: the grand totals the screen's footers show, each task once.
+    EXPECT_EQ(sheet.last().mid(1), (QStringList{Commfun::GetDBString("CKR00001111", 1), "5", "2", "40.00%"}));
+}
+
 VE_INSTANTIATE_DB_TEST(TaskReports);
+
