@@ -2,6 +2,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/masterdata/MasterGuards.h"
+#include "corekit/ui/HrWidgets.h"
 
 VE_REGISTER_GUARDED_MASTER(THrm100_01Form, (ck::MasterGuards{.parentField = "H100_003"}),
     ck::MasterTable{
@@ -94,13 +95,13 @@ public:
         ck::Connection &db = *ADOQuery1.connection();
         const qint64 employee = ADOQuery1.value(QStringLiteral("H150_001")).toLongLong();
         if (const auto problem = ck::checkEmployeeDelete(db, employee)) {
-            Commfun::ShowMsg(problem->textId, 0);
+            ck::showEmployeeInUse(*problem);
             ck::abortAction();
         }
         if (Commfun::ShowDialog(QStringLiteral("UMS10000008"), 0, ck::kDefaultNo) != ck::kAnswerYes)
             ck::abortAction();
         if (const auto problem = ck::deleteEmployee(db, employee)) {
-            Commfun::ShowMsg(problem->textId, 0);
+            ck::showEmployeeInUse(*problem);
             ck::abortAction();
         }
         ADOQuery1.removeLocal();

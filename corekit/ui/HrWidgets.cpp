@@ -2,6 +2,7 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/core/Messages.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/BaseFormsInput.h"
 
@@ -20,6 +21,13 @@ void fillDepartmentCombo(QComboBox *combo, Connection &db, const QString &allTex
     for (const Department &d : listedDepartments(db))
         combo->addItem(d.name, d.id);
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void showEmployeeInUse(const FieldProblem &problem)
+{
+    // The table as the user knows it: "TAS510" is "Tasks".
+    const QString table = problem.field.section(QLatin1Char('.'), 0, 0);
+    showAbout(Message::Kind::Info, problem.textId, TextStore::instance().text(table, 1, 4));
 }
 
 CodeLookupBox::CodeLookupBox(QWidget *parent) : CodeBox(parent)
@@ -46,6 +54,14 @@ void CodeLookupBox::setSource(const CodeSource &source, const QString &codeTextI
     m_rows.setParams(q.params);
     setLookup(&m_rows, source.codeColumn,
               {{source.codeColumn, codeTextId, 100}, {source.nameColumn, nameTextId, 160}});
+}
+
+void CodeLookupBox::setPicker(const SqlFragment &query, const QList<GridColumn> &columns)
+{
+    m_rows.close();
+    m_rows.setSQL(query.sql);
+    m_rows.setParams(query.params);
+    setLookup(&m_rows, m_source.codeColumn, columns);
 }
 
 std::optional<CodeMatch> CodeLookupBox::lookup() const

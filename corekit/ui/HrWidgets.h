@@ -20,6 +20,10 @@ class Connection;
 // `allTextId` is given; selects the first item.
 void fillDepartmentCombo(QComboBox *combo, Connection &db, const QString &allTextId = QString());
 
+// Tells the user why an employee stays: `problem` from checkEmployeeDelete
+// or deleteEmployee, its field naming the table that uses the employee.
+void showEmployeeInUse(const FieldProblem &problem);
+
 // A code box over a CodeSource: the picker lists the offered rows (read
 // afresh at every opening); typing a code and leaving the box finds the row
 // ignoring case. The form decides what not finding means.
@@ -34,6 +38,9 @@ public:
     // The rows offered and the captions of the picker's code and name columns.
     void setSource(const CodeSource &source, const QString &codeTextId, const QString &nameTextId);
     const CodeSource &source() const { return m_source; }
+    // Another picker over the same rows: `query` gives at least the id,
+    // code and name columns of the source, and `columns` what it shows.
+    void setPicker(const SqlFragment &query, const QList<GridColumn> &columns);
 
     // The offered row whose code the box holds; none when empty or unknown.
     std::optional<CodeMatch> lookup() const;

@@ -309,9 +309,7 @@ void THrm150_01Form::DeleteEvent()
     ck::Connection &db = ck::accountSetConnection();
     const qint64 id = ADOQuery1.value(QStringLiteral("H150_001")).toLongLong();
     auto refuse = [](const ck::FieldProblem &p) {
-        // The table that names the employee, as the user knows it.
-        const QString table = p.field.section(QLatin1Char('.'), 0, 0);
-        ck::showAbout(ck::Message::Kind::Info, p.textId, ck::TextStore::instance().text(table, 1, 4));
+        ck::showEmployeeInUse(p);
         ck::abortAction();
     };
     if (const auto problem = ck::checkEmployeeDelete(db, id))

@@ -42,6 +42,9 @@ THrm510_01Form::THrm510_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(10);
     Edit2->setSource(ck::employeeCodes(), tid(2), tid(3));
+    Edit2->setPicker(hrm::stateChangeEmployeePicker(Commfun::GetDBString(tid(16), 1), Commfun::GetDBString(tid(17), 1)),
+                     {{"H150_002", tid(2), 90}, {"H150_003", tid(3), 100}, {"FStateText", tid(5), 60},
+                      {"H130_003", tid(6), 100}});
     addEditRow(tid(2), Edit2);
     lblName = new QLabel(this);
     lblName->setObjectName(QStringLiteral("lblName"));

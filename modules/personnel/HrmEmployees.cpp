@@ -13,6 +13,11 @@ QVariant textOrNull(const QString &text)
     return t.isEmpty() ? QVariant() : QVariant(t);
 }
 
+QVariant dateOrNull(const QDate &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
 QVariant idOrNull(qint64 id)
 {
     return id ? QVariant(id) : QVariant();
@@ -69,7 +74,7 @@ EmployeeResult saveEmployee(ck::Connection &db, const Employee &e, std::optional
         return r;
     const QVariantList values{e.number.trimmed(), e.name.trimmed(), textOrNull(e.englishName),
                               textOrNull(e.sex), textOrNull(e.nativePlace), textOrNull(e.idCard),
-                              e.joined, e.born, textOrNull(e.fileNumber), textOrNull(e.address),
+                              dateOrNull(e.joined), dateOrNull(e.born), textOrNull(e.fileNumber), textOrNull(e.address),
                               textOrNull(e.maritalStatus), textOrNull(e.phone), e.payroll ? 1 : 0,
                               textOrNull(e.education), textOrNull(e.remark)};
     const QString columns = QStringLiteral("H150_002,H150_003,H150_004,H150_007,H150_009,H150_010,H150_011,H150_013,"

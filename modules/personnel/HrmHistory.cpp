@@ -147,6 +147,15 @@ QString stateChangeListSql()
         "order by E.H150_002,A.H510_002,A.H510_006");
 }
 
+ck::SqlFragment stateChangeEmployeePicker(const QString &employed, const QString &left)
+{
+    return {QStringLiteral("select A.H150_001,A.H150_002,A.H150_003,A.H150_012,D.H130_003,"
+                           "case when A.H150_012=1 then cast(? as varchar(50)) when A.H150_012=2 then cast(? as varchar(50)) "
+                           "else '' end as FStateText "
+                           "from HRM150 A inner join HRM130 D on D.H130_001=A.H150_012 order by A.H150_002,A.H150_001"),
+            {employed, left}};
+}
+
 qint64 stateOrigin(ck::Connection &db, qint64 employee, std::optional<qint64> original)
 {
     if (original) {

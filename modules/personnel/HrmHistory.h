@@ -13,6 +13,7 @@
 // "State". Failures of the database throw ck::DbError.
 #pragma once
 
+#include "corekit/base/Dialect.h"
 #include "corekit/base/FieldProblem.h"
 
 #include <QtCore/QDate>
@@ -98,6 +99,11 @@ struct StateChange
 // and new state codes and names (H130_002, H130_003, H130_002A,
 // H130_003A), by employee, date, id.
 QString stateChangeListSql();
+
+// The employee picker of the state-change form: every employee whose state
+// is a row of HRM130, with the state's name (H130_003) and FStateText,
+// `employed` for state 1 and `left` for state 2 (else empty), by number.
+ck::SqlFragment stateChangeEmployeePicker(const QString &employed, const QString &left);
 
 // The state a change starts from: the stored one while an edited row keeps
 // its employee, else the employee's current one.

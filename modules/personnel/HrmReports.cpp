@@ -127,9 +127,12 @@ QList<StructureRow> staffStructure(ck::Connection &db, Dimension dimension, cons
             ++total;
         }
         const QString yearsCaption = Commfun::GetDBString(QStringLiteral("HRM23001028"), 1);
+        // "3年", but "3 years".
+        const QString yearsGap = !yearsCaption.isEmpty() && yearsCaption.at(0).unicode() < 0x2E80 ? QStringLiteral(" ")
+                                                                                                  : QString();
         for (const auto &[key, count] : counts) {
             const QString label = dimension == Dimension::Age ? Commfun::GetDBString(ageBandTextId(key), 1)
-                                                              : QString::number(key) + yearsCaption;
+                                                              : QString::number(key) + yearsGap + yearsCaption;
             rows.append({label, count, 0});
         }
     } else {

@@ -210,6 +210,11 @@ THrmS00_01Form::THrmS00_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     connect(RadioGroup1Buttons, &QButtonGroup::idToggled, this,
             [this](int, bool) { wwDBSpinEdit1->setEnabled(RadioGroup1Buttons->checkedId() == 1); });
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { setLayoutEnabled(on); });
+    // The exemption is a number: left empty, it is 0.
+    connect(Edit1, &QLineEdit::editingFinished, this, [this] {
+        if (Edit1->text().trimmed().isEmpty())
+            Edit1->setText(QStringLiteral("0"));
+    });
     connect(bbtnOk, &QPushButton::clicked, this, [this] {
         if (bbtnOkClick())
             accept();
