@@ -14,6 +14,7 @@
 #include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/HrRules.h"
+#include "corekit/report/GridContent.h"
 #include "corekit/report/VePrintForm.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/FormRegistryUi.h"
@@ -190,7 +191,7 @@ THrmW00_01Form::THrmW00_01Form(QWidget *parent)
     const QString day = QStringLiteral("yyyy-mm-dd");
     dbgMaster->setDataSet(&qryMaster);
     dbgMaster->setColumns({
-        {QStringLiteral("H150_002"), tid(48), 80},  {QStringLiteral("H150_003"), tid(49), 80},
+        {QStringLiteral("H150_002"), tid(48), 100}, {QStringLiteral("H150_003"), tid(49), 90},
         {QStringLiteral("H150_004"), tid(50), 100}, {QStringLiteral("H100_002"), tid(51), 100},
         {QStringLiteral("H150_007"), tid(52), 40},  {QStringLiteral("H120_003"), tid(53), 90},
         {QStringLiteral("H150_009"), tid(54), 80},  {QStringLiteral("H150_010"), tid(55), 140},
@@ -374,7 +375,8 @@ void THrmW00_01Form::bbtnPrintClick()
     }
     ck::TVePrintForm form(QApplication::activeWindow());
     form.setTitle(windowTitle());
-    form.OpenPrint(qryMaster);
+    // The columns as the grid shows them, in its order.
+    form.OpenPrint(ck::gridContent(dbgMaster->view(), windowTitle()));
     ck::runModal(form);
 }
 

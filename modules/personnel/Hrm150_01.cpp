@@ -65,7 +65,7 @@ THrm150_01Form::THrm150_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
 {
     setObjectName(QStringLiteral("Hrm150_01Form"));
     const QString day = QStringLiteral("yyyy-mm-dd");
-    setListColumns({{"H150_002", tid(2), 80},  {"H150_003", tid(3), 80},   {"H150_004", tid(4), 100},
+    setListColumns({{"H150_002", tid(2), 105},  {"H150_003", tid(3), 80},   {"H150_004", tid(4), 100},
                     {"H100_002", tid(6), 100}, {"H150_007", tid(5), 40},   {"H120_003", tid(7), 90},
                     {"H130_003", tid(8), 70},  {"H150_011", tid(9), 90, {}, day}, {"H150_013", tid(10), 90, {}, day},
                     {"H150_009", tid(17), 80}, {"H150_010", tid(11), 140}, {"H150_022", tid(12), 70},
@@ -115,7 +115,7 @@ THrm150_01Form::THrm150_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
         const char *field;
         bool key;
     } left[] = {{2, edtNumber, "H150_002", true}, {3, edtName, "H150_003", true}, {4, edtEnglish, "H150_004", false},
-                {5, edtSex, "H150_007", false},   {6, cbDept, "H150_005", true},  {7, cbPost, "H150_008", false},
+                {5, edtSex, "H150_007", false},   {6, cbDept, "H150_005", true},  {7, cbPost, "H150_008", true},
                 {8, cbState, "H150_012", true},   {9, dtpJoined, "H150_011", false}, {10, dtpBorn, "H150_013", false}};
     for (const auto &row : left) {
         QLabel *label = addEditRow(tid(row.textId), row.editor, QLatin1String(row.field));
@@ -298,7 +298,7 @@ void THrm150_01Form::TableBeforePost()
         id = ADOQuery1.value(QStringLiteral("H150_001")).toLongLong();
     const hrm::EmployeeResult r = hrm::saveEmployee(db, employee(), id, placementEditable());
     QHash<QString, QWidget *> controls;
-    for (const char *field : {"H150_002", "H150_003", "H150_005", "H150_012"})
+    for (const char *field : {"H150_002", "H150_003", "H150_005", "H150_008", "H150_012"})
         controls.insert(QLatin1String(field), editorOf(QLatin1String(field)));
     hrm::refuseOnProblems(r.problems, controls);
     hrm::refreshRow(ADOQuery1, db, hrm::employeeListSql(), QStringLiteral("X.H150_001=?"), {r.id});

@@ -37,7 +37,7 @@ THrm152_01Form::THrm152_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
 {
     setObjectName(QStringLiteral("Hrm152_01Form"));
     const QString day = QStringLiteral("yyyy-mm-dd");
-    setListColumns({{"H150_002", tid(2), 90},
+    setListColumns({{"H150_002", tid(2), 105},
                     {"H150_003", tid(3), 100},
                     {"H152_002", tid(4), 120},
                     {"H152_003", tid(5), 90, {}, day},

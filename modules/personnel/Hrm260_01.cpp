@@ -18,7 +18,7 @@ THrm260_01Form::THrm260_01Form(QWidget *parent) : TBas200_03Form(QStringLiteral(
 {
     setObjectName(QStringLiteral("Hrm260_01Form"));
     const QString day = QStringLiteral("yyyy-mm-dd");
-    setListColumns({{"H150_002", tid(2), 90},
+    setListColumns({{"H150_002", tid(2), 105},
                     {"H150_003", tid(3), 90},
                     {"H150_004", tid(4), 110},
                     {"H150_025", tid(5), 130},

@@ -37,14 +37,14 @@ THrm500_01Form::THrm500_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
 {
     setObjectName(QStringLiteral("Hrm500_01Form"));
     const QString day = QStringLiteral("yyyy-mm-dd");
-    setListColumns({{"H150_002", tid(2), 90},
+    setListColumns({{"H150_002", tid(2), 105},
                     {"H150_003", tid(3), 100},
-                    {"H500_002", tid(4), 90, {}, day},
+                    {"H500_002", tid(4), 105, {}, day},
                     {"H100_002A", tid(5), 110},
-                    {"H120_002A", tid(7), 80},
+                    {"H120_002A", tid(7), 100},
                     {"H120_003A", tid(8), 100},
                     {"H100_002B", tid(6), 110},
-                    {"H120_002B", tid(9), 80},
+                    {"H120_002B", tid(9), 100},
                     {"H120_003B", tid(10), 100},
                     {"H500_008", tid(11), 160}});
 

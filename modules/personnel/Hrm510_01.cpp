@@ -29,9 +29,9 @@ QString tid(int n)
 THrm510_01Form::THrm510_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral("HRM510"), parent)
 {
     setObjectName(QStringLiteral("Hrm510_01Form"));
-    setListColumns({{"H150_002", tid(2), 90},
+    setListColumns({{"H150_002", tid(2), 105},
                     {"H150_003", tid(3), 100},
-                    {"H510_002", tid(4), 90, {}, QStringLiteral("yyyy-mm-dd")},
+                    {"H510_002", tid(4), 105, {}, QStringLiteral("yyyy-mm-dd")},
                     {"H130_002", tid(10), 80},
                     {"H130_003", tid(11), 100},
                     {"H130_002A", tid(7), 80},
@@ -43,7 +43,7 @@ THrm510_01Form::THrm510_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     Edit2->setMaxLength(10);
     Edit2->setSource(ck::employeeCodes(), tid(2), tid(3));
     Edit2->setPicker(hrm::stateChangeEmployeePicker(Commfun::GetDBString(tid(16), 1), Commfun::GetDBString(tid(17), 1)),
-                     {{"H150_002", tid(2), 90}, {"H150_003", tid(3), 100}, {"FStateText", tid(5), 60},
+                     {{"H150_002", tid(2), 105}, {"H150_003", tid(3), 100}, {"FStateText", tid(5), 80},
                       {"H130_003", tid(6), 100}});
     addEditRow(tid(2), Edit2);
     lblName = new QLabel(this);

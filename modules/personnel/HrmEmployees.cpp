@@ -62,6 +62,8 @@ QList<ck::FieldProblem> checkEmployee(ck::Connection &db, const Employee &e, std
             problems.append({QStringLiteral("H150_005"), QStringLiteral("HRM15003004")});
         if (e.state == 0)
             problems.append({QStringLiteral("H150_012"), QStringLiteral("HRM15003005")});
+        if (e.post == 0)
+            problems.append({QStringLiteral("H150_008"), QStringLiteral("HRM15003006")});
     }
     return problems;
 }

@@ -30,7 +30,7 @@ struct Employee
     QString englishName;     // H150_004
     qint64 department = 0;   // H150_005, a listed department
     QString sex;             // H150_007
-    qint64 post = 0;         // H150_008, 0 none
+    qint64 post = 0;         // H150_008
     QString nativePlace;     // H150_009
     QString idCard;          // H150_010
     QDate joined;            // H150_011
@@ -52,7 +52,9 @@ bool placementEditable(bool newEmployee, bool personnelInstalled);
 // for a new one): no number ("HRM15003001"), a number another employee has,
 // case ignored ("HRM15003002"), no name ("HRM15003003"), a department that
 // is none or not listed ("HRM15003004"; an unchanged department of an
-// existing employee passes), no state ("HRM15003005"). With `placement`
+// existing employee passes), no state ("HRM15003005"), no post
+// ("HRM15003006": the staff lists join the post, so an employee without
+// one would be listed nowhere). With `placement`
 // false the stored department, post and state are kept and not checked.
 QList<ck::FieldProblem> checkEmployee(ck::Connection &db, const Employee &e, std::optional<qint64> id, bool placement);
 

@@ -15,7 +15,7 @@ THrmEnquiryForm::THrmEnquiryForm(const QString &programCode, const QString &capt
     : TBas200_03Form(programCode, parent), m_prefix(captionPrefix)
 {
     const QString day = QStringLiteral("yyyy-mm-dd");
-    setListColumns({{"H150_002", tid(5), 80},   {"H150_003", tid(6), 80},   {"H150_004", tid(7), 100},
+    setListColumns({{"H150_002", tid(5), 105},   {"H150_003", tid(6), 80},   {"H150_004", tid(7), 100},
                     {"H100_002", tid(8), 100},  {"H150_007", tid(9), 40},   {"H120_003", tid(10), 90},
                     {"H150_009", tid(11), 80},  {"H150_010", tid(12), 140}, {"H150_011", tid(13), 90, {}, day},
                     {"H130_003", tid(14), 70},  {"H150_013", tid(15), 90, {}, day}, {"H150_014", tid(16), 80},

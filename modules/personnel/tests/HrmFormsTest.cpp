@@ -92,6 +92,9 @@ TEST_P(HrmForms, EmployeeFormKeepsPlacementForTransfersAndShowsTheHistory)
     EXPECT_EQ(form.cbDept->findText("Archive"), -1);
     form.cbDept->setCurrentIndex(form.cbDept->findText("Works"));
     form.ActSaveExecute();
+    EXPECT_EQ(msgs.lastId(), "HRM15003006");
+    form.cbPost->setCurrentIndex(form.cbPost->findText("Clerk"));
+    form.ActSaveExecute();
     ASSERT_TRUE(form.lastSaveSucceeded());
     const qint64 id = value("select H150_001 from HRM150 where H150_002='E7'").toLongLong();
     EXPECT_EQ(conn().row("select H150_005,H150_009,H150_012,H150_020 from HRM150 where H150_001=?", {id}),

@@ -347,6 +347,7 @@ TEST_P(HrmRules, EmployeeChecks)
         e.number = QLatin1String(number);
         e.name = QLatin1String(name);
         e.department = dept;
+        e.post = m_clerk;
         e.state = state;
         return e;
     };
@@ -366,6 +367,12 @@ TEST_P(HrmRules, EmployeeChecks)
         {employee("E2", "Wang", 0, 1), std::nullopt, true, "HRM15003004"},
         {employee("E2", "Wang", m_archive, 1), std::nullopt, true, "HRM15003004"},
         {employee("E2", "Wang", m_works, 0), std::nullopt, true, "HRM15003005"},
+        {[&] {
+             Employee e = employee("E2", "Wang", m_works, 1);
+             e.post = 0;
+             return e;
+         }(),
+         std::nullopt, true, "HRM15003006"},
         // Placement kept as stored: not checked.
         {employee("E1", "Li", 0, 0), e1, false, ""},
     };
