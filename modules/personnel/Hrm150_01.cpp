@@ -39,11 +39,6 @@ QLineEdit *textBox(QWidget *parent, const char *name, int maxLength)
     return e;
 }
 
-QDate dateOf(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-}
-
 // A read-only page of one grid.
 QWidget *detailPage(ck::BrowseGrid **grid, ck::Query *query, const char *name)
 {

@@ -109,14 +109,7 @@ std::optional<hrm::PermitKey> THrm152_01Form::originalKey() const
 
 bool THrm152_01Form::Edit1Exit()
 {
-    if (mode() == EditMode::Browse)
-        return true;
-    std::optional<ck::CodeMatch> employee;
-    const bool ok = runAction([&] { employee = Edit1->check(QStringLiteral("UMS10000042"), true); });
-    lblName->setText(employee ? employee->name : QString());
-    if (employee)
-        Edit1->setCode(employee->code);
-    return ok && (employee.has_value() || Edit1->code().isEmpty());
+    return hrm::leaveOptionalCodeBox(*this, Edit1, lblName, QStringLiteral("UMS10000042"));
 }
 
 void THrm152_01Form::GetDataInfo()
@@ -172,11 +165,7 @@ void THrm152_01Form::DeleteEvent()
 void THrm152_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_01Form::ReportGetValue(name, value);
-    static const std::pair<const char *, int> variables[] = {{"H150_002", 2}, {"H150_003", 3}, {"H152_002", 4},
-                                                             {"H152_003", 5}, {"H152_004", 6}, {"H152_005", 7},
-                                                             {"H152_006", 8}};
-    for (const auto &[variable, number] : variables) {
-        if (name.compare(QLatin1String(variable), Qt::CaseInsensitive) == 0)
-            value = hrm::captionOf(kPrefix, number);
-    }
+    hrm::answerCaption(name, value, kPrefix,
+                       {{"H150_002", 2}, {"H150_003", 3}, {"H152_002", 4}, {"H152_003", 5}, {"H152_004", 6},
+                        {"H152_005", 7}, {"H152_006", 8}});
 }

@@ -164,14 +164,7 @@ bool THrm500_01Form::Edit2Exit()
 
 bool THrm500_01Form::Edit5Exit()
 {
-    if (mode() == EditMode::Browse)
-        return true;
-    std::optional<ck::CodeMatch> post;
-    const bool ok = runAction([&] { post = Edit5->check(QStringLiteral("UMS10000086"), true); });
-    lblPostName->setText(post ? post->name : QString());
-    if (post)
-        Edit5->setCode(post->code);
-    return ok && (post.has_value() || Edit5->code().isEmpty());
+    return hrm::leaveOptionalCodeBox(*this, Edit5, lblPostName, QStringLiteral("UMS10000086"));
 }
 
 void THrm500_01Form::GetDataInfo()
@@ -246,11 +239,7 @@ void THrm500_01Form::RefreshEvent()
 void THrm500_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_01Form::ReportGetValue(name, value);
-    static const std::pair<const char *, int> variables[] = {
-        {"H150_002", 2}, {"H150_003", 3}, {"H500_002", 4}, {"H500_004", 5}, {"H500_005", 6},
-        {"H500_006", 12}, {"H500_007", 13}, {"H500_008", 11}, {"GROP_001", 18}, {"GROP_002", 19}};
-    for (const auto &[variable, number] : variables) {
-        if (name.compare(QLatin1String(variable), Qt::CaseInsensitive) == 0)
-            value = hrm::captionOf(kPrefix, number);
-    }
+    hrm::answerCaption(name, value, kPrefix,
+                       {{"H150_002", 2}, {"H150_003", 3}, {"H500_002", 4}, {"H500_004", 5}, {"H500_005", 6},
+                        {"H500_006", 12}, {"H500_007", 13}, {"H500_008", 11}, {"GROP_001", 18}, {"GROP_002", 19}});
 }

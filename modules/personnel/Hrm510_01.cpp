@@ -128,14 +128,7 @@ bool THrm510_01Form::Edit2Exit()
 
 bool THrm510_01Form::Edit1Exit()
 {
-    if (mode() == EditMode::Browse)
-        return true;
-    std::optional<ck::CodeMatch> state;
-    const bool ok = runAction([&] { state = Edit1->check(QStringLiteral("UMS10000043"), true); });
-    lblStateName->setText(state ? state->name : QString());
-    if (state)
-        Edit1->setCode(state->code);
-    return ok && (state.has_value() || Edit1->code().isEmpty());
+    return hrm::leaveOptionalCodeBox(*this, Edit1, lblStateName, QStringLiteral("UMS10000043"));
 }
 
 void THrm510_01Form::GetDataInfo()
@@ -194,11 +187,7 @@ void THrm510_01Form::DeleteEvent()
 void THrm510_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_01Form::ReportGetValue(name, value);
-    static const std::pair<const char *, int> variables[] = {
-        {"H150_002", 2}, {"H150_003", 3}, {"H510_002", 4}, {"H130_002", 12}, {"H130_003", 6},
-        {"H130_002A", 12}, {"H130_003A", 6}, {"H510_005", 9}, {"GROP_001", 13}, {"GROP_002", 14}};
-    for (const auto &[variable, number] : variables) {
-        if (name.compare(QLatin1String(variable), Qt::CaseInsensitive) == 0)
-            value = hrm::captionOf(kPrefix, number);
-    }
+    hrm::answerCaption(name, value, kPrefix,
+                       {{"H150_002", 2}, {"H150_003", 3}, {"H510_002", 4}, {"H130_002", 12}, {"H130_003", 6},
+                        {"H130_002A", 12}, {"H130_003A", 6}, {"H510_005", 9}, {"GROP_001", 13}, {"GROP_002", 14}});
 }

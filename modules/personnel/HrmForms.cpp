@@ -3,7 +3,11 @@
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/data/DataSet.h"
+#include "corekit/ui/Bas200_01.h"
 #include "corekit/ui/BaseFormsInput.h"
+#include "corekit/ui/HrWidgets.h"
+
+#include <QtWidgets/QLabel>
 
 namespace hrm {
 
@@ -32,6 +36,28 @@ void refuseOnProblems(const QList<ck::FieldProblem> &problems, const QHash<QStri
 QString captionOf(const QString &prefix, int number)
 {
     return Commfun::GetDBString(prefix + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')), 1);
+}
+
+void answerCaption(const QString &name, QVariant &value, const QString &prefix,
+                   std::initializer_list<CaptionVariable> variables)
+{
+    for (const CaptionVariable &v : variables) {
+        if (name.compare(QLatin1String(v.name), Qt::CaseInsensitive) == 0)
+            value = captionOf(prefix, v.number);
+    }
+}
+
+bool leaveOptionalCodeBox(ck::TBas200_01Form &form, ck::CodeLookupBox *box, QLabel *nameLabel,
+                          const QString &textId)
+{
+    if (form.mode() == ck::TBas200_01Form::EditMode::Browse)
+        return true;
+    std::optional<ck::CodeMatch> match;
+    const bool ok = form.runAction([&] { match = box->check(textId, true); });
+    nameLabel->setText(match ? match->name : QString());
+    if (match)
+        box->setCode(match->code);
+    return ok && (match.has_value() || box->code().isEmpty());
 }
 
 } // namespace hrm

@@ -7,6 +7,7 @@
 #include "corekit/base/Connection.h"
 #include "corekit/base/DbError.h"
 #include "corekit/core/Session.h"
+#include "corekit/data/Query.h"
 #include "corekit/testsupport/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -142,13 +143,11 @@ TEST_P(HrRulesDb, EmployeesAndRangesFollowTheUsersDepartmentScope)
 
     auto numbers = [&] {
         const ck::SqlFragment q = ck::scopedEmployeeQuery();
+        ck::Query rows(&conn());
+        rows.open(q.sql, q.params);
         QStringList out;
-        auto cur = conn().select(q.sql, q.params);
-        int column = 0;
-        while (column < cur->columnCount() && cur->columnNames().at(column).compare("H150_002", Qt::CaseInsensitive))
-            ++column;
-        while (cur->next())
-            out << cur->value(column).toString();
+        for (int r = 0; r < rows.recordCount(); ++r)
+            out << rows.value(r, "H150_002").toString();
         return out;
     };
     EXPECT_EQ(numbers(), QStringList({"E10", "E2", "E9"}));   // text order on both engines

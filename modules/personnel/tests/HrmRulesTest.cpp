@@ -10,6 +10,7 @@
 #include "HrmReports.h"
 
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Query.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +61,11 @@ class HrmRules : public HrmTest
 protected:
     QStringList numbers(const ck::SqlFragment &q)
     {
+        ck::Query rows(&conn());
+        rows.open(q.sql, q.params);
         QStringList out;
-        auto cur = conn().select(q.sql, q.params);
-        int column = 0;
-        while (column < cur->columnCount() && cur->columnNames().at(column).compare("H150_002", Qt::CaseInsensitive))
-            ++column;
-        while (cur->next())
-            out << cur->value(column).toString();
+        for (int r = 0; r < rows.recordCount(); ++r)
+            out << rows.value(r, "H150_002").toString();
         return out;
     }
     QString param(const char *key) { return storedParameter(conn(), QLatin1String(key)); }
