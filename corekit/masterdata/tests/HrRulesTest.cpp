@@ -48,8 +48,9 @@ TEST(TimeRecorderLayout, BoxesGiveTheStoredTextOrTheMessage)
         EXPECT_EQ(layout.stored, QLatin1String(c.stored));
         EXPECT_EQ(layout.problems.isEmpty() ? QString() : layout.problems.first().textId, QLatin1String(c.textId));
         EXPECT_EQ(layout.widths, QLatin1String(c.widths));
-        if (layout.ok())
+        if (layout.ok()) {
             EXPECT_EQ(layout.stored.size(), 18);
+        }
     }
 }
 

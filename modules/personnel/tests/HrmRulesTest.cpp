@@ -427,8 +427,9 @@ TEST_P(HrmRules, StructureCountsTheEmployedStaff)
             out << r.label + QLatin1Char('=') + QString::number(r.count);
             shares += r.share;
         }
-        if (!out.isEmpty())
+        if (!out.isEmpty()) {
             EXPECT_NEAR(shares, 100.0, 1e-9);
+        }
         return out;
     };
     EXPECT_EQ(rows(Dimension::Sex), QStringList({"F=2", "M=3"}));
