@@ -146,10 +146,7 @@ TEST_P(HrRulesDb, EmployeesAndRangesFollowTheUsersDepartmentScope)
         const ck::SqlFragment q = ck::scopedEmployeeQuery();
         ck::Query rows(&conn());
         rows.open(q.sql, q.params);
-        QStringList out;
-        for (int r = 0; r < rows.recordCount(); ++r)
-            out << rows.value(r, "H150_002").toString();
-        return out;
+        return ck::test::columnValues(rows, "H150_002");
     };
     EXPECT_EQ(numbers(), QStringList({"E10", "E2", "E9"}));   // text order on both engines
     ck::session().ASuper = false;

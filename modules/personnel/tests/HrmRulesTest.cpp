@@ -63,10 +63,7 @@ protected:
     {
         ck::Query rows(&conn());
         rows.open(q.sql, q.params);
-        QStringList out;
-        for (int r = 0; r < rows.recordCount(); ++r)
-            out << rows.value(r, "H150_002").toString();
-        return out;
+        return ck::test::columnValues(rows, "H150_002");
     }
     QString param(const char *key) { return storedParameter(conn(), QLatin1String(key)); }
 };
