@@ -22,7 +22,9 @@ else
   build=${VEERP_BUILD_DIR:-$root/build}
 fi
 export CCACHE_BASEDIR=$root
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# No include_file_mtime/ctime sloppiness: a header changed while a unit compiles
+# (a merge during a build) would otherwise cache the old object under the new header.
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 export CCACHE_NOHASHDIR=1
 type=${CMAKE_BUILD_TYPE:-Release}
 if [ ! -f "$build/build.ninja" ]; then

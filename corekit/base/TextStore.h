@@ -99,10 +99,14 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// The caption (kind 1) of a fixed id written as a literal in the code.
+// The caption (kind 1) of a text id.
 inline QString textOf(const char *id)
 {
     return TextStore::instance().text(QLatin1String(id), 1);
+}
+inline QString textOf(const QString &id)
+{
+    return TextStore::instance().text(id, 1);
 }
 
 } // namespace ck

@@ -85,7 +85,7 @@ QString GetBoolean(bool flag)
 
 QVariant GetValue(const QString &sql, const QVariantList &params)
 {
-    return GetValue(ck::sessionConnection(), sql, params);
+    return GetValue(ck::accountSetConnection(), sql, params);
 }
 
 QVariant GetValue(ck::Connection &connection, const QString &sql, const QVariantList &params)
@@ -95,7 +95,7 @@ QVariant GetValue(ck::Connection &connection, const QString &sql, const QVariant
 
 bool IsExists(const QString &sql, const QVariantList &params)
 {
-    return IsExists(ck::sessionConnection(), sql, params);
+    return IsExists(ck::accountSetConnection(), sql, params);
 }
 
 bool IsExists(ck::Connection &connection, const QString &sql, const QVariantList &params)
@@ -105,7 +105,7 @@ bool IsExists(ck::Connection &connection, const QString &sql, const QVariantList
 
 int ExecSQL(const QString &sql, const QVariantList &params)
 {
-    return ExecSQL(ck::sessionConnection(), sql, params);
+    return ExecSQL(ck::accountSetConnection(), sql, params);
 }
 
 int ExecSQL(ck::Connection &connection, const QString &sql, const QVariantList &params)
@@ -115,7 +115,7 @@ int ExecSQL(ck::Connection &connection, const QString &sql, const QVariantList &
 
 QDateTime GetServerDate()
 {
-    return GetServerDate(ck::sessionConnection());
+    return GetServerDate(ck::accountSetConnection());
 }
 
 QDateTime GetServerDate(ck::Connection &connection)
@@ -153,7 +153,7 @@ int GetDataSetCount(const ck::DataSet &dataSet)
 
 bool HasChild(const QVariant &id, const QString &table, const QString &parentColumn)
 {
-    return HasChild(ck::sessionConnection(), id, table, parentColumn);
+    return HasChild(ck::accountSetConnection(), id, table, parentColumn);
 }
 
 bool HasChild(ck::Connection &connection, const QVariant &id, const QString &table, const QString &parentColumn)
@@ -168,7 +168,7 @@ bool HasChild(ck::Connection &connection, const QVariant &id, const QString &tab
 void GetChild(const QVariant &id, const QString &table, const QString &parentColumn, const QString &keyColumn,
               QVariantList &list)
 {
-    GetChild(ck::sessionConnection(), id, table, parentColumn, keyColumn, list);
+    GetChild(ck::accountSetConnection(), id, table, parentColumn, keyColumn, list);
 }
 
 void GetChild(ck::Connection &connection, const QVariant &id, const QString &table, const QString &parentColumn,
@@ -207,7 +207,7 @@ void GetChild(ck::Connection &connection, const QVariant &id, const QString &tab
 
 QString GetSysParams(const QString &key)
 {
-    return GetSysParams(ck::sessionConnection(), key);
+    return GetSysParams(ck::accountSetConnection(), key);
 }
 
 QString GetSysParams(ck::Connection &connection, const QString &key)
@@ -219,7 +219,7 @@ QString GetSysParams(ck::Connection &connection, const QString &key)
 
 void SetSysParams(const QString &key, const QString &value)
 {
-    SetSysParams(ck::sessionConnection(), key, value);
+    SetSysParams(ck::accountSetConnection(), key, value);
 }
 
 void SetSysParams(ck::Connection &connection, const QString &key, const QString &value)
@@ -243,7 +243,7 @@ void SetSysParams(ck::Connection &connection, const QString &key, const QString 
 
 void DeleteTableRecord(ck::DataSet &list, const QString &table, const QString &condition, const QVariantList &params)
 {
-    DeleteTableRecord(ck::sessionConnection(), list, table, condition, params);
+    DeleteTableRecord(ck::accountSetConnection(), list, table, condition, params);
 }
 
 void DeleteTableRecord(ck::Connection &connection, ck::DataSet &list, const QString &table, const QString &condition,

@@ -34,7 +34,7 @@ namespace Commfun {
 
 QString GetRights(const QString &program, const QString &module)
 {
-    return GetRights(ck::sessionConnection(), program, module);
+    return GetRights(ck::accountSetConnection(), program, module);
 }
 
 QString GetRights(ck::Connection &connection, const QString &program, const QString &module)
@@ -47,7 +47,7 @@ QString GetRights(ck::Connection &connection, const QString &program, const QStr
 
 QString GetFormRights(const QString &program)
 {
-    return GetFormRights(ck::sessionConnection(), program);
+    return GetFormRights(ck::accountSetConnection(), program);
 }
 
 QString GetFormRights(ck::Connection &connection, const QString &program)
@@ -63,7 +63,7 @@ namespace ck {
 
 bool hasScope(const QString &kind, qint64 objectId)
 {
-    return hasScope(ck::sessionConnection(), kind, objectId);
+    return hasScope(ck::accountSetConnection(), kind, objectId);
 }
 
 bool hasScope(Connection &connection, const QString &kind, qint64 objectId)
@@ -77,7 +77,7 @@ bool hasScope(Connection &connection, const QString &kind, qint64 objectId)
 
 QList<qint64> scopeIds(const QString &kind)
 {
-    return scopeIds(ck::sessionConnection(), kind);
+    return scopeIds(ck::accountSetConnection(), kind);
 }
 
 QList<qint64> scopeIds(Connection &connection, const QString &kind)

@@ -25,7 +25,7 @@ TSYSDM *SYSDM()
     return g_sysdm;
 }
 
-Connection &sessionConnection()
+Connection &accountSetConnection()
 {
     if (!g_sysdm)
         throw DbError::fromTextId(QStringLiteral("CKD00001017"));

@@ -31,13 +31,16 @@
 #include "corekit/base/DbTypes.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace ck {
+class DataSet;
 class TSYSDM;
 }
 
@@ -121,9 +124,10 @@ private:
 // Name generator for INSTANTIATE_TEST_SUITE_P.
 std::string engineParamName(const ::testing::TestParamInfo<DbKind> &info);
 
-// Creates every table of the standard account set with its default rows,
-// as a new account set has them.
-void createStandardAccountSet(Connection &db);
+// Creates the tables of the standard account set with their default rows,
+// as a new account set has them: every table, or only `tables` (a test that
+// needs a few).
+void createStandardAccountSet(Connection &db, const QStringList &tables = {});
 
 class TempHome
 {
@@ -175,6 +179,23 @@ private:
     QString m_folder;
     bool m_capabilitiesDropped = false;
     quint32 m_effective[2] = {0, 0};
+};
+
+// The values of one field in every record of a data set, as text.
+QStringList columnValues(const DataSet &ds, const QString &field);
+
+// For the scope, the lists print their templates through the analysis
+// output (no preview); afterwards the printer and the output are restored.
+class PrintThroughAnalysis
+{
+public:
+    PrintThroughAnalysis();
+    ~PrintThroughAnalysis();
+    PrintThroughAnalysis(const PrintThroughAnalysis &) = delete;
+    PrintThroughAnalysis &operator=(const PrintThroughAnalysis &) = delete;
+
+private:
+    std::function<void()> m_restore;
 };
 
 } // namespace ck::test

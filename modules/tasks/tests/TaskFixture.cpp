@@ -2,15 +2,6 @@
 
 #include "corekit/accountset/AccountSchema.h"
 #include "corekit/accountset/SchemaBuilder.h"
-#include "corekit/data/DataSet.h"
-
-QStringList column(const ck::DataSet &ds, const QString &field)
-{
-    QStringList values;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        values.append(ds.value(r, field).toString());
-    return values;
-}
 
 void TaskTest::SetUp()
 {

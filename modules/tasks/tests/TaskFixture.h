@@ -7,14 +7,6 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
-#include <QtCore/QStringList>
-
-namespace ck {
-class DataSet;
-}
-
-// The values of one field, row by row, as texts.
-QStringList column(const ck::DataSet &ds, const QString &field);
 
 class TaskTest : public ck::test::DbTest
 {
