@@ -515,10 +515,10 @@ struct Connection::Private
     int depth = 0;
     sqlite3 *sq = nullptr;
     PGconn *pg = nullptr;
-    // What interrupt() reaches from another thread; set and cleared under
-    // the lock by the owning thread.
+    // Guards `sq` for interrupt() from another thread; set and cleared
+    // under it by the owning thread.
     std::mutex handleLock;
-    PGcancel *pgCancel = nullptr;
+    std::shared_ptr<StatementInterrupter> interrupter;
     quint64 statements = 0;
     bool settingUp = false;     // open()'s session settings are not counted
     // Set by interrupt() (any thread) until resetInterrupt(): the running
@@ -908,6 +908,17 @@ private:
     bool m_done = false;
 };
 
+void StatementInterrupter::interrupt()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_sqlite)
+        sqlite3_interrupt(static_cast<sqlite3 *>(m_sqlite));
+    if (m_pgCancel) {
+        char error[256];
+        PQcancel(static_cast<PGcancel *>(m_pgCancel), error, int(sizeof error));
+    }
+}
+
 void Connection::Private::check() const
 {
     if (QThread::currentThread() != thread)
@@ -997,7 +1008,7 @@ void bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &value, int places
 sqlite3_stmt *Connection::Private::acquire(const QString &sql, const QVariantList &params, bool &cached)
 {
     if (interruptRequested)
-        throw DbError::fromTextId(QStringLiteral("CKD00001022"), {}, sql, params);
+        throw DbError::fromTextId(QStringLiteral("CKD00001025"), {}, sql, params);
     sqlite3_stmt *stmt = nullptr;
     cached = false;
     std::vector<int> uncachedPlaces;
@@ -1045,7 +1056,7 @@ sqlite3_stmt *Connection::Private::acquire(const QString &sql, const QVariantLis
     }
     if (readOnlyStatements && !sqlite3_stmt_readonly(stmt)) {
         release(stmt, cached);
-        throw DbError::fromTextId(QStringLiteral("CKD00001023"), {}, sql, params);
+        throw DbError::fromTextId(QStringLiteral("CKD00001026"), {}, sql, params);
     }
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size()) {
@@ -1088,7 +1099,7 @@ void Connection::Private::clearCache()
 void Connection::Private::pgSend(const QString &sql, const QVariantList &params)
 {
     if (interruptRequested)
-        throw DbError::fromTextId(QStringLiteral("CKD00001022"), {}, sql, params);
+        throw DbError::fromTextId(QStringLiteral("CKD00001025"), {}, sql, params);
     QByteArray text;
     const int count = toPgPlaceholders(sql, text);
     if (count != params.size())
@@ -1162,9 +1173,8 @@ void Connection::Private::pgWait(bool cancel)
     bool cancelled = false;
     while (PQisBusy(pg)) {
         const bool stop = cancel || interruptRequested;
-        if (stop && (!cancelled || Clock::now() - lastCancel > std::chrono::milliseconds(50)) && pgCancel) {
-            char error[256];
-            PQcancel(pgCancel, error, int(sizeof error));
+        if (stop && (!cancelled || Clock::now() - lastCancel > std::chrono::milliseconds(50)) && interrupter) {
+            interrupter->interrupt();
             lastCancel = Clock::now();
             cancelled = true;
         }
@@ -1302,6 +1312,8 @@ void Connection::open(DbKind kind, const QString &host, const QString &database,
                 std::lock_guard<std::mutex> lock(d->handleLock);
                 d->sq = *static_cast<sqlite3 *const *>(handle.data());
             }
+            d->interrupter = std::make_shared<StatementInterrupter>();
+            d->interrupter->m_sqlite = d->sq;
             registerSqliteFunctions(d->sq);
             // A long step stops soon after interrupt(), even one that began
             // after the call.
@@ -1323,11 +1335,9 @@ void Connection::open(DbKind kind, const QString &host, const QString &database,
             // PGconn is a typedef of struct pg_conn; Qt registers either name.
             if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
                 throw DbError::fromTextId(QStringLiteral("CKD00001015"));
-            {
-                std::lock_guard<std::mutex> lock(d->handleLock);
-                d->pg = *static_cast<PGconn *const *>(handle.data());
-                d->pgCancel = PQgetCancel(d->pg);
-            }
+            d->pg = *static_cast<PGconn *const *>(handle.data());
+            d->interrupter = std::make_shared<StatementInterrupter>();
+            d->interrupter->m_pgCancel = PQgetCancel(d->pg);
             // No JIT: compiling a plan takes the server up to a second before
             // the first row, and the estimates of a screen's statements (a
             // subselect per row) call for it where it never pays.
@@ -1367,11 +1377,16 @@ void Connection::close()
     {
         std::lock_guard<std::mutex> lock(d->handleLock);
         d->sq = nullptr;
-        d->pg = nullptr;
-        if (d->pgCancel)
-            PQfreeCancel(d->pgCancel);
-        d->pgCancel = nullptr;
     }
+    if (d->interrupter) {
+        // Whoever still holds it must not reach the handle once it is gone.
+        std::lock_guard<std::mutex> lock(d->interrupter->m_mutex);
+        d->interrupter->m_sqlite = nullptr;
+        PQfreeCancel(static_cast<PGcancel *>(d->interrupter->m_pgCancel));
+        d->interrupter->m_pgCancel = nullptr;
+    }
+    d->interrupter.reset();
+    d->pg = nullptr;
     d->open = false;
     d->depth = 0;
     if (d->db.isValid()) {
@@ -1424,6 +1439,11 @@ QString Connection::userName() const
     return d->user;
 }
 
+std::shared_ptr<StatementInterrupter> Connection::interrupter() const
+{
+    return d->interrupter;
+}
+
 QSqlDatabase Connection::database() const
 {
     return d->db;
@@ -1462,7 +1482,7 @@ void Connection::execBatch(const QString &sql)
     d->count();
     if (d->kind == DbKind::Embedded) {
         if (d->readOnlyStatements)
-            throw DbError::fromTextId(QStringLiteral("CKD00001023"), {}, sql);
+            throw DbError::fromTextId(QStringLiteral("CKD00001026"), {}, sql);
         char *error = nullptr;
         if (sqlite3_exec(d->sq, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
             const QString message = error ? QString::fromUtf8(error) : QString();

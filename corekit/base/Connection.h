@@ -45,6 +45,7 @@
 #include <QtSql/QSqlDatabase>
 
 #include <memory>
+#include <mutex>
 
 namespace ck {
 
@@ -66,6 +67,22 @@ struct RawValue
     double real = 0;
     const char *text = nullptr;
     qsizetype size = 0;
+};
+
+// Stops the statement running on a connection from another thread: the call
+// running it then fails with the engine's cancel error (SQLite "interrupted",
+// PostgreSQL SQLSTATE 57014). Does nothing when no statement runs, or once
+// the connection it was taken from has closed; it may outlive it.
+class StatementInterrupter
+{
+public:
+    void interrupt();
+
+private:
+    friend class Connection;
+    std::mutex m_mutex;
+    void *m_sqlite = nullptr;     // sqlite3 *
+    void *m_pgCancel = nullptr;   // PGcancel *
 };
 
 // A forward-only reader over the rows of one SELECT, obtained from
@@ -173,6 +190,9 @@ public:
     // The Qt handle, for Qt classes that need one. Run statements through
     // this class: a Qt query left half read blocks the connection.
     QSqlDatabase database() const;
+    // The interrupter of this connection while it stays open (null when
+    // closed); take it on the connection's thread, use it from any.
+    std::shared_ptr<StatementInterrupter> interrupter() const;
 
     // --- statements ---------------------------------------------------------
     // Runs one statement; returns the number of rows changed.
@@ -206,7 +226,7 @@ public:
     void resetInterrupt();
 
     // While on, an SQLite statement that would change the database is
-    // refused before it runs (DbError "CKD00001023"), scripts of
+    // refused before it runs (DbError "CKD00001026"), scripts of
     // execBatch() too; nothing else changes, so prepared statements stay
     // valid. PostgreSQL: no effect (see ck::ReadOnlyScope).
     void setReadOnlyStatements(bool on);

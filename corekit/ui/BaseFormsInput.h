@@ -1,11 +1,14 @@
-// Input rules shared by every form: the result of a check, key filters for
-// number boxes, Enter moving the focus, F1 opening the help page.
+// Input rules shared by every form: the end of a refused action, key
+// filters for number boxes, Enter moving the focus, F1 opening the help page.
 #pragma once
+
+#include "corekit/base/FieldProblem.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
+#include <QtCore/QVariant>
 
 #include <functional>
 
@@ -15,16 +18,8 @@ class QWidget;
 
 namespace ck {
 
-// A failed check: the control to fix (a name the form maps to a widget) and
-// the text id of the message. Checks return these; forms show the first one
-// and move the focus there.
-struct FieldProblem
-{
-    QString field;
-    QString textId;
-
-    bool operator==(const FieldProblem &) const = default;
-};
+// Whether a required field is left empty: no value, or only blanks.
+bool isEmptyValue(const QVariant &v);
 
 // Thrown by a base form's operation (or a derived one) to end the running
 // action quietly: a refused check already told the user, a question was
