@@ -138,7 +138,7 @@ TEST_P(TaskForms, TaskListSearchGivesWayToANewOneAndToClosing)
     ends.clear();
     form.sbSearchClick();
     EXPECT_EQ(ends, (QList<bool>{true}));
-    EXPECT_EQ(column(form.ADOQuery1, "T510_001").mid(0, 2), QStringList({"S0000", "S0001"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "T510_001").mid(0, 2), QStringList({"S0000", "S0001"}));
     EXPECT_EQ(form.FRecordCount, 600);
 }
 
