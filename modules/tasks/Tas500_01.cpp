@@ -24,6 +24,7 @@ using namespace tas;
 
 TTas500_01Form::TTas500_01Form(QWidget *parent) : TaskListForm(QStringLiteral("TAS500"), parent)
 {
+    Tas500_01Form = this;
     lblStatus = new QLabel(Panel1);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     cbStatus = makeCombo(Panel1, "cbStatus");
@@ -77,6 +78,12 @@ TTas500_01Form::TTas500_01Form(QWidget *parent) : TaskListForm(QStringLiteral("T
     Action1->setEnabled(hasRight(1));
     connect(cbStatus, &QComboBox::activated, this, [this] { runAction([this] { sbSearchClick(); }); });
     runAction([this] { sbSearchClick(); });
+}
+
+TTas500_01Form::~TTas500_01Form()
+{
+    if (Tas500_01Form == this)
+        Tas500_01Form = nullptr;
 }
 
 void TTas500_01Form::SetInterface()

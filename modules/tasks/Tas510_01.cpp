@@ -27,6 +27,7 @@ using namespace tas;
 
 TTas510_01Form::TTas510_01Form(QWidget *parent) : TaskListForm(QStringLiteral("TAS510"), parent)
 {
+    Tas510_01Form = this;
     FDateColumn = QStringLiteral("T510_006");
     lblClass = new QLabel(Panel1);
     lblClass->setObjectName(QStringLiteral("lblClass"));
@@ -91,6 +92,12 @@ TTas510_01Form::TTas510_01Form(QWidget *parent) : TaskListForm(QStringLiteral("T
     runAction([this] { sbSearchClick(); });
 }
 
+TTas510_01Form::~TTas510_01Form()
+{
+    if (Tas510_01Form == this)
+        Tas510_01Form = nullptr;
+}
+
 void TTas510_01Form::SetInterface()
 {
     TaskListForm::SetInterface();
@@ -115,6 +122,14 @@ void TTas510_01Form::sbSearchClick()
     const ck::SqlFragment q = taskListQuery(FDateColumn, edtFromDate->date(), edtToDate->date(),
                                             cat.isValid() ? categoryAndBelow(db(), cat.toLongLong()) : QList<qint64>());
     openList(q.sql, q.params);
+}
+
+bool TTas510_01Form::driveSelect(const QString &column, const QVariant &value)
+{
+    if (column.compare(QLatin1String("T510_004"), Qt::CaseInsensitive) != 0)
+        return false;
+    selectComboId(cbClass, value);
+    return true;
 }
 
 void TTas510_01Form::Action1Execute()

@@ -26,6 +26,7 @@ using namespace tas;
 
 TTas520_01Form::TTas520_01Form(QWidget *parent) : TaskListForm(QStringLiteral("TAS520"), parent)
 {
+    Tas520_01Form = this;
     FDateColumn = QStringLiteral("T520_006");
     addTaskBox(QStringLiteral("TAS52001003"));
     addDateRange(QStringLiteral("TAS52001041"));
@@ -64,6 +65,12 @@ TTas520_01Form::TTas520_01Form(QWidget *parent) : TaskListForm(QStringLiteral("T
     disconnect(ActPrint, &QAction::triggered, this, nullptr);
     connect(ActPrint, &QAction::triggered, this, &TTas520_01Form::ActPrintExecute);
     // No search at creation: the caller or the user starts the first one.
+}
+
+TTas520_01Form::~TTas520_01Form()
+{
+    if (Tas520_01Form == this)
+        Tas520_01Form = nullptr;
 }
 
 void TTas520_01Form::SetInterface()

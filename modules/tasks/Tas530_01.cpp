@@ -20,6 +20,7 @@ using namespace tas;
 
 TTas530_01Form::TTas530_01Form(QWidget *parent) : TaskListForm(QStringLiteral("TAS530"), parent)
 {
+    Tas530_01Form = this;
     FDateColumn = QStringLiteral("T530_005");
     addTaskBox(QStringLiteral("TAS53001004"));
     addDateRange(QStringLiteral("TAS53001045"));
@@ -62,6 +63,12 @@ TTas530_01Form::TTas530_01Form(QWidget *parent) : TaskListForm(QStringLiteral("T
     });
     runAction([this] { SetInterface(); });
     runAction([this] { sbSearchClick(); });
+}
+
+TTas530_01Form::~TTas530_01Form()
+{
+    if (Tas530_01Form == this)
+        Tas530_01Form = nullptr;
 }
 
 void TTas530_01Form::SetInterface()

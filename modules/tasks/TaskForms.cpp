@@ -198,6 +198,35 @@ void TaskListForm::sbTasksClick()
         edtTasks->setText(qryTas510.value(QStringLiteral("T510_001")).toString());
 }
 
+void TaskListForm::driveRange(const QDate &from, const QDate &to, const QString &dateColumn)
+{
+    if (!edtFromDate)
+        return;
+    edtFromDate->setDate(from);
+    edtToDate->setDate(to);
+    FDateColumn = dateColumn;
+}
+
+bool TaskListForm::driveSelect(const QString &, const QVariant &)
+{
+    return false;
+}
+
+void TaskListForm::driveSearch()
+{
+    sbSearchClick();
+}
+
+ck::DataSet &TaskListForm::driveData()
+{
+    return ADOQuery1;
+}
+
+void TaskListForm::driveCount()
+{
+    takeRecordCount();
+}
+
 bool TaskListForm::checkRange()
 {
     return ck::checkDateRange(edtFromDate, edtToDate);

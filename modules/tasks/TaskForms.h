@@ -9,6 +9,7 @@
 #include "corekit/ui/Bas100_01.h"
 #include "corekit/ui/Bas200_Grid.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/DrivenList.h"
 
 #include <QtCore/QStringList>
 
@@ -43,9 +44,9 @@ void showProblems(const QList<Problem> &problems, const std::function<QWidget *(
 ck::Connection &db();
 
 // A document list of the task module: the base's grid, actions and rights,
-// with the selection controls the lists share. The controls keep the names
-// callers drive them by (edtFromDate, edtToDate, sbSearch).
-class TaskListForm : public TBas200_10Form
+// with the selection controls the lists share. Other forms drive a list
+// through ck::DrivenList (an analysis opening the rows behind a figure).
+class TaskListForm : public TBas200_10Form, public ck::DrivenList
 {
     Q_OBJECT
 
@@ -71,6 +72,13 @@ public:
     void edtTasksExit();
     // The picker of the task box.
     void sbTasksClick();
+
+    // --- driven by another form ---------------------------------------------
+    void driveRange(const QDate &from, const QDate &to, const QString &dateColumn) override;
+    bool driveSelect(const QString &column, const QVariant &value) override;
+    void driveSearch() override;
+    ck::DataSet &driveData() override;
+    void driveCount() override;
 
 protected:
     // Declares the grid columns and gives the list's fields their captions,
