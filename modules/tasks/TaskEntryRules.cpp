@@ -83,6 +83,21 @@ void add(QList<Problem> &problems, const char *field, const char *textId)
     problems.append({QLatin1String(field), QLatin1String(textId)});
 }
 
+// The fields a document cannot be saved without, in the order of its dialog.
+struct Required
+{
+    const char *column;
+    const char *textId;
+};
+
+void checkRequired(const Values &v, std::initializer_list<Required> required, QList<Problem> &problems)
+{
+    for (const Required &r : required) {
+        if (!given(v.value(QLatin1String(r.column))))
+            add(problems, r.column, r.textId);
+    }
+}
+
 // An empty or taken number typed for a new document of a table that is not
 // numbered automatically.
 void checkCode(ck::Connection &db, const Spec &s, const DocumentInput &in, const char *emptyId,
@@ -171,15 +186,13 @@ SaveResult saveProject(ck::Connection &db, const DocumentInput &in)
     const Values &v = in.values;
     QList<Problem> problems;
     checkCode(db, s, in, "TAS50002010", "TAS50002011", problems);
-    if (v.value(QStringLiteral("T500_002")).toString().trimmed().isEmpty())
-        add(problems, "T500_002", "TAS50002012");
+    checkRequired(v,
+                  {{"T500_002", "TAS50002012"},
+                   {"T500_004", "TAS50002013"},
+                   {"T500_006", "TAS51002014"},
+                   {"T500_015", "TAS51002015"}},
+                  problems);
     const QVariant category = v.value(QStringLiteral("T500_004"));
-    if (!given(category))
-        add(problems, "T500_004", "TAS50002013");
-    if (!dateOf(v.value(QStringLiteral("T500_006"))).isValid())
-        add(problems, "T500_006", "TAS51002014");
-    if (!given(v.value(QStringLiteral("T500_015"))))
-        add(problems, "T500_015", "TAS51002015");
     if (given(category) && !given(v.value(QStringLiteral("T500_016")))
         && db.value(QStringLiteral("select T130_006 from TAS130 where T130_001=?"), {category}).toInt() == 1)
         add(problems, "T500_016", "TAS51002017");
@@ -206,17 +219,14 @@ SaveResult saveTask(ck::Connection &db, const DocumentInput &in)
     const Values &v = in.values;
     QList<Problem> problems;
     checkCode(db, s, in, "TAS51002010", "TAS51002011", problems);
-    if (v.value(QStringLiteral("T510_002")).toString().trimmed().isEmpty())
-        add(problems, "T510_002", "TAS51002012");
+    checkRequired(v,
+                  {{"T510_002", "TAS51002012"},
+                   {"T510_004", "TAS51002013"},
+                   {"T510_006", "TAS51002014"},
+                   {"T510_016", "TAS51002015"},
+                   {"T510_024", "TAS51002016"}},
+                  problems);
     const QVariant category = v.value(QStringLiteral("T510_004"));
-    if (!given(category))
-        add(problems, "T510_004", "TAS51002013");
-    if (!dateOf(v.value(QStringLiteral("T510_006"))).isValid())
-        add(problems, "T510_006", "TAS51002014");
-    if (!given(v.value(QStringLiteral("T510_016"))))
-        add(problems, "T510_016", "TAS51002015");
-    if (!given(v.value(QStringLiteral("T510_024"))))
-        add(problems, "T510_024", "TAS51002016");
     if (given(category) && !given(v.value(QStringLiteral("T510_017")))
         && db.value(QStringLiteral("select T100_006 from TAS100 where T100_001=?"), {category}).toInt() == 1)
         add(problems, "T510_017", "TAS51002017");
@@ -270,8 +280,7 @@ SaveResult saveWorkOrder(ck::Connection &db, const WorkOrderInput &input)
     const QList<qint64> executors = ck::Dialect::parseIdList(v.value(QStringLiteral("T520_003")).toString());
     if (executors.isEmpty())
         add(problems, "T520_003", "TAS52002013");
-    if (!dateOf(v.value(QStringLiteral("T520_006"))).isValid())
-        add(problems, "T520_006", "TAS52002014");
+    checkRequired(v, {{"T520_006", "TAS52002014"}}, problems);
     if (endsBeforeStart(v, "T520_006", "T520_007"))
         add(problems, "T520_007", "UMS10000320");
     if (!problems.isEmpty())
@@ -326,8 +335,7 @@ SaveResult saveReport(ck::Connection &db, const ReportInput &in)
         if (!why.isEmpty())
             problems.append({QStringLiteral("T530_002"), why});
     }
-    if (!dateOf(v.value(QStringLiteral("T530_005"))).isValid())
-        add(problems, "T530_005", "TAS53002013");
+    checkRequired(v, {{"T530_005", "TAS53002013"}}, problems);
     if (endsBeforeStart(v, "T530_005", "T530_006"))
         add(problems, "T530_006", "UMS10000320");
 

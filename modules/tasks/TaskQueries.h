@@ -11,9 +11,12 @@
 #include "corekit/base/Dialect.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+
+#include <optional>
 
 namespace ck {
 class Connection;
@@ -50,6 +53,43 @@ bool taskHasWorkOrders(ck::Connection &db, const QString &taskNo);
 bool taskHasReports(ck::Connection &db, const QString &taskNo);
 bool workOrderHasReports(ck::Connection &db, const QString &workNo);
 
+// --- queries and tracking -----------------------------------------------------
+
+// The overrun box: a whole number, or the text id refusing it
+// ("UMS10000321" empty, "UMS10000322" no whole number).
+struct OverrunInput
+{
+    std::optional<int> value;
+    QString problem;
+};
+OverrunInput parseOverrun(const QString &text);
+// Unfinished tasks whose actual work exceeds the estimate by `days` or more.
+ck::SqlFragment overrunListQuery(int days);
+// The category named `name` (the first row of that name) with every category
+// below it; empty when no category has that name.
+QList<qint64> categorySubtree(ck::Connection &conn, const QString &name);
+
+// The statements of the levels the two tracking views share: tasks (select
+// and joins, the caller adds its condition), work orders of a task, reports
+// of a work order; `reportsOf` gives the reports joined to `join` with
+// `where` (one "?").
+QString trackedTaskSelect();
+QString trackedWorkOrdersSql();
+QString trackedReportsSql();
+QString trackedReportsOf(const QString &join, const QString &where);
+// The item lookup of products: only items with a class and a manufacturer.
+QString trackedItemLookup();
+// Project tracking: the projects (all, or those in `state`), the tasks of a
+// project, and what prints with a project: its work orders and reports.
+ck::SqlFragment trackedProjectsQuery(const QVariant &state);
+QString trackedProjectTasksSql();
+QString trackedProjectWorkOrdersSql();
+QString trackedProjectReportsSql();
+// Task tracking prints a task's work orders and the reports of all of them.
+QString trackedTaskReportsSql();
+// Employee names by id, for executor lists.
+QHash<qint64, QString> employeeNames(ck::Connection &db);
+
 // --- choice boxes ------------------------------------------------------------
 
 // The rows of a choice box: the id first, the text second.
@@ -68,5 +108,13 @@ enum class Choice {
 QString choiceSql(Choice choice);
 // State names in the order of their codes (T120_002) or ids.
 QStringList stateNames(ck::Connection &db, bool byCode = false);
+// The names of the fixed states plan, execute and complete.
+QStringList fixedStateNames(ck::Connection &db);
+// Every state (id, name, remark) in the order of their codes.
+QList<QVariantList> stateRows(ck::Connection &db);
+// The state list (every column, by code).
+QString stateListSql();
+// The customers a picker offers (id, number, name).
+QString customerPickerSql();
 
 } // namespace tas
