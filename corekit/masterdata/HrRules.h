@@ -52,6 +52,10 @@ struct CodeMatch
     bool operator==(const CodeMatch &) const = default;
 };
 
+// An employee's state (H150_012).
+constexpr int kEmployeeEmployed = 1;
+constexpr int kEmployeeLeft = 2;
+
 // Which employees an employee box offers.
 enum class EmployeeChoice { All, NotLeft, Employed };
 

@@ -1,6 +1,7 @@
 #include "corekit/masterdata/Schedules.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/masterdata/HrRules.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -21,8 +22,6 @@ const QString kNoEmployee = QStringLiteral("CWA12003010");
 const QString kNoDays = QStringLiteral("CWA12003011");
 const QString kEmployeeUnknown = QStringLiteral("UMS10000042");
 const QString kRangeReversed = QStringLiteral("UMS10000076");
-
-constexpr int kEmployeeLeft = 2;
 
 QStringList sixTimes(const QStringList &times)
 {
