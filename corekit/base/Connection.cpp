@@ -525,6 +525,7 @@ struct Connection::Private
     // statement and any started meanwhile fail.
     std::atomic<bool> interruptRequested{false};
     bool readOnlyStatements = false;   // see setReadOnlyStatements()
+    std::function<bool()> stepCheck;   // see setStepCheck()
 
     void count()
     {
@@ -1319,7 +1320,12 @@ void Connection::open(DbKind kind, const QString &host, const QString &database,
             // after the call.
             sqlite3_progress_handler(
                 d->sq, 1000,
-                [](void *p) { return static_cast<Private *>(p)->interruptRequested.load(std::memory_order_relaxed) ? 1 : 0; },
+                [](void *p) {
+                    const auto *self = static_cast<Private *>(p);
+                    return self->interruptRequested.load(std::memory_order_relaxed) || (self->stepCheck && self->stepCheck())
+                        ? 1
+                        : 0;
+                },
                 d.get());
             if (!(flags & ReadOnly)) {
                 // WAL lets the controller read while a user writes; NORMAL
@@ -1405,6 +1411,12 @@ void Connection::setReadOnlyStatements(bool on)
 {
     d->check();
     d->readOnlyStatements = on && d->kind == DbKind::Embedded;
+}
+
+void Connection::setStepCheck(std::function<bool()> check)
+{
+    d->check();
+    d->stepCheck = std::move(check);
 }
 
 void Connection::setBusyTimeout(int milliseconds)

@@ -44,6 +44,7 @@
 #include <QtCore/QVariant>
 #include <QtSql/QSqlDatabase>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -230,6 +231,12 @@ public:
     // execBatch() too; nothing else changes, so prepared statements stay
     // valid. PostgreSQL: no effect (see ck::ReadOnlyScope).
     void setReadOnlyStatements(bool on);
+
+    // While set, a running SQLite statement fails as interrupted once
+    // `check` returns true (asked every 1000 steps of the engine), like one
+    // stopped by interrupt(); an empty function unsets it. PostgreSQL: no
+    // effect.
+    void setStepCheck(std::function<bool()> check);
 
     // Statements run on this connection since it was made; over all
     // connections of the process.

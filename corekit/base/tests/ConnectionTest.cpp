@@ -5,12 +5,14 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -346,6 +348,33 @@ TEST_P(ConnectionTest, ReadOnlyScopeRefusesEveryWrite)
     EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T")).toInt(), 1);
     conn().exec(QStringLiteral("insert into T values (2)"));
     EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T")).toInt(), 2);
+}
+
+// A step check (an alert condition's time limit) stops a long SQLite
+// statement; once unset, interrupt() from another thread still does.
+TEST_P(ConnectionTest, StepCheckAndInterruptBothStopALongStatement)
+{
+    if (!isSqlite())
+        GTEST_SKIP() << "SQLite only";
+    const QString slow = QStringLiteral("select count(*) from (with recursive s(n) as (select 1 union all "
+                                        "select n + 1 from s where n < 100000000) select n from s) t");
+    QElapsedTimer clock;
+    clock.start();
+    conn().setStepCheck([&] { return clock.elapsed() > 50; });
+    EXPECT_THROW(conn().value(slow), DbError);
+    conn().setStepCheck({});
+    EXPECT_EQ(conn().value(QStringLiteral("select 1")).toInt(), 1);
+
+    clock.restart();
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        conn().interrupt();
+    });
+    EXPECT_THROW(conn().value(slow), DbError);
+    stopper.join();
+    conn().resetInterrupt();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(conn().value(QStringLiteral("select 1")).toInt(), 1);
 }
 
 VE_INSTANTIATE_DB_TEST(ConnectionTest);
