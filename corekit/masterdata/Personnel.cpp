@@ -1,5 +1,5 @@
 // Departments, posts, employee states and employees.
-#include "corekit/masterdata/MasterGuards.h"
+#include "corekit/masterdata/GuardedMasterForm.h"
 
 VE_REGISTER_GUARDED_MASTER(THrm100_01Form, (ck::MasterGuards{.parentField = "H100_003"}),
     ck::MasterTable{

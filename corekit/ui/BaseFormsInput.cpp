@@ -17,11 +17,6 @@
 
 namespace ck {
 
-void abortAction()
-{
-    throw Abort();
-}
-
 void showProblem(const FieldProblem &problem, QWidget *widget)
 {
     Commfun::ShowMsg(problem.textId, 0);

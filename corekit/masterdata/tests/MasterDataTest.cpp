@@ -5,7 +5,7 @@
 #include "corekit/base/Registry.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
-#include "corekit/masterdata/MasterGuards.h"
+#include "corekit/masterdata/GuardedMasterForm.h"
 #include "corekit/testsupport/TestDb.h"
 
 #include <QtCore/QTemporaryDir>

@@ -1,0 +1,1 @@
+// The unit the precompiled header is made with (cmake/VeERP.cmake).
