@@ -211,3 +211,16 @@ function(ve_add_test)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
+
+# ve_add_test_support(VeTASTestSupport SOURCES TaskFixture.cpp LIBS VeTAS [WIDGET_FREE])
+# A module's shared test setup (fixtures), linked by its tests.
+function(ve_add_test_support name)
+  cmake_parse_arguments(ARG "WIDGET_FREE" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC CoreKitTestSupport ${ARG_LIBS})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  ve_use_pch(${name})
+  if(ARG_WIDGET_FREE)
+    ve_widget_free(${name})
+  endif()
+endfunction()

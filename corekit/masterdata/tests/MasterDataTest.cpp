@@ -18,24 +18,21 @@
 
 namespace {
 
-class MasterDataTest : public ck::test::DbTest
+class MasterDataTest : public ck::test::AccountSetTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        AccountSetTest::SetUp();
         if (IsSkipped())
             return;
         ck::setConfigFolder(m_config.path());
-        const ck::AccountSchema &schema = ck::AccountSchema::standard();
-        ck::SchemaBuilder::createTables(conn(), schema.model());
-        ck::SchemaBuilder::loadDefaultRows(conn(), schema.model(), schema.data(), false);
     }
 
     void TearDown() override
     {
         ck::setConfigFolder(QString());
-        DbTest::TearDown();
+        AccountSetTest::TearDown();
     }
 
     std::unique_ptr<ck::TMasterDataForm> open(const char *className)
