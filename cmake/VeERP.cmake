@@ -1,11 +1,45 @@
-# Project helpers: precompiled headers, layers, packages and tests.
+# Project helpers: build cost, sanitizers, precompiled headers, layers,
+# packages and tests.
 
-# Precompiled Qt headers (cmake/pch.h), made once by VePch and reused by
-# every target. GCC takes a precompiled header only where each macro it was
-# made with is defined alike and the code model is the same, so VePch
-# defines no more than every user does (Qt Core and Sql, the project's
-# definitions); every unit is position-independent (Qt asks for -fPIC, which
-# comes after the executables' -fPIE).
+# --- Build cost -------------------------------------------------------------
+# CI builds and runs everything twice, plainly and under the sanitizers, on
+# machines that may have two cores and no compiler cache. What keeps that
+# affordable is decided here, for every target:
+# - Release carries no debug information: nothing in CI reads it, and it is
+#   most of what the compiler writes and the linker reads. A developer who
+#   wants a debugger configures RelWithDebInfo or Debug.
+# - Unity batches: the sources of a target are compiled a few at a time, so
+#   the Qt headers are parsed once per batch instead of once per source.
+# - One precompiled header (VePch below) that every target reuses.
+# - The sanitizer build at -O1 with line tables only: enough for a report to
+#   name file and line, far cheaper than -O2 -g.
+option(VEERP_UNITY_BUILD "Compile the sources of each target in batches" ON)
+set(VEERP_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+option(VEERP_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+if(VEERP_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VEERP_UNITY_BATCH})
+  # A batch includes the sources, so GCC takes each for a header and warns
+  # about every file-local type used by a class of that source.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+if(VEERP_SANITIZE)
+  foreach(config RELEASE RELWITHDEBINFO MINSIZEREL DEBUG)
+    set(CMAKE_C_FLAGS_${config} "-O1 -g1")
+    set(CMAKE_CXX_FLAGS_${config} "-O1 -g1")
+  endforeach()
+  # A report ends the process with a failure; nothing goes on after one.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# --- Precompiled headers ----------------------------------------------------
+# Every target compiles with the same flags (position-independent, the same
+# definitions as far as these headers look), so one header built once serves
+# them all.
 add_library(VePch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(VePch PRIVATE Qt6::Core Qt6::Sql)
 target_precompile_headers(VePch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
@@ -197,7 +231,7 @@ function(ve_add_test)
   if(ARG_WIDGET_FREE)
     set(main CoreKitTestMain)
   else()
-    set(main CoreKitTestMainWidgets CoreKit)
+    set(main CoreKitTestMainWidgets CoreKitTestSupportUi CoreKit)
   endif()
   target_link_libraries(${ARG_NAME} PRIVATE ${main} CoreKitTestSupport ${ARG_LIBS} GTest::gmock GTest::gtest)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -1,1 +1,2 @@
-// The unit the precompiled header is made with (cmake/VeERP.cmake).
+// The translation unit that builds the shared precompiled header (VePch in
+// cmake/VeERP.cmake); it holds nothing else.

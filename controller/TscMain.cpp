@@ -244,6 +244,9 @@ void TTscMainForm::ActStopExecute()
     if (Commfun::ShowDialog(QString::fromLatin1(tsc::kAskStop), 0, kDefaultNo) != kAnswerYes)
         return;
     Timer1->stop();
+    // A pass under way ends now, not when its slowest condition would.
+    if (m_pass->isRunning())
+        m_pass->cancel();
     updateActions();
 }
 

@@ -2,7 +2,7 @@
 
 #include "corekit/base/DbError.h"
 #include "corekit/base/TextStore.h"
-#include "corekit/core/FieldProblem.h"
+#include "corekit/base/FieldProblem.h"
 #include "corekit/core/LastGuard.h"
 
 #include <cstdio>

@@ -1,5 +1,7 @@
 #include "corekit/data/Sysdata.h"
 
+#include "corekit/base/DbError.h"
+
 namespace ck {
 
 namespace {
@@ -21,6 +23,13 @@ TSYSDM::~TSYSDM()
 TSYSDM *SYSDM()
 {
     return g_sysdm;
+}
+
+Connection &accountSetConnection()
+{
+    if (!g_sysdm)
+        throw DbError::fromTextId(QStringLiteral("CKD00001017"));
+    return g_sysdm->ADOC;
 }
 
 } // namespace ck

@@ -31,11 +31,6 @@ QVariant valueOf(const QVariantMap &values, const QString &field)
     return QVariant();
 }
 
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
-}
-
 } // namespace
 
 void validateMasterTable(const MasterTable &t)

@@ -3,7 +3,7 @@
 // are checked to be plain names; values are always bound.
 #pragma once
 
-#include "corekit/core/FieldProblem.h"
+#include "corekit/base/FieldProblem.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

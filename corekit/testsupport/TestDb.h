@@ -29,7 +29,7 @@
 //   TEST_P(MyTest, Works) { logInAs(addUser(conn(), "clerk")); ... }
 //   VE_INSTANTIATE_DB_TEST(MyTest);
 //
-// Some tables of it alone: createStandardTables (StandardTables.h).
+// Some tables of it alone: createStandardAccountSet(conn(), {"HRM100", ...}).
 //
 // TempHome gives a temporary home folder: it becomes the current directory
 // and ck::session().ASystemPath (with '/') until it is destroyed.
@@ -39,6 +39,7 @@
 #include "corekit/base/DbTypes.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@
 #include <memory>
 
 namespace ck {
+class DataSet;
 class TSYSDM;
 }
 
@@ -63,6 +65,26 @@ PostgresServer postgresServer();
 bool postgresAvailable();
 // "SQLite" / "PostgreSQL", for test names.
 QString engineName(DbKind kind);
+
+// A time a test waits or allows, in milliseconds, stretched by
+// VEERP_TEST_SLOWDOWN (a whole factor, 1 when unset): the sanitizer run sets
+// it, since its builds run several times slower.
+int scaledMs(int ms);
+// False in the sanitizer build: its instrumented code says nothing about
+// speed, so bounds on how long work takes are not checked there.
+bool measuresSpeed();
+
+// While one lives, the sanitizer build does not report what is allocated as
+// leaked. For a test that throws through Qt's own frames on purpose: Qt
+// runs no destructors on the way, and the events it was delivering stay.
+class UnwindLeaksIgnored
+{
+public:
+    UnwindLeaksIgnored();
+    ~UnwindLeaksIgnored();
+    UnwindLeaksIgnored(const UnwindLeaksIgnored &) = delete;
+    UnwindLeaksIgnored &operator=(const UnwindLeaksIgnored &) = delete;
+};
 
 class TestDb
 {
@@ -155,9 +177,10 @@ protected:
 // Name generator for INSTANTIATE_TEST_SUITE_P.
 std::string engineParamName(const ::testing::TestParamInfo<DbKind> &info);
 
-// Creates every table of the standard account set with its default rows,
-// as a new account set has them.
-void createStandardAccountSet(Connection &db);
+// Creates the tables of the standard account set with their default rows,
+// as a new account set has them: every table, or only `tables` (a test that
+// needs a few).
+void createStandardAccountSet(Connection &db, const QStringList &tables = {});
 
 class TempHome
 {
@@ -210,6 +233,9 @@ private:
     bool m_capabilitiesDropped = false;
     quint32 m_effective[2] = {0, 0};
 };
+
+// The values of one field in every record of a data set, as text.
+QStringList columnValues(const DataSet &ds, const QString &field);
 
 } // namespace ck::test
 

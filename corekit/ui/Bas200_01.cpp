@@ -3,6 +3,8 @@
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/ui/BaseFormsInput.h"
+#include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/Icons.h"
 
@@ -25,6 +27,8 @@ QVariant editorValue(const QWidget *editor)
 {
     if (auto *e = qobject_cast<const QLineEdit *>(editor))
         return e->text().trimmed();
+    if (auto *b = qobject_cast<const CodeBox *>(editor))
+        return b->code();
     if (auto *d = qobject_cast<const DateEdit *>(editor))
         return d->date().isValid() ? QVariant(d->date()) : QVariant();
     if (auto *c = qobject_cast<const QComboBox *>(editor)) {
@@ -57,6 +61,8 @@ void setEditorValue(QWidget *editor, const QVariant &value)
         } else {
             e->setText(value.toString());
         }
+    } else if (auto *b = qobject_cast<CodeBox *>(editor)) {
+        b->setCode(value.toString().trimmed());
     } else if (auto *d = qobject_cast<DateEdit *>(editor)) {
         d->setDate(value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate());
     } else if (auto *c = qobject_cast<QComboBox *>(editor)) {
@@ -89,6 +95,8 @@ void clearEditor(QWidget *editor)
         e->clear();
     else if (auto *d = qobject_cast<DateEdit *>(editor))
         d->clear();
+    else if (auto *b = qobject_cast<CodeBox *>(editor))
+        b->setCode(QString());
     else if (auto *c = qobject_cast<QComboBox *>(editor)) {
         c->setCurrentIndex(-1);
         if (c->isEditable())
@@ -103,15 +111,6 @@ void clearEditor(QWidget *editor)
         p->clear();
 }
 
-namespace {
-
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
-}
-
-} // namespace
-
 TBas200_01Form::TBas200_01Form(const QString &programCode, QWidget *parent) : TBas200_GridForm(programCode, parent)
 {
     PageControl1 = new QTabWidget(this);
@@ -120,7 +119,8 @@ TBas200_01Form::TBas200_01Form(const QString &programCode, QWidget *parent) : TB
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    layout()->replaceWidget(dxDBGrid1, PageControl1);
+    // The layout hands back the item that held the grid.
+    delete layout()->replaceWidget(dxDBGrid1, PageControl1);
     auto *listLayout = new QVBoxLayout(TabSheet1);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(dxDBGrid1);

@@ -2,12 +2,13 @@
 // number boxes, Enter moving the focus, F1 opening the help page.
 #pragma once
 
-#include "corekit/core/FieldProblem.h"
+#include "corekit/base/FieldProblem.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
+#include <QtCore/QVariant>
 
 #include <functional>
 

@@ -4,6 +4,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/DateEdit.h"
 
 #include <QtWidgets/QCheckBox>

@@ -2,7 +2,6 @@
 // decimals on both engines, read back exactly, added up with ck::Money.
 #include "corekit/base/Money.h"
 #include "corekit/data/Query.h"
-#include "corekit/testsupport/StandardTables.h"
 #include "corekit/testsupport/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +20,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ck::test::createStandardTables(conn(), {"CSH500", "GLD100"});
+        ck::test::createStandardAccountSet(conn(), {"CSH500", "GLD100"});
     }
 
     QVariant amountOf(int serial, const char *column = "C500_007")

@@ -1,13 +1,12 @@
 #include "TaskFixture.h"
 
-#include "corekit/testsupport/StandardTables.h"
 
 void TaskTest::SetUp()
 {
     DbTest::SetUp();
     if (IsSkipped())
         return;
-    ck::test::createStandardTables(conn(), {"SYS000", "SYS900", "SYS920", "TAS100", "TAS110", "TAS120", "TAS130",
+    ck::test::createStandardAccountSet(conn(), {"SYS000", "SYS900", "SYS920", "TAS100", "TAS110", "TAS120", "TAS130",
                                             "TAS500", "TAS510", "TAS520", "TAS530", "TAS531", "TAS532", "ORD150",
                                             "INV120", "INV150", "HRM150", "SER500", "SER520", "SER521"});
     m_customer = conn().insert("insert into ORD150 (O150_002,O150_003,O150_005) values ('C01','Acme','555-1')", {},

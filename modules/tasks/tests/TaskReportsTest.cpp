@@ -35,7 +35,7 @@
 #include "corekit/report/ReportExpression.h"
 #include "corekit/report/ReportTemplate.h"
 #include "corekit/report/tests/ReportTestUtil.h"
-#include "corekit/testsupport/StandardTables.h"
+#include "corekit/testsupport/PrintThroughAnalysis.h"
 #include "corekit/ui/Bas200_Tree.h"
 
 #include <QtCore/QDir>
@@ -148,7 +148,7 @@ protected:
         TaskTest::SetUp();
         if (IsSkipped())
             return;
-        ck::test::createStandardTables(conn(), {"HRM100", "HRM120", "ORD110", "ORD151", "ORD153"});
+        ck::test::createStandardAccountSet(conn(), {"HRM100", "HRM120", "ORD110", "ORD151", "ORD153"});
         const qint64 dept = conn().insert("insert into HRM100 (H100_002) values ('Field')", {}, "H100_001");
         const qint64 post = conn().insert("insert into HRM120 (H120_002,H120_003) values ('T','Technician')", {}, "H120_001");
         conn().exec("update HRM150 set H150_005=?,H150_008=? where H150_001=?", {dept, post, m_employee});
@@ -204,19 +204,7 @@ TEST_P(TaskReports, FormsPrintTheirTemplatesWithEveryVariableAnswered)
 {
     ck::test::TempHome home;
     // The lists print through the preview; here through the analysis output.
-    const ck::ReportPrinter previous = ck::reportPrinter();
-    ck::setReportPrinter([](ck::DataSet &data, const QString &, const QString &file, const ck::ReportValueFn &values) {
-        ck::printAnalysis(data, file, {}, values);
-    });
-    struct Restore
-    {
-        ck::ReportPrinter printer;
-        ~Restore()
-        {
-            ck::setReportPrinter(printer);
-            ck::setAnalysisOutput(nullptr);
-        }
-    } restore{previous};
+    const ck::test::PrintThroughAnalysis printing;
 
     const auto range = [](QWidget &f) {
         f.findChild<ck::DateEdit *>("edtFromDate")->setDate({2024, 3, 1});
