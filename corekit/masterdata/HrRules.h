@@ -18,10 +18,6 @@ namespace ck {
 
 class Connection;
 
-// The fixed employee states (HRM130, H150_012).
-constexpr int kEmployeeEmployed = 1;
-constexpr int kEmployeeLeft = 2;
-
 // --- departments -------------------------------------------------------------
 
 struct Department
@@ -55,6 +51,10 @@ struct CodeMatch
 
     bool operator==(const CodeMatch &) const = default;
 };
+
+// An employee's state (H150_012).
+constexpr int kEmployeeEmployed = 1;
+constexpr int kEmployeeLeft = 2;
 
 // Which employees an employee box offers.
 enum class EmployeeChoice { All, NotLeft, Employed };
