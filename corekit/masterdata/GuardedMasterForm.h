@@ -50,22 +50,8 @@ private:
     namespace {                                                                                    \
     struct ve_guardedTag_##Name                                                                    \
     {                                                                                              \
-        static const ::ck::MasterTable &table()                                                    \
-        {                                                                                          \
-            _Pragma("GCC diagnostic push")                                                         \
-            _Pragma("GCC diagnostic ignored \"-Wmissing-field-initializers\"")                     \
-            static const ::ck::MasterTable t = __VA_ARGS__;                                        \
-            _Pragma("GCC diagnostic pop")                                                          \
-            return t;                                                                              \
-        }                                                                                          \
-        static const ::ck::MasterGuards &guards()                                                  \
-        {                                                                                          \
-            _Pragma("GCC diagnostic push")                                                         \
-            _Pragma("GCC diagnostic ignored \"-Wmissing-field-initializers\"")                     \
-            static const ::ck::MasterGuards g = Guards;                                            \
-            _Pragma("GCC diagnostic pop")                                                          \
-            return g;                                                                              \
-        }                                                                                          \
+        VE_MASTER_DECLARATION(::ck::MasterTable, table, __VA_ARGS__)                               \
+        VE_MASTER_DECLARATION(::ck::MasterGuards, guards, Guards)                                  \
     };                                                                                             \
     }                                                                                              \
     static const ::ck::GuardedMasterRegistrar<ve_guardedTag_##Name> ve_guardedRegistrar_##Name

@@ -71,3 +71,15 @@ std::optional<FieldProblem> checkMasterRecord(Connection &connection, const Mast
 std::optional<FieldProblem> checkMasterDelete(Connection &connection, const MasterTable &table, const QVariant &key);
 
 } // namespace ck
+
+// Inside a registration macro: a static function `fn` returning a `Type`
+// made once from a designated initialiser, whose omitted members are meant.
+#define VE_MASTER_DECLARATION(Type, fn, ...)                                                        \
+    static const Type &fn()                                                                        \
+    {                                                                                              \
+        _Pragma("GCC diagnostic push")                                                             \
+        _Pragma("GCC diagnostic ignored \"-Wmissing-field-initializers\"")                         \
+        static const Type value = __VA_ARGS__;                                                     \
+        _Pragma("GCC diagnostic pop")                                                              \
+        return value;                                                                              \
+    }

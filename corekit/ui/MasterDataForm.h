@@ -67,14 +67,7 @@ private:
     namespace {                                                                                    \
     struct ve_masterTag_##Name                                                                     \
     {                                                                                              \
-        static const ::ck::MasterTable &table()                                                    \
-        {                                                                                          \
-            _Pragma("GCC diagnostic push")                                                         \
-            _Pragma("GCC diagnostic ignored \"-Wmissing-field-initializers\"")                     \
-            static const ::ck::MasterTable t = __VA_ARGS__;                                        \
-            _Pragma("GCC diagnostic pop")                                                          \
-            return t;                                                                              \
-        }                                                                                          \
+        VE_MASTER_DECLARATION(::ck::MasterTable, table, __VA_ARGS__)                               \
     };                                                                                             \
     }                                                                                              \
     static const ::ck::MasterTableRegistrar<ve_masterTag_##Name> ve_masterRegistrar_##Name
