@@ -130,12 +130,6 @@ inline bool nullValue(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-template <typename T>
-int threeWay(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 // Orders two stored values of one field; NULL first.
 int compareStored(const QVariant &a, const QVariant &b, FieldType type, Qt::CaseSensitivity cs)
 {

@@ -20,12 +20,6 @@ bool isSentinel(qint64 v)
     return v == kNull || v == kAside;
 }
 
-template <typename T>
-int threeWay(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 int twoDigits(const char *p)
 {
     if (p[0] < '0' || p[0] > '9' || p[1] < '0' || p[1] > '9')

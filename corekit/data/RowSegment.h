@@ -26,6 +26,13 @@
 
 namespace ck {
 
+// -1, 0 or 1 as `a` orders before, with or after `b`.
+template <typename T>
+int threeWay(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 struct FieldDef;
 
 // Orders two values of a field as a data set sorts them (NULL first, texts
