@@ -275,6 +275,11 @@ void TBas200_GridForm::ActPrintExecute()
 {
     if (!hasRight(4))
         return;
+    PrintEvent();
+}
+
+void TBas200_GridForm::PrintEvent()
+{
     const ReportPrinter printer = reportPrinter();
     if (!printer) {
         Commfun::ShowMsg(QStringLiteral("CKU10001010"), 0);
@@ -375,6 +380,9 @@ void TBas200_11Form::RefreshEvent()
     takeRecordCount();
 }
 
-void TBas200_11Form::dxDBGrid1DblClick() {}
+void TBas200_11Form::dxDBGrid1DblClick()
+{
+    ActBrowseExecute();
+}
 
 } // namespace ck

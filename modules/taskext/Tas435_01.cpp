@@ -1,5 +1,6 @@
 #include "Tas435_01.h"
 
+#include "modules/tasks/AnalysisForms.h"
 #include "modules/tasks/Tas520_01.h"
 #include "modules/tasks/TaskForms.h"
 
@@ -10,19 +11,18 @@ VE_REGISTER_FORM(TTas435_01Form);
 
 using namespace tas;
 
-TTas435_01Form::TTas435_01Form(QWidget *parent) : CompletionAnalysis(QStringLiteral("TAS435"), CompletionSource::WorkOrders, parent)
+TTas435_01Form::TTas435_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLiteral("TAS435"), parent)
 {
     setObjectName(QStringLiteral("Tas435_01Form"));
+    describe(completionAnalysis(*this, CompletionSource::WorkOrders));
 }
 
 TTas435_01Form::~TTas435_01Form() = default;
 
-void TTas435_01Form::ActOpenExecute()
+void TTas435_01Form::OpenEvent()
 {
-    if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0)
-        return;
     DrillDown<TTas520_01Form> list(Tas520_01Form);
-    list.setRange(m_from, m_to, ck::session().AByFinish);
+    list.setRange(selection().from, selection().to, ck::session().AByFinish);
     list.search();
     // By ids, not names: the category with everything below it, and every
     // finished state.

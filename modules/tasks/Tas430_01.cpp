@@ -1,5 +1,6 @@
 #include "Tas430_01.h"
 
+#include "AnalysisForms.h"
 #include "Tas510_01.h"
 #include "TaskForms.h"
 
@@ -10,19 +11,18 @@ VE_REGISTER_FORM(TTas430_01Form);
 
 using namespace tas;
 
-TTas430_01Form::TTas430_01Form(QWidget *parent) : CompletionAnalysis(QStringLiteral("TAS430"), CompletionSource::Tasks, parent)
+TTas430_01Form::TTas430_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLiteral("TAS430"), parent)
 {
     setObjectName(QStringLiteral("Tas430_01Form"));
+    describe(completionAnalysis(*this, CompletionSource::Tasks));
 }
 
 TTas430_01Form::~TTas430_01Form() = default;
 
-void TTas430_01Form::ActOpenExecute()
+void TTas430_01Form::OpenEvent()
 {
-    if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0)
-        return;
     DrillDown<TTas510_01Form> list(Tas510_01Form);
-    list.setRange(m_from, m_to, ck::session().AByFinish);
+    list.setRange(selection().from, selection().to, ck::session().AByFinish);
     selectComboId(list->cbClass, ADODataSet1.value(QStringLiteral("FNo")));
     list.search();
     list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter());
