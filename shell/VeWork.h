@@ -2,8 +2,12 @@
 // tool bars, class tree, report tree, browse page with class and date
 // filter, browse grid and buttons, alert page) and its common behaviour
 // (date checks, search, refresh keeping the row, browse commands, report
-// variables, mark as read, help and account actions). A module workbench
-// declares its module actions and overrides the hooks.
+// variables, mark as read, help and account actions). Its actions, menus and
+// tool bars come from tables; a module workbench declares its own tables
+// (its programs, its own actions, the browse grid's pop-up menu) and
+// overrides the hooks. A module workbench's texts follow one numbering
+// ("<code>01" + three digits: 002 the file menu's button, 063 insert, ...),
+// so the base names its parts with them wherever the module has them.
 #pragma once
 
 #include "corekit/data/DataSet.h"
@@ -12,6 +16,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
+
+#include <initializer_list>
 
 class QAction;
 class QComboBox;
@@ -52,17 +58,24 @@ class TVeWorkForm : public QWidget
     Q_OBJECT
 
 public:
-    // A module action: "ActRes500" opens "TRes500_01Form"; `menu` is the
-    // group it goes in ("file" for master data and parameters, "edit" for
-    // documents, "report" for reports); `button` puts it on the module tool
-    // bar; `searchAfter` queries the browse grid again when the form returns.
+    // A program of the module as a row of its table: "ActRes500" opens
+    // "TRes500_01Form". Its caption is the workbench's text of number `text`
+    // ("<code>01" + three digits); it goes in the file menu (master data and
+    // parameters), the edit menu (documents) or the report menu, and with a
+    // `toolText` (the number of a shorter caption) on the module tool bar.
     struct ModuleAction
     {
-        QString name;
-        QString textId;
-        QString menu;
-        bool button = false;
-        bool searchAfter = false;
+        enum Menu { File, Edit, Report };
+        enum Flag {
+            Group = 1,          // starts a group of its menu: a separator before it
+            Search = 2,         // the browse is searched again when the form returns
+            ReloadClasses = 4,  // the class tree is read again too (the form edits it)
+        };
+        const char *name;
+        int text;
+        Menu menu;
+        int flags = 0;
+        int toolText = 0;
     };
 
     TVeWorkForm(const QString &workbenchCode, QWidget *parent = nullptr);
@@ -82,6 +95,8 @@ public:
     virtual void ActivateModule();
     virtual void ApplyRights() {}
     virtual void LoadClassList(ck::DataSet &lists, QComboBox *combo);
+    // The filter dialog's value list for a picked field.
+    virtual void FilterDialogSelectField(const QString &field, QStringList &values) {}
     // The browse data set (qryMaster unless a workbench computes its rows).
     virtual ck::DataSet *browseDataSet() { return &qryMaster; }
     // The template file of ActPrint and the program code of the export (the
@@ -96,9 +111,12 @@ public:
     void ActOpenExecute();
     void ActInsertExecute();
     void ActUpdateExecute();
-    void ActDeleteExecute();
+    // Asks "UMS10000008", then DeleteData; a workbench that deletes
+    // otherwise overrides the command.
+    virtual void ActDeleteExecute();
     void ActRefreshExecute();
     void ActLocateExecute();
+    // The filter dialog over the browse, with FilterDialogSelectField.
     void ActSearchExecute();
     void ActPrintExecute();
     void ActExportExecute();
@@ -114,6 +132,8 @@ public:
     void tvReportsDblClick();
     // A module action by name ("ActRes530"): opens its form.
     void moduleActionExecute(const QString &actionName);
+    // Reads the class list again, rebuilds the class tree and searches.
+    void reloadClasses();
 
     int recordCount() const { return m_recordCount; }
 
@@ -155,8 +175,13 @@ public:
         *ActExport, *ActPass, *ActLongin, *ActExit, *ActContents, *ActEmail, *ActHomePage, *ActAbout, *mmiReaded;
 
 protected:
-    // Builds the module actions (before FormCreate).
+    // Builds the module actions and the menus and tool bars they go in
+    // (before FormCreate).
     void declareModuleActions(const QList<ModuleAction> &actions);
+    // The pop-up menu of the browse grid: action names, "-" a separator.
+    void setBrowseMenu(std::initializer_list<const char *> layout);
+    // The workbench's own text id of `number`: "<code>01" + three digits.
+    QString textId(int number) const;
     // Creation, in this order: captions, default month, report list, class
     // list, class tree, first search, rights. Derived constructors call it
     // last.
@@ -176,12 +201,14 @@ protected:
 
 private:
     void buildScreen();
+    void fillMenus();
     void cbClassChange();
-    QAction *makeAction(const QString &name, const QKeySequence &shortcut = QKeySequence());
+    // The caption of number `own` among the workbench's texts when it has
+    // it, else of number `base` among the base's ("WOK10001" + three digits).
+    QString caption(int base, int own) const;
 
     QString m_code;
     bool m_usesDates = true;
     int m_recordCount = 0;
-    QList<QAction *> m_moduleActions;
     QList<ModuleAction> m_moduleDecl;
 };
