@@ -31,3 +31,15 @@ function(ve_add_test)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
+
+# ve_add_rules(VeCwaRules SOURCES a.cpp DEPENDS ...)
+# A module's rules: its SQL, checks and multi-row writes as plain functions,
+# without widgets. A shared library in the program folder that the module's
+# package and its tests link.
+function(ve_add_rules name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC CoreKit ${ARG_DEPENDS})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  ve_use_pch(${name})
+endfunction()

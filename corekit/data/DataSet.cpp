@@ -1247,6 +1247,10 @@ void DataSet::cancel()
     const qint64 record = d->editRecord;
     const int row = d->current;
     if (d->state == DataSetState::Insert) {
+        // Browse before anyone hears of the removal: a view that moves the
+        // current row meanwhile must not post the row being dropped.
+        d->state = DataSetState::Browse;
+        d->editRecord = -1;
         if (CK_QUIET)
             Notify::dirty(this, d->dirty);
         else
@@ -1257,8 +1261,6 @@ void DataSet::cancel()
         d->dropRecord(record);
         if (d->current >= d->count())
             d->current = d->count() - 1;
-        d->state = DataSetState::Browse;
-        d->editRecord = -1;
         if (!CK_QUIET) {
             Q_EMIT rowsRemoved(row, row);
             Q_EMIT currentRowChanged(d->current);

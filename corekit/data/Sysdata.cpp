@@ -23,4 +23,11 @@ TSYSDM *SYSDM()
     return g_sysdm;
 }
 
+Connection &accountSetConnection()
+{
+    if (!g_sysdm)
+        throw DbError::fromTextId(QStringLiteral("CKD00001017"));
+    return g_sysdm->ADOC;
+}
+
 } // namespace ck

@@ -33,5 +33,8 @@ public:
 
 // The data module of the process; nullptr before the program made one.
 TSYSDM *SYSDM();
+// Its account-set connection ADOC; throws DbError ("CKD00001017") when
+// there is no data module.
+Connection &accountSetConnection();
 
 } // namespace ck

@@ -1,12 +1,15 @@
 #include "corekit/testsupport/TestDb.h"
 
 #include "corekit/accountset/AccountSchema.h"
+#include "corekit/analysis/AnalysisPrint.h"
 #include "corekit/accountset/SchemaBuilder.h"
 
 #include "corekit/base/Dialect.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Session.h"
+#include "corekit/data/DataSet.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/Bas100_01.h"
 
 #include <QtCore/QAtomicInteger>
 #include <QtCore/QCoreApplication>
@@ -247,6 +250,30 @@ ReadOnlyFolder::~ReadOnlyFolder()
     }
 #endif
     QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QStringList columnValues(const DataSet &ds, const QString &field)
+{
+    QStringList values;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        values.append(ds.value(r, field).toString());
+    return values;
+}
+
+PrintThroughAnalysis::PrintThroughAnalysis()
+{
+    m_restore = [previous = reportPrinter()] {
+        setReportPrinter(previous);
+        setAnalysisOutput(nullptr);
+    };
+    setReportPrinter([](DataSet &data, const QString &, const QString &file, const ReportValueFn &values) {
+        printAnalysis(data, file, {}, values);
+    });
+}
+
+PrintThroughAnalysis::~PrintThroughAnalysis()
+{
+    m_restore();
 }
 
 } // namespace ck::test

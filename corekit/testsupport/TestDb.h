@@ -31,13 +31,16 @@
 #include "corekit/base/DbTypes.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace ck {
+class DataSet;
 class TSYSDM;
 }
 
@@ -155,6 +158,23 @@ private:
     QString m_folder;
     bool m_capabilitiesDropped = false;
     quint32 m_effective[2] = {0, 0};
+};
+
+// The values of one field in every record of a data set, as text.
+QStringList columnValues(const DataSet &ds, const QString &field);
+
+// For the scope, the lists print their templates through the analysis
+// output (no preview); afterwards the printer and the output are restored.
+class PrintThroughAnalysis
+{
+public:
+    PrintThroughAnalysis();
+    ~PrintThroughAnalysis();
+    PrintThroughAnalysis(const PrintThroughAnalysis &) = delete;
+    PrintThroughAnalysis &operator=(const PrintThroughAnalysis &) = delete;
+
+private:
+    std::function<void()> m_restore;
 };
 
 } // namespace ck::test

@@ -4,6 +4,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/ui/ActionTable.h"
+#include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
 
 #include <QtGui/QAction>
@@ -25,6 +26,8 @@ QVariant editorValue(const QWidget *editor)
 {
     if (auto *e = qobject_cast<const QLineEdit *>(editor))
         return e->text().trimmed();
+    if (auto *b = qobject_cast<const CodeBox *>(editor))
+        return b->code();
     if (auto *d = qobject_cast<const DateEdit *>(editor))
         return d->date().isValid() ? QVariant(d->date()) : QVariant();
     if (auto *c = qobject_cast<const QComboBox *>(editor)) {
@@ -57,6 +60,8 @@ void setEditorValue(QWidget *editor, const QVariant &value)
         } else {
             e->setText(value.toString());
         }
+    } else if (auto *b = qobject_cast<CodeBox *>(editor)) {
+        b->setCode(value.toString().trimmed());
     } else if (auto *d = qobject_cast<DateEdit *>(editor)) {
         d->setDate(value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate());
     } else if (auto *c = qobject_cast<QComboBox *>(editor)) {
@@ -89,6 +94,8 @@ void clearEditor(QWidget *editor)
         e->clear();
     else if (auto *d = qobject_cast<DateEdit *>(editor))
         d->clear();
+    else if (auto *b = qobject_cast<CodeBox *>(editor))
+        b->setCode(QString());
     else if (auto *c = qobject_cast<QComboBox *>(editor)) {
         c->setCurrentIndex(-1);
         if (c->isEditable())

@@ -26,7 +26,7 @@ namespace ck {
 
 // Value of a bound control and back: QLineEdit (text), QComboBox (item data
 // when items carry data, else text), QCheckBox (1/0), DateEdit (date, NULL
-// when empty), QSpinBox, QDoubleSpinBox, QPlainTextEdit.
+// when empty), QSpinBox, QDoubleSpinBox, QPlainTextEdit, CodeBox (the code).
 QVariant editorValue(const QWidget *editor);
 void setEditorValue(QWidget *editor, const QVariant &value);
 void clearEditor(QWidget *editor);

@@ -1,6 +1,8 @@
-// Input rules shared by every form: the result of a check, key filters for
-// number boxes, Enter moving the focus, F1 opening the help page.
+// Input rules shared by every form: the end of a refused action, key
+// filters for number boxes, Enter moving the focus, F1 opening the help page.
 #pragma once
+
+#include "corekit/base/FieldProblem.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -14,17 +16,6 @@ class QLineEdit;
 class QWidget;
 
 namespace ck {
-
-// A failed check: the control to fix (a name the form maps to a widget) and
-// the text id of the message. Checks return these; forms show the first one
-// and move the focus there.
-struct FieldProblem
-{
-    QString field;
-    QString textId;
-
-    bool operator==(const FieldProblem &) const = default;
-};
 
 // Thrown by a base form's operation (or a derived one) to end the running
 // action quietly: a refused check already told the user, a question was

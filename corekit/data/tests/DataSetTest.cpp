@@ -134,6 +134,19 @@ TEST_F(DataSetTest, EditingPostsCancelsAndRefuses)
     EXPECT_EQ(ds.recordCount(), 4);
     EXPECT_EQ(ds.value(QStringLiteral("FNo")).toInt(), 2);
 
+    // A view moving the current row as the cancelled row goes away must not
+    // post that row.
+    int posts = 0;
+    ds.setBeforePost([&](DataSet &) { ++posts; });
+    const QMetaObject::Connection view =
+        QObject::connect(&ds, &DataSet::rowsAboutToBeRemoved, &ds, [&](int row, int) { ds.setRow(row - 1); });
+    ds.append();
+    ds.cancel();
+    QObject::disconnect(view);
+    ds.setBeforePost(nullptr);
+    EXPECT_EQ(posts, 0);
+    EXPECT_EQ(ds.recordCount(), 4);
+
     // A required field left empty refuses the post and keeps what was typed.
     ds.close();
     ds.setFieldRequired(QStringLiteral("FName"), true);
