@@ -218,7 +218,7 @@ void AnalysisForm<View>::SetInterface()
     View::SetInterface();
     if (!sbSearch)
         return;   // not described yet
-    this->setWindowTitle(text(this->FProgramID + QStringLiteral("01001")));
+    this->setWindowTitle(textOf(1));
     (lblDate ? lblDate : lblYear)->setText(text(m_spec.periodLabel));
     if (lblType)
         lblType->setText(text(m_spec.groupingLabel));
@@ -309,6 +309,18 @@ template <class View>
 QList<AnalysisColumn> AnalysisForm<View>::shownColumns() const
 {
     return m_spec.columns + m_result.columns;
+}
+
+template <class View>
+QString AnalysisForm<View>::textId(int number) const
+{
+    return this->FProgramID + QStringLiteral("01%1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+template <class View>
+QString AnalysisForm<View>::textOf(int number) const
+{
+    return text(textId(number));
 }
 
 template <class View>

@@ -211,6 +211,10 @@ public:
     QString footerText(const QString &field) const;
     // The caption of a column as shown.
     QString columnLabel(const AnalysisColumn &column) const;
+    // The analysis's own text id of `number`, "<code>01" + three digits, and
+    // its text.
+    QString textId(int number) const;
+    QString textOf(int number) const;
 
 protected:
     AnalysisForm(const QString &programCode, QWidget *parent);

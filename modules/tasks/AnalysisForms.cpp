@@ -51,11 +51,16 @@ ck::AnalysisFilter categoryFilter()
             &comboId};
 }
 
-void openCountedTasks(const QDate &from, const QDate &to, Grouping grouping, qint64 id, const QString &name,
-                      const QVariant &category)
+QList<int> countedTaskYears(ck::Connection &db, int current)
 {
+    return taskYears(db, ck::session().AByTotal, current);
+}
+
+void openCountedTasks(const ck::AnalysisSelection &shown, Grouping grouping, const ck::DataSet &row)
+{
+    const qint64 id = row.value(QStringLiteral("FNo")).toLongLong();
     DrillDown<TTas510_01Form> list(Tas510_01Form);
-    list.setRange(from, to, ck::session().AByTotal);
+    list.setRange(shown.from, shown.to, ck::session().AByTotal);
     if (grouping == Grouping::TaskClass) {
         // The row holds its own tasks and those of every category below it,
         // which is what the list selects for a category.
@@ -64,11 +69,11 @@ void openCountedTasks(const QDate &from, const QDate &to, Grouping grouping, qin
     } else {
         // The analysis's category choice narrows the counts; the list
         // narrows the same way.
-        if (category.isValid())
-            selectComboId(list->cbClass, category);
+        if (shown.filter.isValid())
+            selectComboId(list->cbClass, shown.filter);
         list.search();
         if (grouping == Grouping::ItemClass)
-            list.filter(QStringLiteral("I120_003"), ck::MatchNameEqual, name);
+            list.filter(QStringLiteral("I120_003"), ck::MatchNameEqual, row.value(QStringLiteral("FName")).toString());
         else // by id, so two customers of one name stay apart
             list.filter(QStringLiteral("O150_001"), ck::MatchCodeEqual, QString::number(id));
     }
@@ -79,14 +84,13 @@ void openCountedTasks(const QDate &from, const QDate &to, Grouping grouping, qin
 
 ck::AnalysisSpec monthGridAnalysis(const ck::GridAnalysis &form, const MonthGridSource &source)
 {
-    const QString programCode = form.FProgramID;
-    const auto id = [programCode](int n) -> QString { return programCode + QStringLiteral("01%1").arg(n, 3, 10, QLatin1Char('0')); };
+    const auto id = [&form](int n) { return form.textId(n); };
     ck::AnalysisSpec spec;
     spec.period = ck::AnalysisPeriod::Year;
     spec.periodLabel = id(2);
     spec.years = source.years;
     spec.groupingLabel = id(3);
-    spec.groupings = ck::textIds(programCode + QStringLiteral("01"), 20, 3);
+    spec.groupings = ck::textIds(form.FProgramID + QStringLiteral("01"), 20, 3);
     spec.searchText = id(4);
     spec.openText = id(24);
     spec.keyed = false;

@@ -40,11 +40,15 @@ QList<ck::GridBand> monthTotalBands(const QStringList &left, const QString &mont
 // figures take the chosen category and those below it.
 ck::AnalysisFilter categoryFilter();
 
-// Opens the task list (modal) on the tasks that a row of a task analysis
-// counts in its total: the range on the session's AByTotal column, then
-// the row's category (with those below it), item class or customer.
-void openCountedTasks(const QDate &from, const QDate &to, Grouping grouping, qint64 id, const QString &name,
-                      const QVariant &category);
+// The years of the tasks' counting dates (the session's AByTotal), with
+// `current`: a year box of the task analyses.
+QList<int> countedTaskYears(ck::Connection &db, int current);
+
+// Opens the task list (modal) on the tasks that the current `row` of a task
+// analysis counts in its total: the shown range on the session's AByTotal
+// column, then the row's category (with those below it; FNo), item class
+// (FName) or customer (FNo), and the shown category filter.
+void openCountedTasks(const ck::AnalysisSelection &shown, Grouping grouping, const ck::DataSet &row);
 
 // A months grid of one year: groups (FCode, FName) with the months
 // FTotal1..FTotal12 and the year FTotal, summed in the footers, and a line

@@ -3,9 +3,7 @@
 #include "AnalysisForms.h"
 #include "TaskForms.h"
 
-#include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
-#include "corekit/data/Commfun.h"
 #include "corekit/report/ChartView.h"
 
 VE_REGISTER_FORM(TTas400_01Form);
@@ -13,41 +11,27 @@ VE_REGISTER_FORM(TTas400_01Form);
 using namespace tas;
 using Footer = ck::AnalysisColumn::Footer;
 
-namespace {
-
-QString id(int n)
-{
-    return QStringLiteral("TAS40001%1").arg(n, 3, 10, QLatin1Char('0'));
-}
-
-QString text(int n)
-{
-    return Commfun::GetDBString(id(n), 1);
-}
-
-} // namespace
-
 TTas400_01Form::TTas400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLiteral("TAS400"), parent)
 {
     setObjectName(QStringLiteral("Tas400_01Form"));
     ck::AnalysisSpec spec;
-    spec.periodLabel = id(2);
+    spec.periodLabel = textId(2);
     spec.filter = categoryFilter();
-    spec.groupingLabel = id(3);
+    spec.groupingLabel = textId(3);
     spec.groupings = ck::textIds(QStringLiteral("TAS40001"), 9, 3);
-    spec.searchText = id(4);
-    spec.openText = id(17);
+    spec.searchText = textId(4);
+    spec.openText = textId(17);
     spec.columns = {
-        {.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = id(5), .width = 220, .size = 50},
-        {.field = QStringLiteral("FTotal"), .textId = id(6), .width = 90, .format = QStringLiteral("0"),
+        {.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = textId(5), .width = 220, .size = 50},
+        {.field = QStringLiteral("FTotal"), .textId = textId(6), .width = 90, .format = QStringLiteral("0"),
          .footer = Footer::Figure, .footerFormat = QStringLiteral(",0")},
-        {.field = QStringLiteral("FFinish"), .textId = id(7), .width = 90, .format = QStringLiteral("0"),
+        {.field = QStringLiteral("FFinish"), .textId = textId(7), .width = 90, .format = QStringLiteral("0"),
          .footer = Footer::Figure, .footerFormat = QStringLiteral(",0")},
-        {.field = QStringLiteral("FPercent"), .type = ck::FieldType::Float, .textId = id(8), .width = 90,
+        {.field = QStringLiteral("FPercent"), .type = ck::FieldType::Float, .textId = textId(8), .width = 90,
          .format = QStringLiteral("0.00%"), .footer = Footer::Figure, .footerFormat = QStringLiteral(",0.00%")},
     };
     // The grand totals: a tree's column sum would count each task once per level.
-    spec.variables = {{QStringLiteral("FSum"), id(12)},
+    spec.variables = {{QStringLiteral("FSum"), textId(12)},
                       {QStringLiteral("FSum1"), {}, QStringLiteral("FTotal")},
                       {QStringLiteral("FSum2"), {}, QStringLiteral("FFinish")},
                       {QStringLiteral("FSum3"), {}, QStringLiteral("FPercent")}};
@@ -65,14 +49,14 @@ TTas400_01Form::TTas400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
         };
     };
     spec.charts = {
-        {"DBChart1", true, 1, id(13), false,
+        {"DBChart1", true, 1, textId(13), false,
          [this](ck::ChartView &chart) {
-             chart.showBars({text(13)}, {{text(6), Qt::red, {footer(QStringLiteral("FTotal"))}},
-                                         {text(7), Qt::green, {footer(QStringLiteral("FFinish"))}}});
+             chart.showBars({textOf(13)}, {{textOf(6), Qt::red, {footer(QStringLiteral("FTotal"))}},
+                                         {textOf(7), Qt::green, {footer(QStringLiteral("FFinish"))}}});
          }},
         // The current row and its siblings; a flat grouping makes each row
         // its own parent: the current row alone.
-        {"DBChart2", true, 2, id(14), true,
+        {"DBChart2", true, 2, textId(14), true,
          [this](ck::ChartView &chart) {
              const QVariant parent = ADODataSet1.value(QStringLiteral("FParent"));
              const QVariant self = ADODataSet1.value(QStringLiteral("FNo"));
@@ -98,7 +82,5 @@ TTas400_01Form::~TTas400_01Form() = default;
 
 void TTas400_01Form::OpenEvent()
 {
-    openCountedTasks(selection().from, selection().to, Grouping(selection().grouping),
-                     ADODataSet1.value(QStringLiteral("FNo")).toLongLong(),
-                     ADODataSet1.value(QStringLiteral("FName")).toString(), selection().filter);
+    openCountedTasks(selection(), Grouping(selection().grouping), ADODataSet1);
 }

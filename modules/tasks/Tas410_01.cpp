@@ -3,10 +3,7 @@
 #include "AnalysisForms.h"
 #include "TaskForms.h"
 
-#include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
-#include "corekit/core/Session.h"
-#include "corekit/data/Commfun.h"
 #include "corekit/report/ChartView.h"
 
 VE_REGISTER_FORM(TTas410_01Form);
@@ -16,15 +13,10 @@ using Footer = ck::AnalysisColumn::Footer;
 
 namespace {
 
-QString id(int n)
+// The number of the caption of month band 1..12, 13 the year's.
+int bandText(int month)
 {
-    return QStringLiteral("TAS41001%1").arg(n, 3, 10, QLatin1Char('0'));
-}
-
-// The caption of month band 1..12, 13 the year's.
-QString bandId(int month)
-{
-    return id(month == 13 ? 24 : 11 + month);
+    return month == 13 ? 24 : 11 + month;
 }
 
 // A month's three columns: tasks counted, finished, the finished share.
@@ -47,31 +39,31 @@ TTas410_01Form::TTas410_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
     setObjectName(QStringLiteral("Tas410_01Form"));
     ck::AnalysisSpec spec;
     spec.period = ck::AnalysisPeriod::Year;
-    spec.periodLabel = id(2);
-    spec.years = [](ck::Connection &db, int current) { return taskYears(db, ck::session().AByTotal, current); };
+    spec.periodLabel = textId(2);
+    spec.years = &countedTaskYears;
     spec.filter = categoryFilter();
-    spec.groupingLabel = id(3);
+    spec.groupingLabel = textId(3);
     spec.groupings = ck::textIds(QStringLiteral("TAS41001"), 9, 3);
-    spec.searchText = id(4);
-    spec.openText = id(27);
-    spec.columns = {{.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = id(5), .width = 208, .size = 50}};
+    spec.searchText = textId(4);
+    spec.openText = textId(27);
+    spec.columns = {{.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = textId(5), .width = 208, .size = 50}};
     // The name fixed at the left, a band per month with its three columns,
     // the year's band at the end.
     QList<ck::GridBand> bands{{QString(), {QStringLiteral("FName")}, true}};
-    spec.variables = {{QStringLiteral("FSum"), id(29)}, {QStringLiteral("FMonth"), bandId(13)}};
+    spec.variables = {{QStringLiteral("FSum"), textId(29)}, {QStringLiteral("FMonth"), textId(bandText(13))}};
     for (int m = 1; m <= 13; ++m) {
         QStringList fields;
         for (const auto &c : kMonthColumns) {
             fields << monthField(QLatin1String(c.prefix), m);
-            spec.columns.append({.field = fields.last(), .type = c.type, .textId = id(c.textId), .width = c.width,
+            spec.columns.append({.field = fields.last(), .type = c.type, .textId = textId(c.textId), .width = c.width,
                                  .format = QLatin1String(c.format), .footer = Footer::Figure,
                                  .footerFormat = QLatin1String(c.footerFormat)});
             // FSum<m>A total, B finished, C share.
             spec.variables.append({QStringLiteral("FSum%1%2").arg(m).arg(QChar('A' + int(fields.size()) - 1)), {}, fields.last()});
         }
-        bands.append({bandId(m), fields});
+        bands.append({textId(bandText(m)), fields});
         if (m <= 12)
-            spec.variables.append({QStringLiteral("FMonth%1").arg(m), bandId(m)});
+            spec.variables.append({QStringLiteral("FMonth%1").arg(m), textId(bandText(m))});
     }
     spec.bands = [bands] { return bands; };
     spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
@@ -97,10 +89,9 @@ TTas410_01Form::TTas410_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
             return out;
         };
     };
-    spec.charts = {{"DBChart1", true, 1, id(26), false, [this](ck::ChartView &chart) {
-                        const auto text = [](int n) { return Commfun::GetDBString(id(n), 1); };
-                        chart.showLines(ck::monthLabels(), {{text(6), Qt::red, result().chartFigures.value(0)},
-                                                            {text(7), Qt::green, result().chartFigures.value(1)}});
+    spec.charts = {{"DBChart1", true, 1, textId(26), false, [this](ck::ChartView &chart) {
+                        chart.showLines(ck::monthLabels(), {{textOf(6), Qt::red, result().chartFigures.value(0)},
+                                                            {textOf(7), Qt::green, result().chartFigures.value(1)}});
                     }}};
     describe(std::move(spec));
 }
@@ -109,7 +100,5 @@ TTas410_01Form::~TTas410_01Form() = default;
 
 void TTas410_01Form::OpenEvent()
 {
-    openCountedTasks(selection().from, selection().to, Grouping(selection().grouping),
-                     ADODataSet1.value(QStringLiteral("FNo")).toLongLong(),
-                     ADODataSet1.value(QStringLiteral("FName")).toString(), selection().filter);
+    openCountedTasks(selection(), Grouping(selection().grouping), ADODataSet1);
 }

@@ -4,10 +4,8 @@
 #include "Tas510_01.h"
 #include "TaskForms.h"
 
-#include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Session.h"
-#include "corekit/data/Commfun.h"
 #include "corekit/report/ChartView.h"
 
 VE_REGISTER_FORM(TTas440_01Form);
@@ -15,11 +13,6 @@ VE_REGISTER_FORM(TTas440_01Form);
 using namespace tas;
 
 namespace {
-
-QString id(int n)
-{
-    return QStringLiteral("TAS44001%1").arg(n, 3, 10, QLatin1Char('0'));
-}
 
 const QString kTotal = QStringLiteral("FTotal");
 
@@ -29,22 +22,23 @@ TTas440_01Form::TTas440_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
 {
     setObjectName(QStringLiteral("Tas440_01Form"));
     ck::AnalysisSpec spec;
-    spec.periodLabel = id(2);
-    spec.searchText = id(4);
-    spec.openText = id(8);
-    spec.columns = {{.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = id(6), .width = 220, .size = 50}};
-    spec.variables = {{QStringLiteral("FSum"), id(5)}};
+    spec.periodLabel = textId(2);
+    spec.searchText = textId(4);
+    spec.openText = textId(8);
+    spec.columns = {{.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = textId(6), .width = 220, .size = 50}};
+    spec.variables = {{QStringLiteral("FSum"), textId(5)}};
     // The states' columns ("F" + id) and the total come with the figures.
-    spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
+    const QString totalId = textId(7);
+    spec.read = [totalId](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
         const CountSettings settings = CountSettings::fromSession(db(), QVariant());
-        return [s, settings](ck::Connection &c) {
+        return [s, settings, totalId](ck::Connection &c) {
             const UnfinishedResult r = unfinishedTasks(c, s.from, s.to, settings);
             ck::AnalysisResult out;
             for (const TaskState &state : r.states)
                 out.columns.append({.field = QStringLiteral("F%1").arg(state.id), .label = [name = state.name] { return name; },
                                     .width = 60, .format = QStringLiteral("0"),
                                     .footer = ck::AnalysisColumn::Footer::Figure, .footerFormat = QStringLiteral(",0")});
-            out.columns.append({.field = kTotal, .textId = id(7), .format = QStringLiteral("0"),
+            out.columns.append({.field = kTotal, .textId = totalId, .format = QStringLiteral("0"),
                                 .footer = ck::AnalysisColumn::Footer::Figure, .footerFormat = QStringLiteral(",0")});
             for (const ck::analysis::TreeFigures &f : r.rows) {
                 QVariantList values{f.name};
@@ -77,7 +71,7 @@ TTas440_01Form::TTas440_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                             names << ADODataSet1.value(r, QStringLiteral("FName")).toString();
                             totals << ADODataSet1.value(r, kTotal).toDouble();
                         }
-                        chart.showBars(names, {{Commfun::GetDBString(id(7), 1), Qt::red, totals}});
+                        chart.showBars(names, {{textOf(7), Qt::red, totals}});
                     }},
                    {"DBChart2", true, 1, QString(), true, [this](ck::ChartView &chart) {
                         QStringList labels;

@@ -3,46 +3,29 @@
 #include "AnalysisForms.h"
 #include "TaskForms.h"
 
-#include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
-#include "corekit/core/Session.h"
-#include "corekit/data/Commfun.h"
 #include "corekit/report/ChartView.h"
 
 VE_REGISTER_FORM(TTas450_01Form);
 
 using namespace tas;
 
-namespace {
-
-QString id(int n)
-{
-    return QStringLiteral("TAS45001%1").arg(n, 3, 10, QLatin1Char('0'));
-}
-
-QString text(int n)
-{
-    return Commfun::GetDBString(id(n), 1);
-}
-
-} // namespace
-
 TTas450_01Form::TTas450_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLiteral("TAS450"), parent)
 {
     setObjectName(QStringLiteral("Tas450_01Form"));
     ck::AnalysisSpec spec;
     spec.period = ck::AnalysisPeriod::Year;
-    spec.periodLabel = id(2);
-    spec.years = [](ck::Connection &db, int current) { return taskYears(db, ck::session().AByTotal, current); };
-    spec.searchText = id(4);
-    spec.openText = id(21);
-    spec.columns = {{.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = id(6), .width = 208, .size = 50}};
+    spec.periodLabel = textId(2);
+    spec.years = &countedTaskYears;
+    spec.searchText = textId(4);
+    spec.openText = textId(21);
+    spec.columns = {{.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = textId(6), .width = 208, .size = 50}};
     for (int m = 1; m <= 13; ++m)
-        spec.columns.append({.field = monthField(QStringLiteral("FTotal"), m), .textId = id(6 + m), .width = m == 13 ? 70 : 50,
+        spec.columns.append({.field = monthField(QStringLiteral("FTotal"), m), .textId = textId(6 + m), .width = m == 13 ? 70 : 50,
                              .format = QStringLiteral("0"), .footer = ck::AnalysisColumn::Footer::Figure,
                              .footerFormat = QStringLiteral(",0")});
-    spec.bands = [] { return monthTotalBands({QStringLiteral("FName")}, id(24), id(25)); };
-    spec.variables = {{QStringLiteral("FSum"), id(20)}};
+    spec.bands = [this] { return monthTotalBands({QStringLiteral("FName")}, textId(24), textId(25)); };
+    spec.variables = {{QStringLiteral("FSum"), textId(20)}};
     spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
         const CountSettings settings = CountSettings::fromSession(db(), QVariant());
         return [s, settings](ck::Connection &c) {
@@ -71,7 +54,7 @@ TTas450_01Form::TTas450_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                             labels << months.value(m - 1);
                             values << served;
                         }
-                        chart.showLines(labels, {{text(22), Qt::red, values}}, ck::ChartMarks::Value, text(23), Qt::green);
+                        chart.showLines(labels, {{textOf(22), Qt::red, values}}, ck::ChartMarks::Value, textOf(23), Qt::green);
                     }}};
     describe(std::move(spec));
 }
@@ -80,7 +63,5 @@ TTas450_01Form::~TTas450_01Form() = default;
 
 void TTas450_01Form::OpenEvent()
 {
-    openCountedTasks(selection().from, selection().to, Grouping::TaskClass,
-                     ADODataSet1.value(QStringLiteral("FNo")).toLongLong(),
-                     ADODataSet1.value(QStringLiteral("FName")).toString(), QVariant());
+    openCountedTasks(selection(), Grouping::TaskClass, ADODataSet1);
 }

@@ -4,10 +4,8 @@
 #include "Tas510_01.h"
 #include "TaskForms.h"
 
-#include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Session.h"
-#include "corekit/data/Commfun.h"
 #include "corekit/report/ChartView.h"
 
 VE_REGISTER_FORM(TTas460_01Form);
@@ -15,34 +13,25 @@ VE_REGISTER_FORM(TTas460_01Form);
 using namespace tas;
 using Footer = ck::AnalysisColumn::Footer;
 
-namespace {
-
-QString id(int n)
-{
-    return QStringLiteral("TAS46001%1").arg(n, 3, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
 TTas460_01Form::TTas460_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLiteral("TAS460"), parent)
 {
     setObjectName(QStringLiteral("Tas460_01Form"));
     ck::AnalysisSpec spec;
-    spec.periodLabel = id(2);
-    spec.groupingLabel = id(3);
-    spec.groupings = {id(9), id(10), id(11), id(15), id(16)};
-    spec.searchText = id(4);
-    spec.openText = id(17);
+    spec.periodLabel = textId(2);
+    spec.groupingLabel = textId(3);
+    spec.groupings = {textId(9), textId(10), textId(11), textId(15), textId(16)};
+    spec.searchText = textId(4);
+    spec.openText = textId(17);
     // Person-days have decimals; a number of tasks has none.
-    const auto figure = [](const char *field, int textId, const char *format, const char *footerFormat) {
-        return ck::AnalysisColumn{.field = QLatin1String(field), .type = ck::FieldType::Float, .textId = id(textId),
+    const auto figure = [this](const char *field, int text, const char *format, const char *footerFormat) {
+        return ck::AnalysisColumn{.field = QLatin1String(field), .type = ck::FieldType::Float, .textId = textId(text),
                                   .width = 90, .format = QLatin1String(format), .footer = Footer::Figure,
                                   .footerFormat = QLatin1String(footerFormat)};
     };
-    spec.columns = {{.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = id(6), .width = 220, .size = 50},
+    spec.columns = {{.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = textId(6), .width = 220, .size = 50},
                     figure("FQty", 13, ",0", ",0"), figure("FTotal", 7, ",0.00", ",0.00"),
                     figure("FAvg", 14, ",0.00", ",0.00"), figure("FPercent", 8, "0.00%", ",0.00%")};
-    spec.variables = {{QStringLiteral("FSum"), id(12)},
+    spec.variables = {{QStringLiteral("FSum"), textId(12)},
                       {QStringLiteral("FSum1"), {}, QStringLiteral("FTotal")},
                       {QStringLiteral("FSum2"), {}, QStringLiteral("FQty")},
                       {QStringLiteral("FSum3"), {}, QStringLiteral("FPercent"), QStringLiteral(",0.00")}};
@@ -73,9 +62,9 @@ TTas460_01Form::TTas460_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
         return std::pair{names, totals};
     };
     for (const bool top : {false, true})
-        spec.charts.append({top ? "DBChart2" : "DBChart1", false, 1, QString(), false, [days, top](ck::ChartView &chart) {
+        spec.charts.append({top ? "DBChart2" : "DBChart1", false, 1, QString(), false, [this, days, top](ck::ChartView &chart) {
                                 const auto [names, totals] = days(top);
-                                chart.showBars(names, {{Commfun::GetDBString(id(7), 1), Qt::red, totals}});
+                                chart.showBars(names, {{textOf(7), Qt::red, totals}});
                             }});
     describe(std::move(spec));
 }

@@ -14,19 +14,15 @@ using Footer = ck::AnalysisColumn::Footer;
 
 namespace {
 
-QString id(int n)
+ck::AnalysisColumn employee(const char *field, int size, const QString &textId, int width)
 {
-    return QStringLiteral("TAS47001%1").arg(n, 3, 10, QLatin1Char('0'));
+    return {.field = QLatin1String(field), .type = ck::FieldType::String, .textId = textId, .width = width, .size = size};
 }
 
-ck::AnalysisColumn employee(const char *field, int size, int textId, int width)
+ck::AnalysisColumn figure(const char *field, ck::FieldType type, const QString &textId, Footer footer,
+                          const char *footerFormat)
 {
-    return {.field = QLatin1String(field), .type = ck::FieldType::String, .textId = id(textId), .width = width, .size = size};
-}
-
-ck::AnalysisColumn figure(const char *field, ck::FieldType type, int textId, Footer footer, const char *footerFormat)
-{
-    return {.field = QLatin1String(field), .type = type, .textId = id(textId), .footer = footer,
+    return {.field = QLatin1String(field), .type = type, .textId = textId, .footer = footer,
             .footerFormat = QLatin1String(footerFormat)};
 }
 
@@ -36,18 +32,18 @@ TTas470_01Form::TTas470_01Form(QWidget *parent) : ck::GridAnalysis(QStringLitera
 {
     setObjectName(QStringLiteral("Tas470_01Form"));
     ck::AnalysisSpec spec;
-    spec.periodLabel = id(2);
-    spec.searchText = id(4);
-    spec.openText = id(15);
-    spec.columns = {employee("FEmpID", 20, 6, 80),
-                    employee("FEmpName", 20, 7, 90),
-                    employee("FEngName", 20, 8, 100),
-                    employee("FDept", 50, 9, 120),
-                    employee("FPost", 30, 10, 100),
-                    figure("FTotal", ck::FieldType::Integer, 11, Footer::Sum, ",0"),
-                    figure("FFinish", ck::FieldType::Integer, 12, Footer::Sum, ",0"),
-                    figure("FReturn", ck::FieldType::Integer, 13, Footer::Sum, ",0"),
-                    figure("FPercent", ck::FieldType::Float, 14, Footer::Average, "0.00%")};
+    spec.periodLabel = textId(2);
+    spec.searchText = textId(4);
+    spec.openText = textId(15);
+    spec.columns = {employee("FEmpID", 20, textId(6), 80),
+                    employee("FEmpName", 20, textId(7), 90),
+                    employee("FEngName", 20, textId(8), 100),
+                    employee("FDept", 50, textId(9), 120),
+                    employee("FPost", 30, textId(10), 100),
+                    figure("FTotal", ck::FieldType::Integer, textId(11), Footer::Sum, ",0"),
+                    figure("FFinish", ck::FieldType::Integer, textId(12), Footer::Sum, ",0"),
+                    figure("FReturn", ck::FieldType::Integer, textId(13), Footer::Sum, ",0"),
+                    figure("FPercent", ck::FieldType::Float, textId(14), Footer::Average, "0.00%")};
     // The employee fixed at the left, the figures beside it.
     spec.bands = [] {
         return QList<ck::GridBand>{{QString(),
