@@ -6,7 +6,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Sysdata.h"
-#include "corekit/masterdata/EmployeeLookup.h"
+#include "corekit/masterdata/HrRules.h"
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/DialogButtons.h"
@@ -168,7 +168,7 @@ TCwa120_01Form::TCwa120_01Form(QWidget *parent)
     edtEmpID = new CodeBox(this);
     edtEmpID->setObjectName(QStringLiteral("edtEmpID"));
     edtEmpID->setMaxLength(10);
-    m_employees.setSQL(employeePickerSql());
+    m_employees.setSQL(codePickerQuery(employeeCodes()).sql);
     edtEmpID->setLookup(&m_employees, QStringLiteral("H150_002"), pickerColumns());
     addEditRow(kEmpNumber, edtEmpID, QStringLiteral("H150_002"), true);
     lblEmpName = new QLabel(this);
@@ -249,7 +249,7 @@ void TCwa120_01Form::InsertInit()
 
 bool TCwa120_01Form::edtEmpIDExit()
 {
-    const std::optional<EmployeeRef> employee = employeeByNumber(accountSetConnection(), edtEmpID->code());
+    const std::optional<CodeMatch> employee = findByCode(accountSetConnection(), employeeCodes(), edtEmpID->code());
     if (!employee) {
         lblEmpName->clear();
         showProblem({QStringLiteral("H150_002"), QStringLiteral("UMS10000042")}, edtEmpID);
@@ -262,7 +262,7 @@ bool TCwa120_01Form::edtEmpIDExit()
 void TCwa120_01Form::TableBeforePost()
 {
     Connection &db = accountSetConnection();
-    const std::optional<EmployeeRef> employee = employeeByNumber(db, edtEmpID->code());
+    const std::optional<CodeMatch> employee = findByCode(db, employeeCodes(), edtEmpID->code());
     if (!employee) {
         showProblem({QStringLiteral("H150_002"), QStringLiteral("UMS10000042")}, edtEmpID);
         abortAction();
@@ -284,7 +284,7 @@ void TCwa120_01Form::TableBeforePost()
         e->setText(normalClockTime(e->text()).value_or(e->text()));
     TBas200_01Form::TableBeforePost();
     ADOQuery1.setValue(QStringLiteral("C120_001"), employee->id);
-    ADOQuery1.setValue(QStringLiteral("H150_002"), employee->number);
+    ADOQuery1.setValue(QStringLiteral("H150_002"), employee->code);
     ADOQuery1.setValue(QStringLiteral("H150_003"), employee->name);
     lblEmpName->setText(employee->name);
 }
@@ -324,7 +324,7 @@ TCwa120_02Form::TCwa120_02Form(QWidget *parent)
     cbDepart = new QComboBox(this);
     cbDepart->setObjectName(QStringLiteral("cbDepart"));
     form->addRow(idLabel(this, QStringLiteral("CWA12002002"), cbDepart), cbDepart);
-    m_employees.setSQL(employeePickerSql());
+    m_employees.setSQL(codePickerQuery(employeeCodes()).sql);
     auto makeBox = [this](const char *name) {
         auto *box = new CodeBox(this);
         box->setObjectName(QString::fromLatin1(name));

@@ -83,12 +83,25 @@ QString engineName(DbKind kind)
     return kind == DbKind::Server ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
 }
 
-void createStandardAccountSet(Connection &db)
+void createStandardAccountSet(Connection &db, const QStringList &tables)
 {
-    const AccountSchema &schema = AccountSchema::standard();
+    const AccountSchema &standard = AccountSchema::standard();
+    const SchemaModel *model = &standard.model();
+    const std::vector<DefaultRows> *rows = &standard.data();
+    SchemaModel some;
+    std::vector<DefaultRows> someRows;
+    if (!tables.isEmpty()) {
+        for (const QString &t : tables)
+            some.addTable(*standard.model().table(t));
+        for (const DefaultRows &r : standard.data())
+            if (tables.contains(r.table, Qt::CaseInsensitive))
+                someRows.push_back(r);
+        model = &some;
+        rows = &someRows;
+    }
     Transaction t(db);
-    SchemaBuilder::createTables(db, schema.model());
-    SchemaBuilder::loadDefaultRows(db, schema.model(), schema.data(), false);
+    SchemaBuilder::createTables(db, *model);
+    SchemaBuilder::loadDefaultRows(db, *model, *rows, false);
     t.commit();
 }
 

@@ -104,9 +104,10 @@ private:
 // Name generator for INSTANTIATE_TEST_SUITE_P.
 std::string engineParamName(const ::testing::TestParamInfo<DbKind> &info);
 
-// Creates every table of the standard account set with its default rows,
-// as a new account set has them.
-void createStandardAccountSet(Connection &db);
+// Creates the tables of the standard account set with their default rows,
+// as a new account set has them: every table, or only `tables` (a test that
+// needs a few).
+void createStandardAccountSet(Connection &db, const QStringList &tables = {});
 
 class TempHome
 {
