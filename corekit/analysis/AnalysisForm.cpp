@@ -53,6 +53,30 @@ QStringList textIds(const QString &prefix, int first, int count)
     return ids;
 }
 
+ChartView *makeChart(QWidget *form, const char *name, bool legend)
+{
+    auto *chart = new ChartView(form);
+    chart->setObjectName(QLatin1String(name));
+    chart->setLegendVisible(legend);
+    return chart;
+}
+
+void printAnalysisForm(TBas100_01Form &form, DataSet &data, const QList<PrintedChart> &charts)
+{
+    if (!form.hasRight(4) || !data.isActive())
+        return;
+    form.runAction([&form, &data, &charts] {
+        PrintedTree tree;
+        if (auto *treeForm = dynamic_cast<TBas200_09Form *>(&form); treeForm && &treeForm->ADODataSet1 == &data) {
+            const TreeModel *model = treeForm->dxDBTreeList1->model();
+            tree = {model->rowsInTreeOrder(), model->fieldOfColumn(0)};
+        }
+        printAnalysis(
+            data, form.FReportFile, charts,
+            [&form](const QString &name, QVariant &value) { form.ReportGetValue(name, value); }, tree);
+    });
+}
+
 namespace {
 
 QString text(const QString &id)
@@ -164,9 +188,7 @@ void AnalysisForm<View>::describe(AnalysisSpec spec)
         auto *row = new QHBoxLayout(chartPanel);
         row->setContentsMargins(0, 0, 0, 0);
         for (const AnalysisChart &c : m_spec.charts) {
-            auto *chart = new ChartView(this);
-            chart->setObjectName(QLatin1String(c.name));
-            chart->setLegendVisible(c.legend);
+            ChartView *chart = makeChart(this, c.name, c.legend);
             row->addWidget(chart, c.stretch);
             m_charts << chart;
         }
@@ -458,8 +480,6 @@ void AnalysisForm<View>::PrintEvent()
         View::PrintEvent();
         return;
     }
-    if (!this->ADODataSet1.isActive())
-        return;
     // The rows are walked while printing; the charts keep the result shown.
     m_filling = true;
     const struct Reset
@@ -472,15 +492,7 @@ void AnalysisForm<View>::PrintEvent()
         const QString suffix = m_charts.size() > 1 ? QString(QLatin1Char('A' + i)) : QString();
         pictures.append({m_charts.at(i), this->FProgramID + suffix, QStringLiteral("Picture%1").arg(i + 2)});
     }
-    this->runAction([this, &pictures] {
-        PrintedTree tree;
-        if constexpr (isTree<View>) {
-            const TreeModel *model = this->dxDBTreeList1->model();
-            tree = {model->rowsInTreeOrder(), model->fieldOfColumn(0)};
-        }
-        printAnalysis(this->ADODataSet1, this->FReportFile, pictures,
-                      [this](const QString &name, QVariant &value) { ReportGetValue(name, value); }, tree);
-    });
+    printAnalysisForm(*this, this->ADODataSet1, pictures);
 }
 
 template <class View>

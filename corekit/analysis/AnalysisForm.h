@@ -41,6 +41,7 @@ namespace ck {
 
 class ChartView;
 class Connection;
+class DataSet;
 class DateEdit;
 
 // The start of a search over a date range: the range check with its
@@ -51,6 +52,15 @@ std::optional<WaitCursor> beginRangeSearch(DateEdit *from, DateEdit *to);
 // "TAS40001009", "TAS40001010", ...: `count` text ids from `prefix` + the
 // three digits of `first` on.
 QStringList textIds(const QString &prefix, int first, int count);
+
+// A chart of an analysis, named as the form's other parts refer to it.
+ChartView *makeChart(QWidget *form, const char *name, bool legend);
+
+// Prints an analysis: with the print right (the fourth) and a result, `data`
+// with the form's template and `charts` as pictures, the form answering the
+// template's variables; the data set of a tree form prints in the order of
+// its tree. For forms of their own shape; the base below prints so too.
+void printAnalysisForm(TBas100_01Form &form, DataSet &data, const QList<PrintedChart> &charts);
 
 enum class AnalysisPeriod { Range, Year };
 
