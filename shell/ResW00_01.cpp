@@ -23,15 +23,17 @@ TResW00_01Form::TResW00_01Form(QWidget *parent)
     : TVeWorkForm(QStringLiteral("RESW00"), parent)
 {
     setUsesDates(false);
-    using M = ModuleAction;
-    declareModuleActions({
-        {"ActResS00", 6, M::File},
-        {"ActRes500", 24, M::Edit, 0, 51},
-        {"ActRes510", 25, M::Edit, 0, 52},
-        {"ActRes520", 26, M::Edit, 0, 53},
-        {"ActRes530", 27, M::Edit, M::Search, 54},
-        {"ActRes200", 28, M::Report},
-    });
+    ModuleScreen screen;
+    screen.actions = {{"ActResS00", 6},      {"ActRes500", 24, 51}, {"ActRes510", 25, 52},
+                      {"ActRes520", 26, 53}, {"ActRes530", 27, 54, ModuleAction::Search}, {"ActRes200", 28}};
+    screen.file = {"ActResS00"};
+    screen.edit = {"ActRes500", "ActRes510", "ActRes520", "ActRes530"};
+    screen.report = {"ActRes200"};
+    // The separator after the first button stands where the former rule put it.
+    screen.tools = {"ActRes500", "-", "ActRes510", "ActRes520", "ActRes530"};
+    screen.captions = standardCaptions();
+    screen.exitToolText = 55;
+    declareModule(screen);
     dbgMaster->setDataSet(&qryMaster);
     dbgMaster->setColumns({{QStringLiteral("R530_001"), textId(71), 160}, {QStringLiteral("R530_004"), textId(72), 100}});
     dbgMaster->setRecordCountFooter(QStringLiteral("R530_001"));

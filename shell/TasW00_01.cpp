@@ -172,42 +172,54 @@ TTasW00_01Form::TTasW00_01Form(QWidget *parent)
     : TVeWorkForm(QStringLiteral("TASW00"), parent)
 {
     using M = ModuleAction;
-    declareModuleActions({
-        {"ActTasS00", 6, M::File},
-        {"ActOrd120", 7, M::File, M::Group},
-        {"ActOrd150", 8, M::File},
-        {"ActHrm100", 9, M::File, M::Group},
-        {"ActHrm120", 10, M::File},
-        {"ActHrm130", 11, M::File},
-        {"ActHrm150", 12, M::File},
-        {"ActInv120", 13, M::File, M::Group},
-        {"ActInv140", 15, M::File},
-        {"ActInv150", 16, M::File},
-        {"ActTas130", 122, M::File, M::Group, 123},
+    ModuleScreen screen;
+    screen.actions = {
+        {"ActTasS00", 6},
+        {"ActOrd120", 7},
+        {"ActOrd150", 8},
+        {"ActHrm100", 9},
+        {"ActHrm120", 10},
+        {"ActHrm130", 11},
+        {"ActHrm150", 12},
+        {"ActInv120", 13},
+        {"ActInv140", 15},
+        {"ActInv150", 16},
+        {"ActTas130", 122, 123},
         // A new category changes the tree as well as the browse.
-        {"ActTas100", 18, M::File, M::ReloadClasses, 48},
-        {"ActTas110", 19, M::File, 0, 49},
-        {"ActTas120", 20, M::File, 0, 50},
-        {"ActTas500", 24, M::Edit, 0, 51},
-        {"ActTas510", 25, M::Edit, M::Search, 52},
-        {"ActTas520", 26, M::Edit, M::Search, 53},
-        {"ActTas530", 27, M::Edit, M::Search, 54},
-        {"ActTas200", 28, M::Report},
-        {"ActTas210", 30, M::Report},
-        {"ActTas220", 39, M::Report},
-        {"ActTas300", 29, M::Report, M::Group},
-        {"ActTas310", 40, M::Report},
-        {"ActTas400", 31, M::Report, M::Group},
-        {"ActTas410", 32, M::Report},
-        {"ActTas420", 33, M::Report},
-        {"ActTas425", 124, M::Report},
-        {"ActTas430", 34, M::Report, M::Group},
-        {"ActTas435", 125, M::Report},
-        {"ActTas440", 35, M::Report},
-        {"ActTas450", 36, M::Report},
-        {"ActTas460", 37, M::Report, M::Group},
-        {"ActTas470", 38, M::Report},
-    });
+        {"ActTas100", 18, 48, M::ReloadClasses},
+        {"ActTas110", 19, 49},
+        {"ActTas120", 20, 50},
+        {"ActTas500", 24, 51},
+        {"ActTas510", 25, 52, M::Search},
+        {"ActTas520", 26, 53, M::Search},
+        {"ActTas530", 27, 54, M::Search},
+        {"ActTas200", 28},
+        {"ActTas210", 30},
+        {"ActTas220", 39},
+        {"ActTas300", 29},
+        {"ActTas310", 40},
+        {"ActTas400", 31},
+        {"ActTas410", 32},
+        {"ActTas420", 33},
+        {"ActTas425", 124},
+        {"ActTas430", 34},
+        {"ActTas435", 125},
+        {"ActTas440", 35},
+        {"ActTas450", 36},
+        {"ActTas460", 37},
+        {"ActTas470", 38},
+    };
+    screen.file = {"ActTasS00", "-", "ActOrd120", "ActOrd150", "-", "ActHrm100", "ActHrm120", "ActHrm130", "ActHrm150",
+                   "-", "ActInv120", "ActInv140", "ActInv150", "-", "ActTas130", "ActTas100", "ActTas110", "ActTas120"};
+    screen.edit = {"ActTas500", "ActTas510", "ActTas520", "ActTas530"};
+    screen.report = {"ActTas200", "ActTas210", "ActTas220", "-", "ActTas300", "ActTas310", "-", "ActTas400", "ActTas410",
+                     "ActTas420", "ActTas425", "-", "ActTas430", "ActTas435", "ActTas440", "ActTas450", "-", "ActTas460",
+                     "ActTas470"};
+    screen.tools = {"ActTas130", "ActTas100", "ActTas110", "ActTas120", "-",
+                    "ActTas500", "ActTas510", "ActTas520", "ActTas530"};
+    screen.captions = standardCaptions() + Captions{{"ActOpen", 116}, {"lblDate", 61}};
+    screen.exitToolText = 55;
+    declareModule(screen);
     // The task commands.
     using F = TTasW00_01Form;
     const ck::FormAction<F> commands[] = {

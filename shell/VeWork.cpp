@@ -137,13 +137,6 @@ QString TVeWorkForm::textId(int number) const
     return m_code + QStringLiteral("01%1").arg(number, 3, 10, QLatin1Char('0'));
 }
 
-QString TVeWorkForm::caption(int base, int own) const
-{
-    if (own > 0 && ck::TextStore::instance().contains(textId(own)))
-        return GetDBString(textId(own));
-    return GetDBString(QStringLiteral("WOK10001%1").arg(base, 3, 10, QLatin1Char('0')));
-}
-
 void TVeWorkForm::buildScreen()
 {
     using F = TVeWorkForm;
@@ -326,10 +319,10 @@ void TVeWorkForm::buildScreen()
     connect(tvReports, &QTreeWidget::itemDoubleClicked, this, [this] { tvReportsDblClick(); });
 }
 
-void TVeWorkForm::declareModuleActions(const QList<ModuleAction> &actions)
+void TVeWorkForm::declareModule(const ModuleScreen &screen)
 {
-    m_moduleDecl = actions;
-    for (const ModuleAction &m : actions) {
+    m_module = screen;
+    for (const ModuleAction &m : screen.actions) {
         QAction *a = ck::makeAction(this, {m.name, textId(m.text)}, Qt::WidgetWithChildrenShortcut);
         const QString name = QLatin1String(m.name);
         connect(a, &QAction::triggered, this, [this, name] { moduleActionExecute(name); });
@@ -342,30 +335,16 @@ void TVeWorkForm::fillMenus()
     for (QMenu *menu : {mmiFile, mmiEdit, mmiReport, mmiHelp})
         menu->clear();
     ToolBar2->clear();
-    // The module's programs in their menus, each group after a separator;
-    // those with a tool caption also on the module tool bar, the documents
-    // after a separator.
-    bool separated = false;
-    for (const ModuleAction &m : std::as_const(m_moduleDecl)) {
-        QAction *a = action(QLatin1String(m.name));
-        QMenu *menu = m.menu == ModuleAction::Edit ? mmiEdit : m.menu == ModuleAction::Report ? mmiReport : mmiFile;
-        if (m.flags & ModuleAction::Group)
-            menu->addSeparator();
-        menu->addAction(a);
-        if (m.toolText == 0)
-            continue;
-        if (!separated && m.menu == ModuleAction::Edit && !ToolBar2->actions().isEmpty()) {
-            ToolBar2->addSeparator();
-            separated = true;
-        }
-        ToolBar2->addAction(a);
-    }
+    ck::addActions(mmiFile, this, m_module.file);
     ck::addActions(mmiFile, this, {"-", "ActPass", "ActLongin", "-", "ActExit"});
+    ck::addActions(mmiEdit, this, m_module.edit);
+    ck::addActions(mmiReport, this, m_module.report);
     ck::addActions(mmiHelp, this, {"ActContents", "ActEmail", "ActHomePage", "-", "ActAbout"});
+    ck::addActions(ToolBar2, this, m_module.tools);
     ck::addActions(ToolBar2, this, {"-", "ActExit"});
 }
 
-void TVeWorkForm::setBrowseMenu(std::initializer_list<const char *> layout)
+void TVeWorkForm::setBrowseMenu(const QList<const char *> &layout)
 {
     popInsert->clear();
     ck::addActions(popInsert, this, layout);
@@ -379,53 +358,59 @@ void TVeWorkForm::setUsesDates(bool uses)
     edtToDate->setVisible(uses);
 }
 
-namespace {
-
-// The captions of the base's parts by the number of their text: among the
-// base's ("WOK10001" + three digits) and among a module workbench's own
-// ("<code>01" + three digits), which it uses where it has them.
-struct Caption
+const TVeWorkForm::Captions &TVeWorkForm::standardCaptions()
 {
-    const char *part;
-    int base;
-    int own;
-};
-const Caption kCaptions[] = {
-    {"tlbFile", 1, 2},     {"tlbEdit", 2, 3},       {"tlbReport", 3, 4},     {"tlbHelp", 4, 5},
-    {"ActPass", 5, 21},    {"ActLongin", 6, 22},    {"ActExit", 7, 23},      {"ActContents", 8, 42},
-    {"ActEmail", 9, 43},   {"ActHomePage", 10, 44}, {"ActAbout", 11, 45},    {"pnLists", 14, 56},
-    {"pnReports", 15, 57}, {"lblClass", 18, 60},    {"lblDate", 19, 61},     {"sbSearch", 20, 62},
-    {"ActInsert", 21, 63}, {"ActUpdate", 22, 64},   {"ActDelete", 23, 65},   {"ActRefresh", 24, 66},
-    {"ActLocate", 25, 67}, {"ActSearch", 26, 68},   {"ActPrint", 27, 69},    {"ActExport", 28, 70},
-    {"ActOpen", 29, 116},
-};
+    static const Captions captions = {
+        {"title", 1},        {"tlbFile", 2},      {"tlbEdit", 3},       {"tlbReport", 4},   {"tlbHelp", 5},
+        {"ActPass", 21},     {"ActLongin", 22},   {"ActExit", 23},      {"ActContents", 42}, {"ActEmail", 43},
+        {"ActHomePage", 44}, {"ActAbout", 45},    {"pnLists", 56},      {"pnReports", 57},  {"TabSheet1", 58},
+        {"TabSheet2", 59},   {"lblClass", 60},    {"sbSearch", 62},     {"ActInsert", 63},  {"ActUpdate", 64},
+        {"ActDelete", 65},   {"ActRefresh", 66},  {"ActLocate", 67},    {"ActSearch", 68},  {"ActPrint", 69},
+        {"ActExport", 70},
+    };
+    return captions;
+}
 
-} // namespace
+void TVeWorkForm::applyCaptions(const Captions &captions, const QString &prefix)
+{
+    for (const auto &[part, number] : captions) {
+        const QString text = GetDBString(prefix + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')));
+        const QString name = QLatin1String(part);
+        if (name == QLatin1String("title"))
+            setWindowTitle(text);
+        else if (QAction *a = action(name))
+            a->setText(text);
+        else if (auto *b = findChild<QAbstractButton *>(name))
+            b->setText(text);
+        else if (auto *l = findChild<QLabel *>(name))
+            l->setText(text);
+        else if (QWidget *page = PageControl1->findChild<QWidget *>(name); page && PageControl1->indexOf(page) >= 0)
+            PageControl1->setTabText(PageControl1->indexOf(page), text);
+    }
+}
 
 void TVeWorkForm::SetCaptions()
 {
-    setWindowTitle(caption(1, 1));
-    for (const Caption &c : kCaptions) {
-        const QString text = caption(c.base, c.own);
-        const QString part = QLatin1String(c.part);
-        if (QAction *a = action(part))
-            a->setText(text);
-        else if (auto *b = findChild<QAbstractButton *>(part))
-            b->setText(text);
-        else if (auto *l = findChild<QLabel *>(part))
-            l->setText(text);
-    }
-    PageControl1->setTabText(0, caption(16, 58));
-    PageControl1->setTabText(1, caption(17, 59));
+    // The base's captions ("WOK10001" + three digits), then the module's own.
+    static const Captions base = {
+        {"title", 1},        {"tlbFile", 1},      {"tlbEdit", 2},       {"tlbReport", 3},   {"tlbHelp", 4},
+        {"ActPass", 5},      {"ActLongin", 6},    {"ActExit", 7},       {"ActContents", 8}, {"ActEmail", 9},
+        {"ActHomePage", 10}, {"ActAbout", 11},    {"pnLists", 14},      {"pnReports", 15},  {"TabSheet1", 16},
+        {"TabSheet2", 17},   {"lblClass", 18},    {"lblDate", 19},      {"sbSearch", 20},   {"ActInsert", 21},
+        {"ActUpdate", 22},   {"ActDelete", 23},   {"ActRefresh", 24},   {"ActLocate", 25},  {"ActSearch", 26},
+        {"ActPrint", 27},    {"ActExport", 28},   {"ActOpen", 29},
+    };
+    applyCaptions(base, QStringLiteral("WOK10001"));
+    applyCaptions(m_module.captions, m_code + QStringLiteral("01"));
     mmiReaded->setText(GetDBString(QStringLiteral("COM00006008")));
-    // The module's actions, and the shorter captions of its tool bar.
+    // The module's actions, and their shorter captions on its tool bar.
     ck::loadActionTexts(this);
-    for (const ModuleAction &m : std::as_const(m_moduleDecl)) {
+    for (const ModuleAction &m : std::as_const(m_module.actions)) {
         if (m.toolText > 0)
             action(QLatin1String(m.name))->setIconText(GetDBString(textId(m.toolText)));
     }
-    if (ck::TextStore::instance().contains(textId(55)))
-        ActExit->setIconText(GetDBString(textId(55)));
+    if (m_module.exitToolText > 0)
+        ActExit->setIconText(GetDBString(textId(m_module.exitToolText)));
     PageControl1->setCurrentIndex(0);
 }
 
@@ -572,12 +557,12 @@ void TVeWorkForm::moduleActionExecute(const QString &actionName)
     // "ActRes530" -> "TRes530_01Form"
     const QString className = QStringLiteral("T") + actionName.mid(3, 6) + QStringLiteral("_01Form");
     Commfun::CreateFormInPackage(className, true);
-    for (const ModuleAction &m : std::as_const(m_moduleDecl)) {
+    for (const ModuleAction &m : std::as_const(m_module.actions)) {
         if (actionName != QLatin1String(m.name))
             continue;
-        if (m.flags & ModuleAction::ReloadClasses)
+        if (m.after == ModuleAction::ReloadClasses)
             reloadClasses();
-        else if (m.flags & ModuleAction::Search)
+        else if (m.after == ModuleAction::Search)
             sbSearchClick();
     }
 }

@@ -4,10 +4,8 @@
 // (date checks, search, refresh keeping the row, browse commands, report
 // variables, mark as read, help and account actions). Its actions, menus and
 // tool bars come from tables; a module workbench declares its own tables
-// (its programs, its own actions, the browse grid's pop-up menu) and
-// overrides the hooks. A module workbench's texts follow one numbering
-// ("<code>01" + three digits: 002 the file menu's button, 063 insert, ...),
-// so the base names its parts with them wherever the module has them.
+// (its programs, menus, tool bar and captions, its own actions, the browse
+// grid's pop-up menu) and overrides the hooks.
 #pragma once
 
 #include "corekit/data/DataSet.h"
@@ -17,7 +15,7 @@
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
-#include <initializer_list>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -59,24 +57,39 @@ class TVeWorkForm : public QWidget
     Q_OBJECT
 
 public:
-    // A program of the module as a row of its table: "ActRes500" opens
-    // "TRes500_01Form". Its caption is the workbench's text of number `text`
-    // ("<code>01" + three digits); it goes in the file menu (master data and
-    // parameters), the edit menu (documents) or the report menu, and with a
-    // `toolText` (the number of a shorter caption) on the module tool bar.
+    // The captions of parts of the screen by the number of their text: an
+    // action, a menu button ("tlbFile"), a label, the search button, a page
+    // of the tabs ("TabSheet1") or the window ("title"), each with the number
+    // of its text among the workbench's own ("<code>01" + three digits).
+    using Captions = QList<std::pair<const char *, int>>;
+
+    // A program of the module: "ActRes500" opens "TRes500_01Form". Its
+    // caption is the workbench's text of number `text`, on the module tool
+    // bar that of `toolText`. When its form returns, the browse may be
+    // searched again, or the class list read again first (the form edits it).
     struct ModuleAction
     {
-        enum Menu { File, Edit, Report };
-        enum Flag {
-            Group = 1,          // starts a group of its menu: a separator before it
-            Search = 2,         // the browse is searched again when the form returns
-            ReloadClasses = 4,  // the class tree is read again too (the form edits it)
-        };
+        enum After { Nothing, Search, ReloadClasses };
         const char *name;
         int text;
-        Menu menu;
-        int flags = 0;
         int toolText = 0;
+        After after = Nothing;
+    };
+
+    // A module workbench as tables: its programs; the file, edit and report
+    // menus and the module tool bar as action names in order ("-" a
+    // separator; the base adds its own entries after them); the captions of
+    // the base's parts among its texts (a part it does not name keeps the
+    // base's caption), and the caption of exit on the module tool bar.
+    struct ModuleScreen
+    {
+        QList<ModuleAction> actions;
+        QList<const char *> file;
+        QList<const char *> edit;
+        QList<const char *> report;
+        QList<const char *> tools;
+        Captions captions;
+        int exitToolText = 0;
     };
 
     TVeWorkForm(const QString &workbenchCode, QWidget *parent = nullptr);
@@ -119,7 +132,9 @@ public:
     void ActLocateExecute();
     // The filter dialog over the browse, with FilterDialogSelectField.
     void ActSearchExecute();
-    void ActPrintExecute();
+    // Prints the browse with a template; a workbench that prints otherwise
+    // overrides the command.
+    virtual void ActPrintExecute();
     void ActExportExecute();
     void ActPassExecute();
     void ActLonginExecute();
@@ -176,11 +191,13 @@ public:
         *ActExport, *ActPass, *ActLongin, *ActExit, *ActContents, *ActEmail, *ActHomePage, *ActAbout, *mmiReaded;
 
 protected:
-    // Builds the module actions and the menus and tool bars they go in
-    // (before FormCreate).
-    void declareModuleActions(const QList<ModuleAction> &actions);
+    // Builds the module's actions, menus and tool bar (before FormCreate).
+    void declareModule(const ModuleScreen &screen);
+    // The caption numbers that the task and the resource workbench's texts
+    // share (the personnel workbench numbers its texts otherwise).
+    static const Captions &standardCaptions();
     // The pop-up menu of the browse grid: action names, "-" a separator.
-    void setBrowseMenu(std::initializer_list<const char *> layout);
+    void setBrowseMenu(const QList<const char *> &layout);
     // The workbench's own text id of `number`: "<code>01" + three digits.
     QString textId(int number) const;
     // Creation, in this order: captions, default month, report list, class
@@ -207,13 +224,12 @@ private:
     void buildScreen();
     void fillMenus();
     void cbClassChange();
-    // The caption of number `own` among the workbench's texts when it has
-    // it, else of number `base` among the base's ("WOK10001" + three digits).
-    QString caption(int base, int own) const;
+    // Sets the captions of `captions`, the texts `prefix` + three digits.
+    void applyCaptions(const Captions &captions, const QString &prefix);
 
     QString m_code;
     QHBoxLayout *m_filterBar = nullptr;
     bool m_usesDates = true;
     int m_recordCount = 0;
-    QList<ModuleAction> m_moduleDecl;
+    ModuleScreen m_module;
 };

@@ -41,7 +41,7 @@ QAction *findAction(const QWidget *form, const QString &name)
     return nullptr;
 }
 
-void addActions(QWidget *target, const QWidget *form, std::initializer_list<const char *> layout)
+void addActions(QWidget *target, const QWidget *form, const QList<const char *> &layout)
 {
     for (const char *name : layout) {
         if (qstrcmp(name, "-") == 0) {

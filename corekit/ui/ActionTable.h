@@ -11,6 +11,7 @@
 //     ck::addActions(ToolBar1, this, {"ActInsert", "-", "ActExit"});
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
@@ -42,7 +43,7 @@ QAction *makeAction(QWidget *form, const ActionSpec &spec, Qt::ShortcutContext c
 // The actions of `form` named in `layout`, appended to a menu or a tool bar
 // in that order; "-" is a separator. An unknown name is a mistake in the
 // table and throws std::logic_error.
-void addActions(QWidget *target, const QWidget *form, std::initializer_list<const char *> layout);
+void addActions(QWidget *target, const QWidget *form, const QList<const char *> &layout);
 
 // A menu bar made of tool buttons: a button per (name, menu) on `bar`, each
 // opening its menu at once.
