@@ -15,7 +15,7 @@ const QString kPairsOverlap = QStringLiteral("CWA12003004");
 const QString kNoTimes = QStringLiteral("CWA12003005");
 const QString kNoDay = QStringLiteral("CWA12003006");
 const QString kDayTaken = QStringLiteral("CWA12003007");
-const QString kLastBeforeFirst = QStringLiteral("CWA12003008");
+const QString kScheduleEndsFirst = QStringLiteral("CWA12003008");
 const QString kNoWeekday = QStringLiteral("CWA12003009");
 const QString kNoEmployee = QStringLiteral("CWA12003010");
 const QString kNoDays = QStringLiteral("CWA12003011");
@@ -180,7 +180,7 @@ GenerationResult generateSchedules(Connection &db, const ScheduleGeneration &in)
     if (!in.last.isValid())
         result.problems.append({QStringLiteral("LastDay"), kNoDay});
     if (in.first.isValid() && in.last.isValid() && in.last < in.first)
-        result.problems.append({QStringLiteral("LastDay"), kLastBeforeFirst});
+        result.problems.append({QStringLiteral("LastDay"), kScheduleEndsFirst});
     if (in.weekdays.isEmpty())
         result.problems.append({QStringLiteral("Weekdays"), kNoWeekday});
     result.problems += checkScheduleTimes(in.times);

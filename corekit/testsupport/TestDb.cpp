@@ -23,6 +23,9 @@
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace ck::test {
 
@@ -76,6 +79,36 @@ QString postgresSettings()
 bool postgresAvailable()
 {
     return !postgresSettings().isEmpty();
+}
+
+bool measuresSpeed()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
+UnwindLeaksIgnored::UnwindLeaksIgnored()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+
+UnwindLeaksIgnored::~UnwindLeaksIgnored()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+}
+
+int scaledMs(int ms)
+{
+    bool ok = false;
+    const int factor = qEnvironmentVariableIntValue("VEERP_TEST_SLOWDOWN", &ok);
+    return ok && factor > 1 ? ms * factor : ms;
 }
 
 QString engineName(DbKind kind)

@@ -52,6 +52,26 @@ bool postgresAvailable();
 // "SQLite" / "PostgreSQL", for test names.
 QString engineName(DbKind kind);
 
+// A time a test waits or allows, in milliseconds, stretched by
+// VEERP_TEST_SLOWDOWN (a whole factor, 1 when unset): the sanitizer run sets
+// it, since its builds run several times slower.
+int scaledMs(int ms);
+// False in the sanitizer build: its instrumented code says nothing about
+// speed, so bounds on how long work takes are not checked there.
+bool measuresSpeed();
+
+// While one lives, the sanitizer build does not report what is allocated as
+// leaked. For a test that throws through Qt's own frames on purpose: Qt
+// runs no destructors on the way, and the events it was delivering stay.
+class UnwindLeaksIgnored
+{
+public:
+    UnwindLeaksIgnored();
+    ~UnwindLeaksIgnored();
+    UnwindLeaksIgnored(const UnwindLeaksIgnored &) = delete;
+    UnwindLeaksIgnored &operator=(const UnwindLeaksIgnored &) = delete;
+};
+
 class TestDb
 {
 public:

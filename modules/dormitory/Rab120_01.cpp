@@ -13,8 +13,8 @@ using namespace rab;
 
 namespace {
 
-const QList<std::pair<const char *, int>> kKinds{{"RAB12001014", kWater}, {"RAB12001015", kElectricity}};
-const QString kKindText = QStringLiteral("FKindName");
+const QList<std::pair<const char *, int>> kMeterKinds{{"RAB12001014", kWater}, {"RAB12001015", kElectricity}};
+const QString kMeterKindText = QStringLiteral("FKindName");
 
 } // namespace
 
@@ -23,9 +23,9 @@ TRab120_01Form::TRab120_01Form(QWidget *parent)
 {
     setObjectName(QStringLiteral("Rab120_01Form"));
     m_keyField = QStringLiteral("R120_010");
-    ADOQuery1.declareField({.name = kKindText, .type = ck::FieldType::String, .size = 20, .calculated = true});
-    ADOQuery1.setOnCalcFields([](ck::CalcRecord &r) { r.setValue(kKindText, captionOf(kKinds, r.value("R120_001"))); });
-    setListColumns({{kKindText, "RAB12001002", 70},
+    ADOQuery1.declareField({.name = kMeterKindText, .type = ck::FieldType::String, .size = 20, .calculated = true});
+    ADOQuery1.setOnCalcFields([](ck::CalcRecord &r) { r.setValue(kMeterKindText, captionOf(kMeterKinds, r.value("R120_001"))); });
+    setListColumns({{kMeterKindText, "RAB12001002", 70},
                     {"R100_002", "RAB12001003", 80},
                     {"R100_003", "RAB12001004", 120},
                     {"R110_003", "RAB12001005", 70},
@@ -79,7 +79,7 @@ TRab120_01Form::TRab120_01Form(QWidget *parent)
 void TRab120_01Form::SetInterface()
 {
     RecordListForm::SetInterface();
-    fillCaptions(cbKind, kKinds);
+    fillCaptions(cbKind, kMeterKinds);
 }
 
 void TRab120_01Form::GetDataInfo()

@@ -26,7 +26,7 @@ VE_REGISTER_FORM(THrm150_01Form);
 
 namespace {
 
-QString tid(int n)
+QString id150(int n)
 {
     return QStringLiteral("HRM15001%1").arg(n, 3, 10, QLatin1Char('0'));
 }
@@ -60,12 +60,12 @@ THrm150_01Form::THrm150_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
 {
     setObjectName(QStringLiteral("Hrm150_01Form"));
     const QString day = QStringLiteral("yyyy-mm-dd");
-    setListColumns({{"H150_002", tid(2), 105},  {"H150_003", tid(3), 80},   {"H150_004", tid(4), 100},
-                    {"H100_002", tid(6), 100}, {"H150_007", tid(5), 40},   {"H120_003", tid(7), 90},
-                    {"H130_003", tid(8), 70},  {"H150_011", tid(9), 90, {}, day}, {"H150_013", tid(10), 90, {}, day},
-                    {"H150_009", tid(17), 80}, {"H150_010", tid(11), 140}, {"H150_022", tid(12), 70},
-                    {"H150_017", tid(13), 100}, {"H150_020", tid(15), 50, Qt::AlignCenter, ck::kCheckBoxFormat},
-                    {"H150_025", tid(20), 120}});
+    setListColumns({{"H150_002", id150(2), 105},  {"H150_003", id150(3), 80},   {"H150_004", id150(4), 100},
+                    {"H100_002", id150(6), 100}, {"H150_007", id150(5), 40},   {"H120_003", id150(7), 90},
+                    {"H130_003", id150(8), 70},  {"H150_011", id150(9), 90, {}, day}, {"H150_013", id150(10), 90, {}, day},
+                    {"H150_009", id150(17), 80}, {"H150_010", id150(11), 140}, {"H150_022", id150(12), 70},
+                    {"H150_017", id150(13), 100}, {"H150_020", id150(15), 50, Qt::AlignCenter, ck::kCheckBoxFormat},
+                    {"H150_025", id150(20), 120}});
 
     edtNumber = textBox(this, "edtNumber", 10);
     edtName = textBox(this, "edtName", 30);
@@ -113,7 +113,7 @@ THrm150_01Form::THrm150_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
                 {5, edtSex, "H150_007", false},   {6, cbDept, "H150_005", true},  {7, cbPost, "H150_008", true},
                 {8, cbState, "H150_012", true},   {9, dtpJoined, "H150_011", false}, {10, dtpBorn, "H150_013", false}};
     for (const auto &row : left) {
-        QLabel *label = addEditRow(tid(row.textId), row.editor, QLatin1String(row.field));
+        QLabel *label = addEditRow(id150(row.textId), row.editor, QLatin1String(row.field));
         if (row.key)
             ck::markKeyField(label);
     }
@@ -127,8 +127,8 @@ THrm150_01Form::THrm150_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
                   {12, edtEducation, "H150_022"}, {16, edtRemark, "H150_023"}, {15, chkPayroll, "H150_020"},
                   {20, edtPermit, nullptr}};
     for (const auto &row : second) {
-        auto *label = new QLabel(Commfun::GetDBString(tid(row.textId), 1), TabSheet2);
-        label->setProperty("textId", tid(row.textId));
+        auto *label = new QLabel(Commfun::GetDBString(id150(row.textId), 1), TabSheet2);
+        label->setProperty("textId", id150(row.textId));
         label->setBuddy(row.editor);
         row.editor->setParent(TabSheet2);
         right->addRow(label, row.editor);
@@ -142,7 +142,7 @@ THrm150_01Form::THrm150_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     PageControl1->addTab(tsPermits, QString());
     PageControl1->addTab(tsTransfers, QString());
     PageControl1->addTab(tsStates, QString());
-    dbgPermits->setColumns({{"FCurrent", tid(24), 50, Qt::AlignCenter, ck::kCheckBoxFormat},
+    dbgPermits->setColumns({{"FCurrent", id150(24), 50, Qt::AlignCenter, ck::kCheckBoxFormat},
                             {"H152_002", QStringLiteral("HRM15201004"), 130},
                             {"H152_003", QStringLiteral("HRM15201005"), 90, {}, day},
                             {"H152_004", QStringLiteral("HRM15201006"), 90, {}, day},
@@ -183,10 +183,10 @@ THrm150_01Form::~THrm150_01Form()
 void THrm150_01Form::SetInterface()
 {
     TBas200_01Form::SetInterface();
-    setWindowTitle(Commfun::GetDBString(tid(1), 1));
-    PageControl1->setTabText(2, Commfun::GetDBString(tid(21), 1));
-    PageControl1->setTabText(3, Commfun::GetDBString(tid(22), 1));
-    PageControl1->setTabText(4, Commfun::GetDBString(tid(23), 1));
+    setWindowTitle(Commfun::GetDBString(id150(1), 1));
+    PageControl1->setTabText(2, Commfun::GetDBString(id150(21), 1));
+    PageControl1->setTabText(3, Commfun::GetDBString(id150(22), 1));
+    PageControl1->setTabText(4, Commfun::GetDBString(id150(23), 1));
     for (ck::BrowseGrid *g : {dbgPermits, dbgTransfers, dbgStates})
         g->reloadCaptions();
 }

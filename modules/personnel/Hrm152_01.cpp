@@ -19,11 +19,11 @@ VE_REGISTER_FORM(THrm152_01Form);
 
 namespace {
 
-const QString kPrefix = QStringLiteral("HRM15201");
+const QString kPrefix152 = QStringLiteral("HRM15201");
 
-QString tid(int n)
+QString id152(int n)
 {
-    return kPrefix + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+    return kPrefix152 + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
 QDate dateOf(const QVariant &v)
@@ -37,41 +37,41 @@ THrm152_01Form::THrm152_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
 {
     setObjectName(QStringLiteral("Hrm152_01Form"));
     const QString day = QStringLiteral("yyyy-mm-dd");
-    setListColumns({{"H150_002", tid(2), 105},
-                    {"H150_003", tid(3), 100},
-                    {"H152_002", tid(4), 120},
-                    {"H152_003", tid(5), 90, {}, day},
-                    {"H152_004", tid(6), 90, {}, day},
-                    {"H152_005", tid(7), 80, Qt::AlignRight, QStringLiteral("0.00")},
-                    {"H152_006", tid(8), 200}});
+    setListColumns({{"H150_002", id152(2), 105},
+                    {"H150_003", id152(3), 100},
+                    {"H152_002", id152(4), 120},
+                    {"H152_003", id152(5), 90, {}, day},
+                    {"H152_004", id152(6), 90, {}, day},
+                    {"H152_005", id152(7), 80, Qt::AlignRight, QStringLiteral("0.00")},
+                    {"H152_006", id152(8), 200}});
 
     Edit1 = new ck::CodeLookupBox(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->button()->setObjectName(QStringLiteral("SpeedButton1"));
     Edit1->setMaxLength(10);
-    Edit1->setSource(ck::employeeCodes(ck::EmployeeChoice::NotLeft), tid(2), tid(3));
-    addEditRow(tid(2), Edit1);
+    Edit1->setSource(ck::employeeCodes(ck::EmployeeChoice::NotLeft), id152(2), id152(3));
+    addEditRow(id152(2), Edit1);
     lblName = new QLabel(this);
     lblName->setObjectName(QStringLiteral("lblName"));
-    addEditRow(tid(3), lblName);
+    addEditRow(id152(3), lblName);
     edtNumber = new QLineEdit(this);
     edtNumber->setObjectName(QStringLiteral("edtNumber"));
     edtNumber->setMaxLength(20);
-    addEditRow(tid(4), edtNumber);
+    addEditRow(id152(4), edtNumber);
     dtpFrom = new ck::DateEdit(this);
     dtpFrom->setObjectName(QStringLiteral("dtpFrom"));
-    addEditRow(tid(5), dtpFrom);
+    addEditRow(id152(5), dtpFrom);
     dtpTo = new ck::DateEdit(this);
     dtpTo->setObjectName(QStringLiteral("dtpTo"));
-    addEditRow(tid(6), dtpTo);
+    addEditRow(id152(6), dtpTo);
     edtFee = new QLineEdit(this);
     edtFee->setObjectName(QStringLiteral("edtFee"));
     ck::installDigitFilter(edtFee, ck::DigitFilter::Float);
-    addEditRow(tid(7), edtFee);
+    addEditRow(id152(7), edtFee);
     edtRemark = new QLineEdit(this);
     edtRemark->setObjectName(QStringLiteral("edtRemark"));
     edtRemark->setMaxLength(50);
-    addEditRow(tid(8), edtRemark);
+    addEditRow(id152(8), edtRemark);
     for (QWidget *w : std::initializer_list<QWidget *>{Edit1, edtNumber, dtpFrom, dtpTo, edtFee, edtRemark})
         bindField(w, QString());
 
@@ -89,7 +89,7 @@ THrm152_01Form::THrm152_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
 void THrm152_01Form::SetInterface()
 {
     TBas200_01Form::SetInterface();
-    setWindowTitle(Commfun::GetDBString(tid(1), 1));
+    setWindowTitle(Commfun::GetDBString(id152(1), 1));
 }
 
 void THrm152_01Form::applyRights()
@@ -165,7 +165,7 @@ void THrm152_01Form::DeleteEvent()
 void THrm152_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_01Form::ReportGetValue(name, value);
-    hrm::answerCaption(name, value, kPrefix,
+    hrm::answerCaption(name, value, kPrefix152,
                        {{"H150_002", 2}, {"H150_003", 3}, {"H152_002", 4}, {"H152_003", 5}, {"H152_004", 6},
                         {"H152_005", 7}, {"H152_006", 8}});
 }

@@ -20,7 +20,7 @@ VE_REGISTER_FORM(THrm230_01Form);
 
 namespace {
 
-QString tid(int n)
+QString id230(int n)
 {
     return QStringLiteral("HRM23001%1").arg(n, 3, 10, QLatin1Char('0'));
 }
@@ -30,7 +30,7 @@ void fillItems(QComboBox *box, int firstId, int count)
     const int current = std::max(0, box->currentIndex());
     box->clear();
     for (int i = 0; i < count; ++i)
-        box->addItem(Commfun::GetDBString(tid(firstId + i), 1));
+        box->addItem(Commfun::GetDBString(id230(firstId + i), 1));
     box->setCurrentIndex(current < box->count() ? current : 0);
 }
 
@@ -57,7 +57,7 @@ THrm230_01Form::THrm230_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     QList<QComboBox *> combos;
     for (const auto &[name, label] : boxes) {
         auto *l = new QLabel(this);
-        l->setProperty("textId", tid(label));
+        l->setProperty("textId", id230(label));
         auto *c = new QComboBox(this);
         c->setObjectName(QLatin1String(name));
         c->setMinimumWidth(120);
@@ -95,7 +95,7 @@ THrm230_01Form::~THrm230_01Form() = default;
 void THrm230_01Form::SetInterface()
 {
     TBas100_01Form::SetInterface();
-    setWindowTitle(Commfun::GetDBString(tid(1), 1));
+    setWindowTitle(Commfun::GetDBString(id230(1), 1));
     ActPrint->setText(Commfun::GetDBString(QStringLiteral("COM00005013"), 1));
     ActExit->setText(Commfun::GetDBString(QStringLiteral("COM00005015"), 1));
     for (QLabel *l : findChildren<QLabel *>()) {
@@ -119,9 +119,9 @@ void THrm230_01Form::ComboBox1Change()
     const QList<hrm::StructureRow> rows =
         hrm::staffStructure(ck::accountSetConnection(), hrm::Dimension(ComboBox1->currentIndex()), m_today);
     ADODataSet1.close();
-    ADODataSet1.setFields({{QStringLiteral("R130_001"), ck::FieldType::String, 30, tid(29)},
-                           {QStringLiteral("R130_002"), ck::FieldType::Float, 0, tid(30)},
-                           {QStringLiteral("R130_003"), ck::FieldType::Float, 0, tid(31)}});
+    ADODataSet1.setFields({{QStringLiteral("R130_001"), ck::FieldType::String, 30, id230(29)},
+                           {QStringLiteral("R130_002"), ck::FieldType::Float, 0, id230(30)},
+                           {QStringLiteral("R130_003"), ck::FieldType::Float, 0, id230(31)}});
     ADODataSet1.createDataSet();
     for (const hrm::StructureRow &r : rows)
         ADODataSet1.appendRecord({r.label, double(r.count), r.share});
@@ -157,6 +157,6 @@ void THrm230_01Form::ReportGetValue(const QString &name, QVariant &value)
     static const std::pair<const char *, int> columns[] = {{"R130_001", 29}, {"R130_002", 30}, {"R130_003", 31}};
     for (const auto &[column, number] : columns) {
         if (name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
-            value = Commfun::GetDBString(tid(number), 1);
+            value = Commfun::GetDBString(id230(number), 1);
     }
 }

@@ -8,7 +8,7 @@
 VE_REGISTER_FORM(THrm260_01Form);
 
 namespace {
-QString tid(int n)
+QString id260(int n)
 {
     return QStringLiteral("HRM26001%1").arg(n, 3, 10, QLatin1Char('0'));
 }
@@ -18,14 +18,14 @@ THrm260_01Form::THrm260_01Form(QWidget *parent) : TBas200_03Form(QStringLiteral(
 {
     setObjectName(QStringLiteral("Hrm260_01Form"));
     const QString day = QStringLiteral("yyyy-mm-dd");
-    setListColumns({{"H150_002", tid(2), 105},
-                    {"H150_003", tid(3), 90},
-                    {"H150_004", tid(4), 110},
-                    {"H150_025", tid(5), 130},
-                    {"H152_003", tid(6), 90, {}, day},
-                    {"H152_004", tid(7), 90, {}, day},
-                    {"H152_005", tid(8), 80, Qt::AlignRight, QStringLiteral("0.00")},
-                    {"H152_006", tid(9), 200}});
+    setListColumns({{"H150_002", id260(2), 105},
+                    {"H150_003", id260(3), 90},
+                    {"H150_004", id260(4), 110},
+                    {"H150_025", id260(5), 130},
+                    {"H152_003", id260(6), 90, {}, day},
+                    {"H152_004", id260(7), 90, {}, day},
+                    {"H152_005", id260(8), 80, Qt::AlignRight, QStringLiteral("0.00")},
+                    {"H152_006", id260(9), 200}});
     Panel1->hide();
     SetInterface();
     runAction([this] { RefreshEvent(); });
@@ -34,7 +34,7 @@ THrm260_01Form::THrm260_01Form(QWidget *parent) : TBas200_03Form(QStringLiteral(
 void THrm260_01Form::SetInterface()
 {
     TBas200_03Form::SetInterface();
-    setWindowTitle(Commfun::GetDBString(tid(1), 1));
+    setWindowTitle(Commfun::GetDBString(id260(1), 1));
 }
 
 void THrm260_01Form::RefreshEvent()

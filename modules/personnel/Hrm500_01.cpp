@@ -19,11 +19,11 @@ VE_REGISTER_FORM(THrm500_01Form);
 
 namespace {
 
-const QString kPrefix = QStringLiteral("HRM50001");
+const QString kPrefix500 = QStringLiteral("HRM50001");
 
-QString tid(int n)
+QString id500(int n)
 {
-    return kPrefix + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+    return kPrefix500 + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
 QString nameOf(ck::Connection &db, const QString &sql, qint64 id)
@@ -37,49 +37,49 @@ THrm500_01Form::THrm500_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
 {
     setObjectName(QStringLiteral("Hrm500_01Form"));
     const QString day = QStringLiteral("yyyy-mm-dd");
-    setListColumns({{"H150_002", tid(2), 105},
-                    {"H150_003", tid(3), 100},
-                    {"H500_002", tid(4), 105, {}, day},
-                    {"H100_002A", tid(5), 110},
-                    {"H120_002A", tid(7), 100},
-                    {"H120_003A", tid(8), 100},
-                    {"H100_002B", tid(6), 110},
-                    {"H120_002B", tid(9), 100},
-                    {"H120_003B", tid(10), 100},
-                    {"H500_008", tid(11), 160}});
+    setListColumns({{"H150_002", id500(2), 105},
+                    {"H150_003", id500(3), 100},
+                    {"H500_002", id500(4), 105, {}, day},
+                    {"H100_002A", id500(5), 110},
+                    {"H120_002A", id500(7), 100},
+                    {"H120_003A", id500(8), 100},
+                    {"H100_002B", id500(6), 110},
+                    {"H120_002B", id500(9), 100},
+                    {"H120_003B", id500(10), 100},
+                    {"H500_008", id500(11), 160}});
 
     Edit2 = new ck::CodeLookupBox(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(10);
-    Edit2->setSource(ck::employeeCodes(ck::EmployeeChoice::NotLeft), tid(2), tid(3));
-    addEditRow(tid(2), Edit2);
+    Edit2->setSource(ck::employeeCodes(ck::EmployeeChoice::NotLeft), id500(2), id500(3));
+    addEditRow(id500(2), Edit2);
     lblName = new QLabel(this);
     lblName->setObjectName(QStringLiteral("lblName"));
-    addEditRow(tid(3), lblName);
+    addEditRow(id500(3), lblName);
     lblOldDept = new QLabel(this);
     lblOldDept->setObjectName(QStringLiteral("lblOldDept"));
-    addEditRow(tid(5), lblOldDept);
+    addEditRow(id500(5), lblOldDept);
     lblOldPost = new QLabel(this);
     lblOldPost->setObjectName(QStringLiteral("lblOldPost"));
-    addEditRow(tid(12), lblOldPost);
+    addEditRow(id500(12), lblOldPost);
     dtpDate = new ck::DateEdit(this);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    addEditRow(tid(4), dtpDate);
+    addEditRow(id500(4), dtpDate);
     cbNewDept = new ck::TreeCombo(this);
     cbNewDept->setObjectName(QStringLiteral("cbNewDept"));
-    addEditRow(tid(6), cbNewDept);
+    addEditRow(id500(6), cbNewDept);
     Edit5 = new ck::CodeLookupBox(this);
     Edit5->setObjectName(QStringLiteral("Edit5"));
     Edit5->setMaxLength(10);
-    Edit5->setSource(ck::postCodes(), tid(16), tid(17));
-    addEditRow(tid(13), Edit5);
+    Edit5->setSource(ck::postCodes(), id500(16), id500(17));
+    addEditRow(id500(13), Edit5);
     lblPostName = new QLabel(this);
     lblPostName->setObjectName(QStringLiteral("lblPostName"));
-    addEditRow(tid(17), lblPostName);
+    addEditRow(id500(17), lblPostName);
     edtRemark = new QLineEdit(this);
     edtRemark->setObjectName(QStringLiteral("edtRemark"));
     edtRemark->setMaxLength(30);
-    addEditRow(tid(11), edtRemark);
+    addEditRow(id500(11), edtRemark);
     for (QWidget *w : std::initializer_list<QWidget *>{Edit2, dtpDate, cbNewDept, Edit5, edtRemark})
         bindField(w, QString());
 
@@ -100,7 +100,7 @@ THrm500_01Form::THrm500_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
 void THrm500_01Form::SetInterface()
 {
     TBas200_01Form::SetInterface();
-    setWindowTitle(Commfun::GetDBString(tid(1), 1));
+    setWindowTitle(Commfun::GetDBString(id500(1), 1));
 }
 
 void THrm500_01Form::applyRights()
@@ -239,7 +239,7 @@ void THrm500_01Form::RefreshEvent()
 void THrm500_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_01Form::ReportGetValue(name, value);
-    hrm::answerCaption(name, value, kPrefix,
+    hrm::answerCaption(name, value, kPrefix500,
                        {{"H150_002", 2}, {"H150_003", 3}, {"H500_002", 4}, {"H500_004", 5}, {"H500_005", 6},
                         {"H500_006", 12}, {"H500_007", 13}, {"H500_008", 11}, {"GROP_001", 18}, {"GROP_002", 19}});
 }

@@ -17,11 +17,11 @@ VE_REGISTER_FORM(THrm510_01Form);
 
 namespace {
 
-const QString kPrefix = QStringLiteral("HRM51001");
+const QString kPrefix510 = QStringLiteral("HRM51001");
 
-QString tid(int n)
+QString id510(int n)
 {
-    return kPrefix + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+    return kPrefix510 + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -29,44 +29,44 @@ QString tid(int n)
 THrm510_01Form::THrm510_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral("HRM510"), parent)
 {
     setObjectName(QStringLiteral("Hrm510_01Form"));
-    setListColumns({{"H150_002", tid(2), 105},
-                    {"H150_003", tid(3), 100},
-                    {"H510_002", tid(4), 105, {}, QStringLiteral("yyyy-mm-dd")},
-                    {"H130_002", tid(10), 80},
-                    {"H130_003", tid(11), 100},
-                    {"H130_002A", tid(7), 80},
-                    {"H130_003A", tid(8), 100},
-                    {"H510_005", tid(9), 200}});
+    setListColumns({{"H150_002", id510(2), 105},
+                    {"H150_003", id510(3), 100},
+                    {"H510_002", id510(4), 105, {}, QStringLiteral("yyyy-mm-dd")},
+                    {"H130_002", id510(10), 80},
+                    {"H130_003", id510(11), 100},
+                    {"H130_002A", id510(7), 80},
+                    {"H130_003A", id510(8), 100},
+                    {"H510_005", id510(9), 200}});
 
     Edit2 = new ck::CodeLookupBox(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(10);
-    Edit2->setSource(ck::employeeCodes(), tid(2), tid(3));
-    Edit2->setPicker(hrm::stateChangeEmployeePicker(Commfun::GetDBString(tid(16), 1), Commfun::GetDBString(tid(17), 1)),
-                     {{"H150_002", tid(2), 105}, {"H150_003", tid(3), 100}, {"FStateText", tid(5), 80},
-                      {"H130_003", tid(6), 100}});
-    addEditRow(tid(2), Edit2);
+    Edit2->setSource(ck::employeeCodes(), id510(2), id510(3));
+    Edit2->setPicker(hrm::stateChangeEmployeePicker(Commfun::GetDBString(id510(16), 1), Commfun::GetDBString(id510(17), 1)),
+                     {{"H150_002", id510(2), 105}, {"H150_003", id510(3), 100}, {"FStateText", id510(5), 80},
+                      {"H130_003", id510(6), 100}});
+    addEditRow(id510(2), Edit2);
     lblName = new QLabel(this);
     lblName->setObjectName(QStringLiteral("lblName"));
-    addEditRow(tid(3), lblName);
+    addEditRow(id510(3), lblName);
     lblOldState = new QLabel(this);
     lblOldState->setObjectName(QStringLiteral("lblOldState"));
-    addEditRow(tid(10), lblOldState);
+    addEditRow(id510(10), lblOldState);
     dtpDate = new ck::DateEdit(this);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    addEditRow(tid(4), dtpDate);
+    addEditRow(id510(4), dtpDate);
     Edit1 = new ck::CodeLookupBox(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(10);
-    Edit1->setSource(ck::stateCodes(), tid(12), tid(6));
-    addEditRow(tid(7), Edit1);
+    Edit1->setSource(ck::stateCodes(), id510(12), id510(6));
+    addEditRow(id510(7), Edit1);
     lblStateName = new QLabel(this);
     lblStateName->setObjectName(QStringLiteral("lblStateName"));
-    addEditRow(tid(8), lblStateName);
+    addEditRow(id510(8), lblStateName);
     edtRemark = new QLineEdit(this);
     edtRemark->setObjectName(QStringLiteral("edtRemark"));
     edtRemark->setMaxLength(50);
-    addEditRow(tid(9), edtRemark);
+    addEditRow(id510(9), edtRemark);
     for (QWidget *w : std::initializer_list<QWidget *>{Edit2, dtpDate, Edit1, edtRemark})
         bindField(w, QString());
 
@@ -86,7 +86,7 @@ THrm510_01Form::THrm510_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
 void THrm510_01Form::SetInterface()
 {
     TBas200_01Form::SetInterface();
-    setWindowTitle(Commfun::GetDBString(tid(1), 1));
+    setWindowTitle(Commfun::GetDBString(id510(1), 1));
 }
 
 void THrm510_01Form::applyRights()
@@ -187,7 +187,7 @@ void THrm510_01Form::DeleteEvent()
 void THrm510_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_01Form::ReportGetValue(name, value);
-    hrm::answerCaption(name, value, kPrefix,
+    hrm::answerCaption(name, value, kPrefix510,
                        {{"H150_002", 2}, {"H150_003", 3}, {"H510_002", 4}, {"H130_002", 12}, {"H130_003", 6},
                         {"H130_002A", 12}, {"H130_003A", 6}, {"H510_005", 9}, {"GROP_001", 13}, {"GROP_002", 14}});
 }

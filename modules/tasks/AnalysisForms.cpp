@@ -14,11 +14,6 @@ namespace tas {
 
 namespace {
 
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
 using Footer = ck::AnalysisColumn::Footer;
 
 } // namespace
