@@ -10,9 +10,6 @@ namespace ck {
 
 namespace {
 
-constexpr int kEmployed = 1;
-constexpr int kLeft = 2;
-
 // A text column in plain character order on both engines: PostgreSQL would
 // otherwise order by the database's locale.
 QString textOrder(const Dialect &dialect, const QString &column)
@@ -58,9 +55,9 @@ CodeSource employeeCodes(EmployeeChoice choice)
     CodeSource s{QStringLiteral("HRM150"), QStringLiteral("H150_001"), QStringLiteral("H150_002"),
                  QStringLiteral("H150_003"), {}};
     if (choice == EmployeeChoice::NotLeft)
-        s.condition = {QStringLiteral("(H150_012 is null or H150_012<>?)"), {kLeft}};
+        s.condition = {QStringLiteral("(H150_012 is null or H150_012<>?)"), {kEmployeeLeft}};
     else if (choice == EmployeeChoice::Employed)
-        s.condition = {QStringLiteral("H150_012=?"), {kEmployed}};
+        s.condition = {QStringLiteral("H150_012=?"), {kEmployeeEmployed}};
     return s;
 }
 

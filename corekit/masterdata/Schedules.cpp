@@ -1,6 +1,7 @@
 #include "corekit/masterdata/Schedules.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/masterdata/HrRules.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -21,8 +22,6 @@ const QString kNoEmployee = QStringLiteral("CWA12003010");
 const QString kNoDays = QStringLiteral("CWA12003011");
 const QString kEmployeeUnknown = QStringLiteral("UMS10000042");
 const QString kRangeReversed = QStringLiteral("UMS10000076");
-
-constexpr int kLeft = 2;
 
 QStringList sixTimes(const QStringList &times)
 {
@@ -194,7 +193,7 @@ GenerationResult generateSchedules(Connection &db, const ScheduleGeneration &in)
 
     Transaction t(db);
     QString sql = QStringLiteral("select H150_001 from HRM150 where (H150_012 is null or H150_012<>?)");
-    QVariantList params{kLeft};
+    QVariantList params{kEmployeeLeft};
     if (!from.isEmpty()) {
         sql += QStringLiteral(" and H150_002>=?");
         params.append(from);
