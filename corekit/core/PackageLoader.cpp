@@ -1,9 +1,10 @@
 #include "corekit/core/PackageLoader.h"
 
 #include "corekit/core/ElfCheck.h"
-#include "corekit/core/FormRegistry.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/Services.h"
 #include "corekit/core/Session.h"
 
 #include <QtCore/QCoreApplication>
@@ -118,16 +119,20 @@ void freeWidgetsOf(const void *base)
         delete w.data();
 }
 
-// Unloads `library` and keeps the form registry in step with what the
-// dynamic linker really did.
+// Unloads `library` and keeps the form and service registries in step with
+// what the dynamic linker really did.
 void release(QLibrary &library, const QString &path, const void *base)
 {
     freeWidgetsOf(base);
-    FormRegistry &registry = FormRegistry::instance();
-    registry.retire(path);
+    FormRegistry &forms = FormRegistry::instance();
+    ServiceRegistry &services = ServiceRegistry::instance();
+    forms.retire(path);
+    services.retire(path);
     library.unload();
-    if (!isResident(path))
-        registry.forget(path);
+    if (!isResident(path)) {
+        forms.forget(path);
+        services.forget(path);
+    }
 }
 
 // Checks `path` and, through the names it needs, the files of its own folder
@@ -197,8 +202,11 @@ int PackageLoader::load(const QString &fileName, PackageError *error, QString *d
     // A library the linker kept in memory after an earlier unload runs no
     // constructors now; its registrations come back from the registry.
     const bool wasResident = isResident(path);
-    if (!wasResident)
-        FormRegistry::instance().forget(path);   // left from an earlier life of the file
+    if (!wasResident) {
+        // Left from an earlier life of the file.
+        FormRegistry::instance().forget(path);
+        ServiceRegistry::instance().forget(path);
+    }
 
     QStringList seen;
     if (const QString problem = checkFiles(path, seen); !problem.isEmpty()) {
@@ -221,8 +229,10 @@ int PackageLoader::load(const QString &fileName, PackageError *error, QString *d
         return 0;
     }
 
-    if (wasResident)
+    if (wasResident) {
         FormRegistry::instance().revive(path);
+        ServiceRegistry::instance().revive(path);
+    }
 
     Record r;
     r.info.handle = st.nextHandle++;

@@ -3,7 +3,6 @@
 #include "InstallAnalysis.h"
 
 #include "modules/tasks/AnalysisForms.h"
-#include "modules/tasks/Tas510_01.h"
 #include "modules/tasks/TaskForms.h"
 
 #include "corekit/core/FormRegistry.h"
@@ -26,7 +25,7 @@ TTas425_01Form::~TTas425_01Form() = default;
 
 void TTas425_01Form::OpenEvent()
 {
-    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    DrillDown list(QStringLiteral("TTas510_01Form"));
     list.setRange(selection().from, selection().to, QStringLiteral("T510_027"));
     list.search();
     // The installation category alone (not those below it): what was counted.

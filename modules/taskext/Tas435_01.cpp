@@ -1,7 +1,6 @@
 #include "Tas435_01.h"
 
 #include "modules/tasks/AnalysisForms.h"
-#include "modules/tasks/Tas520_01.h"
 #include "modules/tasks/TaskForms.h"
 
 #include "corekit/core/FormRegistry.h"
@@ -21,7 +20,7 @@ TTas435_01Form::~TTas435_01Form() = default;
 
 void TTas435_01Form::OpenEvent()
 {
-    DrillDown<TTas520_01Form> list(Tas520_01Form);
+    DrillDown list(QStringLiteral("TTas520_01Form"));
     list.setRange(selection().from, selection().to, ck::session().AByFinish);
     list.search();
     // By ids, not names: the category with everything below it, and every

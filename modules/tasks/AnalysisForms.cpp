@@ -1,6 +1,5 @@
 #include "AnalysisForms.h"
 
-#include "Tas510_01.h"
 #include "TaskForms.h"
 
 #include "corekit/base/TextStore.h"
@@ -54,18 +53,18 @@ QList<int> countedTaskYears(ck::Connection &db, int current)
 void openCountedTasks(const ck::AnalysisSelection &shown, Grouping grouping, const ck::DataSet &row)
 {
     const qint64 id = row.value(QStringLiteral("FNo")).toLongLong();
-    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    DrillDown list(QStringLiteral("TTas510_01Form"));
     list.setRange(shown.from, shown.to, ck::session().AByTotal);
     if (grouping == Grouping::TaskClass) {
         // The row holds its own tasks and those of every category below it,
         // which is what the list selects for a category.
-        selectComboId(list->cbClass, id);
+        list.select(QStringLiteral("T510_004"), id);
         list.search();
     } else {
         // The analysis's category choice narrows the counts; the list
         // narrows the same way.
         if (shown.filter.isValid())
-            selectComboId(list->cbClass, shown.filter);
+            list.select(QStringLiteral("T510_004"), shown.filter);
         list.search();
         if (grouping == Grouping::ItemClass)
             list.filter(QStringLiteral("I120_003"), ck::MatchNameEqual, row.value(QStringLiteral("FName")).toString());

@@ -75,13 +75,11 @@ ck::AnalysisSpec completionAnalysis(const ck::TreeAnalysis &form, CompletionSour
 
 // The drill-down conditions of a months grid's row: the shown year on a date
 // field; the row's group, by its code (FCode) or its name (FName).
-template <class List>
-void filterYear(DrillDown<List> &list, const QString &field, int year)
+inline void filterYear(DrillDown &list, const QString &field, int year)
 {
     list.filterRange(field, QStringLiteral("%1-01-01").arg(year), QStringLiteral("%1-12-31").arg(year));
 }
-template <class List>
-void filterGroup(DrillDown<List> &list, const QString &field, bool byCode, const ck::DataSet &row)
+inline void filterGroup(DrillDown &list, const QString &field, bool byCode, const ck::DataSet &row)
 {
     list.filter(field, byCode ? ck::MatchCodeEqual : ck::MatchNameEqual,
                 row.value(byCode ? QStringLiteral("FCode") : QStringLiteral("FName")).toString());

@@ -1,7 +1,6 @@
 #include "Tas420_01.h"
 
 #include "AnalysisForms.h"
-#include "Tas500_01.h"
 #include "TaskForms.h"
 
 #include "corekit/core/FormRegistry.h"
@@ -24,7 +23,7 @@ TTas420_01Form::~TTas420_01Form() = default;
 
 void TTas420_01Form::OpenEvent()
 {
-    DrillDown<TTas500_01Form> list(Tas500_01Form);
+    DrillDown list(QStringLiteral("TTas500_01Form"));
     list.search();
     filterYear(list, QStringLiteral("T500_026"), selection().year);
     switch (ProjectGrouping(selection().grouping)) {

@@ -1,7 +1,6 @@
 #include "Tas430_01.h"
 
 #include "AnalysisForms.h"
-#include "Tas510_01.h"
 #include "TaskForms.h"
 
 #include "corekit/core/FormRegistry.h"
@@ -21,9 +20,9 @@ TTas430_01Form::~TTas430_01Form() = default;
 
 void TTas430_01Form::OpenEvent()
 {
-    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    DrillDown list(QStringLiteral("TTas510_01Form"));
     list.setRange(selection().from, selection().to, ck::session().AByFinish);
-    selectComboId(list->cbClass, ADODataSet1.value(QStringLiteral("FNo")));
+    list.select(QStringLiteral("T510_004"), ADODataSet1.value(QStringLiteral("FNo")));
     list.search();
     list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter());
     list.show();

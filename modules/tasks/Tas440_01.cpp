@@ -1,7 +1,6 @@
 #include "Tas440_01.h"
 
 #include "AnalysisForms.h"
-#include "Tas510_01.h"
 #include "TaskForms.h"
 
 #include "corekit/core/FormRegistry.h"
@@ -91,9 +90,9 @@ TTas440_01Form::~TTas440_01Form() = default;
 
 void TTas440_01Form::OpenEvent()
 {
-    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    DrillDown list(QStringLiteral("TTas510_01Form"));
     list.setRange(selection().from, selection().to, ck::session().AByTotal);
-    selectComboId(list->cbClass, ADODataSet1.value(QStringLiteral("FNo")));
+    list.select(QStringLiteral("T510_004"), ADODataSet1.value(QStringLiteral("FNo")));
     list.search();
     // Leaves out every finished state by id, not only state 3 by its name.
     list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter(), true);

@@ -1,7 +1,6 @@
 #include "Tas460_01.h"
 
 #include "AnalysisForms.h"
-#include "Tas510_01.h"
 #include "TaskForms.h"
 
 #include "corekit/core/FormRegistry.h"
@@ -73,12 +72,12 @@ TTas460_01Form::~TTas460_01Form() = default;
 
 void TTas460_01Form::OpenEvent()
 {
-    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    DrillDown list(QStringLiteral("TTas510_01Form"));
     list.setRange(selection().from, selection().to, ck::session().AByFinish);
     const QVariant id = ADODataSet1.value(QStringLiteral("FNo"));
     const ResourceGrouping grouping = ResourceGrouping(selection().grouping);
     if (grouping == ResourceGrouping::TaskClass)
-        selectComboId(list->cbClass, id);
+        list.select(QStringLiteral("T510_004"), id);
     list.search();
     // The finished tasks the analysis counted, in every grouping.
     list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter());

@@ -1,7 +1,6 @@
 #include "Tas470_01.h"
 
 #include "AnalysisForms.h"
-#include "Tas520_01.h"
 #include "TaskForms.h"
 
 #include "corekit/base/Dialect.h"
@@ -70,7 +69,7 @@ TTas470_01Form::~TTas470_01Form() = default;
 
 void TTas470_01Form::OpenEvent()
 {
-    DrillDown<TTas520_01Form> list(Tas520_01Form);
+    DrillDown list(QStringLiteral("TTas520_01Form"));
     list.setRange(selection().from, selection().to, QStringLiteral("T520_006"));
     list.search();
     // The executor ids, not the names: "[12]" is found only in lists naming
