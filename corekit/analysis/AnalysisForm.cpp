@@ -53,6 +53,14 @@ QStringList textIds(const QString &prefix, int first, int count)
     return ids;
 }
 
+AnalysisRow countRow(const analysis::TreeFigures &group, int count)
+{
+    QVariantList values{group.name};
+    for (int i = 0; i < count; ++i)
+        values << qint64(group.values.value(i));
+    return {group.id, group.parent, values};
+}
+
 ChartView *makeChart(QWidget *form, const char *name, bool legend)
 {
     auto *chart = new ChartView(form);

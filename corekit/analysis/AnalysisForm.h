@@ -19,6 +19,7 @@
 #pragma once
 
 #include "corekit/analysis/AnalysisPrint.h"
+#include "corekit/analysis/AnalysisRules.h"
 #include "corekit/base/DbTypes.h"
 #include "corekit/core/AppStatus.h"
 #include "corekit/ui/Bas200_Grid.h"
@@ -106,6 +107,10 @@ struct AnalysisRow
     QVariantList values;
     QVariant key;
 };
+
+// A group of a counting tree as a row: its name, then the first `count` of
+// its figures as whole counts (0 where it has fewer).
+AnalysisRow countRow(const analysis::TreeFigures &group, int count);
 
 // The figures of one search.
 struct AnalysisResult

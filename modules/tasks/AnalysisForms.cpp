@@ -168,12 +168,8 @@ ck::AnalysisSpec completionAnalysis(const ck::TreeAnalysis &form, CompletionSour
         return [source, s, settings](ck::Connection &db) {
             const CompletionResult r = completionTimes(db, s.from, s.to, DurationUnit(s.grouping), settings, source);
             ck::AnalysisResult out;
-            for (const ck::analysis::TreeFigures &f : r.rows) {
-                QVariantList values{f.name};
-                for (int i = 0; i < 7; ++i)
-                    values << qint64(f.values.value(i));
-                out.rows.append({f.id, f.parent, values});
-            }
+            for (const ck::analysis::TreeFigures &f : r.rows)
+                out.rows.append(ck::countRow(f, 7));
             for (int b = 1; b <= 7; ++b)
                 out.footers.insert(monthField(QStringLiteral("FTotal"), b == 7 ? 13 : b), r.totals[b - 1]);
             return out;

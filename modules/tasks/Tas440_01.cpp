@@ -39,12 +39,8 @@ TTas440_01Form::TTas440_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                                     .footer = ck::AnalysisColumn::Footer::Figure, .footerFormat = QStringLiteral(",0")});
             out.columns.append({.field = kTotal, .textId = totalId, .format = QStringLiteral("0"),
                                 .footer = ck::AnalysisColumn::Footer::Figure, .footerFormat = QStringLiteral(",0")});
-            for (const ck::analysis::TreeFigures &f : r.rows) {
-                QVariantList values{f.name};
-                for (double v : f.values)
-                    values << qint64(v);
-                out.rows.append({f.id, f.parent, values});
-            }
+            for (const ck::analysis::TreeFigures &f : r.rows)
+                out.rows.append(ck::countRow(f, int(f.values.size())));
             for (int i = 0; i < out.columns.size(); ++i)
                 out.footers.insert(out.columns.at(i).field, r.totals.value(i));
             return out;

@@ -31,12 +31,8 @@ TTas450_01Form::TTas450_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
         return [s, settings](ck::Connection &c) {
             const ServedCustomersResult r = servedCustomers(c, s.year, settings);
             ck::AnalysisResult out;
-            for (const ck::analysis::TreeFigures &f : r.rows) {
-                QVariantList values{f.name};
-                for (int i = 0; i < 13; ++i)
-                    values << qint64(f.values.value(i));
-                out.rows.append({f.id, f.parent, values});
-            }
+            for (const ck::analysis::TreeFigures &f : r.rows)
+                out.rows.append(ck::countRow(f, 13));
             for (int m = 1; m <= 13; ++m)
                 out.footers.insert(monthField(QStringLiteral("FTotal"), m), r.totals[m]);
             return out;
