@@ -1,6 +1,7 @@
 #include "corekit/analysis/AnalysisForm.h"
 
 #include "corekit/analysis/AnalysisRules.h"
+#include "corekit/analysis/DrillDown.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Format.h"
 #include "corekit/data/Commfun.h"
@@ -472,7 +473,18 @@ void AnalysisForm<View>::ActOpenExecute()
         return;
     if (cbYear && m_selection.year <= 0)
         return;
-    OpenEvent();
+    if (!m_spec.drill)
+        return;
+    const AnalysisDrill &drill = *m_spec.drill;
+    DrillDown list(drill.listClass);
+    if (drill.rangeColumn)
+        list.setRange(m_selection.from, m_selection.to, drill.rangeColumn());
+    if (drill.select)
+        drill.select(list);
+    list.search();
+    if (drill.filter)
+        drill.filter(list);
+    list.show();
 }
 
 template <class View>

@@ -1,12 +1,12 @@
 // The base of the analyses of every module. An analysis describes itself in
 // an AnalysisSpec: its selection panel (a date range or a year, a filter box,
 // the groupings with their text ids), its result columns with their
-// footers, bands, charts and report variables, and how its figures are
-// read. The base builds the screen from it, runs the search, shows the
-// result on the tree or grid of its view, answers the report's variables
-// and prints the result with its charts. The form adds what is its own in
-// hooks: the drill-down (OpenEvent) and, where it differs, the print
-// (PrintEvent).
+// footers, bands, charts and report variables, how its figures are read,
+// and the list its drill-down opens with how the row narrows it. The base
+// builds the screen from it, runs the search, shows the result on the tree
+// or grid of its view, answers the report's variables, drills down and
+// prints the result with its charts. A form whose print differs overrides
+// the hook (PrintEvent).
 //
 //     TTas440_01Form::TTas440_01Form(QWidget *parent) : ck::TreeAnalysis("TAS440", parent)
 //     {
@@ -44,6 +44,7 @@ class ChartView;
 class Connection;
 class DataSet;
 class DateEdit;
+class DrillDown;
 
 // The start of a search over a date range: the range check with its
 // messages and focus, then the hourglass and a cleared filter dialog.
@@ -157,6 +158,19 @@ struct AnalysisFilter
     std::function<QVariant(const QComboBox *box)> value;   // the choice's key, invalid for all
 };
 
+// The drill-down behind the current row (a double click, Open): the list
+// registered as `listClass` (a ck::DrivenList), given the shown range on the
+// column `rangeColumn` names (asked each time; none: the list keeps its
+// own), the selections `select` sets before it searches, and the conditions
+// of the filter dialog that `filter` adds after; then shown.
+struct AnalysisDrill
+{
+    QString listClass;
+    std::function<QString()> rangeColumn;
+    std::function<void(DrillDown &list)> select;
+    std::function<void(DrillDown &list)> filter;
+};
+
 struct AnalysisSpec
 {
     AnalysisPeriod period = AnalysisPeriod::Range;
@@ -173,6 +187,7 @@ struct AnalysisSpec
     QList<AnalysisChart> charts;
     QList<AnalysisVariable> variables;
     AnalysisReader read;
+    std::optional<AnalysisDrill> drill;
 };
 
 // The base on a view: TBas200_12Form (a tree) or TBas200_11Form (a grid).
@@ -213,7 +228,8 @@ public:
     // selection, or a read that fails (its DbError is thrown), keeps the
     // result shown.
     void sbSearchClick();
-    // Opens the list behind the current row (OpenEvent); nothing without one.
+    // Opens the list behind the current row (AnalysisSpec::drill); nothing
+    // without a row, or on a year panel without a year.
     void ActOpenExecute();
 
     // The selection and the figures of the result shown.
@@ -237,8 +253,6 @@ protected:
     // Builds the screen from `spec`, loads the captions and runs the first
     // search. The derived constructor's last call.
     void describe(AnalysisSpec spec);
-    // The drill-down of the current row; the base has none.
-    virtual void OpenEvent() {}
 
 private:
     QList<AnalysisColumn> shownColumns() const;

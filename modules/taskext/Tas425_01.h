@@ -14,7 +14,4 @@ class TTas425_01Form : public ck::GridAnalysis
 public:
     explicit TTas425_01Form(QWidget *parent = nullptr);
     ~TTas425_01Form() override;
-
-protected:
-    void OpenEvent() override;
 };

@@ -15,7 +15,4 @@ class TTas435_01Form : public ck::TreeAnalysis
 public:
     explicit TTas435_01Form(QWidget *parent = nullptr);
     ~TTas435_01Form() override;
-
-protected:
-    void OpenEvent() override;
 };

@@ -50,28 +50,30 @@ QList<int> countedTaskYears(ck::Connection &db, int current)
     return taskYears(db, ck::session().AByTotal, current);
 }
 
-void openCountedTasks(const ck::AnalysisSelection &shown, Grouping grouping, const ck::DataSet &row)
+ck::AnalysisDrill countedTasksDrill(const ck::TreeAnalysis &form, bool byGrouping)
 {
-    const qint64 id = row.value(QStringLiteral("FNo")).toLongLong();
-    DrillDown list(QStringLiteral("TTas510_01Form"));
-    list.setRange(shown.from, shown.to, ck::session().AByTotal);
-    if (grouping == Grouping::TaskClass) {
-        // The row holds its own tasks and those of every category below it,
-        // which is what the list selects for a category.
-        list.select(QStringLiteral("T510_004"), id);
-        list.search();
-    } else {
-        // The analysis's category choice narrows the counts; the list
-        // narrows the same way.
-        if (shown.filter.isValid())
-            list.select(QStringLiteral("T510_004"), shown.filter);
-        list.search();
-        if (grouping == Grouping::ItemClass)
-            list.filter(QStringLiteral("I120_003"), ck::MatchNameEqual, row.value(QStringLiteral("FName")).toString());
-        else // by id, so two customers of one name stay apart
-            list.filter(QStringLiteral("O150_001"), ck::MatchCodeEqual, QString::number(id));
-    }
-    list.show();
+    const auto grouping = [&form, byGrouping] {
+        return byGrouping ? Grouping(form.selection().grouping) : Grouping::TaskClass;
+    };
+    const auto id = [&form] { return form.ADODataSet1.value(QStringLiteral("FNo")).toLongLong(); };
+    return {QStringLiteral("TTas510_01Form"), [] { return ck::session().AByTotal; },
+            [&form, grouping, id](ck::DrillDown &list) {
+                // The row of a category holds its own tasks and those of
+                // every category below it, which is what the list selects
+                // for a category; otherwise the analysis's category choice
+                // narrows the counts, and the list narrows the same way.
+                if (grouping() == Grouping::TaskClass)
+                    list.select(QStringLiteral("T510_004"), id());
+                else if (form.selection().filter.isValid())
+                    list.select(QStringLiteral("T510_004"), form.selection().filter);
+            },
+            [&form, grouping, id](ck::DrillDown &list) {
+                if (grouping() == Grouping::ItemClass)
+                    list.filter(QStringLiteral("I120_003"), ck::MatchNameEqual,
+                                form.ADODataSet1.value(QStringLiteral("FName")).toString());
+                else if (grouping() != Grouping::TaskClass) // by id, so two customers of one name stay apart
+                    list.filter(QStringLiteral("O150_001"), ck::MatchCodeEqual, QString::number(id()));
+            }};
 }
 
 // --- months grid ---------------------------------------------------------------------------

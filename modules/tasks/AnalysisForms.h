@@ -5,10 +5,11 @@
 // orders). A form takes a shared description and adds its own drill-down.
 #pragma once
 
-#include "AnalysisDrill.h"
 #include "TaskAnalysis.h"
+#include "TaskForms.h"
 
 #include "corekit/analysis/AnalysisForm.h"
+#include "corekit/analysis/DrillDown.h"
 
 #include <functional>
 
@@ -27,6 +28,15 @@ inline QString installedSeries() { return QStringLiteral("裝機總數"); }
 inline QString averageSeries() { return QStringLiteral("平均裝機數"); }
 } // namespace fixed
 
+// The finished states of the session as one filter value ("3 or 5").
+inline QString finishedStatesFilter()
+{
+    QStringList states;
+    for (int s : CountSettings::fromSession(db(), QVariant()).finishedStates)
+        states << QString::number(s);
+    return states.join(QStringLiteral(" or "));
+}
+
 // "FTotal1".."FTotal12" for the months 1..12, "FTotal" for 13 (the year);
 // the same with another prefix.
 QString monthField(const QString &prefix, int month);
@@ -44,11 +54,12 @@ ck::AnalysisFilter categoryFilter();
 // `current`: a year box of the task analyses.
 QList<int> countedTaskYears(ck::Connection &db, int current);
 
-// Opens the task list (modal) on the tasks that the current `row` of a task
-// analysis counts in its total: the shown range on the session's AByTotal
-// column, then the row's category (with those below it; FNo), item class
-// (FName) or customer (FNo), and the shown category filter.
-void openCountedTasks(const ck::AnalysisSelection &shown, Grouping grouping, const ck::DataSet &row);
+// The drill-down of a task count analysis into the tasks its current row
+// counts in its total: the task list over the shown range on the session's
+// AByTotal column, then the row's category (with those below it; FNo), item
+// class (FName) or customer (FNo) by the shown grouping (`byGrouping`; else
+// always the category), and the shown category filter.
+ck::AnalysisDrill countedTasksDrill(const ck::TreeAnalysis &form, bool byGrouping);
 
 // A months grid of one year: groups (FCode, FName) with the months
 // FTotal1..FTotal12 and the year FTotal, summed in the footers, and a line
@@ -75,11 +86,11 @@ ck::AnalysisSpec completionAnalysis(const ck::TreeAnalysis &form, CompletionSour
 
 // The drill-down conditions of a months grid's row: the shown year on a date
 // field; the row's group, by its code (FCode) or its name (FName).
-inline void filterYear(DrillDown &list, const QString &field, int year)
+inline void filterYear(ck::DrillDown &list, const QString &field, int year)
 {
     list.filterRange(field, QStringLiteral("%1-01-01").arg(year), QStringLiteral("%1-12-31").arg(year));
 }
-inline void filterGroup(DrillDown &list, const QString &field, bool byCode, const ck::DataSet &row)
+inline void filterGroup(ck::DrillDown &list, const QString &field, bool byCode, const ck::DataSet &row)
 {
     list.filter(field, byCode ? ck::MatchCodeEqual : ck::MatchNameEqual,
                 row.value(byCode ? QStringLiteral("FCode") : QStringLiteral("FName")).toString());

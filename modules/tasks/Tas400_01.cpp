@@ -75,12 +75,8 @@ TTas400_01Form::TTas400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
              chart.showBars(names, {{fixed::tasksSeries(), Qt::red, totals}, {fixed::finishedSeries(), Qt::green, finished}});
          }},
     };
+    spec.drill = countedTasksDrill(*this, true);
     describe(std::move(spec));
 }
 
 TTas400_01Form::~TTas400_01Form() = default;
-
-void TTas400_01Form::OpenEvent()
-{
-    openCountedTasks(selection(), Grouping(selection().grouping), ADODataSet1);
-}

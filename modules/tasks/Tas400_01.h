@@ -15,7 +15,4 @@ class TTas400_01Form : public ck::TreeAnalysis
 public:
     explicit TTas400_01Form(QWidget *parent = nullptr);
     ~TTas400_01Form() override;
-
-protected:
-    void OpenEvent() override;
 };

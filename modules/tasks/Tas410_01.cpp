@@ -93,12 +93,8 @@ TTas410_01Form::TTas410_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                         chart.showLines(ck::monthLabels(), {{textOf(6), Qt::red, result().chartFigures.value(0)},
                                                             {textOf(7), Qt::green, result().chartFigures.value(1)}});
                     }}};
+    spec.drill = countedTasksDrill(*this, true);
     describe(std::move(spec));
 }
 
 TTas410_01Form::~TTas410_01Form() = default;
-
-void TTas410_01Form::OpenEvent()
-{
-    openCountedTasks(selection(), Grouping(selection().grouping), ADODataSet1);
-}

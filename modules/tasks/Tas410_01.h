@@ -13,7 +13,4 @@ class TTas410_01Form : public ck::TreeAnalysis
 public:
     explicit TTas410_01Form(QWidget *parent = nullptr);
     ~TTas410_01Form() override;
-
-protected:
-    void OpenEvent() override;
 };

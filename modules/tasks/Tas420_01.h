@@ -14,7 +14,4 @@ class TTas420_01Form : public ck::GridAnalysis
 public:
     explicit TTas420_01Form(QWidget *parent = nullptr);
     ~TTas420_01Form() override;
-
-protected:
-    void OpenEvent() override;
 };

@@ -13,17 +13,15 @@ using namespace tas;
 TTas430_01Form::TTas430_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLiteral("TAS430"), parent)
 {
     setObjectName(QStringLiteral("Tas430_01Form"));
-    describe(completionAnalysis(*this, CompletionSource::Tasks));
+    ck::AnalysisSpec spec = completionAnalysis(*this, CompletionSource::Tasks);
+    spec.drill = {QStringLiteral("TTas510_01Form"), [] { return ck::session().AByFinish; },
+                  [this](ck::DrillDown &list) {
+                      list.select(QStringLiteral("T510_004"), ADODataSet1.value(QStringLiteral("FNo")));
+                  },
+                  [](ck::DrillDown &list) {
+                      list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter());
+                  }};
+    describe(std::move(spec));
 }
 
 TTas430_01Form::~TTas430_01Form() = default;
-
-void TTas430_01Form::OpenEvent()
-{
-    DrillDown list(QStringLiteral("TTas510_01Form"));
-    list.setRange(selection().from, selection().to, ck::session().AByFinish);
-    list.select(QStringLiteral("T510_004"), ADODataSet1.value(QStringLiteral("FNo")));
-    list.search();
-    list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter());
-    list.show();
-}

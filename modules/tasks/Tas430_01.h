@@ -14,7 +14,4 @@ class TTas430_01Form : public ck::TreeAnalysis
 public:
     explicit TTas430_01Form(QWidget *parent = nullptr);
     ~TTas430_01Form() override;
-
-protected:
-    void OpenEvent() override;
 };

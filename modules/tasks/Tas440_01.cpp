@@ -79,18 +79,15 @@ TTas440_01Form::TTas440_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                         }
                         chart.showPie(labels, values, ck::ChartMarks::LabelPercent);
                     }}};
+    spec.drill = {QStringLiteral("TTas510_01Form"), [] { return ck::session().AByTotal; },
+                  [this](ck::DrillDown &list) {
+                      list.select(QStringLiteral("T510_004"), ADODataSet1.value(QStringLiteral("FNo")));
+                  },
+                  // Leaves out every finished state by id, not only state 3 by its name.
+                  [](ck::DrillDown &list) {
+                      list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter(), true);
+                  }};
     describe(std::move(spec));
 }
 
 TTas440_01Form::~TTas440_01Form() = default;
-
-void TTas440_01Form::OpenEvent()
-{
-    DrillDown list(QStringLiteral("TTas510_01Form"));
-    list.setRange(selection().from, selection().to, ck::session().AByTotal);
-    list.select(QStringLiteral("T510_004"), ADODataSet1.value(QStringLiteral("FNo")));
-    list.search();
-    // Leaves out every finished state by id, not only state 3 by its name.
-    list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter(), true);
-    list.show();
-}

@@ -15,7 +15,4 @@ class TTas440_01Form : public ck::TreeAnalysis
 public:
     explicit TTas440_01Form(QWidget *parent = nullptr);
     ~TTas440_01Form() override;
-
-protected:
-    void OpenEvent() override;
 };

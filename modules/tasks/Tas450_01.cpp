@@ -52,12 +52,8 @@ TTas450_01Form::TTas450_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                         }
                         chart.showLines(labels, {{textOf(22), Qt::red, values}}, ck::ChartMarks::Value, textOf(23), Qt::green);
                     }}};
+    spec.drill = countedTasksDrill(*this, false);
     describe(std::move(spec));
 }
 
 TTas450_01Form::~TTas450_01Form() = default;
-
-void TTas450_01Form::OpenEvent()
-{
-    openCountedTasks(selection(), Grouping::TaskClass, ADODataSet1);
-}

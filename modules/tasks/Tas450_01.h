@@ -12,7 +12,4 @@ class TTas450_01Form : public ck::TreeAnalysis
 public:
     explicit TTas450_01Form(QWidget *parent = nullptr);
     ~TTas450_01Form() override;
-
-protected:
-    void OpenEvent() override;
 };

@@ -65,38 +65,35 @@ TTas460_01Form::TTas460_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                                 const auto [names, totals] = days(top);
                                 chart.showBars(names, {{textOf(7), Qt::red, totals}});
                             }});
+    spec.drill = {QStringLiteral("TTas510_01Form"), [] { return ck::session().AByFinish; },
+                  [this](ck::DrillDown &list) {
+                      if (ResourceGrouping(selection().grouping) == ResourceGrouping::TaskClass)
+                          list.select(QStringLiteral("T510_004"), ADODataSet1.value(QStringLiteral("FNo")));
+                  },
+                  [this](ck::DrillDown &list) {
+                      // The finished tasks the analysis counted, in every grouping.
+                      list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter());
+                      const QString id = ADODataSet1.value(QStringLiteral("FNo")).toString();
+                      switch (ResourceGrouping(selection().grouping)) {
+                      case ResourceGrouping::TaskClass:
+                          break;
+                      case ResourceGrouping::Project:
+                          list.filter(QStringLiteral("T510_008"), ck::MatchCodeEqual, QStringLiteral("2"));
+                          list.filter(QStringLiteral("T510_009"), ck::MatchNameEqual, rowKey().toString());
+                          break;
+                      case ResourceGrouping::Customer:
+                          list.filter(QStringLiteral("O150_001"), ck::MatchCodeEqual, id);
+                          break;
+                      case ResourceGrouping::ItemClass:
+                          list.filter(QStringLiteral("I120_003"), ck::MatchNameEqual,
+                                      ADODataSet1.value(QStringLiteral("FName")).toString());
+                          break;
+                      case ResourceGrouping::Item:
+                          list.filter(QStringLiteral("T510_017"), ck::MatchCodeEqual, id);
+                          break;
+                      }
+                  }};
     describe(std::move(spec));
 }
 
 TTas460_01Form::~TTas460_01Form() = default;
-
-void TTas460_01Form::OpenEvent()
-{
-    DrillDown list(QStringLiteral("TTas510_01Form"));
-    list.setRange(selection().from, selection().to, ck::session().AByFinish);
-    const QVariant id = ADODataSet1.value(QStringLiteral("FNo"));
-    const ResourceGrouping grouping = ResourceGrouping(selection().grouping);
-    if (grouping == ResourceGrouping::TaskClass)
-        list.select(QStringLiteral("T510_004"), id);
-    list.search();
-    // The finished tasks the analysis counted, in every grouping.
-    list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter());
-    switch (grouping) {
-    case ResourceGrouping::TaskClass:
-        break;
-    case ResourceGrouping::Project:
-        list.filter(QStringLiteral("T510_008"), ck::MatchCodeEqual, QStringLiteral("2"));
-        list.filter(QStringLiteral("T510_009"), ck::MatchNameEqual, rowKey().toString());
-        break;
-    case ResourceGrouping::Customer:
-        list.filter(QStringLiteral("O150_001"), ck::MatchCodeEqual, id.toString());
-        break;
-    case ResourceGrouping::ItemClass:
-        list.filter(QStringLiteral("I120_003"), ck::MatchNameEqual, ADODataSet1.value(QStringLiteral("FName")).toString());
-        break;
-    case ResourceGrouping::Item:
-        list.filter(QStringLiteral("T510_017"), ck::MatchCodeEqual, id.toString());
-        break;
-    }
-    list.show();
-}

@@ -15,7 +15,4 @@ class TTas460_01Form : public ck::TreeAnalysis
 public:
     explicit TTas460_01Form(QWidget *parent = nullptr);
     ~TTas460_01Form() override;
-
-protected:
-    void OpenEvent() override;
 };

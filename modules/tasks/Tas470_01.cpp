@@ -62,19 +62,14 @@ TTas470_01Form::TTas470_01Form(QWidget *parent) : ck::GridAnalysis(QStringLitera
             return out;
         };
     };
+    // The executor ids, not the names: "[12]" is found only in lists naming
+    // that employee, where a name may sit inside another.
+    spec.drill = {QStringLiteral("TTas520_01Form"), [] { return QStringLiteral("T520_006"); }, {},
+                  [this](ck::DrillDown &list) {
+                      list.filter(QStringLiteral("T520_003"), ck::MatchNameInList,
+                                  ck::Dialect::idListToken(ADODataSet1.value(QStringLiteral("FNo")).toLongLong()));
+                  }};
     describe(std::move(spec));
 }
 
 TTas470_01Form::~TTas470_01Form() = default;
-
-void TTas470_01Form::OpenEvent()
-{
-    DrillDown list(QStringLiteral("TTas520_01Form"));
-    list.setRange(selection().from, selection().to, QStringLiteral("T520_006"));
-    list.search();
-    // The executor ids, not the names: "[12]" is found only in lists naming
-    // that employee, where a name may sit inside another.
-    list.filter(QStringLiteral("T520_003"), ck::MatchNameInList,
-                ck::Dialect::idListToken(ADODataSet1.value(QStringLiteral("FNo")).toLongLong()));
-    list.show();
-}

@@ -13,7 +13,4 @@ class TTas470_01Form : public ck::GridAnalysis
 public:
     explicit TTas470_01Form(QWidget *parent = nullptr);
     ~TTas470_01Form() override;
-
-protected:
-    void OpenEvent() override;
 };

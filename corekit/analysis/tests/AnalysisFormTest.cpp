@@ -1,7 +1,8 @@
 // The analysis base on a small analysis of its own, no module involved: a
 // tree of two groups with a grouping box, figure footers, described report
-// variables and a chart that follows the current row.
+// variables, a chart that follows the current row and a drill-down.
 #include "corekit/analysis/AnalysisForm.h"
+#include "corekit/analysis/DrillDown.h"
 
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
@@ -51,15 +52,21 @@ public:
         };
         spec.charts = {{"DBChart1", true, 1, QString(), true,
                         [this](ck::ChartView &) { drawn << ADODataSet1.value(QStringLiteral("FName")).toString(); }}};
+        // No such list here: the steps run in order, then the drill-down
+        // says the list is missing.
+        spec.drill = {QStringLiteral("TTst510_01Form"),
+                      [this] {
+                          opened << QStringLiteral("range");
+                          return QStringLiteral("T510_006");
+                      },
+                      [this](ck::DrillDown &) { opened << ADODataSet1.value(QStringLiteral("FName")).toString(); },
+                      [this](ck::DrillDown &) { opened << QStringLiteral("filter"); }};
         describe(std::move(spec));
     }
 
     int reads = 0;
     QStringList drawn;
     QStringList opened;
-
-protected:
-    void OpenEvent() override { opened << ADODataSet1.value(QStringLiteral("FName")).toString(); }
 };
 
 } // namespace
@@ -114,13 +121,14 @@ TEST_P(AnalysisForm, ShowsTheFiguresAsDescribed)
     data.setRow(1);
     EXPECT_EQ(form.drawn, (QStringList{"Service", "Repair"}));
     form.ActOpenExecute();
-    EXPECT_EQ(form.opened, QStringList{"Repair"});
+    EXPECT_EQ(form.opened, (QStringList{"range", "Repair", "filter"}));
+    EXPECT_EQ(messages.ids(), QStringList{"CKC10002001"});
 
     // A refused range reads nothing and keeps the result.
     const int reads = form.reads;
     form.edtToDate->setDate({2024, 2, 1});
     form.sbSearch->click();
-    EXPECT_EQ(messages.ids(), QStringList{"UMS10000320"});
+    EXPECT_EQ(messages.ids(), (QStringList{"CKC10002001", "UMS10000320"}));
     EXPECT_EQ(form.reads, reads);
     EXPECT_EQ(data.recordCount(), 2);
 
