@@ -1,0 +1,85 @@
+// A master table as the shared master-data form (corekit/ui/MasterDataForm.h)
+// shows it, and the checks of its saves and deletes, which need no window. Table, column and key names come from the declaration in code and
+// are checked to be plain names; values are always bound.
+#pragma once
+
+#include "corekit/base/FieldProblem.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantMap>
+
+#include <optional>
+
+namespace ck {
+
+class Connection;
+
+struct MasterField
+{
+    enum Kind { Text, Integer, Float, Date, Check, Lookup, Memo };
+
+    QString field;
+    QString textId;              // caption of the column and of the edit row
+    Kind kind = Text;
+    bool required = false;       // must not be empty ("CKU10003001")
+    bool unique = false;         // no other row may hold the same value ("CKU10003002")
+    int width = 0;               // grid column width (0: the grid decides)
+    QString format;              // display format of numbers and dates
+    bool inGrid = true;
+    bool inEdit = true;
+    int maxLength = 0;           // texts
+    // Lookup: a fixed SELECT of two columns, the stored id and its caption.
+    QString lookupSql;
+    QVariant defaultValue;       // a new record starts with it
+};
+
+// Rows of another table that use a master row; while one exists the master
+// row cannot be deleted.
+struct MasterReference
+{
+    QString table;
+    QString column;
+    QString textId;              // message; "CKU10003003" when empty
+};
+
+struct MasterTable
+{
+    QString className;           // "THrm120_01Form"
+    QString programCode;         // "HRM120"
+    QString table;               // "HRM120"
+    QString keyField;            // auto-increment id ("H120_001")
+    QString captionId;           // form caption; program code + "01001" when empty
+    QString orderBy;             // "H120_002" or "H120_002,H120_003"
+    QList<MasterField> fields;
+    QList<MasterReference> references;
+};
+
+// Throws std::logic_error when a name of the declaration is not a plain
+// name, a key is missing or a lookup has no statement.
+void validateMasterTable(const MasterTable &table);
+// "select * from <table> order by <orderBy>".
+QString masterSelectSql(const MasterTable &table);
+
+// The checks of a save: required fields (trimmed texts), then unique fields
+// against the other rows (`key` is the row's own id, invalid for a new row).
+// `values` maps field names (any case) to the values to be written.
+std::optional<FieldProblem> checkMasterRecord(Connection &connection, const MasterTable &table,
+                                              const QVariantMap &values, const QVariant &key);
+// The check of a delete: the first reference that uses `key`.
+std::optional<FieldProblem> checkMasterDelete(Connection &connection, const MasterTable &table, const QVariant &key);
+
+} // namespace ck
+
+// Inside a registration macro: a static function `fn` returning a `Type`
+// made once from a designated initialiser, whose omitted members are meant.
+#define VE_MASTER_DECLARATION(Type, fn, ...)                                                        \
+    static const Type &fn()                                                                        \
+    {                                                                                              \
+        _Pragma("GCC diagnostic push")                                                             \
+        _Pragma("GCC diagnostic ignored \"-Wmissing-field-initializers\"")                         \
+        static const Type value = __VA_ARGS__;                                                     \
+        _Pragma("GCC diagnostic pop")                                                              \
+        return value;                                                                              \
+    }
