@@ -9,6 +9,7 @@
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/ModalRunner.h"
 #include "corekit/ui/VeSelData.h"
 
 #include <QtWidgets/QComboBox>
@@ -323,24 +324,14 @@ bool TaskEntryDialog::bbtnOkClick()
 
 // --- dialogs and widgets ---------------------------------------------------------------
 
-namespace {
-DialogRunner &runner()
-{
-    static DialogRunner r;
-    return r;
-}
-} // namespace
-
 int runDialog(QDialog &dialog)
 {
-    if (runner())
-        return runner()(dialog);
-    return dialog.exec();
+    return ck::runModal(dialog);
 }
 
 void setDialogRunner(DialogRunner r)
 {
-    runner() = std::move(r);
+    ck::setModalRunner(std::move(r));
 }
 
 QLineEdit *makeText(QWidget *parent, int maxLength, const char *name)

@@ -156,7 +156,9 @@ protected:
     QLabel *m_info = nullptr;
 };
 
-// Runs a dialog modally; tests replace the runner to fill and confirm it.
+// Runs a dialog modally through CoreKit's one runner (ck::runModal), which
+// tests replace to fill and confirm it; the drill-downs of the analyses show
+// their lists through it too.
 using DialogRunner = std::function<int(QDialog &dialog)>;
 int runDialog(QDialog &dialog);
 void setDialogRunner(DialogRunner runner);
