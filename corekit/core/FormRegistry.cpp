@@ -17,10 +17,6 @@ FormRegistry &FormRegistry::instance()
     return *registry;
 }
 
-namespace {
-
-// The file of the shared object holding `address`; empty for the program
-// itself or when unknown.
 QString libraryOf(const void *address)
 {
 #ifdef Q_OS_UNIX
@@ -36,8 +32,6 @@ QString libraryOf(const void *address)
     return {};
 #endif
 }
-
-} // namespace
 
 quint64 FormRegistry::add(const QString &className, FormFactory factory, const void *owner)
 {

@@ -89,6 +89,11 @@ private:
     quint64 m_nextToken = 1;
 };
 
+// The canonical path of the shared library holding `address`; empty for the
+// program itself or when unknown. Registries note it so the package loader
+// can set a library's registrations aside.
+QString libraryOf(const void *address);
+
 // Registers T under `className` for the registrar's lifetime.
 template<class T>
 class FormRegistrar

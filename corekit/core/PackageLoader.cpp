@@ -1,6 +1,7 @@
 #include "corekit/core/PackageLoader.h"
 
 #include "corekit/core/FormRegistry.h"
+#include "corekit/core/Services.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 
@@ -116,16 +117,20 @@ void freeWidgetsOf(const void *base)
         delete w.data();
 }
 
-// Unloads `library` and keeps the form registry in step with what the
-// dynamic linker really did.
+// Unloads `library` and keeps the form and service registries in step with
+// what the dynamic linker really did.
 void release(QLibrary &library, const QString &path, const void *base)
 {
     freeWidgetsOf(base);
-    FormRegistry &registry = FormRegistry::instance();
-    registry.retire(path);
+    FormRegistry &forms = FormRegistry::instance();
+    ServiceRegistry &services = ServiceRegistry::instance();
+    forms.retire(path);
+    services.retire(path);
     library.unload();
-    if (!isResident(path))
-        registry.forget(path);
+    if (!isResident(path)) {
+        forms.forget(path);
+        services.forget(path);
+    }
 }
 
 void setError(PackageError *error, QString *detail, PackageError e, const QString &text)
@@ -170,8 +175,11 @@ int PackageLoader::load(const QString &fileName, PackageError *error, QString *d
     // A library the linker kept in memory after an earlier unload runs no
     // constructors now; its registrations come back from the registry.
     const bool wasResident = isResident(path);
-    if (!wasResident)
-        FormRegistry::instance().forget(path);   // left from an earlier life of the file
+    if (!wasResident) {
+        // Left from an earlier life of the file.
+        FormRegistry::instance().forget(path);
+        ServiceRegistry::instance().forget(path);
+    }
 
     auto library = std::make_unique<QLibrary>(path);
     if (!library->load()) {
@@ -188,8 +196,10 @@ int PackageLoader::load(const QString &fileName, PackageError *error, QString *d
         return 0;
     }
 
-    if (wasResident)
+    if (wasResident) {
         FormRegistry::instance().revive(path);
+        ServiceRegistry::instance().revive(path);
+    }
 
     Record r;
     r.info.handle = st.nextHandle++;

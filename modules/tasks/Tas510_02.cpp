@@ -71,6 +71,24 @@ void TTas510_02Form::OpenData(const QString &taskNo, const QString &source)
     openKey(taskNo);
 }
 
+void TTas510_02Form::PrefillFromCall(const QVariantMap &call)
+{
+    edtName->setText(call.value(QStringLiteral("S500_002")).toString().left(50));
+    // A task category named like the service category; none leaves it.
+    const int cat = cbClass->findText(call.value(QStringLiteral("S100_002")).toString());
+    if (cat >= 0)
+        cbClass->setCurrentIndex(cat);
+    cbSource->setCurrentIndex(1);
+    edtSource->setText(call.value(QStringLiteral("S500_001")).toString());
+    selectComboId(cbCustomer, call.value(QStringLiteral("S500_017")));
+    selectComboId(cbProduct, call.value(QStringLiteral("S500_018")));
+    edtSerial->setText(call.value(QStringLiteral("S500_019")).toString());
+    const QDate date = call.value(QStringLiteral("S500_007")).toDate();
+    edtPlanStart->setDate(date);
+    edtPlanEnd->setDate(date);
+    mmDesc->setPlainText(call.value(QStringLiteral("S500_033")).toString());
+}
+
 void TTas510_02Form::prepareNew()
 {
     ck::Connection &c = db();
@@ -158,6 +176,9 @@ std::optional<ck::FieldProblem> TTas510_02Form::check()
         return ck::FieldProblem{QStringLiteral("T510_009"), QStringLiteral("TAS51002018")};
     if (source == 2 && !c.exists(QStringLiteral("select 1 from TAS500 where T500_001=?"), {edtSource->text().trimmed()}))
         return ck::FieldProblem{QStringLiteral("T510_009"), QStringLiteral("TAS51002019")};
+    if (source == 1 && (!c.tableExists(QStringLiteral("SER500"))
+                        || !c.exists(QStringLiteral("select 1 from SER500 where S500_001=?"), {edtSource->text().trimmed()})))
+        return ck::FieldProblem{QStringLiteral("T510_009"), QStringLiteral("TAS51002020")};
     if (const auto range = ck::checkDateRange(edtPlanStart->date(), edtPlanEnd->date());
         range && range->textId == QLatin1String("UMS10000320") && !edtPlanStart->date().isNull())
         return ck::FieldProblem{QStringLiteral("T510_026"), QStringLiteral("UMS10000320")};
@@ -181,6 +202,11 @@ void TTas510_02Form::write()
                                             {FKey})
                                         .toString()
                                   : QString();
+    const QString oldCall = FMode == QLatin1String("UPD")
+                                ? c.value(QStringLiteral("select T510_009 from TAS510 where T510_001=? and T510_008=1"),
+                                          {FKey})
+                                      .toString()
+                                : QString();
     const QVariantList values{edtName->text(),
                               comboId(cbClass),
                               edtPriority->value(),
@@ -220,4 +246,9 @@ void TTas510_02Form::write()
     Tascomm::UpdateTasksInfo(c, FKey);
     if (!oldSource.isEmpty() && oldSource != edtSource->text().trimmed())
         Tascomm::UpdateProjectInfo(c, oldSource);
+    // The call the task is raised from (and one it left) knows whether it is dispatched.
+    if (cbSource->currentIndex() == 1)
+        Tascomm::UpdateCallInfo(c, edtSource->text().trimmed(), 1);
+    if (!oldCall.isEmpty() && (cbSource->currentIndex() != 1 || oldCall != edtSource->text().trimmed()))
+        Tascomm::UpdateCallInfo(c, oldCall, 1);
 }
