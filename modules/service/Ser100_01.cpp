@@ -58,7 +58,6 @@ void TSer100_01Form::SetInterface()
         def.displayLabel = Commfun::GetDBString(QLatin1String(l[1]), 1);
         ADOQuery1.declareField(def);
     }
-    CheckBox1->setText(Commfun::GetDBString(QStringLiteral("SER10001005"), 1));
 }
 
 void TSer100_01Form::reopen(qint64 locateId)
