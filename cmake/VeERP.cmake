@@ -1,8 +1,51 @@
-# Project helpers: precompiled headers, packages and tests.
+# Project helpers: build cost, sanitizers, precompiled headers, packages and
+# tests.
 
-# Precompiled Qt headers for a target (one header shared by all targets).
+# --- Build cost -------------------------------------------------------------
+# CI builds and runs everything twice, plainly and under the sanitizers, on
+# machines that may have two cores and no compiler cache. What keeps that
+# affordable is decided here, for every target:
+# - Release carries no debug information: nothing in CI reads it, and it is
+#   most of what the compiler writes and the linker reads. A developer who
+#   wants a debugger configures RelWithDebInfo or Debug.
+# - Unity batches: the sources of a target are compiled a few at a time, so
+#   the Qt headers are parsed once per batch instead of once per source.
+# - One precompiled header (VePch below) that every target reuses.
+# - The sanitizer build at -O1 with line tables only: enough for a report to
+#   name file and line, far cheaper than -O2 -g.
+option(VEERP_UNITY_BUILD "Compile the sources of each target in batches" ON)
+set(VEERP_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+option(VEERP_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+if(VEERP_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VEERP_UNITY_BATCH})
+  # A batch includes the sources, so GCC takes each for a header and warns
+  # about every file-local type used by a class of that source.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+if(VEERP_SANITIZE)
+  foreach(config RELEASE RELWITHDEBINFO MINSIZEREL DEBUG)
+    set(CMAKE_C_FLAGS_${config} "-O1 -g1")
+    set(CMAKE_CXX_FLAGS_${config} "-O1 -g1")
+  endforeach()
+  # A report ends the process with a failure; nothing goes on after one.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# --- Precompiled headers ----------------------------------------------------
+# Every target compiles with the same flags (position-independent, the same
+# definitions as far as these headers look), so one header built once serves
+# them all.
+add_library(VePch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(VePch PRIVATE Qt6::Core Qt6::Sql)
+target_precompile_headers(VePch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+
 function(ve_use_pch target)
-  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+  target_precompile_headers(${target} REUSE_FROM VePch)
 endfunction()
 
 # ve_add_package(VeTAS SOURCES a.cpp b.cpp DEPENDS OtherPackage)

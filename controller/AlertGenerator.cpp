@@ -176,25 +176,32 @@ std::optional<QString> narrowStatement(Connection &db, const Definition &def, co
 // column of each token for the result's column names (-1: none).
 template <typename Take>
 void readTexts(Connection &db, const Definition &def, const AlterComm::AlertTemplate &templ, const QString &sql,
-               const std::function<QList<int>(const QStringList &names)> &columns, Take &&take)
+               const ConditionLimits &limits, const std::function<QList<int>(const QStringList &names)> &columns,
+               Take &&take)
 {
-    ReadOnlyScope readOnly(db);
-    auto cursor = db.select(sql);
-    const QList<int> tokenColumn = columns(cursor->columnNames());
-    const Cursor *current = cursor.get();
+    ConditionReader reader(db, sql, limits);
+    const QList<int> tokenColumn = columns(reader.columnNames());
     const auto value = [&](int token) -> std::optional<QVariant> {
         const int c = tokenColumn.at(token);
         if (c < 0)
             return std::nullopt;
-        return current->value(c);
+        return reader.value(c);
     };
-    while (cursor->next()) {
+    while (reader.next()) {
         QString bad;
         const std::optional<QString> text = templ.build(def.name, value, &bad);
         if (!text)
             throw DbError::fromTextId(QStringLiteral("TSC00001020"), {bad}, sql);
         take(AlterComm::ClipAlertText(*text));
     }
+}
+
+// Whether a limit, not the statement, ended the read: then running it
+// another way would only run into the limit again.
+bool stoppedByLimit(const DbError &e)
+{
+    return e.textId() == QLatin1String(kConditionTimeUp) || e.textId() == QLatin1String(kConditionTooMany)
+        || e.textId() == QLatin1String(kConditionStopped);
 }
 
 // `memory`: the texts known stored, each marked with the pass that last met
@@ -211,7 +218,7 @@ struct Learned
 // The new occurrences of one definition; returns the rows inserted.
 int runDefinition(Connection &db, const Definition &def, const QList<Recipient> &recipients,
                   const QDateTime &serverNow, const QDateTime &clockNow, TableColumns &tables,
-                  GenerateResult &result, Learned *learned)
+                  const ConditionLimits &limits, GenerateResult &result, Learned *learned)
 {
     const AlterComm::AlertTemplate templ(def.templ);
     QHash<QString, quint32> *memory = learned ? learned->memory : nullptr;
@@ -239,15 +246,17 @@ int runDefinition(Connection &db, const Definition &def, const QList<Recipient> 
     QList<int> narrowColumns;
     if (const std::optional<QString> narrow = narrowStatement(db, def, templ, tables, narrowColumns)) {
         try {
-            readTexts(db, def, templ, *narrow, [&](const QStringList &) { return narrowColumns; }, take);
+            readTexts(db, def, templ, *narrow, limits, [&](const QStringList &) { return narrowColumns; }, take);
             done = true;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            if (stoppedByLimit(e))
+                throw;
             unknown.clear();
             once.clear();
         }
     }
     if (!done) {
-        readTexts(db, def, templ, DefinitionStatement(def.tables, def.condition),
+        readTexts(db, def, templ, DefinitionStatement(def.tables, def.condition), limits,
                   [&](const QStringList &names) {
                       // By name, ignoring case; of equal names the last column.
                       QHash<QString, int> byName;
@@ -344,7 +353,7 @@ void StoredTexts::check(Connection &db)
 }
 
 GenerateResult GenerateAlerts(Connection &db, const QDateTime &serverNow, const QDateTime &clockNow,
-                              StoredTexts *memory)
+                              StoredTexts *memory, const ConditionLimits &limits)
 {
     GenerateResult result;
     QList<Definition> definitions;
@@ -393,11 +402,17 @@ GenerateResult GenerateAlerts(Connection &db, const QDateTime &serverNow, const 
 
     TableColumns tables;
     for (const Definition &def : std::as_const(definitions)) {
+        if (limits.cancel && limits.cancel->load())
+            throw DbError::fromTextId(QString::fromLatin1(kConditionStopped));
         ++result.definitions;
         try {
-            result.inserted += runDefinition(db, def, recipients.value(def.id), serverNow, clockNow, tables, result,
-                                             learned.memory ? &learned : nullptr);
+            result.inserted += runDefinition(db, def, recipients.value(def.id), serverNow, clockNow, tables, limits,
+                                             result, learned.memory ? &learned : nullptr);
         } catch (const DbError &e) {
+            // Stop and Exit end the pass (whatever statement they cut
+            // short); anything else ends this definition only.
+            if (e.textId() == QLatin1String(kConditionStopped) || (limits.cancel && limits.cancel->load()))
+                throw DbError::fromTextId(QString::fromLatin1(kConditionStopped));
             result.failures.append({def.id, def.name, e.message()});
         }
     }

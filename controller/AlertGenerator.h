@@ -8,6 +8,7 @@
 // for sure or the narrow read fails (so a faulty definition fails as ever).
 #pragma once
 
+#include "corekit/base/AlertCondition.h"
 #include "corekit/base/Connection.h"
 
 #include <QtCore/QDateTime>
@@ -56,7 +57,8 @@ public:
     bool isValid() const { return m_valid; }
 
 private:
-    friend GenerateResult GenerateAlerts(Connection &, const QDateTime &, const QDateTime &, StoredTexts *);
+    friend GenerateResult GenerateAlerts(Connection &, const QDateTime &, const QDateTime &, StoredTexts *,
+                                         const ConditionLimits &);
     void check(Connection &db);
     bool m_valid = false;
     qint64 m_dataVersion = -1;    // PRAGMA data_version when last checked
@@ -66,14 +68,28 @@ private:
     QHash<QString, quint32> m_texts;   // text -> the pass that last met it
 };
 
+// Rows one definition may give in a pass; a definition giving more is
+// stopped and reported (a condition that joins tables by mistake would
+// otherwise fill memory and SYS910).
+inline constexpr qint64 kMaxAlertRows = 10000;
+
+inline ConditionLimits alertLimits()
+{
+    ConditionLimits limits;
+    limits.maxRows = kMaxAlertRows;
+    return limits;
+}
+
 // Runs all definitions of the connected account set. `serverNow` is the
 // database's time (due times), `clockNow` this machine's (S910_002). A
-// failing definition (its statement, a token naming no column, its insert)
-// is reported in the result and skipped; the others still run. Throws
-// DbError when the definitions or recipients cannot be read at all.
-// `memory`, when given, belongs to this connection (drop it with it).
+// failing definition (its statement, a token naming no column, its insert,
+// or a limit of `limits` it ran into) is reported in the result and
+// skipped; the others still run. Throws DbError when the definitions or
+// recipients cannot be read at all, and (text id kConditionStopped) when
+// `limits.cancel` stops the pass. `memory`, when given, belongs to this
+// connection (drop it with it).
 GenerateResult GenerateAlerts(Connection &db, const QDateTime &serverNow, const QDateTime &clockNow,
-                              StoredTexts *memory = nullptr);
+                              StoredTexts *memory = nullptr, const ConditionLimits &limits = alertLimits());
 
 // The statement of one definition: "select * from <tables> where
 // <condition with tokens translated>". Throws DbError (text id TSC00001017)

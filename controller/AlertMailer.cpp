@@ -18,12 +18,6 @@ struct DueRow
     QString address;
 };
 
-QDateTime asDateTime(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    return Dialect::parseDateTime(v.toString());
-}
 
 QString lineTime(const QDateTime &t)
 {
@@ -66,7 +60,7 @@ MailOutcome MailDueAlerts(Connection &db, const QDateTime &serverNow, MailTransp
         while (cur->next()) {
             DueRow r;
             r.definition = cur->value(0).toLongLong();
-            r.made = asDateTime(cur->value(1));
+            r.made = Dialect::toDateTime(cur->value(1));
             r.text = cur->value(2).toString();
             r.user = cur->value(3).toLongLong();
             r.language = cur->value(4).toInt();

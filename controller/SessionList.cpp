@@ -7,17 +7,6 @@
 
 namespace ck {
 
-namespace {
-
-QDateTime asDateTime(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    return Dialect::parseDateTime(v.toString());
-}
-
-} // namespace
-
 int PurgeSessions(Connection &db, const QDateTime &serverNow, int onlineSeconds)
 {
     const QDateTime cutOff = serverNow.addSecs(-qint64(onlineSeconds));
@@ -34,8 +23,8 @@ QList<SessionRow> ReadSessions(Connection &db)
         SessionRow r;
         r.userId = cur->value(0).toLongLong();
         r.userName = cur->value(1).toString();
-        r.login = asDateTime(cur->value(2));
-        r.last = asDateTime(cur->value(3));
+        r.login = Dialect::toDateTime(cur->value(2));
+        r.last = Dialect::toDateTime(cur->value(3));
         r.ip = cur->value(4).toString();
         r.computer = cur->value(5).toString();
         r.state = cur->value(6).toInt();

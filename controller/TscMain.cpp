@@ -243,6 +243,9 @@ void TTscMainForm::ActStopExecute()
     if (tsc::AskYesNo(QString::fromLatin1(tsc::kAskStop), 0, this) != 6)
         return;
     Timer1->stop();
+    // A pass under way ends now, not when its slowest condition would.
+    if (m_pass->isRunning())
+        m_pass->cancel();
     updateActions();
 }
 

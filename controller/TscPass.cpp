@@ -4,6 +4,7 @@
 #include "controller/TscTexts.h"
 #include "corekit/base/Dialect.h"
 #include "corekit/base/Secrets.h"
+#include "corekit/base/ServerPasswords.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -42,7 +43,12 @@ QList<CatalogueEntry> ReadCatalogue(Connection &catalogue)
         e.kind = cur->value(3).toInt() == 1 ? DbKind::Server : DbKind::Embedded;
         e.host = cur->value(4).toString().trimmed();
         e.user = cur->value(5).toString();
-        e.password = Secrets::decrypt(cur->value(6).toString());
+        bool readable = true;
+        e.password = Secrets::decrypt(cur->value(6).toString(), &readable);
+        // Encrypted by another profile: the password this profile was given
+        // at its login, if any.
+        if (!readable && e.kind == DbKind::Server)
+            e.password = ServerPasswords::find(e.host, e.path, e.user).value_or(QString());
         list.append(e);
     }
     return list;
@@ -134,6 +140,9 @@ struct TscPass::Slot
     CatalogueEntry entry;        // what the connection was opened for
     std::unique_ptr<Connection> connection;
     StoredTexts memory;          // goes with the connection
+    // Set by the worker, used by cancel() on the caller's thread (under
+    // the pass's mutex).
+    std::shared_ptr<StatementInterrupter> interrupter;
 };
 
 // One account set in one pass: filled in by the worker, read by the caller
@@ -144,7 +153,7 @@ struct TscPass::Job
     Slot *slot = nullptr;
 
     bool done = false;
-    bool skipped = false;              // cancelled before it began
+    bool skipped = false;              // cancelled before it began or cut off by the cancel
     std::optional<QString> unreachable;
     int purged = 0;
     std::optional<QList<SessionRow>> sessions;
@@ -199,6 +208,16 @@ TscPass::~TscPass()
 {
     closeConnections();
     m_workers.clear();
+}
+
+void TscPass::cancel()
+{
+    m_cancel = true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto &[number, slot] : m_slots) {
+        if (slot->interrupter)
+            slot->interrupter->interrupt();
+    }
 }
 
 void TscPass::closeConnections()
@@ -420,6 +439,8 @@ void TscPass::work(Job &job, const TscSettings &settings, bool mailWanted)
             }
             slot.connection = std::move(connection);
             slot.entry = job.entry;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            slot.interrupter = slot.connection->interrupter();
         }
     } catch (const DbError &e) {
         slot.connection.reset();
@@ -431,8 +452,7 @@ void TscPass::work(Job &job, const TscSettings &settings, bool mailWanted)
     Connection &db = *slot.connection;
     try {
         const auto serverTime = [&db] {
-            const QVariant v = db.value(QStringLiteral("select getdate()"));
-            return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : Dialect::parseDateTime(v.toString());
+            return Dialect::toDateTime(db.value(QStringLiteral("select getdate()")));
         };
         const QDateTime now = serverTime();
         job.purged = PurgeSessions(db, now, settings.online > 0 ? settings.online : TscSettings::kDefaultOnline);
@@ -443,7 +463,11 @@ void TscPass::work(Job &job, const TscSettings &settings, bool mailWanted)
             std::lock_guard<std::mutex> lock(m_clockMutex);
             clock = m_options.clock();
         }
-        job.generated = GenerateAlerts(db, now, clock, &slot.memory);
+        ConditionLimits limits;
+        limits.timeMs = m_options.conditionTimeMs;
+        limits.maxRows = m_options.conditionMaxRows;
+        limits.cancel = &m_cancel;
+        job.generated = GenerateAlerts(db, now, clock, &slot.memory, limits);
 
         if (mailWanted) {
             // Mails go out in catalogue order, through the caller's transport.
@@ -479,7 +503,11 @@ void TscPass::work(Job &job, const TscSettings &settings, bool mailWanted)
         db.close();
         slot.connection.reset();
         slot.memory.clear();
-        job.failed = e.message();
+        // A pass stopped on purpose reports nothing of what it cut off.
+        if (m_cancel)
+            job.skipped = true;
+        else
+            job.failed = e.message();
     } catch (const std::exception &e) {
         slot.connection.reset();
         slot.memory.clear();

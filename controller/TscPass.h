@@ -21,6 +21,7 @@
 // have mailed. While it waits the calling thread runs keepAlive.
 #pragma once
 
+#include "controller/AlertGenerator.h"
 #include "controller/AlertMailer.h"
 #include "controller/SessionList.h"
 #include "controller/TscSettings.h"
@@ -110,6 +111,10 @@ public:
         std::function<QDateTime()> clock;
         // Workers at most (0: one per processor, at most kMaxWorkers).
         int workers = 0;
+        // What one alert definition may take in a pass (the cancel flag is
+        // the pass's own).
+        int conditionTimeMs = ConditionLimits::kDefaultTimeMs;
+        qint64 conditionMaxRows = kMaxAlertRows;
     };
 
     TscPass(Options options, SessionList *sessions);
@@ -121,8 +126,10 @@ public:
     // One pass; refused (ran false) while another runs.
     PassResult run();
     bool isRunning() const { return m_running; }
-    // Ends a running pass before its next account set or mail.
-    void cancel() { m_cancel = true; }
+    // Ends a running pass: the statements under way are interrupted, and
+    // nothing more begins. Stop and Exit call it; a cancelled pass reports
+    // nothing of what it did not finish.
+    void cancel();
 
     // Logs a user of an account set out, on a connection of its own (the
     // pass's connections are left alone). Throws DbError.

@@ -54,7 +54,10 @@ int main(int argc, char **argv)
     }
 
     ck::TTscMainForm form(data, &channel);
-    QObject::connect(&form, &ck::TTscMainForm::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+    // exit(), not quit(): quit() first asks every window to close, and the
+    // main window refuses (its close is the question, already answered).
+    QObject::connect(&form, &ck::TTscMainForm::finished, &app, [] { QCoreApplication::exit(0); },
+                     Qt::QueuedConnection);
     // Without a tray the window is the only way to reach the controller.
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         form.show();

@@ -398,7 +398,7 @@ void TErpMainForm::endWithoutClosePath()
     ck::endSessionRow();
     m_terminating = true;
     keepPlace();
-    qApp->quit();
+    endProgram();
 }
 
 void TErpMainForm::showEvent(QShowEvent *event)
@@ -431,7 +431,12 @@ void TErpMainForm::closeEvent(QCloseEvent *event)
         ck::AlertList::instance().stop();
     m_terminating = true;
     event->accept();
-    // The program ends with its main window; the splash behind it is no
-    // reason to keep running.
-    QCoreApplication::quit();
+    endProgram();
+}
+
+void TErpMainForm::endProgram()
+{
+    // exit(), not quit(): quit() first asks every window to close, and one
+    // that refuses (or a dialog still open) would keep the process alive.
+    QCoreApplication::exit(0);
 }

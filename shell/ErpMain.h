@@ -78,6 +78,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Ends the message loop at once: no window (the splash behind, a
+    // dialog) can keep the program running.
+    static void endProgram();
     void layoutPanels();
     void MenuItemClick(const QString &name);
     QMdiArea *m_mdi;

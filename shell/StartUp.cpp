@@ -4,6 +4,7 @@
 #include "corekit/base/DbError.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/accountset/Catalogue.h"
+#include "corekit/core/Messages.h"
 #include "corekit/core/PackageLoader.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Sysdata.h"
@@ -83,7 +84,8 @@ bool SetLangs(QString *error)
     const QString file = TextStore::findFile(folders);
     if (file.isEmpty()) {
         if (error)
-            *error = TextStore::defaultFileName();
+            *error = QStringLiteral("%1 not found in %2 or the program folder")
+                         .arg(TextStore::defaultFileName(), folders.join(QStringLiteral(", ")));
         return false;
     }
     if (!TextStore::instance().load(file, s.ALanguageID, error))
@@ -100,17 +102,27 @@ bool SetLangs(QString *error)
     return true;
 }
 
+bool openLanguageTexts()
+{
+    QString why;
+    if (SetLangs(&why))
+        return true;
+    Commfun::ShowMsg(TextStore::unusableFileMessage(why), 1);
+    return false;
+}
+
 QStringList loadInstalledPackages(Connection &catalogue)
 {
-    QStringList failed;
-    const QVariantList files = catalogue.column(
+    QStringList files;
+    const QVariantList rows = catalogue.column(
         QStringLiteral("select FFile from VeSystem where FInstall<>0 order by FNo"));
-    for (const QVariant &f : files) {
+    for (const QVariant &f : rows) {
         const QString file = f.toString().trimmed();
-        if (!file.isEmpty() && Commfun::LoadPack(file) == 0)
-            failed << file;
+        if (!file.isEmpty() && !files.contains(file))
+            files << file;
     }
-    return failed;
+    // A package that fails stays unloaded and is named once; the others load.
+    return Commfun::LoadPacks(files);
 }
 
 } // namespace ck

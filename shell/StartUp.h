@@ -48,9 +48,14 @@ std::optional<DbError> connectCatalogue(Connection &catalogue, const QString &ho
 // AVerPath, ASystemPath and the program folder holding Languages.dat, and
 // keeps LangsADOC of the data module open on the same file.
 bool SetLangs(QString *error = nullptr);
+// SetLangs; when it fails (no file, or a damaged one), says so in all three
+// languages with the reason, so nobody meets bare text ids unexplained. The
+// program goes on either way.
+bool openLanguageTexts();
 
 // Loads the package of every module the catalogue marks installed; the
-// names of the files that failed (their reason was shown).
+// names of the files that failed (named together in one message; the
+// program goes on without them).
 QStringList loadInstalledPackages(Connection &catalogue);
 
 } // namespace ck

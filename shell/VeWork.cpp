@@ -275,6 +275,8 @@ void TVeWorkForm::buildScreen()
     sbSearch = new QPushButton(this);
     sbSearch->setObjectName(QStringLiteral("sbSearch"));
     auto *filter = new QHBoxLayout;
+    filter->setObjectName(QStringLiteral("FilterBar"));
+    m_filterBar = filter;
     filter->addWidget(lblClass);
     filter->addWidget(cbClass);
     filter->addSpacing(8);

@@ -15,6 +15,7 @@
 
 class QAction;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -166,6 +167,9 @@ protected:
     // Enables the browse actions by a rights string (1 open/search, 2 insert,
     // 3 update, 4 delete, 5 print/export).
     void applyBrowseRights(const QString &rights);
+    // The filter bar of the browse page (class label and combo, dates,
+    // search button), for workbenches that filter by more.
+    QHBoxLayout *filterBar() const { return m_filterBar; }
     // Rebuilds the class tree from adsLists.
     void rebuildClassTree();
     bool event(QEvent *event) override;
@@ -180,6 +184,7 @@ private:
     QAction *makeAction(const QString &name, const QKeySequence &shortcut = QKeySequence());
 
     QString m_code;
+    QHBoxLayout *m_filterBar = nullptr;
     bool m_usesDates = true;
     int m_recordCount = 0;
     QList<QAction *> m_moduleActions;

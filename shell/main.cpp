@@ -69,8 +69,11 @@ int main(int argc, char *argv[])
         ck::installQtTranslations(s.ALanguageID);
     };
     steps.showSplash = [&] {
-        if (!splash)
+        if (!splash) {
             splash = std::make_unique<TWelcomeForm>();
+            // It waits behind the main window; it never keeps the program alive.
+            splash->setAttribute(Qt::WA_QuitOnClose, false);
+        }
         splash->show();
         splash->repaint();
         QApplication::processEvents();
@@ -81,7 +84,7 @@ int main(int argc, char *argv[])
     };
     steps.createDataModule = [&] {
         dm = std::make_unique<ck::TSYSDM>();
-        ck::SetLangs();
+        ck::openLanguageTexts();
     };
     steps.connectCatalogue = [&] { return ck::connectCatalogue(dm->SYSADOC, s.ASystemPath); };
     steps.loadPackages = [&] {
@@ -105,7 +108,7 @@ int main(int argc, char *argv[])
         return login.exec() == QDialog::Accepted;
     };
     steps.versionFolderDiffers = [&] { return s.AVerPath != s.ASystemPath; };
-    steps.reloadLanguage = [] { ck::SetLangs(); };
+    steps.reloadLanguage = [] { ck::openLanguageTexts(); };
     steps.runMainWindow = [&] {
         ck::AlertList::instance().start(&dm->ADOC, s.AUserID, s.AAlertInterval);
         auto *main = new TErpMainForm;

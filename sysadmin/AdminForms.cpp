@@ -89,7 +89,7 @@ QLabel *label(const QString &id, QWidget *buddy, QWidget *parent)
 FileDialogParts buildFileDialog(QDialog *dialog, const QString &prefix, const std::function<void()> &browse,
                                 const std::function<bool()> &ok)
 {
-    const auto id = [&prefix](int n) { return prefix + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); };
+    const auto id = [&prefix](int n) -> QString { return prefix + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); };
     setupDialog(dialog, id(1), prefix.left(6));
     FileDialogParts p;
     p.note = new QLabel(text(id(2)), dialog);

@@ -19,6 +19,10 @@ class Connection;
 
 namespace ck::admin {
 
+// Messages of every list: no current record, and the question before a delete.
+inline const QString kNoRecord = QStringLiteral("UMS10000002");
+inline const QString kAskDelete = QStringLiteral("UMS10000008");
+
 // The caption of a text id (kind 1).
 QString text(const QString &id);
 // Title, font and help topic of a dialog; `programId` becomes AProgramID.

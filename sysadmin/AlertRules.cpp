@@ -98,7 +98,8 @@ QString alertStatement(const QString &tables, const QString &storedCondition)
            + translateAlertTokens(storedCondition).trimmed();
 }
 
-std::optional<QString> checkAlertCondition(Connection &db, const QString &tables, const QString &storedCondition)
+std::optional<QString> checkAlertCondition(Connection &db, const QString &tables, const QString &storedCondition,
+                                           const ConditionLimits &limits)
 {
     if (!isAlertTableList(tables))
         return Commfun::GetDBString(QStringLiteral("SYS91002041"), 1).arg(tables);
@@ -106,9 +107,8 @@ std::optional<QString> checkAlertCondition(Connection &db, const QString &tables
     if (hasSecondStatement(where))
         return Commfun::GetDBString(QStringLiteral("SYS91002040"), 1);
     try {
-        ReadOnlyScope readOnly(db);
-        auto cursor = db.select(alertStatement(tables, storedCondition));
-        cursor->next();
+        ConditionReader reader(db, alertStatement(tables, storedCondition), limits);
+        reader.next();
     } catch (const DbError &e) {
         return e.message();
     }

@@ -8,6 +8,8 @@
 // statement is refused before anything runs.
 #pragma once
 
+#include "corekit/base/AlertCondition.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -35,9 +37,12 @@ QString convertTokens(const QString &text, const QList<AlertField> &fields, bool
 QString alertStatement(const QString &tables, const QString &storedCondition);
 
 // Runs the definition's statement once, read-only, and reads at most one
-// row. Returns the reason when it is refused: a second statement (text of
-// "SYS91002040"), a bad table list, or the engine's own error text.
-std::optional<QString> checkAlertCondition(Connection &db, const QString &tables, const QString &storedCondition);
+// row, within the time the controller gives a condition (`limits`). Returns
+// the reason when it is refused: a second statement (text of
+// "SYS91002040"), a bad table list, the engine's own error text, or a
+// condition that did not finish in time.
+std::optional<QString> checkAlertCondition(Connection &db, const QString &tables, const QString &storedCondition,
+                                           const ConditionLimits &limits = {});
 
 // The field list of the comma list `tables`: every column but the
 // auto-increment one. `tableCaption(code)` gives a table's caption;

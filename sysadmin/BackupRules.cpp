@@ -126,7 +126,10 @@ bool runPgTool(const QString &program, const QStringList &args, const PgLogin &l
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), login.password);
+    // Without a password of its own the tool looks up the password file and
+    // the environment, as the session's connection did.
+    if (!login.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), login.password);
     process.setProcessEnvironment(env);
     process.start(program, QStringList{QStringLiteral("--host"), login.host, QStringLiteral("--port"), login.port,
                                        QStringLiteral("--username"), login.user, QStringLiteral("--no-password")}
@@ -240,22 +243,21 @@ void restorePostgres(Connection &db, const QString &path)
         fail(QStringLiteral("SYS41001010"), reason);
     }
 
-    // Swap: nobody may be connected to a database that is renamed.
+    // Swap: nobody may be connected to a database that is renamed. Both
+    // renames commit together, so a process killed between them (or a lost
+    // connection) leaves the live name on the old data, never on nothing.
     const QString hostAndPort = db.host();
     db.close();
     bool swapped = false;
     try {
+        Transaction tx(admin);
         admin.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
                                   "where datname=? and pid<>pg_backend_pid()"),
                    {login.database.toLower()});
         admin.exec(QStringLiteral("alter database ") + login.database + QStringLiteral(" rename to ") + old);
-        try {
-            admin.exec(QStringLiteral("alter database ") + fresh + QStringLiteral(" rename to ") + login.database);
-            swapped = true;
-        } catch (const DbError &) {
-            admin.exec(QStringLiteral("alter database ") + old + QStringLiteral(" rename to ") + login.database);
-            throw;
-        }
+        admin.exec(QStringLiteral("alter database ") + fresh + QStringLiteral(" rename to ") + login.database);
+        tx.commit();
+        swapped = true;
     } catch (const DbError &e) {
         reason = e.message();
     }

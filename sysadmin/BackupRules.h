@@ -10,10 +10,12 @@
 //
 // PostgreSQL (kind 1): pg_dump in its custom format. A restore loads the
 // file into a new database first; only when that succeeds is the account
-// set's database swapped for it (other sessions on it are ended) and the
-// connection opened again. A damaged file therefore changes nothing.
-// Passwords reach pg_dump and pg_restore through PGPASSWORD in the child's
-// environment only.
+// set's database swapped for it, both renames in one transaction (other
+// sessions on it are ended), and the connection opened again. A damaged
+// file, a failed swap or a process killed during the swap therefore leaves
+// the account set as it was. Passwords reach pg_dump and pg_restore through
+// PGPASSWORD in the child's environment only; an account set without one
+// leaves them libpq's password file and environment.
 //
 // A backup is written under a temporary name in the target folder and
 // renamed when whole. Failures throw ck::DbError with a text id:

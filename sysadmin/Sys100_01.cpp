@@ -1,5 +1,6 @@
 #include "sysadmin/Sys100_01.h"
 
+#include "sysadmin/AdminForms.h"
 #include "sysadmin/Sys000_01.h"
 
 #include "corekit/accountset/AccountSetCreator.h"
@@ -22,11 +23,11 @@
 VE_REGISTER_FORM(TSys100_01Form);
 
 using Commfun::GetDBString;
+using ck::admin::kAskDelete;
+using ck::admin::kNoRecord;
 
 namespace {
 
-const QString kNoRecord = QStringLiteral("UMS10000002");
-const QString kAskDelete = QStringLiteral("UMS10000008");
 const QString kAskDropDatabase = QStringLiteral("SYS10002001");
 const QString kInUse = QStringLiteral("SYS10002002");
 

@@ -1,5 +1,6 @@
 #include "sysadmin/Sys500_01.h"
 
+#include "sysadmin/AdminForms.h"
 #include "sysadmin/RightsRules.h"
 #include "sysadmin/Sys500_02.h"
 #include "sysadmin/UserRules.h"
@@ -30,17 +31,17 @@
 VE_REGISTER_FORM(TSys500_01Form);
 
 using Commfun::GetDBString;
+using ck::admin::kAskDelete;
+using ck::admin::kNoRecord;
 
 namespace {
 
-const QString kNoRecord = QStringLiteral("UMS10000002");
-const QString kAskDelete = QStringLiteral("UMS10000008");
 const QString kDeleteFailed = QStringLiteral("UMS10000116");
 
 // More categories than this keep the tree collapsed.
 constexpr int kExpandLimit = 25;
 
-QString caption(int item)
+QString listCaption(int item)
 {
     return GetDBString(QStringLiteral("SYS500010%1").arg(item, 2, 10, QLatin1Char('0')), 1);
 }
@@ -179,13 +180,13 @@ ck::Query &TSys500_01Form::qryUser()
 void TSys500_01Form::SetInterface()
 {
     TBas100_01Form::SetInterface();
-    setWindowTitle(caption(1));
+    setWindowTitle(listCaption(1));
     if (auto *label = findChild<QLabel *>(QStringLiteral("lblUser")))
-        label->setText(caption(3));
-    PageControl1->setTabText(0, caption(7));
-    QStringList headers{caption(14)};
+        label->setText(listCaption(3));
+    PageControl1->setTabText(0, listCaption(7));
+    QStringList headers{listCaption(14)};
     for (int i = 0; i < ck::kRightCount; ++i)
-        headers << caption(15 + i);
+        headers << listCaption(15 + i);
     dbgProgram->setHorizontalHeaderLabels(headers);
     for (int p = 0; p < scopeViews.size(); ++p) {
         const ck::ScopeKind &k = ck::scopeKinds().at(p);
@@ -193,12 +194,12 @@ void TSys500_01Form::SetInterface()
         const ScopeCaptions c = scopeCaptions(QLatin1String(k.kind));
         QStringList h;
         if (k.hasCode)
-            h << caption(c.code);
-        h << caption(c.name) << caption(c.flag);
+            h << listCaption(c.code);
+        h << listCaption(c.name) << listCaption(c.flag);
         scopeViews.at(p)->setHeaderLabels(h);
     }
     if (m_users && m_users->isActive())
-        m_users->setDisplayLabel(QStringLiteral("S500A_002"), caption(3));
+        m_users->setDisplayLabel(QStringLiteral("S500A_002"), listCaption(3));
 }
 
 void TSys500_01Form::applyRights()
@@ -215,7 +216,7 @@ void TSys500_01Form::openLists()
     runAction([this] {
         m_loading = true;
         m_users->open();
-        m_users->setDisplayLabel(QStringLiteral("S500A_002"), caption(3));
+        m_users->setDisplayLabel(QStringLiteral("S500A_002"), listCaption(3));
         m_loading = false;
         loadCategories();
     });
@@ -466,5 +467,5 @@ void TSys500_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas100_01Form::ReportGetValue(name, value);
     if (name.compare(QLatin1String("S500A_002"), Qt::CaseInsensitive) == 0)
-        value = caption(3);
+        value = listCaption(3);
 }

@@ -20,7 +20,7 @@ using Commfun::GetDBString;
 
 namespace {
 
-QString caption(int item)
+QString userCaption(int item)
 {
     return GetDBString(QStringLiteral("SYS500020%1").arg(item, 2, 10, QLatin1Char('0')), 1);
 }
@@ -31,7 +31,7 @@ TSys500_02Form::TSys500_02Form(QWidget *parent)
     : TBas100_01Form(QStringLiteral("SYS500"), parent)
 {
     setObjectName(QStringLiteral("Sys500_02Form"));
-    setWindowTitle(caption(1));
+    setWindowTitle(userCaption(1));
     edtName = new QLineEdit(this);
     edtName->setMaxLength(20);
     edtPassword = new QLineEdit(this);
@@ -40,16 +40,16 @@ TSys500_02Form::TSys500_02Form(QWidget *parent)
     edtEmail->setMaxLength(100);
     edtSms = new QLineEdit(this);
     edtSms->setMaxLength(50);
-    cbActive = new QCheckBox(caption(6), this);
-    cbSuper = new QCheckBox(caption(7), this);
-    bbtnOk = new QPushButton(caption(8), this);
+    cbActive = new QCheckBox(userCaption(6), this);
+    cbSuper = new QCheckBox(userCaption(7), this);
+    bbtnOk = new QPushButton(userCaption(8), this);
     bbtnOk->setDefault(true);
-    bbtnExit = new QPushButton(caption(9), this);
+    bbtnExit = new QPushButton(userCaption(9), this);
 
     auto *form = new QFormLayout;
     const struct { int id; QWidget *field; } rows[] = {{2, edtName}, {3, edtPassword}, {4, edtEmail}, {5, edtSms}};
     for (const auto &r : rows) {
-        auto *label = new QLabel(caption(r.id), this);
+        auto *label = new QLabel(userCaption(r.id), this);
         label->setBuddy(r.field);
         form->addRow(label, r.field);
     }
@@ -86,7 +86,7 @@ void TSys500_02Form::OpenData(int userId)
     m_userId = user.id;
     edtName->setText(user.name);
     edtPassword->clear();
-    edtPassword->setPlaceholderText(m_userId != 0 && user.hasPassword ? caption(10) : QString());
+    edtPassword->setPlaceholderText(m_userId != 0 && user.hasPassword ? userCaption(10) : QString());
     edtEmail->setText(user.email);
     edtSms->setText(user.sms);
     // A new user starts active (he is added to log in) and without the

@@ -40,6 +40,11 @@ TSys700_01Form::TSys700_01Form(QWidget *parent)
     cbUser->setEditable(true);
     edtPassword = new QLineEdit(this);
     edtPassword->setEchoMode(QLineEdit::Password);
+    edtServerPass = new QLineEdit(this);
+    edtServerPass->setObjectName(QStringLiteral("edtServerPass"));
+    edtServerPass->setEchoMode(QLineEdit::Password);
+    lblServerNote = new QLabel(this);
+    lblServerNote->setWordWrap(true);
     cbSavePass = new QCheckBox(GetDBString(QStringLiteral("SYS70001005")), this);
     bbtnNew = new QPushButton(GetDBString(QStringLiteral("SYS70001006")), this);
     bbtnOk = new QPushButton(GetDBString(QStringLiteral("SYS70001007")), this);
@@ -53,9 +58,13 @@ TSys700_01Form::TSys700_01Form(QWidget *parent)
     m_lblAccount->setBuddy(cbAccount);
     m_lblUser->setBuddy(cbUser);
     m_lblPassword->setBuddy(edtPassword);
+    m_lblServerPass = new QLabel(GetDBString(QStringLiteral("SYS70001009")), this);
+    m_lblServerPass->setBuddy(edtServerPass);
 
     auto *form = new QFormLayout;
     form->addRow(m_lblAccount, cbAccount);
+    form->addRow(lblServerNote);
+    form->addRow(m_lblServerPass, edtServerPass);
     form->addRow(m_lblUser, cbUser);
     form->addRow(m_lblPassword, edtPassword);
     form->addRow(QString(), cbSavePass);
@@ -72,6 +81,9 @@ TSys700_01Form::TSys700_01Form(QWidget *parent)
     connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(bbtnNew, &QPushButton::clicked, this, &TSys700_01Form::bbtnNewClick);
 
+    lblServerNote->hide();
+    m_lblServerPass->hide();
+    edtServerPass->hide();
     loadAccounts();
     const ck::RememberedLogin remembered = ck::readRememberedLogin();
     if (remembered.savePassword) {
@@ -103,16 +115,23 @@ void TSys700_01Form::loadAccounts()
         cbAccount->addItem(e.name);
 }
 
-bool TSys700_01Form::cbAccountChange()
+ck::AccountSetEntry *TSys700_01Form::chosenEntry()
 {
     const QString text = cbAccount->currentText();
-    const ck::AccountSetEntry *entry = nullptr;
-    for (const ck::AccountSetEntry &e : m_accounts) {
-        if (e.name.compare(text, Qt::CaseInsensitive) == 0) {
-            entry = &e;
-            break;
-        }
+    for (ck::AccountSetEntry &e : m_accounts) {
+        if (e.name.compare(text, Qt::CaseInsensitive) == 0)
+            return &e;
     }
+    return nullptr;
+}
+
+bool TSys700_01Form::cbAccountChange()
+{
+    lblServerNote->hide();
+    m_lblServerPass->hide();
+    edtServerPass->hide();
+    edtServerPass->clear();
+    ck::AccountSetEntry *entry = chosenEntry();
     if (!entry || !ck::SYSDM())
         return false;
     ck::Connection &db = ck::SYSDM()->ADOC;
@@ -120,6 +139,12 @@ bool TSys700_01Form::cbAccountChange()
     // the session held on this one first: its row must not stay behind.
     if (ck::SessionKeeper::instance().isActive() && entry->name != ck::session().ACompanyName)
         ck::endHeldSession(db);
+    if (entry->passwordNeeded) {
+        db.close();
+        ck::session().AFileName = entry->path;
+        askServerPassword(*entry);
+        return false;
+    }
     try {
         ck::WaitCursor wait;
         ck::chooseAccountSet(db, *entry, ck::session().ASystemPath);
@@ -135,18 +160,70 @@ bool TSys700_01Form::cbAccountChange()
     } catch (const std::exception &) {
         db.close();
         Commfun::ShowMsg(ck::session().AFileName + GetDBString(QStringLiteral("UMS10000041")), 1);
+        // The password this profile kept may be out of date: ask again.
+        if (entry->kind == ck::DbKind::Server && !entry->passwordReadable)
+            askServerPassword(*entry);
         return false;
     }
+    fillUsers();
+    return true;
+}
+
+void TSys700_01Form::fillUsers()
+{
     const QString typed = cbUser->currentText();
     cbUser->clear();
     try {
-        cbUser->addItems(ck::activeUserNames(db));
+        cbUser->addItems(ck::activeUserNames(ck::SYSDM()->ADOC));
     } catch (const ck::DbError &e) {
         Commfun::ShowError(e);
     }
     if (cbUser->count() > 0)
         cbUser->setCurrentIndex(0);
     else
+        cbUser->setEditText(typed);
+}
+
+void TSys700_01Form::askServerPassword(const ck::AccountSetEntry &entry)
+{
+    // Not connected yet: no users of this set to offer.
+    const QString typed = cbUser->currentText();
+    cbUser->clear();
+    cbUser->setEditText(typed);
+    lblServerNote->setText(GetDBString(QStringLiteral("SYS70001010")).arg(entry.host, entry.user));
+    lblServerNote->show();
+    m_lblServerPass->show();
+    edtServerPass->show();
+    edtServerPass->setFocus();
+}
+
+bool TSys700_01Form::connectWithServerPassword()
+{
+    ck::AccountSetEntry *entry = chosenEntry();
+    if (!entry)
+        return false;
+    ck::AccountSetEntry trial = *entry;
+    trial.password = edtServerPass->text();
+    ck::Connection &db = ck::SYSDM()->ADOC;
+    try {
+        ck::WaitCursor wait;
+        ck::chooseAccountSet(db, trial, ck::session().ASystemPath);
+    } catch (const std::exception &) {
+        db.close();
+        Commfun::ShowMsg(ck::session().AFileName + GetDBString(QStringLiteral("UMS10000041")), 1);
+        edtServerPass->setFocus();
+        edtServerPass->selectAll();
+        return false;
+    }
+    // Asked once: this profile keeps it, encrypted with its own key.
+    ck::keepServerPassword(*entry, trial.password);
+    lblServerNote->hide();
+    m_lblServerPass->hide();
+    edtServerPass->hide();
+    edtServerPass->clear();
+    const QString typed = cbUser->currentText();
+    fillUsers();
+    if (!typed.isEmpty())
         cbUser->setEditText(typed);
     return true;
 }
@@ -171,10 +248,14 @@ void TSys700_01Form::focusField(const QString &field)
         cbUser->setFocus();
     else if (field == QLatin1String("edtPassword"))
         edtPassword->setFocus();
+    else if (field == QLatin1String("edtServerPass"))
+        edtServerPass->setFocus();
 }
 
 void TSys700_01Form::bbtnOkClick()
 {
+    if (edtServerPass->isVisibleTo(this) && !connectWithServerPassword())
+        return;
     ck::Connection &db = ck::SYSDM()->ADOC;
     const QString account = cbAccount->currentIndex() >= 0 ? cbAccount->currentText() : QString();
     if (account.isEmpty() || !db.isOpen()) {

@@ -23,6 +23,10 @@ public:
     QComboBox *cbAccount;
     QComboBox *cbUser;
     QLineEdit *edtPassword;
+    // Shown only for a PostgreSQL account set whose server password this
+    // profile cannot read and does not keep: asked once, then kept.
+    QLabel *lblServerNote;
+    QLineEdit *edtServerPass;
     QCheckBox *cbSavePass;
     QPushButton *bbtnNew;
     QPushButton *bbtnOk;
@@ -42,7 +46,14 @@ protected:
 
 private:
     void focusField(const QString &field);
+    ck::AccountSetEntry *chosenEntry();
+    void askServerPassword(const ck::AccountSetEntry &entry);
+    void fillUsers();
+    // Connects with the typed server password and keeps it; false (message
+    // shown) when the server refuses it.
+    bool connectWithServerPassword();
     QList<ck::AccountSetEntry> m_accounts;
+    QLabel *m_lblServerPass;
     QLabel *m_lblAccount;
     QLabel *m_lblUser;
     QLabel *m_lblPassword;

@@ -2,6 +2,7 @@
 
 #include "corekit/base/DbError.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/core/AppStatus.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/OperationLog.h"
 #include "corekit/data/Sysdata.h"
@@ -342,7 +343,13 @@ bool TSys910_02Form::bbtnNextClick()
         if (RichEdit1->toPlainText().trimmed().isEmpty())
             return refuse("UMS10000144", RichEdit1);
         const QString stored = convertTokens(RichEdit1->toPlainText().trimmed(), m_fields, true);
-        if (const auto problem = checkAlertCondition(SYSDM()->ADOC, m_def.tables, stored)) {
+        std::optional<QString> problem;
+        {
+            // A heavy condition takes up to the controller's time limit.
+            WaitCursor wait;
+            problem = checkAlertCondition(SYSDM()->ADOC, m_def.tables, stored);
+        }
+        if (problem) {
             Commfun::ShowMsg(admin::text(QStringLiteral("UMS10000144")) + QLatin1Char('\n') + stored + QLatin1Char('\n')
                                  + *problem,
                              1);

@@ -7,7 +7,7 @@ namespace ck {
 namespace {
 
 const QString kConfirmationDiffers = QStringLiteral("UMS10000023");
-const QString kNameUsed = QStringLiteral("UMS10000630");
+const QString kAccountNameUsed = QStringLiteral("UMS10000630");
 const QString kDatabaseExists = QStringLiteral("UMS10000628");
 
 const QStringList &accountFields()
@@ -36,7 +36,7 @@ QList<AccountSetProblem> checkAccountPage(Connection &catalogue, const NewAccoun
         out << p;
     }
     if (!nameProblem && accountSetNameUsed(catalogue, input.name))
-        out.prepend(AccountSetProblem{QStringLiteral("name"), kNameUsed});
+        out.prepend(AccountSetProblem{QStringLiteral("name"), kAccountNameUsed});
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "controller/AlertMailer.h"
 #include "controller/SessionList.h"
 #include "controller/TscPass.h"
+#include "controller/TscTexts.h"
 #include "corekit/accountset/AccountSchema.h"
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/accountset/SchemaBuilder.h"
@@ -13,6 +14,7 @@
 #include "corekit/testsupport/TestDb.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -64,8 +66,7 @@ void addItem(Connection &db, const QString &code, int qty, const QString &note =
 
 QDateTime serverNow(Connection &db)
 {
-    const QVariant v = db.value(QStringLiteral("select getdate()"));
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : Dialect::parseDateTime(v.toString());
+    return Dialect::toDateTime(db.value(QStringLiteral("select getdate()")));
 }
 
 int count(Connection &db, const QString &where = QStringLiteral("1=1"))
@@ -90,6 +91,10 @@ TscSettings mailSettings(const SmtpTestServer &server)
     s.pass = QString::fromLatin1(server.password);
     return s;
 }
+
+// A condition that never finishes: it counts an endless recursion.
+const QString kEndless = QStringLiteral(
+    "(with recursive r(n) as (select 1 union all select n + 1 from r) select count(*) from r) > 0");
 
 class AlertDbTest : public test::DbTest
 {
@@ -388,6 +393,50 @@ VE_INSTANTIATE_DB_TEST(AlertDbTest);
 
 namespace {
 
+// A condition that cannot finish in time, and one giving more rows than a
+// pass takes, are stopped and reported by name; the others still run.
+TEST_P(AlertDbTest, ConditionsAreStoppedByTimeAndRows)
+{
+    addUser(conn(), 1, QStringLiteral("u1"), QStringLiteral("a@example.com"));
+    conn().exec(QStringLiteral("insert into ALT200 (A200_001,A100_002) with recursive s(n) as "
+                               "(select 1 union all select n + 1 from s where n < 60) select n, 'B' from s"));
+    for (int i = 1; i <= 60; ++i)
+        addItem(conn(), QStringLiteral("A%1").arg(i), i);
+    struct Def
+    {
+        QString name, templ, condition, tables;
+    };
+    const Def defs[] = {
+        {QStringLiteral("Endless"), QStringLiteral("x"), kEndless, QStringLiteral("ALT100")},
+        {QStringLiteral("Flood"), QStringLiteral("[ALT100.A100_003] [ALT200.A200_001]"), QStringLiteral("1=1"),
+         QStringLiteral("ALT100,ALT200")},
+        {QStringLiteral("Fine"), QStringLiteral("[ALT100.A100_002]"), QStringLiteral("[ALT100.A100_003]=7"),
+         QStringLiteral("ALT100")},
+    };
+    for (const Def &d : defs)
+        addRecipient(conn(), addDefinition(conn(), d.name, d.templ, d.condition, d.tables), 1, false, 0, 0, 0);
+
+    ConditionLimits limits;
+    limits.timeMs = 1500;
+    limits.maxRows = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    const QDateTime now = serverNow(conn());
+    const GenerateResult r = GenerateAlerts(conn(), now, now, nullptr, limits);
+    EXPECT_LT(clock.elapsed(), test::scaledMs(30000));
+    ASSERT_EQ(r.failures.size(), 2);
+    EXPECT_EQ(r.failures.at(0).name, QStringLiteral("Endless"));
+    EXPECT_EQ(r.failures.at(0).error,
+              DbError::fromTextId(QString::fromLatin1(kConditionTimeUp), {QStringLiteral("2")}).message());
+    EXPECT_EQ(r.failures.at(1).name, QStringLiteral("Flood"));
+    EXPECT_EQ(r.failures.at(1).error,
+              DbError::fromTextId(QString::fromLatin1(kConditionTooMany), {QStringLiteral("1000")}).message());
+    EXPECT_EQ(r.inserted, 1);
+    EXPECT_EQ(count(conn()), 1);
+    // The connection is whole afterwards.
+    addItem(conn(), QStringLiteral("Z9"), 1);
+}
+
 class CataloguePassTest : public ::testing::TestWithParam<DbKind>
 {
 };
@@ -550,6 +599,52 @@ TEST_P(CataloguePassTest, SetsServedSideBySideReportInCatalogueOrder)
             expected.append(QByteArray(who) + "@example.com Stock: [I" + QByteArray::number(i) + "] low");
     }
     EXPECT_EQ(mailed, expected);
+    pass.closeConnections();
+}
+
+// Stop and Exit end a pass at once, even inside a condition that would run
+// for minutes; the pass reports nothing of what it cut off and the next one
+// runs as usual.
+TEST_P(CataloguePassTest, CancelInterruptsARunningCondition)
+{
+    if (GetParam() == DbKind::Server && !test::postgresAvailable())
+        GTEST_SKIP() << "VEERP_TEST_PG not set";
+    test::TempHome home;
+    Connection catalogue;
+    openCatalogue(catalogue, home.path());
+    test::TestDb set(GetParam());
+    seedAccountSet(set.conn(), QStringLiteral("A1"));
+    const qint64 endless = addDefinition(set.conn(), QStringLiteral("Endless"), QStringLiteral("x"), kEndless);
+    addRecipient(set.conn(), endless, 1, false, 0, 0, 0);
+    catalogue.exec(QStringLiteral("insert into VeDatabase (FName,FPath,FType,FHost,FUser,FPass) values (?,?,?,?,?,?)"),
+                   {QStringLiteral("Alpha"), set.database(), int(GetParam()), set.host(), set.user(), set.password()});
+
+    QList<TscEvent> events;
+    TscPass::Options options;
+    options.homeFolder = home.path();
+    options.catalogue = &catalogue;
+    options.report = [&](const TscEvent &e) { events.append(e); };
+    options.conditionTimeMs = 10 * 60 * 1000;
+    TscPass *self = nullptr;
+    QElapsedTimer clock;
+    options.keepAlive = [&] {
+        if (clock.elapsed() > 500 && self)
+            std::exchange(self, nullptr)->cancel();
+    };
+    TscPass pass(options, nullptr);
+    self = &pass;
+    clock.start();
+    const PassResult first = pass.run();
+    EXPECT_LT(clock.elapsed(), test::scaledMs(30000));
+    EXPECT_EQ(first.accountSets, 0);
+    for (const TscEvent &e : std::as_const(events))   // nothing but "no mail server"
+        EXPECT_EQ(e.textId, QLatin1String(tsc::kNoMailServer)) << qPrintable(e.args.join(QLatin1Char('|')));
+
+    // Without the endless definition the next pass serves the set.
+    set.conn().exec(QStringLiteral("delete from SYS910A where S910A_001=?"), {endless});
+    const PassResult second = pass.run();
+    EXPECT_EQ(second.accountSets, 1);
+    EXPECT_EQ(count(set.conn()), 2);
     pass.closeConnections();
 }
 

@@ -2,6 +2,7 @@
 
 #include "corekit/base/Dialect.h"
 #include "corekit/base/Secrets.h"
+#include "corekit/base/ServerPasswords.h"
 #include "corekit/base/TextStore.h"
 
 #include <QtCore/QDir>
@@ -52,6 +53,11 @@ AccountSetEntry entryFromRow(const QVariantList &r)
     bool ok = true;
     e.password = Secrets::decrypt(r.value(8).toString(), &ok);
     e.passwordReadable = ok;
+    if (!ok && e.kind == DbKind::Server) {
+        const std::optional<QString> own = ServerPasswords::find(e.host, e.path, e.user);
+        e.password = own.value_or(QString());
+        e.passwordNeeded = !own;
+    }
     e.version = r.value(9).toString();
     return e;
 }
@@ -113,6 +119,13 @@ void connectAccountSet(Connection &db, const AccountSetEntry &entry, const QStri
         db.open(DbKind::Embedded, QString(), accountSetFile(entry, homeFolder), QString(), QString());
     else
         db.open(DbKind::Server, entry.host, entry.path, entry.user, entry.password);
+}
+
+bool keepServerPassword(AccountSetEntry &entry, const QString &password)
+{
+    entry.password = password;
+    entry.passwordNeeded = false;
+    return ServerPasswords::keep(entry.host, entry.path, entry.user, password);
 }
 
 QList<TemplateCurrency> catalogueCurrencies(Connection &catalogue, const std::function<QString(const QString &, int)> &text)

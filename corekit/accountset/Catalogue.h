@@ -46,8 +46,15 @@ struct AccountSetEntry
     DbKind kind = DbKind::Embedded;
     QString host;              // FHost, "host[:port]"
     QString user;              // FUser
-    QString password;          // FPass decrypted (a plain stored value as it is)
-    bool passwordReadable = true;   // false: stored with another user's key
+    // What to connect with: FPass decrypted (a plain stored value as it is;
+    // empty leaves libpq its password file and environment), or, when FPass
+    // was encrypted by another profile, the password this profile keeps for
+    // the set (corekit/base/ServerPasswords.h).
+    QString password;
+    bool passwordReadable = true;   // false: FPass stored with another profile's key
+    // FPass is unreadable here and this profile keeps no password for the
+    // set: ask the user for it (then keepServerPassword).
+    bool passwordNeeded = false;
     QString version;           // FVersion: "Versions/<name>/" or empty
 };
 
@@ -60,6 +67,10 @@ std::optional<AccountSetEntry> findAccountSet(Connection &catalogue, int number)
 QString accountSetFile(const AccountSetEntry &entry, const QString &homeFolder);
 // Opens `db` on an account set. Throws DbError when it cannot be reached.
 void connectAccountSet(Connection &db, const AccountSetEntry &entry, const QString &homeFolder);
+// Keeps `password` as this profile's server password of the set (its server,
+// database and user) and puts it into `entry`. False when it could not be
+// written (the entry still takes it).
+bool keepServerPassword(AccountSetEntry &entry, const QString &password);
 
 // A currency of the catalogue's template GLD100, its name in the current
 // language (template names are text ids).

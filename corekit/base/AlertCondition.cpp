@@ -3,6 +3,9 @@
 #include "corekit/base/Dialect.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtSql/QSqlDriver>
+
+#include <sqlite3.h>
 
 namespace ck {
 
@@ -60,6 +63,136 @@ ReadOnlyScope::~ReadOnlyScope()
     } catch (const DbError &) {
         // The connection is gone; nothing is left to undo.
     }
+}
+
+namespace {
+
+constexpr int kFetchRows = 500;
+constexpr int kProgressSteps = 1000;   // SQLite VM steps between two looks at the clock
+
+sqlite3 *sqliteOf(Connection &db)
+{
+    const QVariant handle = db.database().driver()->handle();
+    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
+}
+
+} // namespace
+
+struct ConditionReader::Private
+{
+    Private(Connection &c, const ConditionLimits &l) : db(c), limits(l), scope(c) { clock.start(); }
+    // Also when the reader's constructor throws: no handler may outlive it.
+    ~Private()
+    {
+        cursor.reset();
+        if (sqlite)
+            sqlite3_progress_handler(sqlite, 0, nullptr, nullptr);
+    }
+
+    Connection &db;
+    ConditionLimits limits;
+    QElapsedTimer clock;
+    ReadOnlyScope scope;
+    sqlite3 *sqlite = nullptr;
+    bool timeUp = false;                  // set by the SQLite progress handler
+    std::unique_ptr<Cursor> cursor;       // SQLite: the statement; PostgreSQL: the current batch
+    bool fetchedAll = false;              // PostgreSQL: the cursor gave its last batch
+    QStringList names;
+    qint64 rows = 0;
+
+    bool cancelled() const { return limits.cancel && limits.cancel->load(); }
+    bool timeSpent() const { return limits.timeMs > 0 && clock.hasExpired(limits.timeMs); }
+
+    [[noreturn]] void throwTimeUp() const
+    {
+        throw DbError::fromTextId(QString::fromLatin1(kConditionTimeUp),
+                                  {QString::number((limits.timeMs + 999) / 1000)});
+    }
+
+    // Runs one step on the engine, turning a stop by a limit into its text.
+    template <typename F>
+    auto guarded(F &&step) -> decltype(step())
+    {
+        try {
+            return step();
+        } catch (const DbError &e) {
+            if (cancelled())
+                throw DbError::fromTextId(QString::fromLatin1(kConditionStopped));
+            if (timeUp || (db.kind() == DbKind::Server && e.code() == QLatin1String("57014")))
+                throwTimeUp();
+            throw;
+        }
+    }
+
+    static int progress(void *self)
+    {
+        auto *p = static_cast<Private *>(self);
+        if (p->cancelled())
+            return 1;
+        if (p->timeSpent()) {
+            p->timeUp = true;
+            return 1;
+        }
+        return 0;
+    }
+
+    void fetch()
+    {
+        if (timeSpent())
+            throwTimeUp();
+        if (limits.timeMs > 0) {
+            const qint64 left = qMax<qint64>(1, limits.timeMs - clock.elapsed());
+            db.exec(QStringLiteral("select set_config('statement_timeout', ?, true)"), {QString::number(left)});
+        }
+        cursor = guarded([&] { return db.select(QStringLiteral("fetch forward %1 from ve_condition").arg(kFetchRows)); });
+        if (cursor->sizeHint() < kFetchRows)
+            fetchedAll = true;
+    }
+};
+
+ConditionReader::ConditionReader(Connection &db, const QString &sql, const ConditionLimits &limits)
+    : d(std::make_unique<Private>(db, limits))
+{
+    if (db.kind() == DbKind::Embedded) {
+        d->sqlite = sqliteOf(db);
+        if (d->sqlite)
+            sqlite3_progress_handler(d->sqlite, kProgressSteps, &Private::progress, d.get());
+        d->cursor = d->guarded([&] { return db.select(sql); });
+    } else {
+        d->guarded([&] {
+            return db.exec(QStringLiteral("declare ve_condition no scroll cursor for ") + sql);
+        });
+        d->fetch();
+    }
+    d->names = d->cursor->columnNames();
+}
+
+ConditionReader::~ConditionReader() = default;
+
+const QStringList &ConditionReader::columnNames() const
+{
+    return d->names;
+}
+
+bool ConditionReader::next()
+{
+    if (d->cancelled())
+        throw DbError::fromTextId(QString::fromLatin1(kConditionStopped));
+    bool more = d->guarded([&] { return d->cursor->next(); });
+    while (!more && d->db.kind() == DbKind::Server && !d->fetchedAll) {
+        d->fetch();
+        more = d->cursor->next();
+    }
+    if (!more)
+        return false;
+    if (d->limits.maxRows > 0 && ++d->rows > d->limits.maxRows)
+        throw DbError::fromTextId(QString::fromLatin1(kConditionTooMany), {QString::number(d->limits.maxRows)});
+    return true;
+}
+
+QVariant ConditionReader::value(int column) const
+{
+    return d->cursor->value(column);
 }
 
 } // namespace ck

@@ -510,6 +510,7 @@ struct Connection::Private
     int depth = 0;
     sqlite3 *sq = nullptr;
     PGconn *pg = nullptr;
+    std::shared_ptr<StatementInterrupter> interrupter;
 
     struct Cached
     {
@@ -704,6 +705,17 @@ private:
     std::vector<Oid> m_oids;
     mutable std::vector<TextInterner> m_texts;   // per column, for readRow()
 };
+
+void StatementInterrupter::interrupt()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_sqlite)
+        sqlite3_interrupt(static_cast<sqlite3 *>(m_sqlite));
+    if (m_pgCancel) {
+        char error[256];
+        PQcancel(static_cast<PGcancel *>(m_pgCancel), error, int(sizeof error));
+    }
+}
 
 void Connection::Private::check() const
 {
@@ -1038,6 +1050,8 @@ void Connection::open(DbKind kind, const QString &host, const QString &database,
             if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
                 throw DbError::fromTextId(QStringLiteral("CKD00001015"));
             d->sq = *static_cast<sqlite3 *const *>(handle.data());
+            d->interrupter = std::make_shared<StatementInterrupter>();
+            d->interrupter->m_sqlite = d->sq;
             registerSqliteFunctions(d->sq);
             if (!(flags & ReadOnly)) {
                 // WAL lets the controller read while a user writes; NORMAL
@@ -1054,6 +1068,8 @@ void Connection::open(DbKind kind, const QString &host, const QString &database,
             if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
                 throw DbError::fromTextId(QStringLiteral("CKD00001015"));
             d->pg = *static_cast<PGconn *const *>(handle.data());
+            d->interrupter = std::make_shared<StatementInterrupter>();
+            d->interrupter->m_pgCancel = PQgetCancel(d->pg);
             execBatch(QStringLiteral("SET client_min_messages TO warning; SET DateStyle TO 'ISO, YMD'; "
                                      "SET standard_conforming_strings TO on"));
             if (flags & ReadOnly)
@@ -1075,6 +1091,14 @@ void Connection::close()
     if (!d->db.isValid() && !d->open)
         return;
     d->clearCache();
+    if (d->interrupter) {
+        // Whoever still holds it must not reach the handle once it is gone.
+        std::lock_guard<std::mutex> lock(d->interrupter->m_mutex);
+        d->interrupter->m_sqlite = nullptr;
+        PQfreeCancel(static_cast<PGcancel *>(d->interrupter->m_pgCancel));
+        d->interrupter->m_pgCancel = nullptr;
+    }
+    d->interrupter.reset();
     d->sq = nullptr;
     d->pg = nullptr;
     d->open = false;
@@ -1121,6 +1145,11 @@ QString Connection::databaseName() const
 QString Connection::userName() const
 {
     return d->user;
+}
+
+std::shared_ptr<StatementInterrupter> Connection::interrupter() const
+{
+    return d->interrupter;
 }
 
 QSqlDatabase Connection::database() const

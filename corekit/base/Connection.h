@@ -39,10 +39,27 @@
 #include <QtSql/QSqlDatabase>
 
 #include <memory>
+#include <mutex>
 
 namespace ck {
 
 class Dialect;
+
+// Stops the statement running on a connection from another thread: the call
+// running it then fails with the engine's cancel error (SQLite "interrupted",
+// PostgreSQL SQLSTATE 57014). Does nothing when no statement runs, or once
+// the connection it was taken from has closed; it may outlive it.
+class StatementInterrupter
+{
+public:
+    void interrupt();
+
+private:
+    friend class Connection;
+    std::mutex m_mutex;
+    void *m_sqlite = nullptr;     // sqlite3 *
+    void *m_pgCancel = nullptr;   // PGcancel *
+};
 
 // A forward-only reader over the rows of one SELECT, obtained from
 // Connection::select(). Other statements may run on the connection while it
@@ -133,6 +150,9 @@ public:
     // The Qt handle, for Qt classes that need one. Run statements through
     // this class: a Qt query left half read blocks the connection.
     QSqlDatabase database() const;
+    // The interrupter of this connection while it stays open (null when
+    // closed); take it on the connection's thread, use it from any.
+    std::shared_ptr<StatementInterrupter> interrupter() const;
 
     // --- statements ---------------------------------------------------------
     // Runs one statement; returns the number of rows changed.

@@ -113,6 +113,11 @@ bool Dialect::isDateTimeText(QStringView s)
     return true;
 }
 
+QDateTime Dialect::toDateTime(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime() : parseDateTime(value.toString());
+}
+
 QDateTime Dialect::parseDateTime(QStringView text)
 {
     text = text.trimmed();

@@ -60,6 +60,9 @@ public:
     // Reads 'YYYY-MM-DD', 'YYYY-MM-DD HH:MM[:SS[.fff]]' (or with 'T'),
     // ignoring a trailing zone; an invalid QDateTime when it is none of these.
     static QDateTime parseDateTime(QStringView text);
+    // A date-time value as a column gives it: a QDateTime (PostgreSQL), or
+    // its stored text (SQLite, which keeps no type).
+    static QDateTime toDateTime(const QVariant &value);
     static QDate parseDate(QStringView text);
     // Exactly the stored form 'YYYY-MM-DD HH:MM:SS'.
     static bool isDateTimeText(QStringView text);

@@ -73,7 +73,7 @@ bool write(const QString &name, const QString &text)
     return settings.status() == QSettings::NoError;
 }
 
-bool parseInteger(const QString &text, int *value)
+bool parseWholeNumber(const QString &text, int *value)
 {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -136,7 +136,7 @@ int Registry::readInteger(const QString &name, int defaultValue)
     if (!contains(name))
         return defaultValue;
     int value = defaultValue;
-    parseInteger(readString(name), &value);
+    parseWholeNumber(readString(name), &value);
     return value;
 }
 

@@ -1,5 +1,7 @@
 #include "corekit/base/TextStore.h"
 
+#include "corekit/base/TextTableSum.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -10,6 +12,7 @@
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
 
 #include <algorithm>
 #include <atomic>
@@ -169,22 +172,29 @@ bool TextStore::load(const QString &path, int languageId, QString *error)
             problem = db.lastError().text();
         } else {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("select LangNO, TableName, FontName, Charset, Name from Langs order by rowid"))) {
+            // Files of the build carry each text table's count and checksum;
+            // older ones do not, and are only read to their end.
+            const bool summed = db.record(QStringLiteral("Langs")).contains(QStringLiteral("TextSum"));
+            if (!q.exec(QStringLiteral("select LangNO, TableName, FontName, Charset, Name%1 from Langs order by rowid")
+                            .arg(summed ? QStringLiteral(", TextCount, TextSum") : QString()))) {
                 problem = QStringLiteral("%1 is not a language file: %2").arg(path, q.lastError().text());
             } else {
-                struct Lang { int no; QString table, font, name; int charset; };
+                struct Lang { int no; QString table, font, name; int charset; int count; QString sum; };
                 QList<Lang> langs;
                 while (q.next()) {
                     langs.append({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
-                                  q.value(4).toString().trimmed(), q.value(3).toInt()});
+                                  q.value(4).toString().trimmed(), q.value(3).toInt(),
+                                  summed ? q.value(5).toInt() : -1, summed ? q.value(6).toString() : QString()});
                     result->languages.append({langs.last().no, langs.last().name});
                 }
+                if (q.lastError().isValid())
+                    problem = QStringLiteral("%1 is damaged: %2").arg(path, q.lastError().text());
                 auto chosen = std::find_if(langs.cbegin(), langs.cend(), [&](const Lang &l) { return l.no == languageId; });
                 if (chosen == langs.cend())
                     chosen = std::find_if(langs.cbegin(), langs.cend(), [](const Lang &l) { return l.no == LangEnglish; });
-                if (chosen == langs.cend()) {
+                if (problem.isEmpty() && chosen == langs.cend()) {
                     problem = QStringLiteral("%1 lists neither language %2 nor %3").arg(path).arg(languageId).arg(int(LangEnglish));
-                } else {
+                } else if (problem.isEmpty()) {
                     // The table name comes from the file: it must be a plain
                     // identifier naming a table of that file before it goes
                     // into the statement.
@@ -206,17 +216,31 @@ bool TextStore::load(const QString &path, int languageId, QString *error)
                         if (!r.exec(QStringLiteral("select LangID, Name, Hint, Type from \"%1\" order by rowid").arg(chosen->table))) {
                             problem = r.lastError().text();
                         } else {
+                            TextTableSum sum;
                             while (r.next()) {
                                 Row row;
-                                row.id = r.value(0).toString().trimmed();
-                                row.name = r.value(1).toString().trimmed();
-                                row.hint = r.value(2).toString().trimmed();
+                                row.id = r.value(0).toString();
+                                row.name = r.value(1).toString();
+                                row.hint = r.value(2).toString();
                                 row.type = r.value(3).isNull() ? 1 : r.value(3).toInt();
+                                sum.add(row.id, row.name, row.hint, row.type);
+                                row.id = row.id.trimmed();
+                                row.name = row.name.trimmed();
+                                row.hint = row.hint.trimmed();
                                 if (row.id.isEmpty())
                                     continue;
                                 result->byId[foldId(row.id)].append(int(result->rows.size()));
                                 result->rows.append(row);
                             }
+                            // SQLite stops at a damaged page as if the table ended there.
+                            if (r.lastError().isValid())
+                                problem = QStringLiteral("%1 is damaged: %2").arg(path, r.lastError().text());
+                            else if (summed && (sum.rows() != chosen->count || sum.sum() != chosen->sum))
+                                problem = QStringLiteral("%1 is damaged: the texts of %2 differ from what the build "
+                                                         "wrote (%3 rows read, %4 written)")
+                                              .arg(path, chosen->table)
+                                              .arg(sum.rows())
+                                              .arg(chosen->count);
                             for (auto it = result->byId.begin(); it != result->byId.end(); ++it) {
                                 std::stable_sort(it->begin(), it->end(), [&](int a, int b) {
                                     return result->rows.at(a).type < result->rows.at(b).type;
@@ -235,6 +259,18 @@ bool TextStore::load(const QString &path, int languageId, QString *error)
     QMutexLocker lock(&d->mutex);
     d->data = std::move(result);
     return true;
+}
+
+QString TextStore::unusableFileMessage(const QString &reason)
+{
+    QString text = QStringLiteral(
+        "语言文件 Languages.dat 缺失或已损坏，界面文字将显示为编号。请重新安装本程序。\n"
+        "語言檔案 Languages.dat 遺失或已損壞，介面文字將顯示為編號。請重新安裝本程式。\n"
+        "The language file Languages.dat is missing or damaged; texts will show as their ids. "
+        "Please install the program again.");
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    return text;
 }
 
 void TextStore::clear()

@@ -61,9 +61,15 @@ public:
     // Opens `path`, picks the text table of `languageId` from Langs (1033
     // when that id is not listed) and loads all its texts, replacing what was
     // loaded before. On failure (no file, not a language file, neither id
-    // listed) the store keeps its previous texts, returns false and puts the
-    // reason into *error.
+    // listed, or a damaged file: SQLite stops at a damaged page, or the rows
+    // read differ from the count and checksum the build wrote into Langs)
+    // the store keeps its previous texts, returns false and puts the reason
+    // into *error.
     bool load(const QString &path, int languageId, QString *error = nullptr);
+    // What to tell the user when no usable language file was found: one
+    // sentence in all three languages (it cannot come from the file), then
+    // `reason`.
+    static QString unusableFileMessage(const QString &reason);
     void clear();
 
     bool isLoaded() const;
@@ -92,6 +98,16 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// The caption (kind 1) of a text id.
+inline QString textOf(const char *id)
+{
+    return TextStore::instance().text(QLatin1String(id), 1);
+}
+inline QString textOf(const QString &id)
+{
+    return TextStore::instance().text(id, 1);
+}
 
 } // namespace ck
 

@@ -1,7 +1,9 @@
 #include "corekit/core/PackageLoader.h"
 
+#include "corekit/core/ElfCheck.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Services.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 
@@ -133,6 +135,31 @@ void release(QLibrary &library, const QString &path, const void *base)
     }
 }
 
+// Checks `path` and, through the names it needs, the files of its own folder
+// that the dynamic linker would map with it (those already in memory are
+// not mapped again). The problem found, empty when none.
+QString checkFiles(const QString &path, QStringList &seen)
+{
+    if (seen.contains(path) || isResident(path))
+        return {};
+    seen.append(path);
+    const ElfCheck check = checkSharedObject(path);
+    if (!check.elf)
+        return {};   // not a library at all: the linker reads and refuses it
+    if (!check.ok)
+        return check.problem;
+    const QDir folder = QFileInfo(path).absoluteDir();
+    for (const QString &name : check.needed) {
+        const QFileInfo dependency(folder.filePath(name));
+        if (!dependency.isFile())
+            continue;
+        const QString problem = checkFiles(dependency.canonicalFilePath(), seen);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
 void setError(PackageError *error, QString *detail, PackageError e, const QString &text)
 {
     if (error)
@@ -179,6 +206,12 @@ int PackageLoader::load(const QString &fileName, PackageError *error, QString *d
         // Left from an earlier life of the file.
         FormRegistry::instance().forget(path);
         ServiceRegistry::instance().forget(path);
+    }
+
+    QStringList seen;
+    if (const QString problem = checkFiles(path, seen); !problem.isEmpty()) {
+        setError(error, detail, PackageError::Damaged, problem);
+        return 0;
     }
 
     auto library = std::make_unique<QLibrary>(path);
@@ -252,6 +285,8 @@ QString PackageLoader::errorTextId(PackageError error)
         return QStringLiteral("CKC10001002");
     case PackageError::NotAPackage:
         return QStringLiteral("CKC10001003");
+    case PackageError::Damaged:
+        return QStringLiteral("CKC10001004");
     }
     return {};
 }
@@ -260,21 +295,53 @@ QString PackageLoader::errorTextId(PackageError error)
 
 namespace Commfun {
 
-int LoadPack(const QString &fileName)
+namespace {
+
+int loadAndRecord(const QString &fileName, ck::PackageError *error, QString *detail)
 {
-    ck::PackageError error = ck::PackageError::None;
-    QString detail;
-    const int handle = ck::PackageLoader::load(fileName, &error, &detail);
-    if (handle == 0) {
-        // The file name stays visible; the system's reason is folded away.
-        ck::showAbout(ck::Message::Kind::Error, ck::PackageLoader::errorTextId(error), fileName, detail);
+    const int handle = ck::PackageLoader::load(fileName, error, detail);
+    if (handle == 0)
         return 0;
-    }
     QStringList &handles = ck::session().APackageHandle;
     const QString text = QString::number(handle);
     if (!handles.contains(text))
         handles.append(text);
     return handle;
+}
+
+} // namespace
+
+int LoadPack(const QString &fileName)
+{
+    ck::PackageError error = ck::PackageError::None;
+    QString detail;
+    const int handle = loadAndRecord(fileName, &error, &detail);
+    if (handle == 0) {
+        // The file name stays visible; the system's reason is folded away.
+        ck::showAbout(ck::Message::Kind::Error, ck::PackageLoader::errorTextId(error), fileName, detail);
+        return 0;
+    }
+    return handle;
+}
+
+QStringList LoadPacks(const QStringList &fileNames)
+{
+    QStringList failed;
+    QStringList lines;
+    QStringList details;
+    for (const QString &fileName : fileNames) {
+        ck::PackageError error = ck::PackageError::None;
+        QString detail;
+        if (loadAndRecord(fileName, &error, &detail) != 0)
+            continue;
+        failed.append(fileName);
+        lines.append(fileName + QStringLiteral(": ") + Commfun::GetDBString(ck::PackageLoader::errorTextId(error), 1));
+        details.append(detail);
+    }
+    if (!failed.isEmpty())
+        ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CKC10001005"), lines.join(QLatin1Char('\n')),
+                      details.join(QLatin1Char('\n')));
+    return failed;
 }
 
 bool UnloadPack(int handle)

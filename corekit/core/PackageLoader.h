@@ -23,6 +23,7 @@ enum class PackageError {
     NotFound,      // no such file
     NotLoadable,   // the file is no shared library, or its dependencies are missing
     NotAPackage,   // a shared library without the package marker
+    Damaged,       // the file, or a package file it needs, is cut short or broken
 };
 
 struct LoadedPackage
@@ -44,7 +45,10 @@ public:
     // Loads `fileName` (a bare name is looked up in the program folder, an
     // absolute path is used as it is). Returns the handle, > 0; the handle of
     // the earlier load when that file is loaded already. On failure returns 0,
-    // loads nothing and sets `error` and `detail` (the system's reason).
+    // loads nothing and sets `error` and `detail` (the system's reason). The
+    // file and the files it needs from its own folder are checked before the
+    // dynamic linker sees them, so a damaged one is refused (Damaged), never
+    // mapped.
     static int load(const QString &fileName, PackageError *error = nullptr, QString *detail = nullptr);
     // Unloads the package of `handle`: first frees every widget whose class
     // the package implements (a form in an MDI window with its window), then
@@ -66,6 +70,10 @@ namespace Commfun {
 // ck::session().APackageHandle as decimal text. On failure shows the reason
 // through the message service and returns 0.
 int LoadPack(const QString &fileName);
+// Loads several packages the same way; the packages that fail are left
+// unloaded and reported together in one message. Returns the files that
+// failed.
+QStringList LoadPacks(const QStringList &fileNames);
 // Unloads the package of `handle` and removes it from APackageHandle.
 // False when no package has that handle.
 bool UnloadPack(int handle);

@@ -14,14 +14,6 @@
 
 namespace {
 
-ck::Connection &accountSet()
-{
-    ck::TSYSDM *dm = ck::SYSDM();
-    if (!dm)
-        throw ck::DbError::fromTextId(QStringLiteral("CKD00001017"));
-    return dm->ADOC;
-}
-
 ck::DbKind currentKind()
 {
     ck::TSYSDM *dm = ck::SYSDM();
@@ -93,7 +85,7 @@ QString GetBoolean(bool flag)
 
 QVariant GetValue(const QString &sql, const QVariantList &params)
 {
-    return GetValue(accountSet(), sql, params);
+    return GetValue(ck::accountSetConnection(), sql, params);
 }
 
 QVariant GetValue(ck::Connection &connection, const QString &sql, const QVariantList &params)
@@ -103,7 +95,7 @@ QVariant GetValue(ck::Connection &connection, const QString &sql, const QVariant
 
 bool IsExists(const QString &sql, const QVariantList &params)
 {
-    return IsExists(accountSet(), sql, params);
+    return IsExists(ck::accountSetConnection(), sql, params);
 }
 
 bool IsExists(ck::Connection &connection, const QString &sql, const QVariantList &params)
@@ -113,7 +105,7 @@ bool IsExists(ck::Connection &connection, const QString &sql, const QVariantList
 
 int ExecSQL(const QString &sql, const QVariantList &params)
 {
-    return ExecSQL(accountSet(), sql, params);
+    return ExecSQL(ck::accountSetConnection(), sql, params);
 }
 
 int ExecSQL(ck::Connection &connection, const QString &sql, const QVariantList &params)
@@ -123,7 +115,7 @@ int ExecSQL(ck::Connection &connection, const QString &sql, const QVariantList &
 
 QDateTime GetServerDate()
 {
-    return GetServerDate(accountSet());
+    return GetServerDate(ck::accountSetConnection());
 }
 
 QDateTime GetServerDate(ck::Connection &connection)
@@ -161,7 +153,7 @@ int GetDataSetCount(const ck::DataSet &dataSet)
 
 bool HasChild(const QVariant &id, const QString &table, const QString &parentColumn)
 {
-    return HasChild(accountSet(), id, table, parentColumn);
+    return HasChild(ck::accountSetConnection(), id, table, parentColumn);
 }
 
 bool HasChild(ck::Connection &connection, const QVariant &id, const QString &table, const QString &parentColumn)
@@ -176,7 +168,7 @@ bool HasChild(ck::Connection &connection, const QVariant &id, const QString &tab
 void GetChild(const QVariant &id, const QString &table, const QString &parentColumn, const QString &keyColumn,
               QVariantList &list)
 {
-    GetChild(accountSet(), id, table, parentColumn, keyColumn, list);
+    GetChild(ck::accountSetConnection(), id, table, parentColumn, keyColumn, list);
 }
 
 void GetChild(ck::Connection &connection, const QVariant &id, const QString &table, const QString &parentColumn,
@@ -215,7 +207,7 @@ void GetChild(ck::Connection &connection, const QVariant &id, const QString &tab
 
 QString GetSysParams(const QString &key)
 {
-    return GetSysParams(accountSet(), key);
+    return GetSysParams(ck::accountSetConnection(), key);
 }
 
 QString GetSysParams(ck::Connection &connection, const QString &key)
@@ -227,7 +219,7 @@ QString GetSysParams(ck::Connection &connection, const QString &key)
 
 void SetSysParams(const QString &key, const QString &value)
 {
-    SetSysParams(accountSet(), key, value);
+    SetSysParams(ck::accountSetConnection(), key, value);
 }
 
 void SetSysParams(ck::Connection &connection, const QString &key, const QString &value)
@@ -251,7 +243,7 @@ void SetSysParams(ck::Connection &connection, const QString &key, const QString 
 
 void DeleteTableRecord(ck::DataSet &list, const QString &table, const QString &condition, const QVariantList &params)
 {
-    DeleteTableRecord(accountSet(), list, table, condition, params);
+    DeleteTableRecord(ck::accountSetConnection(), list, table, condition, params);
 }
 
 void DeleteTableRecord(ck::Connection &connection, ck::DataSet &list, const QString &table, const QString &condition,

@@ -14,7 +14,7 @@ const QString kParameters = QStringLiteral("S990_006");
 const QString kBody = QStringLiteral("S990_005");
 
 // Messages of a function's checks.
-const QString kNameEmpty = QStringLiteral("UMS10000225");
+const QString kFormulaNameEmpty = QStringLiteral("UMS10000225");
 const QString kNameInvalid = QStringLiteral("CKF00005001");
 const QString kNameTaken = QStringLiteral("CKF00005002");
 const QString kParameterInvalid = QStringLiteral("CKF00005003");
@@ -138,7 +138,7 @@ std::optional<FieldProblem> checkFunctionName(Connection &db, const QString &tex
 {
     const QString name = text.trimmed();
     if (name.isEmpty())
-        return FieldProblem{kName, kNameEmpty};
+        return FieldProblem{kName, kFormulaNameEmpty};
     if (!isName(name) || formula::isReservedName(name))
         return FieldProblem{kName, kNameInvalid};
     if (db.value(QStringLiteral("select S990_001 from SYS990 where upper(S990_003)=upper(?) and S990_001<>?"),

@@ -10,7 +10,7 @@ namespace ck {
 namespace {
 
 const QString kCodeEmpty = QStringLiteral("UMS10000219");
-const QString kNameEmpty = QStringLiteral("UMS10000220");
+const QString kItemNameEmpty = QStringLiteral("UMS10000220");
 const QString kNoUnit = QStringLiteral("UMS10000221");
 const QString kNoType = QStringLiteral("UMS10000222");
 const QString kCodeTaken = QStringLiteral("UMS10000223");
@@ -63,7 +63,7 @@ QList<FieldProblem> checkFormulaItem(Connection &db, const FormulaItemTable &t, 
     else if (code != input.startCode.trimmed() && codeTaken(db, t, code, input.id))
         problems.append({t.column(2), kCodeTaken});
     if (name.isEmpty())
-        problems.append({t.column(3), kNameEmpty});
+        problems.append({t.column(3), kItemNameEmpty});
     else if (name.size() > t.nameLength)
         problems.append({t.column(3), kNameTooLong});
     if (input.unit < 0 || input.unit >= t.unitCount)

@@ -6,14 +6,6 @@
 
 namespace {
 
-ck::Connection &accountSet()
-{
-    ck::TSYSDM *dm = ck::SYSDM();
-    if (!dm)
-        throw ck::DbError::fromTextId(QStringLiteral("CKD00001017"));
-    return dm->ADOC;
-}
-
 // The flags S500B_004 .. S500B_010 of the user's row for `program`.
 QVariantList rightsRow(ck::Connection &connection, const QString &program)
 {
@@ -42,7 +34,7 @@ namespace Commfun {
 
 QString GetRights(const QString &program, const QString &module)
 {
-    return GetRights(accountSet(), program, module);
+    return GetRights(ck::accountSetConnection(), program, module);
 }
 
 QString GetRights(ck::Connection &connection, const QString &program, const QString &module)
@@ -55,7 +47,7 @@ QString GetRights(ck::Connection &connection, const QString &program, const QStr
 
 QString GetFormRights(const QString &program)
 {
-    return GetFormRights(accountSet(), program);
+    return GetFormRights(ck::accountSetConnection(), program);
 }
 
 QString GetFormRights(ck::Connection &connection, const QString &program)
@@ -71,7 +63,7 @@ namespace ck {
 
 bool hasScope(const QString &kind, qint64 objectId)
 {
-    return hasScope(accountSet(), kind, objectId);
+    return hasScope(ck::accountSetConnection(), kind, objectId);
 }
 
 bool hasScope(Connection &connection, const QString &kind, qint64 objectId)
@@ -85,7 +77,7 @@ bool hasScope(Connection &connection, const QString &kind, qint64 objectId)
 
 QList<qint64> scopeIds(const QString &kind)
 {
-    return scopeIds(accountSet(), kind);
+    return scopeIds(ck::accountSetConnection(), kind);
 }
 
 QList<qint64> scopeIds(Connection &connection, const QString &kind)

@@ -1,5 +1,7 @@
 #include "corekit/data/Sysdata.h"
 
+#include "corekit/base/DbError.h"
+
 namespace ck {
 
 namespace {

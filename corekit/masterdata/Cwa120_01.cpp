@@ -6,7 +6,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Sysdata.h"
-#include "corekit/masterdata/EmployeeLookup.h"
+#include "corekit/masterdata/HrRules.h"
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/DialogButtons.h"
@@ -48,14 +48,9 @@ const QStringList kDayIds{QStringLiteral("CWA12001021"), QStringLiteral("CWA1200
                           QStringLiteral("CWA12001024"), QStringLiteral("CWA12001025"), QStringLiteral("CWA12001026"),
                           QStringLiteral("CWA12001027")};
 
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
 QLabel *idLabel(QWidget *parent, const QString &id, QWidget *buddy)
 {
-    auto *label = new QLabel(text(id), parent);
+    auto *label = new QLabel(textOf(id), parent);
     label->setProperty("textId", id);
     label->setBuddy(buddy);
     return label;
@@ -66,7 +61,7 @@ void loadLabels(QWidget *form)
     for (QLabel *label : form->findChildren<QLabel *>()) {
         const QString id = label->property("textId").toString();
         if (!id.isEmpty())
-            label->setText(text(id));
+            label->setText(textOf(id));
     }
 }
 
@@ -85,8 +80,8 @@ QList<QLineEdit *> addTimeRows(QWidget *parent, QFormLayout *form, const std::fu
             edit->setMaxLength(5);
             edit->setPlaceholderText(QStringLiteral("hh:mm"));
             edit->setMaximumWidth(80);
-            edit->setAccessibleName(text(kTimeIds.at(index)));
-            edit->setToolTip(text(kTimeIds.at(index)));
+            edit->setAccessibleName(textOf(kTimeIds.at(index)));
+            edit->setToolTip(textOf(kTimeIds.at(index)));
             if (k == 1)
                 layout->addWidget(new QLabel(QStringLiteral("-"), row));
             layout->addWidget(edit);
@@ -118,7 +113,7 @@ QList<GridColumn> pickerColumns()
 void fillDepartments(QComboBox *box)
 {
     box->clear();
-    box->addItem(text(QStringLiteral("COM00004007")), 0);
+    box->addItem(textOf(QStringLiteral("COM00004007")), 0);
     const auto cursor =
         accountSetConnection().select(QStringLiteral("select H100_001,H100_002 from HRM100 where H100_004=1 order by H100_002"));
     while (cursor->next())
@@ -154,7 +149,7 @@ TCwa120_01Form::TCwa120_01Form(QWidget *parent)
     ADOQuery1.setOnCalcFields([](CalcRecord &r) {
         const QVariant day = r.value(QStringLiteral("C120_003"));
         const QDate d = day.typeId() == QMetaType::QDateTime ? day.toDateTime().date() : day.toDate();
-        r.setValue(QStringLiteral("FWeekday"), d.isValid() ? text(kDayIds.at(d.dayOfWeek() - 1)) : QString());
+        r.setValue(QStringLiteral("FWeekday"), d.isValid() ? textOf(kDayIds.at(d.dayOfWeek() - 1)) : QString());
     });
     QList<GridColumn> columns{{"H150_002", kEmpNumber, 80},
                               {"H150_003", kEmpName, 90},
@@ -168,7 +163,7 @@ TCwa120_01Form::TCwa120_01Form(QWidget *parent)
     edtEmpID = new CodeBox(this);
     edtEmpID->setObjectName(QStringLiteral("edtEmpID"));
     edtEmpID->setMaxLength(10);
-    m_employees.setSQL(employeePickerSql());
+    m_employees.setSQL(codePickerQuery(employeeCodes()).sql);
     edtEmpID->setLookup(&m_employees, QStringLiteral("H150_002"), pickerColumns());
     addEditRow(kEmpNumber, edtEmpID, QStringLiteral("H150_002"), true);
     lblEmpName = new QLabel(this);
@@ -201,8 +196,8 @@ void TCwa120_01Form::SetInterface()
 {
     TBas200_01Form::SetInterface();
     loadLabels(this);
-    sbSearch->setText(text(kSearch));
-    Action1->setText(text(kGenerate));
+    sbSearch->setText(textOf(kSearch));
+    Action1->setText(textOf(kGenerate));
     const QString hint = Commfun::GetDBString(kGenerate, 2);
     if (hint != kGenerate)
         Action1->setToolTip(hint);
@@ -249,7 +244,7 @@ void TCwa120_01Form::InsertInit()
 
 bool TCwa120_01Form::edtEmpIDExit()
 {
-    const std::optional<EmployeeRef> employee = employeeByNumber(accountSetConnection(), edtEmpID->code());
+    const std::optional<CodeMatch> employee = findByCode(accountSetConnection(), employeeCodes(), edtEmpID->code());
     if (!employee) {
         lblEmpName->clear();
         showProblem({QStringLiteral("H150_002"), QStringLiteral("UMS10000042")}, edtEmpID);
@@ -262,7 +257,7 @@ bool TCwa120_01Form::edtEmpIDExit()
 void TCwa120_01Form::TableBeforePost()
 {
     Connection &db = accountSetConnection();
-    const std::optional<EmployeeRef> employee = employeeByNumber(db, edtEmpID->code());
+    const std::optional<CodeMatch> employee = findByCode(db, employeeCodes(), edtEmpID->code());
     if (!employee) {
         showProblem({QStringLiteral("H150_002"), QStringLiteral("UMS10000042")}, edtEmpID);
         abortAction();
@@ -284,7 +279,7 @@ void TCwa120_01Form::TableBeforePost()
         e->setText(normalClockTime(e->text()).value_or(e->text()));
     TBas200_01Form::TableBeforePost();
     ADOQuery1.setValue(QStringLiteral("C120_001"), employee->id);
-    ADOQuery1.setValue(QStringLiteral("H150_002"), employee->number);
+    ADOQuery1.setValue(QStringLiteral("H150_002"), employee->code);
     ADOQuery1.setValue(QStringLiteral("H150_003"), employee->name);
     lblEmpName->setText(employee->name);
 }
@@ -324,7 +319,7 @@ TCwa120_02Form::TCwa120_02Form(QWidget *parent)
     cbDepart = new QComboBox(this);
     cbDepart->setObjectName(QStringLiteral("cbDepart"));
     form->addRow(idLabel(this, QStringLiteral("CWA12002002"), cbDepart), cbDepart);
-    m_employees.setSQL(employeePickerSql());
+    m_employees.setSQL(codePickerQuery(employeeCodes()).sql);
     auto makeBox = [this](const char *name) {
         auto *box = new CodeBox(this);
         box->setObjectName(QString::fromLatin1(name));
@@ -380,12 +375,12 @@ TCwa120_02Form::TCwa120_02Form(QWidget *parent)
 void TCwa120_02Form::SetInterface()
 {
     TBas100_01Form::SetInterface();
-    setWindowTitle(text(QStringLiteral("CWA12002001")));
+    setWindowTitle(textOf(QStringLiteral("CWA12002001")));
     loadLabels(this);
     for (int d = 0; d < 7; ++d)
-        cbWeekdays.at(d)->setText(text(kDayIds.at(d)));
-    bbtnOk->setText(text(QStringLiteral("CWA12002009")));
-    bbtnExit->setText(text(QStringLiteral("CWA12002010")));
+        cbWeekdays.at(d)->setText(textOf(kDayIds.at(d)));
+    bbtnOk->setText(textOf(QStringLiteral("CWA12002009")));
+    bbtnExit->setText(textOf(QStringLiteral("CWA12002010")));
 }
 
 ScheduleGeneration TCwa120_02Form::input() const
@@ -423,7 +418,7 @@ bool TCwa120_02Form::bbtnOkClick()
         showProblem(p, focus);
         return false;
     }
-    Commfun::ShowMsg(text(QStringLiteral("CWA12002011"))
+    Commfun::ShowMsg(textOf(QStringLiteral("CWA12002011"))
                          .arg(m_result.employees)
                          .arg(m_result.days)
                          .arg(m_result.rows),

@@ -36,11 +36,6 @@ const QString kFieldIds[] = {QStringLiteral("CWA17001002"), QStringLiteral("CWA1
 const QString kFillAction = QStringLiteral("CWA17001007");
 const QString kNamePattern = QStringLiteral("CWA17001008");
 
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
 QSpinBox *makeSpin(QWidget *parent, const char *name, int min, int max)
 {
     auto *box = new QSpinBox(parent);
@@ -51,7 +46,7 @@ QSpinBox *makeSpin(QWidget *parent, const char *name, int min, int max)
 
 QString periodName(int year, int month)
 {
-    return yearPeriods(year, 1, text(kNamePattern)).at(month - 1).name;
+    return yearPeriods(year, 1, textOf(kNamePattern)).at(month - 1).name;
 }
 
 } // namespace
@@ -90,7 +85,7 @@ TCwa170_01Form::TCwa170_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
 void TCwa170_01Form::SetInterface()
 {
     TBas200_01Form::SetInterface();
-    Action1->setText(text(kFillAction));
+    Action1->setText(textOf(kFillAction));
     const QString hint = Commfun::GetDBString(kFillAction, 2);
     if (hint != kFillAction)
         Action1->setToolTip(hint);
@@ -233,18 +228,18 @@ TCwa170_02Form::TCwa170_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
 void TCwa170_02Form::SetInterface()
 {
     TBas100_01Form::SetInterface();
-    setWindowTitle(text(QStringLiteral("CWA17002001")));
+    setWindowTitle(textOf(QStringLiteral("CWA17002001")));
     for (QLabel *label : findChildren<QLabel *>()) {
         const QString id = label->property("textId").toString();
         if (!id.isEmpty())
-            label->setText(text(id));
+            label->setText(textOf(id));
     }
-    rbMonths->setText(text(QStringLiteral("CWA17002003")));
-    rbFromDay->setText(text(QStringLiteral("CWA17002004")));
+    rbMonths->setText(textOf(QStringLiteral("CWA17002003")));
+    rbFromDay->setText(textOf(QStringLiteral("CWA17002004")));
     edtStartDay->setAccessibleName(rbFromDay->text());
-    lvPreview->setHeaderLabels({text(kFieldIds[1]), text(kFieldIds[2]), text(kFieldIds[3]), text(kFieldIds[4])});
-    bbtnOk->setText(text(QStringLiteral("CWA17002007")));
-    bbtnExit->setText(text(QStringLiteral("CWA17002008")));
+    lvPreview->setHeaderLabels({textOf(kFieldIds[1]), textOf(kFieldIds[2]), textOf(kFieldIds[3]), textOf(kFieldIds[4])});
+    bbtnOk->setText(textOf(QStringLiteral("CWA17002007")));
+    bbtnExit->setText(textOf(QStringLiteral("CWA17002008")));
     updatePreview();
 }
 
@@ -256,7 +251,7 @@ int TCwa170_02Form::startDay() const
 void TCwa170_02Form::updatePreview()
 {
     lvPreview->clear();
-    for (const Period &p : yearPeriods(edtYear->value(), startDay(), text(kNamePattern))) {
+    for (const Period &p : yearPeriods(edtYear->value(), startDay(), textOf(kNamePattern))) {
         auto *row = new QTreeWidgetItem(lvPreview);
         row->setText(0, QString::number(p.number));
         row->setText(1, p.name);
@@ -270,7 +265,7 @@ bool TCwa170_02Form::bbtnOkClick()
 {
     bool written = false;
     runAction([&] {
-        const QList<FieldProblem> problems = fillYear(accountSetConnection(), edtYear->value(), startDay(), text(kNamePattern));
+        const QList<FieldProblem> problems = fillYear(accountSetConnection(), edtYear->value(), startDay(), textOf(kNamePattern));
         if (!problems.isEmpty()) {
             const FieldProblem &p = problems.first();
             showProblem(p, p.field == QLatin1String("StartDay") ? static_cast<QWidget *>(edtStartDay)

@@ -13,7 +13,7 @@ const QString kYearRange = QStringLiteral("CWA17003001");
 const QString kNumberRange = QStringLiteral("CWA17003002");
 const QString kNameEmpty = QStringLiteral("CWA17003003");
 const QString kDayMissing = QStringLiteral("CWA17003004");
-const QString kLastBeforeFirst = QStringLiteral("CWA17003005");
+const QString kPeriodEndsFirst = QStringLiteral("CWA17003005");
 const QString kKeyTaken = QStringLiteral("CWA17003006");
 const QString kNameTaken = QStringLiteral("CWA17003007");
 const QString kOverlap = QStringLiteral("CWA17003008");
@@ -150,7 +150,7 @@ QList<FieldProblem> checkPeriod(Connection &db, const Period &p, const std::opti
         problems.append({QStringLiteral("C170_005"), kDayMissing});
     if (p.first.isValid() && p.last.isValid()) {
         if (p.last < p.first)
-            problems.append({QStringLiteral("C170_005"), kLastBeforeFirst});
+            problems.append({QStringLiteral("C170_005"), kPeriodEndsFirst});
         else if (overlapsOther(db, p.first, p.last, original))
             problems.append({QStringLiteral("C170_004"), kOverlap});
     }

@@ -1,5 +1,8 @@
 // Departments, posts, employee states and employees.
+#include "corekit/core/Messages.h"
+#include "corekit/masterdata/HrRules.h"
 #include "corekit/masterdata/MasterGuards.h"
+#include "corekit/ui/HrWidgets.h"
 
 VE_REGISTER_GUARDED_MASTER(THrm100_01Form, (ck::MasterGuards{.parentField = "H100_003"}),
     ck::MasterTable{
@@ -17,14 +20,18 @@ VE_REGISTER_GUARDED_MASTER(THrm100_01Form, (ck::MasterGuards{.parentField = "H10
         .references = {{.table = "HRM100", .column = "H100_003"},
                        {.table = "HRM150", .column = "H150_005"},
                        {.table = "PUR500A", .column = "P500A_008"},
-                       {.table = "CSH500", .column = "C500_012"}}});
+                       {.table = "CSH500", .column = "C500_012"},
+                       {.table = "HRM500", .column = "H500_004"},
+                       {.table = "HRM500", .column = "H500_005"}}});
 
 VE_REGISTER_MASTER_TABLE(THrm120_01Form, ck::MasterTable{
     .className = "THrm120_01Form", .programCode = "HRM120", .table = "HRM120", .keyField = "H120_001",
     .captionId = "HRM12001001", .orderBy = "H120_002",
     .fields = {{.field = "H120_002", .textId = "HRM12001002", .unique = true, .width = 100, .maxLength = 10},
                {.field = "H120_003", .textId = "HRM12001003", .required = true, .width = 200, .maxLength = 50}},
-    .references = {{.table = "HRM150", .column = "H150_008"}}});
+    .references = {{.table = "HRM150", .column = "H150_008"},
+                   {.table = "HRM500", .column = "H500_006"},
+                   {.table = "HRM500", .column = "H500_007"}}});
 
 // States 1 (employed) and 2 (left) are what the personnel rules test for.
 VE_REGISTER_GUARDED_MASTER(THrm130_01Form, (ck::MasterGuards{.fixedIds = {1, 2}}),
@@ -33,11 +40,22 @@ VE_REGISTER_GUARDED_MASTER(THrm130_01Form, (ck::MasterGuards{.fixedIds = {1, 2}}
         .captionId = "HRM13001001", .orderBy = "H130_002",
         .fields = {{.field = "H130_002", .textId = "HRM13001002", .unique = true, .width = 100, .maxLength = 10},
                    {.field = "H130_003", .textId = "HRM13001003", .required = true, .width = 200, .maxLength = 50}},
-        .references = {{.table = "HRM150", .column = "H150_012"}}});
+        .references = {{.table = "HRM150", .column = "H150_012"},
+                       {.table = "HRM510", .column = "H510_003"},
+                       {.table = "HRM510", .column = "H510_004"}}});
 
-// Work orders name their executors in a bracketed id list.
-VE_REGISTER_GUARDED_MASTER(THrm150_01Form, (ck::MasterGuards{.idLists = {{.table = "TAS520", .column = "T520_003"}}}),
-    ck::MasterTable{
+// The employee form of an account set without the personnel package (the
+// task module names employees too); the package registers its own employee
+// form under the same class name when it is loaded. Deleting goes by the
+// shared rule: refused while another table names the employee, else the
+// employee goes with its detail rows.
+namespace {
+
+const ck::MasterTable &employeeTable()
+{
+    _Pragma("GCC diagnostic push")
+    _Pragma("GCC diagnostic ignored \"-Wmissing-field-initializers\"")
+    static const ck::MasterTable t{
         .className = "THrm150_01Form", .programCode = "HRM150", .table = "HRM150", .keyField = "H150_001",
         .captionId = "HRM15001001", .orderBy = "H150_002",
         .fields = {{.field = "H150_002", .textId = "HRM15001002", .required = true, .unique = true, .width = 80,
@@ -62,27 +80,50 @@ VE_REGISTER_GUARDED_MASTER(THrm150_01Form, (ck::MasterGuards{.idLists = {{.table
                    {.field = "H150_015", .textId = "HRM15001014", .width = 200, .maxLength = 30},
                    {.field = "H150_020", .textId = "HRM15001015", .kind = ck::MasterField::Check, .width = 60,
                     .defaultValue = 1},
-                   {.field = "H150_023", .textId = "HRM15001016", .width = 200, .maxLength = 30}},
-        .references = {{.table = "TAS500", .column = "T500_023"},
-                       {.table = "TAS510", .column = "T510_024"},
-                       {.table = "TAS531", .column = "T531_003"},
-                       {.table = "ORD500A", .column = "O500A_005"},
-                       {.table = "ORD510A", .column = "O510A_005"},
-                       {.table = "PUR500A", .column = "P500A_007"},
-                       {.table = "PUR510A", .column = "P510A_005"},
-                       {.table = "SER500", .column = "S500_010"},
-                       {.table = "SER510", .column = "S510_004"},
-                       {.table = "SER522", .column = "S522_004"},
-                       {.table = "CWA500", .column = "C500_004"},
-                       {.table = "PAY500", .column = "P500_004"},
-                       {.table = "CSH500", .column = "C500_013"},
-                       {.table = "CSH550", .column = "C550_006"},
-                       {.table = "HRM151", .column = "H151_001"},
-                       {.table = "HRM152", .column = "H152_001"},
-                       {.table = "HRM153", .column = "H153_001"},
-                       {.table = "HRM154", .column = "H154_001"},
-                       {.table = "HRM155", .column = "H155_001"},
-                       {.table = "HRM156", .column = "H156_001"},
-                       {.table = "HRM157", .column = "H157_001"},
-                       {.table = "HRM158", .column = "H158_001"},
-                       {.table = "HRM159", .column = "H159_001"}}});
+                   {.field = "H150_023", .textId = "HRM15001016", .width = 200, .maxLength = 30}}};
+    _Pragma("GCC diagnostic pop")
+    return t;
+}
+
+class TEmployeeMasterForm : public ck::TMasterDataForm
+{
+public:
+    explicit TEmployeeMasterForm(QWidget *parent) : ck::TMasterDataForm(employeeTable(), parent) {}
+
+    void DeleteEvent() override
+    {
+        ck::Connection &db = *ADOQuery1.connection();
+        const qint64 employee = ADOQuery1.value(QStringLiteral("H150_001")).toLongLong();
+        if (const auto problem = ck::checkEmployeeDelete(db, employee)) {
+            ck::showEmployeeInUse(*problem);
+            ck::abortAction();
+        }
+        if (Commfun::ShowDialog(QStringLiteral("UMS10000008"), 0, ck::kDefaultNo) != ck::kAnswerYes)
+            ck::abortAction();
+        if (const auto problem = ck::deleteEmployee(db, employee)) {
+            ck::showEmployeeInUse(*problem);
+            ck::abortAction();
+        }
+        ADOQuery1.removeLocal();
+    }
+};
+
+QWidget *createEmployeeForm(QWidget *parent)
+{
+    return new TEmployeeMasterForm(parent);
+}
+
+struct EmployeeFormRegistrar
+{
+    EmployeeFormRegistrar()
+    {
+        ck::validateMasterTable(employeeTable());
+        token = ck::FormRegistry::instance().add(employeeTable().className, &createEmployeeForm, this);
+    }
+    ~EmployeeFormRegistrar() { ck::FormRegistry::instance().remove(token); }
+    quint64 token = 0;
+};
+
+const EmployeeFormRegistrar employeeFormRegistrar;
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "corekit/masterdata/Schedules.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/masterdata/HrRules.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -15,14 +16,13 @@ const QString kPairsOverlap = QStringLiteral("CWA12003004");
 const QString kNoTimes = QStringLiteral("CWA12003005");
 const QString kNoDay = QStringLiteral("CWA12003006");
 const QString kDayTaken = QStringLiteral("CWA12003007");
-const QString kLastBeforeFirst = QStringLiteral("CWA12003008");
+const QString kScheduleEndsFirst = QStringLiteral("CWA12003008");
 const QString kNoWeekday = QStringLiteral("CWA12003009");
 const QString kNoEmployee = QStringLiteral("CWA12003010");
 const QString kNoDays = QStringLiteral("CWA12003011");
 const QString kEmployeeUnknown = QStringLiteral("UMS10000042");
 const QString kRangeReversed = QStringLiteral("UMS10000076");
 
-constexpr int kLeft = 2;
 
 QStringList sixTimes(const QStringList &times)
 {
@@ -180,7 +180,7 @@ GenerationResult generateSchedules(Connection &db, const ScheduleGeneration &in)
     if (!in.last.isValid())
         result.problems.append({QStringLiteral("LastDay"), kNoDay});
     if (in.first.isValid() && in.last.isValid() && in.last < in.first)
-        result.problems.append({QStringLiteral("LastDay"), kLastBeforeFirst});
+        result.problems.append({QStringLiteral("LastDay"), kScheduleEndsFirst});
     if (in.weekdays.isEmpty())
         result.problems.append({QStringLiteral("Weekdays"), kNoWeekday});
     result.problems += checkScheduleTimes(in.times);
@@ -194,7 +194,7 @@ GenerationResult generateSchedules(Connection &db, const ScheduleGeneration &in)
 
     Transaction t(db);
     QString sql = QStringLiteral("select H150_001 from HRM150 where (H150_012 is null or H150_012<>?)");
-    QVariantList params{kLeft};
+    QVariantList params{kEmployeeLeft};
     if (!from.isEmpty()) {
         sql += QStringLiteral(" and H150_002>=?");
         params.append(from);

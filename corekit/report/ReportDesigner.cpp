@@ -37,11 +37,6 @@ namespace ck {
 
 namespace {
 
-QString textOf(const char *id)
-{
-    return Commfun::GetDBString(QLatin1String(id));
-}
-
 struct BandText
 {
     BandKind kind;

@@ -29,10 +29,6 @@ namespace {
 constexpr int kZoomSteps[] = {200, 100, 75, 50, 25};
 constexpr int kGap = 12;
 
-QString textOf(const char *id)
-{
-    return Commfun::GetDBString(QLatin1String(id));
-}
 
 // Paints the pages of the report at the preview's scale.
 class PageCanvas : public QWidget

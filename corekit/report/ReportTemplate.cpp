@@ -489,7 +489,12 @@ ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &col
 
 ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title)
 {
-    if (const QAbstractItemView *view = bandViewOf(dataSet)) {
+    // A grid that shows the data set gives its columns, captions and order;
+    // one with bands comes first.
+    const QAbstractItemView *view = bandViewOf(dataSet);
+    if (!view)
+        view = gridViewOf(dataSet);
+    if (view) {
         const GridContent shown = gridLayout(view);
         QList<ReportColumn> columns;
         QList<ColumnBand> bands;

@@ -173,10 +173,10 @@ struct ColumnBand
 ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &columns,
                             const QList<ColumnBand> &bands = {});
 // listTemplate over the visible fields of `dataSet` (widths from field
-// sizes). When a band grid or band tree shows `dataSet` (ck::BrowseGrid,
-// ck::TreeList with bands set), its visible columns are printed in its
-// order under its band row, so a form printed without a template of its own
-// looks like its grid.
+// sizes). When a grid or tree list shows `dataSet` (ck::BrowseGrid,
+// ck::TreeList; one with bands first), its visible columns are printed in
+// its order, with its captions and under its band row, so a form printed
+// without a template of its own looks like its grid.
 ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title);
 
 QString bandKindName(BandKind kind);

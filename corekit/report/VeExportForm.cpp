@@ -22,11 +22,6 @@ namespace ck {
 
 namespace {
 
-QString textOf(const char *id)
-{
-    return Commfun::GetDBString(QLatin1String(id));
-}
-
 QString settingsKey(const QString &program)
 {
     return QStringLiteral("Export/") + (program.isEmpty() ? QStringLiteral("Default") : program.toUpper());

@@ -15,15 +15,6 @@
 
 namespace ck {
 
-namespace {
-
-QString textOf(const char *id)
-{
-    return Commfun::GetDBString(QLatin1String(id));
-}
-
-} // namespace
-
 TVePrintForm::TVePrintForm(QWidget *parent)
     : QDialog(parent), m_report(std::make_unique<Report>()), m_rows(std::make_unique<DataSet>()),
       m_title(new QLineEdit(this)), m_landscape(new QCheckBox(textOf("CKR00001122"), this)),

@@ -1,12 +1,15 @@
 #include "corekit/testsupport/TestDb.h"
 
 #include "corekit/accountset/AccountSchema.h"
+#include "corekit/analysis/AnalysisPrint.h"
 #include "corekit/accountset/SchemaBuilder.h"
 
 #include "corekit/base/Dialect.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Session.h"
+#include "corekit/data/DataSet.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/Bas100_01.h"
 
 #include <QtCore/QAtomicInteger>
 #include <QtCore/QCoreApplication>
@@ -19,6 +22,9 @@
 #ifdef __linux__
 #include <linux/capability.h>
 #include <sys/syscall.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace ck::test {
@@ -75,17 +81,60 @@ bool postgresAvailable()
     return !postgresSettings().isEmpty();
 }
 
+bool measuresSpeed()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
+UnwindLeaksIgnored::UnwindLeaksIgnored()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+
+UnwindLeaksIgnored::~UnwindLeaksIgnored()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+}
+
+int scaledMs(int ms)
+{
+    bool ok = false;
+    const int factor = qEnvironmentVariableIntValue("VEERP_TEST_SLOWDOWN", &ok);
+    return ok && factor > 1 ? ms * factor : ms;
+}
+
 QString engineName(DbKind kind)
 {
     return kind == DbKind::Server ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
 }
 
-void createStandardAccountSet(Connection &db)
+void createStandardAccountSet(Connection &db, const QStringList &tables)
 {
-    const AccountSchema &schema = AccountSchema::standard();
+    const AccountSchema &standard = AccountSchema::standard();
+    const SchemaModel *model = &standard.model();
+    const std::vector<DefaultRows> *rows = &standard.data();
+    SchemaModel some;
+    std::vector<DefaultRows> someRows;
+    if (!tables.isEmpty()) {
+        for (const QString &t : tables)
+            some.addTable(*standard.model().table(t));
+        for (const DefaultRows &r : standard.data())
+            if (tables.contains(r.table, Qt::CaseInsensitive))
+                someRows.push_back(r);
+        model = &some;
+        rows = &someRows;
+    }
     Transaction t(db);
-    SchemaBuilder::createTables(db, schema.model());
-    SchemaBuilder::loadDefaultRows(db, schema.model(), schema.data(), false);
+    SchemaBuilder::createTables(db, *model);
+    SchemaBuilder::loadDefaultRows(db, *model, *rows, false);
     t.commit();
 }
 
@@ -247,6 +296,30 @@ ReadOnlyFolder::~ReadOnlyFolder()
     }
 #endif
     QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QStringList columnValues(const DataSet &ds, const QString &field)
+{
+    QStringList values;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        values.append(ds.value(r, field).toString());
+    return values;
+}
+
+PrintThroughAnalysis::PrintThroughAnalysis()
+{
+    m_restore = [previous = reportPrinter()] {
+        setReportPrinter(previous);
+        setAnalysisOutput(nullptr);
+    };
+    setReportPrinter([](DataSet &data, const QString &, const QString &file, const ReportValueFn &values) {
+        printAnalysis(data, file, {}, values);
+    });
+}
+
+PrintThroughAnalysis::~PrintThroughAnalysis()
+{
+    m_restore();
 }
 
 } // namespace ck::test

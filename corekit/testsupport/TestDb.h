@@ -31,13 +31,16 @@
 #include "corekit/base/DbTypes.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace ck {
+class DataSet;
 class TSYSDM;
 }
 
@@ -48,6 +51,26 @@ QString postgresSettings();
 bool postgresAvailable();
 // "SQLite" / "PostgreSQL", for test names.
 QString engineName(DbKind kind);
+
+// A time a test waits or allows, in milliseconds, stretched by
+// VEERP_TEST_SLOWDOWN (a whole factor, 1 when unset): the sanitizer run sets
+// it, since its builds run several times slower.
+int scaledMs(int ms);
+// False in the sanitizer build: its instrumented code says nothing about
+// speed, so bounds on how long work takes are not checked there.
+bool measuresSpeed();
+
+// While one lives, the sanitizer build does not report what is allocated as
+// leaked. For a test that throws through Qt's own frames on purpose: Qt
+// runs no destructors on the way, and the events it was delivering stay.
+class UnwindLeaksIgnored
+{
+public:
+    UnwindLeaksIgnored();
+    ~UnwindLeaksIgnored();
+    UnwindLeaksIgnored(const UnwindLeaksIgnored &) = delete;
+    UnwindLeaksIgnored &operator=(const UnwindLeaksIgnored &) = delete;
+};
 
 class TestDb
 {
@@ -101,9 +124,10 @@ private:
 // Name generator for INSTANTIATE_TEST_SUITE_P.
 std::string engineParamName(const ::testing::TestParamInfo<DbKind> &info);
 
-// Creates every table of the standard account set with its default rows,
-// as a new account set has them.
-void createStandardAccountSet(Connection &db);
+// Creates the tables of the standard account set with their default rows,
+// as a new account set has them: every table, or only `tables` (a test that
+// needs a few).
+void createStandardAccountSet(Connection &db, const QStringList &tables = {});
 
 class TempHome
 {
@@ -155,6 +179,23 @@ private:
     QString m_folder;
     bool m_capabilitiesDropped = false;
     quint32 m_effective[2] = {0, 0};
+};
+
+// The values of one field in every record of a data set, as text.
+QStringList columnValues(const DataSet &ds, const QString &field);
+
+// For the scope, the lists print their templates through the analysis
+// output (no preview); afterwards the printer and the output are restored.
+class PrintThroughAnalysis
+{
+public:
+    PrintThroughAnalysis();
+    ~PrintThroughAnalysis();
+    PrintThroughAnalysis(const PrintThroughAnalysis &) = delete;
+    PrintThroughAnalysis &operator=(const PrintThroughAnalysis &) = delete;
+
+private:
+    std::function<void()> m_restore;
 };
 
 } // namespace ck::test

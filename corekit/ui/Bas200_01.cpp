@@ -3,6 +3,7 @@
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/Icons.h"
@@ -110,15 +111,6 @@ void clearEditor(QWidget *editor)
         p->clear();
 }
 
-namespace {
-
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
-}
-
-} // namespace
-
 TBas200_01Form::TBas200_01Form(const QString &programCode, QWidget *parent) : TBas200_GridForm(programCode, parent)
 {
     PageControl1 = new QTabWidget(this);
@@ -127,7 +119,8 @@ TBas200_01Form::TBas200_01Form(const QString &programCode, QWidget *parent) : TB
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    layout()->replaceWidget(dxDBGrid1, PageControl1);
+    // The layout hands back the item that held the grid.
+    delete layout()->replaceWidget(dxDBGrid1, PageControl1);
     auto *listLayout = new QVBoxLayout(TabSheet1);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(dxDBGrid1);

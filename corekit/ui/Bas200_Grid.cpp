@@ -307,7 +307,7 @@ void TBas200_GridForm::setListColumns(const QList<GridColumn> &columns)
 {
     dxDBGrid1->setColumns(columns);
     if (!columns.isEmpty()) {
-        dxDBGrid1->setSummaryText(columns.first().field, [this] {
+        dxDBGrid1->setSummaryText(columns.first().field, [this]() -> QString {
             return Commfun::GetDBString(QStringLiteral("COM00004002"), 1) + QString::number(FRecordCount);
         });
     }

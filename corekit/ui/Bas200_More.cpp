@@ -32,7 +32,7 @@ TBas200_02Form::TBas200_02Form(const QString &programCode, QWidget *parent)
     dxDBGrid2->setGroupPanelVisible(false);
     dxDBGrid2->setDataSet(&ADOQuery2);
     Splitter1 = new QSplitter(this);
-    layout()->replaceWidget(PageControl1, Splitter1);
+    delete layout()->replaceWidget(PageControl1, Splitter1);
     Splitter1->addWidget(dxDBGrid2);
     Splitter1->addWidget(PageControl1);
     Splitter1->setStretchFactor(1, 2);

@@ -30,7 +30,7 @@ TBas200_04Form::TBas200_04Form(const QString &programCode, QWidget *parent) : TB
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({280, 620});
-    layout()->replaceWidget(PageControl1, Splitter1);
+    delete layout()->replaceWidget(PageControl1, Splitter1);
     PageControl1->hide();
     connect(dxDBTreeView1, &TreeList::doubleClicked, this, &TBas200_04Form::ActUpdateExecute);
     // The edit controls always show the current node.
@@ -63,7 +63,7 @@ TBas200_09Form::TBas200_09Form(const QString &programCode, QWidget *parent) : TB
     dxDBGrid1->setDataSet(&ADODataSet1);
     dxDBTreeList1 = new TreeList(this);
     dxDBTreeList1->setObjectName(QStringLiteral("dxDBTreeList1"));
-    layout()->replaceWidget(dxDBGrid1, dxDBTreeList1);
+    delete layout()->replaceWidget(dxDBGrid1, dxDBTreeList1);
     dxDBGrid1->hide();
     for (QAction *a : {ActInsert, ActUpdate, ActDelete, ActBrowse})
         a->setVisible(false);

@@ -17,6 +17,11 @@
 
 namespace ck {
 
+bool isEmptyValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
 void abortAction()
 {
     throw Abort();

@@ -8,6 +8,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
+#include <QtCore/QVariant>
 
 #include <functional>
 
@@ -16,6 +17,9 @@ class QLineEdit;
 class QWidget;
 
 namespace ck {
+
+// Whether a required field is left empty: no value, or only blanks.
+bool isEmptyValue(const QVariant &v);
 
 // Thrown by a base form's operation (or a derived one) to end the running
 // action quietly: a refused check already told the user, a question was

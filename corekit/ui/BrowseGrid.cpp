@@ -22,6 +22,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -324,6 +325,13 @@ public:
                 return formatGridValue(m_src->data(s, RawValueRole), m_src->data(s, FieldTypeRole).toInt(), it->format);
             return m_src->data(s, Qt::DisplayRole);
         }
+        case DisplayFormatRole: {
+            // Print and export format a value as the column shows it.
+            const auto it = m_info.constFind(field.toLower());
+            if (it != m_info.constEnd() && !it->format.isEmpty() && it->format != kCheckBoxFormat)
+                return it->format;
+            return m_src->data(s, DisplayFormatRole);
+        }
         case Qt::TextAlignmentRole: {
             const auto it = m_info.constFind(field.toLower());
             if (it != m_info.constEnd() && it->alignment)
@@ -577,6 +585,27 @@ protected:
 private:
     QPoint m_pressPos;
     int m_pressSection = -1;
+};
+
+// --- the fixed columns' rows as high as the grid's ------------------------------
+
+// The fixed columns show only some cells of a row; a row's height is that of
+// its tallest cell, which may be a Chinese text the fixed part does not show.
+class MatchingRowHeights : public QStyledItemDelegate
+{
+public:
+    MatchingRowHeights(const QAbstractItemView *main, QObject *parent) : QStyledItemDelegate(parent), m_main(main) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (m_main && !index.parent().isValid())
+            s.setHeight(std::max(s.height(), m_main->sizeHintForRow(index.row())));
+        return s;
+    }
+
+private:
+    QPointer<const QAbstractItemView> m_main;
 };
 
 // --- tree view drawing group rows ---------------------------------------------
@@ -1259,6 +1288,7 @@ void BrowseGrid::setFixedColumns(int count)
         f->setModel(d->model);
         f->setSelectionModel(d->view->selectionModel());
         f->setUniformRowHeights(true);
+        f->setItemDelegate(new MatchingRowHeights(d->view, f));
         f->setRootIsDecorated(false);
         f->setAllColumnsShowFocus(true);
         f->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -23,11 +23,6 @@ namespace ck {
 
 namespace {
 
-QString txt(const char *id)
-{
-    return Commfun::GetDBString(QString::fromLatin1(id), 1);
-}
-
 // (field, caption) the dialogs offer: the columns of the grid that shows the
 // data set, named as there; without a grid, every visible field by its label.
 QList<std::pair<QString, QString>> offeredFields(const DataSet &ds)
@@ -262,17 +257,17 @@ TFilterForm::TFilterForm(TFilterDialog &owner, QWidget *parent)
     : QDialog(parent), m_owner(owner), m_filters(owner.FieldInfo())
 {
     setObjectName(QStringLiteral("FilterForm"));
-    setWindowTitle(txt("CKU10002010"));
+    setWindowTitle(textOf("CKU10002010"));
     lstFields = new QListWidget(this);
     cbMatch = new QComboBox(this);
     cbValue = new QComboBox(this);
     cbValue->setEditable(true);
     edtMin = new QLineEdit(this);
     edtMax = new QLineEdit(this);
-    chkNot = new QCheckBox(txt("CKU10002011"), this);
+    chkNot = new QCheckBox(textOf("CKU10002011"), this);
     lstConditions = new QListWidget(this);
     for (const char *id : {"CKU10002020", "CKU10002021", "CKU10002022", "CKU10002023", "CKU10002024"})
-        cbMatch->addItem(txt(id));
+        cbMatch->addItem(textOf(id));
 
     if (DataSet *ds = owner.dataSet()) {
         for (const auto &[field, caption] : offeredFields(*ds)) {
@@ -283,7 +278,7 @@ TFilterForm::TFilterForm(TFilterDialog &owner, QWidget *parent)
 
     auto *form = new QFormLayout;
     auto addRow = [&](const char *id, QWidget *w) {
-        auto *label = new QLabel(txt(id), this);
+        auto *label = new QLabel(textOf(id), this);
         label->setBuddy(w);
         form->addRow(label, w);
     };
@@ -292,9 +287,9 @@ TFilterForm::TFilterForm(TFilterDialog &owner, QWidget *parent)
     addRow("CKU10002014", edtMin);
     addRow("CKU10002015", edtMax);
     form->addRow(QString(), chkNot);
-    auto *btnAdd = new QPushButton(txt("CKU10002016"), this);
-    auto *btnRemove = new QPushButton(txt("CKU10002017"), this);
-    auto *btnClear = new QPushButton(txt("CKU10002018"), this);
+    auto *btnAdd = new QPushButton(textOf("CKU10002016"), this);
+    auto *btnRemove = new QPushButton(textOf("CKU10002017"), this);
+    auto *btnClear = new QPushButton(textOf("CKU10002018"), this);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->addButton(btnClear, QDialogButtonBox::ResetRole);
     auto *condButtons = new QHBoxLayout;
@@ -305,7 +300,7 @@ TFilterForm::TFilterForm(TFilterDialog &owner, QWidget *parent)
     auto *right = new QVBoxLayout;
     right->addLayout(form);
     right->addLayout(condButtons);
-    right->addWidget(new QLabel(txt("CKU10002019"), this));
+    right->addWidget(new QLabel(textOf("CKU10002019"), this));
     right->addWidget(lstConditions, 1);
     auto *top = new QHBoxLayout;
     top->addWidget(lstFields, 1);
@@ -421,7 +416,7 @@ void TFilterForm::refreshConditions()
                                  ? QStringLiteral("%1 .. %2").arg(f.minValue, f.maxValue)
                                  : f.filterValue;
         lstConditions->addItem(QStringLiteral("%1%2 %3 %4")
-                                   .arg(f.negate ? txt("CKU10002011") + QLatin1Char(' ') : QString(),
+                                   .arg(f.negate ? textOf("CKU10002011") + QLatin1Char(' ') : QString(),
                                         f.displayLabel.isEmpty() ? f.fieldName : f.displayLabel,
                                         cbMatch->itemText(qBound(0, f.matchType, cbMatch->count() - 1)), what));
     }
@@ -457,24 +452,24 @@ int locateRow(const DataSet &dataSet, const LocateRequest &request)
 TLocateForm::TLocateForm(DataSet &dataSet, QWidget *parent) : QDialog(parent), m_dataSet(dataSet)
 {
     setObjectName(QStringLiteral("LocateForm"));
-    setWindowTitle(txt("CKU10002030"));
+    setWindowTitle(textOf("CKU10002030"));
     cbField = new QComboBox(this);
     edtValue = new QLineEdit(this);
-    chkPartial = new QCheckBox(txt("CKU10002033"), this);
+    chkPartial = new QCheckBox(textOf("CKU10002033"), this);
     chkPartial->setChecked(true);
     for (const auto &[field, caption] : offeredFields(dataSet))
         cbField->addItem(caption, field);
     auto *form = new QFormLayout;
-    auto *lField = new QLabel(txt("CKU10002031"), this);
+    auto *lField = new QLabel(textOf("CKU10002031"), this);
     lField->setBuddy(cbField);
-    auto *lValue = new QLabel(txt("CKU10002032"), this);
+    auto *lValue = new QLabel(textOf("CKU10002032"), this);
     lValue->setBuddy(edtValue);
     form->addRow(lField, cbField);
     form->addRow(lValue, edtValue);
     form->addRow(QString(), chkPartial);
-    auto *btnFirst = new QPushButton(txt("CKU10002034"), this);
-    auto *btnNext = new QPushButton(txt("CKU10002035"), this);
-    auto *btnClose = new QPushButton(txt("CKU10002036"), this);
+    auto *btnFirst = new QPushButton(textOf("CKU10002034"), this);
+    auto *btnNext = new QPushButton(textOf("CKU10002035"), this);
+    auto *btnClose = new QPushButton(textOf("CKU10002036"), this);
     btnFirst->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

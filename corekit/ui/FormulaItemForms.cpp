@@ -28,17 +28,12 @@ namespace ck {
 
 namespace {
 
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
 void fillEntries(QComboBox *box, const QStringList &ids)
 {
     const int current = box->currentIndex();
     box->clear();
     for (const QString &id : ids)
-        box->addItem(text(id));
+        box->addItem(textOf(id));
     box->setCurrentIndex(current);
 }
 
@@ -55,7 +50,7 @@ void loadLabelTexts(QWidget *form)
     for (QLabel *label : form->findChildren<QLabel *>()) {
         const QString id = label->property("textId").toString();
         if (!id.isEmpty())
-            label->setText(text(id));
+            label->setText(textOf(id));
     }
 }
 
@@ -67,7 +62,7 @@ QString codeText(const QStringList &ids, const QVariant &value)
         return QString();
     bool ok = false;
     const int i = value.toInt(&ok);
-    return ok && i >= 0 && i < ids.size() ? text(ids.at(i)) : QString();
+    return ok && i >= 0 && i < ids.size() ? textOf(ids.at(i)) : QString();
 }
 
 // --- wizard ---------------------------------------------------------------------
@@ -163,14 +158,14 @@ TFormulaItemWizard::~TFormulaItemWizard() = default;
 void TFormulaItemWizard::SetInterface()
 {
     TBas100_01Form::SetInterface();
-    setWindowTitle(text(m_screens.wizardCaption));
+    setWindowTitle(textOf(m_screens.wizardCaption));
     loadLabelTexts(this);
     fillEntries(cbUnit, m_screens.wizardUnitIds);
     fillEntries(cbType, m_screens.wizardTypeIds);
     fillEntries(cbAdd, m_screens.wizardKindIds);
-    cbActive->setText(text(m_screens.activeLabelId));
-    bbtnBack->setText(text(m_screens.backId));
-    bbtnExit->setText(text(m_screens.exitId));
+    cbActive->setText(textOf(m_screens.activeLabelId));
+    bbtnBack->setText(textOf(m_screens.backId));
+    bbtnExit->setText(textOf(m_screens.exitId));
     showPage(page());
 }
 
@@ -222,7 +217,7 @@ void TFormulaItemWizard::showPage(int page)
 {
     PageControl1->setCurrentIndex(page);
     bbtnBack->setEnabled(page > 0);
-    bbtnNext->setText(text(page == 2 ? m_screens.finishId : m_screens.nextId));
+    bbtnNext->setText(textOf(page == 2 ? m_screens.finishId : m_screens.nextId));
     if (page == 1)
         edtCode->setFocus(Qt::OtherFocusReason);
 }
@@ -324,7 +319,7 @@ void TFormulaItemWizard::bbtnNextClick()
 void TFormulaItemWizard::fillSummary()
 {
     const auto line = [](const QString &labelId, const QString &value) -> QString {
-        QString caption = text(labelId);
+        QString caption = textOf(labelId);
         caption.remove(QLatin1Char('&'));
         if (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
             caption.chop(1);
@@ -399,16 +394,16 @@ TFormulaItemOrderForm::TFormulaItemOrderForm(const FormulaItemScreens &screens, 
 void TFormulaItemOrderForm::SetInterface()
 {
     TBas100_01Form::SetInterface();
-    setWindowTitle(text(m_screens.orderCaptionId));
+    setWindowTitle(textOf(m_screens.orderCaptionId));
     loadLabelTexts(this);
     QToolButton *moves[] = {sbFirst, sbPrior, sbNext, sbLast};
     for (int i = 0; i < 4 && i < m_screens.moveHintIds.size(); ++i) {
-        moves[i]->setText(text(m_screens.moveHintIds.at(i)));
-        moves[i]->setToolTip(text(m_screens.moveHintIds.at(i)));
+        moves[i]->setText(textOf(m_screens.moveHintIds.at(i)));
+        moves[i]->setToolTip(textOf(m_screens.moveHintIds.at(i)));
         moves[i]->setAccessibleName(moves[i]->text());
     }
-    bbtnOk->setText(text(m_screens.orderOkId));
-    bbtnExit->setText(text(m_screens.orderExitId));
+    bbtnOk->setText(textOf(m_screens.orderOkId));
+    bbtnExit->setText(textOf(m_screens.orderExitId));
 }
 
 void TFormulaItemOrderForm::moveSelected(int row)
@@ -504,8 +499,8 @@ TFormulaItemListForm::TFormulaItemListForm(const FormulaItemScreens &screens, QW
 void TFormulaItemListForm::SetInterface()
 {
     TBas200_06Form::SetInterface();
-    setWindowTitle(text(m_screens.listCaption));
-    ActSeq->setText(text(m_screens.orderActionId));
+    setWindowTitle(textOf(m_screens.listCaption));
+    ActSeq->setText(textOf(m_screens.orderActionId));
     const QString hint = Commfun::GetDBString(m_screens.orderActionId, 2);
     if (hint != m_screens.orderActionId)
         ActSeq->setToolTip(hint);

@@ -5,6 +5,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/DateEdit.h"
 
 #include <QtWidgets/QCheckBox>
@@ -41,11 +42,6 @@ QVariant valueOf(const QVariantMap &values, const QString &field)
         if (it.key().compare(field, Qt::CaseInsensitive) == 0)
             return it.value();
     return QVariant();
-}
-
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
 } // namespace

@@ -49,11 +49,6 @@ const QString kListHint = QStringLiteral("CKF00004019");
 
 constexpr int kInsertRole = Qt::UserRole;
 
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
 // --- colours -----------------------------------------------------------------
 
 class FormulaHighlighter : public QSyntaxHighlighter
@@ -269,26 +264,26 @@ TVeFormulaForm::~TVeFormulaForm() = default;
 void TVeFormulaForm::SetInterface()
 {
     TBas100_01Form::SetInterface();
-    setWindowTitle(text(FFunction ? kTitleFunction : kTitleItem));
+    setWindowTitle(textOf(FFunction ? kTitleFunction : kTitleItem));
     for (QWidget *w : findChildren<QWidget *>()) {
         const QString id = w->property("textId").toString();
         if (id.isEmpty())
             continue;
         if (auto *label = qobject_cast<QLabel *>(w))
-            label->setText(text(id));
+            label->setText(textOf(id));
         else if (auto *box = qobject_cast<QGroupBox *>(w))
-            box->setTitle(text(id));
+            box->setTitle(textOf(id));
     }
     const int kind = cbKind->currentIndex();
     cbKind->clear();
     for (const QString &id : kKindTexts)
-        cbKind->addItem(text(id));
+        cbKind->addItem(textOf(id));
     cbKind->setCurrentIndex(kind);
-    bbtnCheck->setText(text(kCheck));
-    bbtnOk->setText(text(kOk));
-    bbtnCancel->setText(text(kCancel));
+    bbtnCheck->setText(textOf(kCheck));
+    bbtnOk->setText(textOf(kOk));
+    bbtnCancel->setText(textOf(kCancel));
     for (QListWidget *list : {lbItems, lbNames, lbFunctions})
-        list->setToolTip(text(kListHint));
+        list->setToolTip(textOf(kListHint));
 }
 
 formula::Module TVeFormulaForm::module() const
@@ -302,9 +297,9 @@ void TVeFormulaForm::OpenData()
     SetInterface();
     findChild<QWidget *>(QStringLiteral("pnlFunction"))->setVisible(FFunction);
     if (FFunction)
-        lblItem->setText(text(kFunctionLabel) + QLatin1Char(' ') + FItemCode.trimmed());
+        lblItem->setText(textOf(kFunctionLabel) + QLatin1Char(' ') + FItemCode.trimmed());
     else
-        lblItem->setText(text(kItemLabel) + QStringLiteral(" [") + FItemCode.trimmed() + QStringLiteral("] ")
+        lblItem->setText(textOf(kItemLabel) + QStringLiteral(" [") + FItemCode.trimmed() + QStringLiteral("] ")
                          + FItemName.trimmed());
     lbItems->clear();
     lbNames->clear();
@@ -341,7 +336,7 @@ void TVeFormulaForm::OpenData()
                 if (const std::optional<StoredFunction> f = findFunction(db, FItemCode)) {
                     // The name as stored, however the caller spelt it.
                     FItemCode = f->name;
-                    lblItem->setText(text(kFunctionLabel) + QLatin1Char(' ') + f->name);
+                    lblItem->setText(textOf(kFunctionLabel) + QLatin1Char(' ') + f->name);
                     m_functionId = f->id;
                     cbKind->setCurrentIndex(f->kind);
                     edtCaption->setText(f->caption);
@@ -433,7 +428,7 @@ bool TVeFormulaForm::bbtnCheckClick()
         ok = true;
     });
     if (ok)
-        lblResult->setText(warnings.isEmpty() ? text(kCompiles) : warnings.join(QLatin1Char('\n')));
+        lblResult->setText(warnings.isEmpty() ? textOf(kCompiles) : warnings.join(QLatin1Char('\n')));
     return ok;
 }
 

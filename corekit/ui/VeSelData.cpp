@@ -18,11 +18,6 @@ namespace {
 
 const QString kSelField = QStringLiteral("FSel");
 
-QString txt(const char *id)
-{
-    return Commfun::GetDBString(QString::fromLatin1(id), 1);
-}
-
 bool flagOn(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString)
@@ -61,16 +56,16 @@ int findPickerRow(const DataSet &dataSet, const QStringList &fields, const QStri
 TVeSelDataForm::TVeSelDataForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("VeSelDataForm"));
-    setWindowTitle(txt("CKU10004001"));
+    setWindowTitle(textOf("CKU10004001"));
     dbgData = new BrowseGrid(this);
     dbgData->setObjectName(QStringLiteral("dbgData"));
     dbgData->setGroupPanelVisible(false);
     dbgData->setFooterVisible(false);
     edtSearch = new QLineEdit(this);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    bbtnOk = new QPushButton(txt("CKU10004002"), this);
-    bbtnCancel = new QPushButton(txt("CKU10004003"), this);
-    auto *label = new QLabel(txt("CKU10004004"), this);
+    bbtnOk = new QPushButton(textOf("CKU10004002"), this);
+    bbtnCancel = new QPushButton(textOf("CKU10004003"), this);
+    auto *label = new QLabel(textOf("CKU10004004"), this);
     label->setBuddy(edtSearch);
     auto *top = new QHBoxLayout;
     top->addWidget(label);
@@ -185,15 +180,15 @@ QVariantList TVeSelDataAForm::selectedValues(const QString &field) const
 TVeSelDataBForm::TVeSelDataBForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("VeSelDataBForm"));
-    setWindowTitle(txt("CKU10004001"));
+    setWindowTitle(textOf("CKU10004001"));
     dbgData = new BrowseGrid(this);
     dbgData->setObjectName(QStringLiteral("dbgData"));
     dbgData->setGroupPanelVisible(false);
     dbgData->setFooterVisible(false);
-    bbtnAll = new QPushButton(txt("CKU10004005"), this);
-    bbtnNone = new QPushButton(txt("CKU10004006"), this);
-    bbtnOk = new QPushButton(txt("CKU10004002"), this);
-    bbtnCancel = new QPushButton(txt("CKU10004003"), this);
+    bbtnAll = new QPushButton(textOf("CKU10004005"), this);
+    bbtnNone = new QPushButton(textOf("CKU10004006"), this);
+    bbtnOk = new QPushButton(textOf("CKU10004002"), this);
+    bbtnCancel = new QPushButton(textOf("CKU10004003"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(bbtnAll);
     buttons->addWidget(bbtnNone);

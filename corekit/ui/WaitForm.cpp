@@ -42,6 +42,8 @@ void TWaitForm::start(const QString &textId, int maximum)
 void TWaitForm::setMessage(const QString &text)
 {
     m_label->setText(text);
+    // Frameless, but screen readers and the task bar name it.
+    setWindowTitle(text);
 }
 
 QString TWaitForm::message() const

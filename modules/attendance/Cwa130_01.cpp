@@ -6,7 +6,7 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Sysdata.h"
-#include "corekit/masterdata/EmployeeLookup.h"
+#include "corekit/masterdata/HrRules.h"
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
 
@@ -39,7 +39,7 @@ TCwa130_01Form::TCwa130_01Form(QWidget *parent)
     edtEmpID = new ck::CodeBox(this);
     edtEmpID->setObjectName(QStringLiteral("edtEmpID"));
     edtEmpID->setMaxLength(10);
-    m_employees.setSQL(ck::employeePickerSql());
+    m_employees.setSQL(ck::codePickerQuery(ck::employeeCodes()).sql);
     edtEmpID->setLookup(&m_employees, QStringLiteral("H150_002"),
                         {{"H150_002", "CWA13001003", 90}, {"H150_003", "CWA13001004", 120}});
     addEditRow(QStringLiteral("CWA13001003"), edtEmpID, QStringLiteral("H150_002"), true);
@@ -100,7 +100,8 @@ void TCwa130_01Form::UpdateEvent()
 
 bool TCwa130_01Form::edtEmpIDExit()
 {
-    const std::optional<ck::EmployeeRef> employee = ck::employeeByNumber(ck::accountSetConnection(), edtEmpID->code());
+    const std::optional<ck::CodeMatch> employee =
+        ck::findByCode(ck::accountSetConnection(), ck::employeeCodes(), edtEmpID->code());
     if (!employee) {
         lblEmpName->clear();
         ck::showProblem({QStringLiteral("C130_002"), QStringLiteral("UMS10000042")}, edtEmpID);
@@ -127,7 +128,8 @@ void TCwa130_01Form::TableBeforePost()
         ck::abortAction();
     }
     TBas200_01Form::TableBeforePost();
-    const std::optional<ck::EmployeeRef> employee = ck::employeeById(ck::accountSetConnection(), written.employee);
+    const std::optional<ck::CodeMatch> employee =
+        ck::findById(ck::accountSetConnection(), ck::employeeCodes(), written.employee);
     ADOQuery1.setValue(QStringLiteral("C130_002"), written.employee);
     ADOQuery1.setValue(QStringLiteral("H150_003"), employee ? employee->name : QString());
 }

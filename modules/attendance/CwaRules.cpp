@@ -1,7 +1,7 @@
 #include "CwaRules.h"
 
 #include "corekit/base/Connection.h"
-#include "corekit/masterdata/EmployeeLookup.h"
+#include "corekit/masterdata/HrRules.h"
 
 namespace cwa {
 
@@ -38,7 +38,7 @@ QList<ck::FieldProblem> checkCard(ck::Connection &db, const Card &card, const st
     QList<ck::FieldProblem> problems;
     if (card.card.trimmed().isEmpty())
         problems.append({QStringLiteral("C130_001"), kNoCard});
-    const std::optional<ck::EmployeeRef> employee = ck::employeeByNumber(db, card.employeeNumber);
+    const std::optional<ck::CodeMatch> employee = ck::findByCode(db, ck::employeeCodes(), card.employeeNumber);
     if (!employee)
         problems.append({QStringLiteral("C130_002"), kNoEmployee});
     if (!card.start.isValid())
@@ -59,7 +59,7 @@ QList<ck::FieldProblem> saveCard(ck::Connection &db, const Card &card, const std
     const QList<ck::FieldProblem> problems = checkCard(db, card, original);
     if (!problems.isEmpty())
         return problems;
-    const CardKey key{ck::employeeByNumber(db, card.employeeNumber)->id, card.start};
+    const CardKey key{ck::findByCode(db, ck::employeeCodes(), card.employeeNumber)->id, card.start};
     const QVariantList values{card.card.trimmed(), key.employee, key.start};
     if (original) {
         if (db.exec(QStringLiteral("update CWA130 set C130_001=?,C130_002=?,C130_003=? where C130_002=? and C130_003=?"),

@@ -23,11 +23,6 @@ namespace tas {
 
 namespace {
 
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
 QString totalField(int month)
 {
     return month == 13 ? QStringLiteral("FTotal") : QStringLiteral("FTotal") + QString::number(month);

@@ -19,15 +19,6 @@ VE_REGISTER_FORM(TTas210_01Form);
 
 using namespace tas;
 
-namespace {
-
-QString text(const char *id)
-{
-    return Commfun::GetDBString(QString::fromLatin1(id), 1);
-}
-
-} // namespace
-
 TTas210_01Form::TTas210_01Form(QWidget *parent) : TBas200_11Form(QStringLiteral("TAS210"), parent)
 {
     setObjectName(QStringLiteral("Tas210_01Form"));

@@ -18,15 +18,6 @@ VE_REGISTER_FORM(TTas220_01Form);
 
 using namespace tas;
 
-namespace {
-
-QString text(const char *id)
-{
-    return Commfun::GetDBString(QString::fromLatin1(id), 1);
-}
-
-} // namespace
-
 TTas220_01Form::TTas220_01Form(QWidget *parent)
     : TBas200_03Form(QStringLiteral("TAS220"), parent), qryPartners(&db()), qryInstalled(&db())
 {

@@ -29,11 +29,6 @@ using namespace tas;
 
 namespace {
 
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
 // "FTotal3" -> ("FTotal", 3); "FTotal" -> ("FTotal", 13).
 std::pair<QString, int> splitMonthField(const QString &name)
 {

@@ -32,11 +32,6 @@ using namespace tas;
 
 namespace {
 
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
 QString stateField(int id)
 {
     return QStringLiteral("F") + QString::number(id);

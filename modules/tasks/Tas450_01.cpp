@@ -28,11 +28,6 @@ using namespace tas;
 
 namespace {
 
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
 QString monthField(int month)
 {
     return month == 13 ? QStringLiteral("FTotal") : QStringLiteral("FTotal") + QString::number(month);

@@ -32,11 +32,6 @@ using namespace tas;
 
 namespace {
 
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
 QString sumText(double v)
 {
     return ck::formatFloat(QStringLiteral(",0.00"), v);

@@ -27,11 +27,6 @@ using namespace tas;
 
 namespace {
 
-QString text(const QString &id)
-{
-    return Commfun::GetDBString(id, 1);
-}
-
 struct Column
 {
     const char *field;

@@ -21,6 +21,11 @@
 
 namespace tas {
 
+QString text(const QString &id)
+{
+    return Commfun::GetDBString(id, 1);
+}
+
 QStringList loadTexts(const QString &prefix, int first, int count)
 {
     QStringList texts;

@@ -27,6 +27,8 @@ class QVBoxLayout;
 
 namespace tas {
 
+// The caption of a text id.
+QString text(const QString &id);
 // Texts of the ids prefix + 3 digits, from `first` on, `count` of them.
 QStringList loadTexts(const QString &prefix, int first, int count);
 // The text of a code column value "0".."n-1"; empty for any other value.

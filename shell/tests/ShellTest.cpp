@@ -107,6 +107,36 @@ TEST(StartUp, SequenceAndItsFailures)
     }
 }
 
+// A damaged language file is said at start-up, in all three languages, and
+// the start goes on; a whole one is taken without a word.
+TEST(StartUp, DamagedLanguageFileIsSaid)
+{
+    ck::test::TempHome home;
+    ck::Session &s = ck::session();
+    s.AVerPath = s.ASystemPath;
+    QFile real(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Languages.dat"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray whole = real.readAll();
+    for (const bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged);
+        QFile copy(home.file(QStringLiteral("Languages.dat")));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        copy.write(damaged ? whole.left(whole.size() * 2 / 3) : whole);
+        copy.close();
+        ck::ScriptedMessages msgs;
+        EXPECT_EQ(ck::openLanguageTexts(), !damaged);
+        if (damaged) {
+            ASSERT_EQ(msgs.messages().size(), 1);
+            const QString text = msgs.messages().first().text;
+            EXPECT_TRUE(text.contains(QStringLiteral("The language file Languages.dat is missing or damaged")));
+            EXPECT_TRUE(text.contains(QStringLiteral("语言文件")));
+            EXPECT_TRUE(text.contains(home.file(QStringLiteral("Languages.dat")))) << qPrintable(text);
+        } else {
+            EXPECT_TRUE(msgs.messages().isEmpty());
+        }
+    }
+}
+
 // A damaged catalogue is named with what to do; the engine's words are the
 // detail, not the message.
 TEST(StartUp, DamagedCatalogueNamesTheFile)
@@ -373,7 +403,7 @@ TEST(MainWindow, OpensMaximisedFirstThenWhereTheUserLeftIt)
             timedOut = true;
             QCoreApplication::quit();
         });
-        guard.start(5000);
+        guard.start(ck::test::scaledMs(5000));
         QApplication::exec();
         EXPECT_FALSE(timedOut);
     }

@@ -6,9 +6,11 @@
 #include "sysadmin/Sys100_01.h"
 #include "sysadmin/Sys500_01.h"
 #include "sysadmin/Sys500_02.h"
+#include "sysadmin/Sys700_01.h"
 
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/base/Registry.h"
+#include "corekit/base/ServerPasswords.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
@@ -17,11 +19,13 @@
 #include "corekit/data/Sysdata.h"
 #include "corekit/testsupport/TestDb.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
@@ -257,6 +261,78 @@ TEST_P(WizardTest, CreatesAnAccountSetThatLogsIn)
     EXPECT_EQ(installed("GLD100"), 1);
     EXPECT_DOUBLE_EQ(db.value(QStringLiteral("SELECT G100_005 FROM GLD100 WHERE G100_002 = 'USD'")).toDouble(), 1.0);
     EXPECT_NEAR(db.value(QStringLiteral("SELECT G100_005 FROM GLD100 WHERE G100_002 = 'CNY'")).toDouble(), 0.14, 0.005);
+}
+
+// A server password saved by another profile (another user or computer on
+// the same home folder) cannot be read here: the login asks for it once,
+// naming the server and the user, and this profile keeps it. An empty saved
+// password is no question: libpq looks up its password file and environment.
+TEST_P(WizardTest, ServerPasswordOfAnotherProfileIsAskedOnceAndKept)
+{
+    ScriptedMessages messages;
+    auto w = filledWizard(GetParam());
+    w->bbtnNextClick();
+    w->bbtnNextClick();
+    ASSERT_EQ(w->result(), QDialog::Accepted) << messages.ids().join(QLatin1Char(' ')).toStdString();
+    const int number = w->created().number;
+    const QVariant stored = catalogue().value(QStringLiteral("SELECT FPass FROM VeDatabase WHERE FNo = ?"), {number});
+    w.reset();
+
+    // The note names the server and the user in its text.
+    ASSERT_TRUE(TextStore::instance().load(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Languages.dat"),
+                                           LangEnglish));
+    QTemporaryDir otherProfile;
+    setConfigFolder(otherProfile.path());
+    struct Back
+    {
+        QString folder;
+        ~Back() { setConfigFolder(folder); }
+    } back{m_config.path()};
+    const auto login = [&] {
+        auto dialog = std::make_unique<TSys700_01Form>();
+        dialog->cbAccount->setCurrentIndex(dialog->cbAccount->findText(QStringLiteral("Books")));
+        return dialog;
+    };
+    auto first = login();
+    if (GetParam() == DbKind::Embedded) {
+        EXPECT_FALSE(first->edtServerPass->isVisibleTo(first.get()));
+        EXPECT_TRUE(m_dm->ADOC.isOpen());
+        return;
+    }
+    const Server s = serverSettings();
+    ASSERT_TRUE(first->edtServerPass->isVisibleTo(first.get()));
+    EXPECT_TRUE(first->lblServerNote->text().contains(s.host));
+    EXPECT_TRUE(first->lblServerNote->text().contains(s.user));
+    EXPECT_FALSE(m_dm->ADOC.isOpen());
+    first->edtServerPass->setText(s.password);
+    first->cbUser->setEditText(QStringLiteral("admin"));
+    first->edtPassword->setText(QStringLiteral("pw 1"));
+    first->bbtnOkClick();
+    ASSERT_EQ(first->result(), QDialog::Accepted) << messages.ids().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(m_dm->ADOC.database().password(), s.password);
+    const std::optional<AccountSetEntry> entry = findAccountSet(catalogue(), number);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(ServerPasswords::find(entry->host, entry->path, entry->user), std::optional<QString>(s.password));
+    // The catalogue keeps what the first profile saved.
+    EXPECT_EQ(catalogue().value(QStringLiteral("SELECT FPass FROM VeDatabase WHERE FNo = ?"), {number}), stored);
+    closeSession(m_dm->ADOC, session().AUserID);
+    first.reset();
+    m_dm->ADOC.close();
+
+    // Asked once: the next login of this profile connects at once.
+    auto second = login();
+    EXPECT_FALSE(second->edtServerPass->isVisibleTo(second.get()));
+    EXPECT_TRUE(m_dm->ADOC.isOpen());
+    EXPECT_EQ(m_dm->ADOC.database().password(), s.password);
+    second.reset();
+    m_dm->ADOC.close();
+
+    catalogue().exec(QStringLiteral("UPDATE VeDatabase SET FPass = '' WHERE FNo = ?"), {number});
+    auto third = login();
+    EXPECT_FALSE(third->edtServerPass->isVisibleTo(third.get()));
+    EXPECT_TRUE(m_dm->ADOC.isOpen());
+    EXPECT_TRUE(m_dm->ADOC.database().password().isEmpty());
+    EXPECT_TRUE(messages.ids().isEmpty()) << messages.ids().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_P(WizardTest, FailedCreationLeavesNothingAndCanBeMended)

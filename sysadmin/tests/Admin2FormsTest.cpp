@@ -25,7 +25,7 @@ using namespace ck;
 
 namespace {
 
-void buildAccountSet(Connection &db)
+void buildAccountSetWithUsers(Connection &db)
 {
     test::createStandardAccountSet(db);
     db.exec(QStringLiteral("insert into SYS500A (S500A_002) values ('admin'),('anna')"));
@@ -46,7 +46,7 @@ protected:
         test::DbTest::SetUp();
         if (IsSkipped())
             return;
-        buildAccountSet(conn());
+        buildAccountSetWithUsers(conn());
         session().AFileName = isSqlite() ? QStringLiteral("Data/VEERP_1.db") : QStringLiteral("veerp_1");
     }
 };

@@ -9,10 +9,15 @@
 #include "sysadmin/ModuleRules.h"
 #include "sysadmin/SysParamRules.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace ck;
 
@@ -115,6 +120,66 @@ TEST_P(BackupTest, MissingFolderIsRefusedAndNothingIsWritten)
     EXPECT_EQ(errorId([&] { backupAccountSet(conn(), dir.filePath(QStringLiteral("no/such/x.dat"))); }),
               QStringLiteral("SYS40001008"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// The two renames of a PostgreSQL restore commit together: when the
+// restore's connection is lost between them (as when the program is killed
+// there), the account set keeps its name and its data.
+TEST_P(BackupTest, RestoreCutOffDuringTheSwapKeepsTheAccountSet)
+{
+    if (isSqlite())
+        GTEST_SKIP() << "SQLite restores with one step of its backup API";
+    buildAccountSet(conn());
+    conn().exec(QStringLiteral("insert into SYS500A (S500A_002) values ('anna')"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("set.dat"));
+    backupAccountSet(conn(), file);
+    conn().exec(QStringLiteral("insert into SYS500A (S500A_002) values ('bert')"));
+    const QString live = conn().databaseName().toLower();
+
+    // A second session holds the catalogue row of the restored copy, so the
+    // rename that gives it the live name waits; then that connection is cut.
+    std::atomic<bool> cut{false};
+    QString fresh;
+    std::thread watcher([&] {
+        Connection holder, looker;
+        holder.open(DbKind::Server, db().host(), QStringLiteral("postgres"), db().user(), db().password());
+        looker.open(DbKind::Server, db().host(), QStringLiteral("postgres"), db().user(), db().password());
+        QDeadlineTimer deadline(test::scaledMs(60000));
+        while (fresh.isEmpty() && !deadline.hasExpired()) {
+            fresh = looker.value(QStringLiteral("select datname from pg_database where datname like ? escape '!'"),
+                                 {QString(QString(live).replace(QLatin1Char('_'), QStringLiteral("!_")) + QStringLiteral("!_rs%"))})
+                        .toString();
+            QThread::msleep(5);
+        }
+        if (fresh.isEmpty())
+            return;
+        holder.begin();
+        holder.exec(QStringLiteral("alter database ") + fresh + QStringLiteral(" connection limit -1"));
+        while (!cut && !deadline.hasExpired()) {
+            const QVariant pid = looker.value(QStringLiteral(
+                "select pid from pg_stat_activity where wait_event_type='Lock' and query ilike 'alter database %rename%'"));
+            if (pid.isValid())
+                cut = looker.value(QStringLiteral("select pg_terminate_backend(?)"), {pid}).toBool();
+            else
+                QThread::msleep(5);
+        }
+        holder.rollback();
+    });
+    const QString error = errorId([&] { restoreAccountSet(conn(), file); });
+    watcher.join();
+    ASSERT_TRUE(cut) << "the swap was never caught between its renames";
+
+    EXPECT_EQ(error, QStringLiteral("SYS41001011"));
+    ASSERT_TRUE(conn().isOpen());
+    EXPECT_EQ(conn().databaseName().toLower(), live);
+    EXPECT_EQ(count(conn(), QStringLiteral("select count(*) from SYS500A")), 2);
+    Connection admin;
+    admin.open(DbKind::Server, db().host(), QStringLiteral("postgres"), db().user(), db().password());
+    EXPECT_EQ(count(admin, QStringLiteral("select count(*) from pg_database where datname like ?"),
+                    {QString(live + QStringLiteral("%ol%"))}),
+              0);
+    admin.exec(QStringLiteral("drop database if exists ") + fresh + QStringLiteral(" with (force)"));
 }
 
 VE_INSTANTIATE_DB_TEST(BackupTest);
@@ -264,6 +329,15 @@ TEST_P(AlertTest, ConditionCheckRunsOneReadOnlyStatement)
         EXPECT_TRUE(checkAlertCondition(conn(), QStringLiteral("SYS500A"), QString::fromLatin1(c)));
     }
     EXPECT_TRUE(checkAlertCondition(conn(), QStringLiteral("SYS500A;drop table SYS500D"), QStringLiteral("1=1")));
+    // A condition that cannot finish is stopped at the controller's limit
+    // (shortened here) and said so.
+    ConditionLimits limits;
+    limits.timeMs = 1000;
+    EXPECT_EQ(checkAlertCondition(conn(), QStringLiteral("SYS500A"),
+                                  QStringLiteral("(with recursive r(n) as (select 1 union all select n + 1 from r) "
+                                                 "select count(*) from r) > 0"),
+                                  limits),
+              DbError::fromTextId(QString::fromLatin1(kConditionTimeUp), {QStringLiteral("1")}).message());
     // Nothing changed, and the connection writes again afterwards.
     EXPECT_EQ(conn().column(QStringLiteral("select S500A_002 from SYS500A")), QVariantList{QStringLiteral("anna")});
     conn().exec(QStringLiteral("insert into SYS500A (S500A_002) values ('bert')"));

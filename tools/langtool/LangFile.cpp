@@ -1,5 +1,7 @@
 #include "tools/langtool/LangFile.h"
 
+#include "corekit/base/TextTableSum.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -252,8 +254,10 @@ bool buildDatabase(const QList<Entry> &entries, const QString &outFile, QString 
                 if (!q.exec(sql))
                     problem = q.lastError().text() + QStringLiteral(" (") + sql + QLatin1Char(')');
             };
+            // TextCount and TextSum let the reader tell a whole text table
+            // from a damaged one (corekit/base/TextTableSum.h).
             exec(QStringLiteral("create table Langs (LangNO integer primary key, TableName text not null, "
-                                "FontName text, Charset integer, Name text)"));
+                                "FontName text, Charset integer, Name text, TextCount integer, TextSum text)"));
             for (const Language &lang : languages()) {
                 // Table names come from the fixed language list above.
                 exec(QStringLiteral("create table %1 (LangID text not null collate nocase, Name text, Hint text, "
@@ -263,21 +267,11 @@ bool buildDatabase(const QList<Entry> &entries, const QString &outFile, QString 
             if (problem.isEmpty() && !db.transaction())
                 problem = db.lastError().text();
             if (problem.isEmpty()) {
-                QSqlQuery ins(db);
-                ins.prepare(QStringLiteral("insert into Langs (LangNO, TableName, FontName, Charset, Name) values (?, ?, ?, ?, ?)"));
-                for (const Language &lang : languages()) {
-                    ins.addBindValue(lang.id);
-                    ins.addBindValue(QString::fromLatin1(lang.table));
-                    ins.addBindValue(QString::fromUtf8(lang.font));
-                    ins.addBindValue(lang.charset);
-                    ins.addBindValue(QString::fromUtf8(lang.name));
-                    if (!ins.exec() && problem.isEmpty())
-                        problem = ins.lastError().text();
-                }
                 for (int l = 0; l < languageCount && problem.isEmpty(); ++l) {
                     QSqlQuery t(db);
                     t.prepare(QStringLiteral("insert into %1 (LangID, Name, Hint, Type) values (?, ?, ?, ?)")
                                   .arg(QLatin1String(languages().at(l).table)));
+                    TextTableSum sum;
                     for (const Row &row : std::as_const(rows)) {
                         t.addBindValue(row.id);
                         t.addBindValue(row.names.at(l));
@@ -287,7 +281,21 @@ bool buildDatabase(const QList<Entry> &entries, const QString &outFile, QString 
                             problem = QStringLiteral("%1: %2").arg(row.id, t.lastError().text());
                             break;
                         }
+                        sum.add(row.id, row.names.at(l), row.hints.at(l), row.type);
                     }
+                    const Language &lang = languages().at(l);
+                    QSqlQuery ins(db);
+                    ins.prepare(QStringLiteral("insert into Langs (LangNO, TableName, FontName, Charset, Name, "
+                                               "TextCount, TextSum) values (?, ?, ?, ?, ?, ?, ?)"));
+                    ins.addBindValue(lang.id);
+                    ins.addBindValue(QString::fromLatin1(lang.table));
+                    ins.addBindValue(QString::fromUtf8(lang.font));
+                    ins.addBindValue(lang.charset);
+                    ins.addBindValue(QString::fromUtf8(lang.name));
+                    ins.addBindValue(sum.rows());
+                    ins.addBindValue(sum.sum());
+                    if (problem.isEmpty() && !ins.exec())
+                        problem = ins.lastError().text();
                 }
                 if (problem.isEmpty()) {
                     if (!db.commit())

@@ -29,7 +29,7 @@ void build(Connection &db, const AccountSchema &schema)
     t.commit();
 }
 
-int count(Connection &db, const QString &sql, const QVariantList &params = {})
+int rowCount(Connection &db, const QString &sql, const QVariantList &params = {})
 {
     return db.value(sql, params).toInt();
 }
@@ -50,7 +50,7 @@ TEST_P(SchemaUpgradeTest, AddsWhatAnOlderDefinitionLacksAndKeepsData)
     conn().exec(QStringLiteral("UPDATE APP100 SET A100_003 = ? WHERE A100_001 = 1"), {QStringLiteral("edited by user")});
     // The user row took id 3, which v2's new default row also has: the
     // existing row wins, nothing is overwritten.
-    ASSERT_EQ(count(conn(), QStringLiteral("SELECT A100_001 FROM APP100 WHERE A100_002 = 'MINE'")), 3);
+    ASSERT_EQ(rowCount(conn(), QStringLiteral("SELECT A100_001 FROM APP100 WHERE A100_002 = 'MINE'")), 3);
 
     const UpgradeResult r = SchemaBuilder::upgrade(conn(), v2);
     EXPECT_TRUE(r.changed);
@@ -65,8 +65,8 @@ TEST_P(SchemaUpgradeTest, AddsWhatAnOlderDefinitionLacksAndKeepsData)
     // Existing rows kept their values and got the new column's default.
     EXPECT_EQ(conn().value(QStringLiteral("SELECT A100_003 FROM APP100 WHERE A100_001 = 1")).toString(), QStringLiteral("edited by user"));
     EXPECT_EQ(conn().value(QStringLiteral("SELECT A100_003 FROM APP100 WHERE A100_001 = 3")).toString(), QStringLiteral("user row"));
-    EXPECT_EQ(count(conn(), QStringLiteral("SELECT COUNT(*) FROM APP100 WHERE A100_004 = 7")), 3);
-    EXPECT_EQ(count(conn(), QStringLiteral("SELECT COUNT(*) FROM APP110")), 2);
+    EXPECT_EQ(rowCount(conn(), QStringLiteral("SELECT COUNT(*) FROM APP100 WHERE A100_004 = 7")), 3);
+    EXPECT_EQ(rowCount(conn(), QStringLiteral("SELECT COUNT(*) FROM APP110")), 2);
     // The new table has its default row, and an amount keeps 4 decimals.
     EXPECT_DOUBLE_EQ(conn().value(QStringLiteral("SELECT A120_002 FROM APP120 WHERE A120_001 = 5")).toDouble(), 1.2346);
     // Ids drawn after explicit default ids go past them.
@@ -98,7 +98,7 @@ TEST_P(SchemaUpgradeTest, FailedUpgradeLeavesTheDatabaseAsItWas)
     EXPECT_FALSE(conn().tableExists(QStringLiteral("APP130")));
     const TableInfo info = conn().tableInfo(QStringLiteral("APP100"));
     EXPECT_FALSE(info.columns.contains(QStringLiteral("A100_004"), Qt::CaseInsensitive));
-    EXPECT_EQ(count(conn(), QStringLiteral("SELECT COUNT(*) FROM APP110")), 1);
+    EXPECT_EQ(rowCount(conn(), QStringLiteral("SELECT COUNT(*) FROM APP110")), 1);
 }
 
 TEST_P(SchemaUpgradeTest, DatabaseWithoutVersionRecordIsBroughtUpToDate)
@@ -111,7 +111,7 @@ TEST_P(SchemaUpgradeTest, DatabaseWithoutVersionRecordIsBroughtUpToDate)
     EXPECT_TRUE(r.changed);
     EXPECT_TRUE(r.fromVersion.isEmpty());
     EXPECT_EQ(SchemaBuilder::recordedVersion(conn()), v2.version());
-    EXPECT_EQ(count(conn(), QStringLiteral("SELECT COUNT(*) FROM APP100")), 3);   // all default rows, by key
+    EXPECT_EQ(rowCount(conn(), QStringLiteral("SELECT COUNT(*) FROM APP100")), 3);   // all default rows, by key
 }
 
 VE_INSTANTIATE_DB_TEST(SchemaUpgradeTest);

@@ -2,6 +2,8 @@
 
 #include "tools/langtool/LangFile.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
@@ -119,6 +121,46 @@ TEST(TextStore, FallsBackToEnglishAndKeepsItsTextsOnFailure)
     }
     // A missing file is not created by the attempt to read it.
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("absent.dat"))));
+}
+
+// Damaged copies of the real language file are refused, whether SQLite
+// notices the damage (a cut, a page overwritten) or reads on without a word
+// (a changed letter); the texts loaded before stay.
+TEST(TextStore, DamagedLanguageFilesAreRefused)
+{
+    QFile real(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Languages.dat"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly)) << qPrintable(real.fileName());
+    const QByteArray whole = real.readAll();
+    QTemporaryDir dir;
+    ck::TextStore store;
+    ASSERT_TRUE(store.load(real.fileName(), ck::LangEnglish));
+    const QString noRecord = store.text(QStringLiteral("UMS10000002"));
+    ASSERT_NE(noRecord, QStringLiteral("UMS10000002"));
+
+    // The page holding an English text, and one letter of that text.
+    const qsizetype at = whole.indexOf(noRecord.toUtf8());
+    ASSERT_GE(at, 0);
+    QByteArray overwritten = whole;
+    overwritten.replace(at - at % 4096, 4096, QByteArray(4096, '\0'));
+    QByteArray letter = whole;
+    letter[at] = char(letter[at] ^ 0x20);
+    const std::pair<const char *, QByteArray> copies[] = {
+        {"cut.dat", whole.left(whole.size() / 2)},
+        {"page.dat", overwritten},
+        {"letter.dat", letter},
+    };
+    for (const auto &[name, bytes] : copies) {
+        SCOPED_TRACE(name);
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        QString error;
+        EXPECT_FALSE(store.load(f.fileName(), ck::LangEnglish, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("damaged")) || error.contains(QStringLiteral("malformed")))
+            << qPrintable(error);
+        EXPECT_EQ(store.text(QStringLiteral("UMS10000002")), noRecord);
+    }
 }
 
 TEST(TextStore, ProcessWideStoreServesGetDBString)

@@ -1,3 +1,5 @@
+#include "corekit/testsupport/TestDb.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -35,7 +37,7 @@ TEST(CrashHandler, WritesBacktraceAndEndsBySignal)
         QProcess probe;
         probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/corekit_crash_probe"),
                     {home.path(), QString::fromLatin1(how)});
-        ASSERT_TRUE(probe.waitForFinished(30000));
+        ASSERT_TRUE(probe.waitForFinished(ck::test::scaledMs(30000)));
         EXPECT_EQ(probe.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(probe.exitCode(), signal);
 

@@ -9,13 +9,24 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace {
+
+// A real store through null: the sanitizer build's null check would end the
+// process before the signal does.
+__attribute__((no_sanitize("undefined"))) void storeThroughNull()
+{
+    volatile int *p = nullptr;
+    *p = 1;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (argc < 3 || !ck::installCrashHandler(QString::fromLocal8Bit(argv[1]), QStringLiteral("CrashProbe")))
         return 2;
     if (std::strcmp(argv[2], "segv") == 0) {
-        volatile int *p = nullptr;
-        *p = 1;
+        storeThroughNull();
     } else if (std::strcmp(argv[2], "abort") == 0) {
         std::abort();
     } else if (std::strcmp(argv[2], "fpe") == 0) {

@@ -109,6 +109,54 @@ TEST_F(PackageLoaderTest, FilesThatAreNoPackageLoadNothing)
     EXPECT_EQ(ck::FormRegistry::instance().names(), before);
 }
 
+// A package file cut short (an interrupted copy) is refused before the
+// dynamic linker maps it, and so is a package that needs it; the process
+// goes on, the other packages load and the failures are named once.
+TEST_F(PackageLoaderTest, DamagedPackagesAreRefusedAndTheOthersLoad)
+{
+    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ck::PackageLoader::setProgramFolder(tmp.path());
+    QByteArray whole;
+    {
+        QFile f(bin + QStringLiteral("VeTAS.vep"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(f.fileName());
+        whole = f.readAll();
+    }
+    ASSERT_TRUE(QFile::copy(bin + QStringLiteral("QrTAS.vep"), tmp.filePath(QStringLiteral("QrTAS.vep"))));
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/VeTest.vep"), tmp.filePath(QStringLiteral("VeTest.vep"))));
+
+    // Inside the header, inside the mapped segments, and short of the last
+    // byte (the section table at the end).
+    const qsizetype cuts[] = {40, 16384, whole.size() / 2, whole.size() - 1};
+    for (const qsizetype cut : cuts) {
+        SCOPED_TRACE(cut);
+        {
+            QFile f(tmp.filePath(QStringLiteral("VeTAS.vep")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(whole.left(cut));
+        }
+        for (const char *file : {"VeTAS.vep", "QrTAS.vep"}) {
+            SCOPED_TRACE(file);
+            ck::PackageError error = ck::PackageError::None;
+            QString detail;
+            EXPECT_EQ(ck::PackageLoader::load(QString::fromLatin1(file), &error, &detail), 0);
+            EXPECT_EQ(error, ck::PackageError::Damaged);
+            EXPECT_TRUE(detail.startsWith(QStringLiteral("VeTAS.vep: "))) << qPrintable(detail);
+        }
+    }
+
+    const QStringList failed =
+        Commfun::LoadPacks({QStringLiteral("VeTAS.vep"), QStringLiteral("QrTAS.vep"), QStringLiteral("VeTest.vep")});
+    EXPECT_EQ(failed, (QStringList{QStringLiteral("VeTAS.vep"), QStringLiteral("QrTAS.vep")}));
+    EXPECT_EQ(msgs.ids(), QStringList{QStringLiteral("CKC10001005")});
+    ASSERT_EQ(msgs.messages().size(), 1);
+    EXPECT_TRUE(msgs.messages()[0].text.contains(QStringLiteral("QrTAS.vep: ")));
+    EXPECT_TRUE(registered("TVet100_01Form"));
+    EXPECT_EQ(ck::PackageLoader::loaded().size(), 1);
+}
+
 TEST_F(PackageLoaderTest, DependentPackageFindsItsDependency)
 {
     const int dep = Commfun::LoadPack(QStringLiteral("VeTestDep.vep"));

@@ -4,7 +4,6 @@
 #include "corekit/data/FormulaCatalogue.h"
 #include "corekit/data/FormulaItems.h"
 #include "corekit/formula/FormulaTexts.h"
-#include "corekit/testsupport/StandardTables.h"
 #include "corekit/testsupport/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +32,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        test::createStandardTables(conn(), {"CWA150", "CWA500", "CWA550A", "PAY150", "SYS990"});
+        test::createStandardAccountSet(conn(), {"CWA150", "CWA500", "CWA550A", "PAY150", "SYS990"});
     }
 
     qint64 addFunction(int kind, const QString &name, const QString &params, const QString &body)

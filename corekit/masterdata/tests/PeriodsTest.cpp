@@ -9,7 +9,6 @@
 #include "corekit/masterdata/PeriodCombos.h"
 #include "corekit/masterdata/Periods.h"
 #include "corekit/masterdata/Schedules.h"
-#include "corekit/testsupport/StandardTables.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
@@ -98,7 +97,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        test::createStandardTables(conn(), {"CWA170", "CWA120", "CWA550A", "CWA550B", "PAY550", "HRM100", "HRM150"});
+        test::createStandardAccountSet(conn(), {"CWA170", "CWA120", "CWA550A", "CWA550B", "PAY550", "HRM100", "HRM150"});
     }
 
     QVariant value(const QString &sql, const QVariantList &params = {}) { return conn().value(sql, params); }

@@ -379,8 +379,10 @@ TEST(BrowseGridScale, HundredThousandRowsFillPaintAndScroll)
                 "group by a column %lld ms\n",
                 firstPaint, pages, scroll, double(scroll) / pages, grouping);
     // Generous bounds: they catch work per row on every paint, not a slow machine.
-    EXPECT_LT(firstPaint, 5000);
-    EXPECT_LT(double(scroll) / pages, 50.0);
+    if (ck::test::measuresSpeed()) {
+        EXPECT_LT(firstPaint, 5000);
+        EXPECT_LT(double(scroll) / pages, 50.0);
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "corekit/core/Session.h"
 #include "corekit/ui/FormRegistryUi.h"
 
+#include "corekit/testsupport/TestDb.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -30,7 +32,7 @@ void whenModal(std::function<void(QWidget *)> action)
     clock->start();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, action] {
         QWidget *w = QApplication::activeModalWidget();
-        if (!w && clock->elapsed() < 5000)
+        if (!w && clock->elapsed() < ck::test::scaledMs(5000))
             return;
         timer->stop();
         timer->deleteLater();

@@ -4,7 +4,6 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/FormulaCatalogue.h"
 #include "corekit/formula/FormulaTexts.h"
-#include "corekit/testsupport/StandardTables.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/VeFormula.h"
 
@@ -29,7 +28,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        test::createStandardTables(conn(), {"CWA150", "PAY150", "SYS990"});
+        test::createStandardAccountSet(conn(), {"CWA150", "PAY150", "SYS990"});
         conn().exec("insert into SYS990 (S990_002,S990_003,S990_004,S990_005,S990_006) values "
                     "(1,'Half','Half of','x / 2','x'),(2,'PayOnly','','1','')");
     }

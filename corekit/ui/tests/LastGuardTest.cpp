@@ -9,6 +9,8 @@
 #include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/BrowseGrid.h"
 
+#include "corekit/testsupport/TestDb.h"
+
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
@@ -56,8 +58,11 @@ TEST(LastGuard, AnExceptionOutOfAnEventHandlerIsShownAndTheEventLoopGoesOn)
             throw ck::DbError(QStringLiteral("connection lost"));
     });
     button.show();
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QTest::mouseClick(&button, Qt::LeftButton);
+    {
+        const ck::test::UnwindLeaksIgnored unwinding;
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::mouseClick(&button, Qt::LeftButton);
+    }
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 3);
     ASSERT_EQ(messages.messages().size(), 2);
@@ -68,7 +73,7 @@ TEST(LastGuard, AnExceptionOutOfAnEventHandlerIsShownAndTheEventLoopGoesOn)
     bool later = false;
     QTimer::singleShot(0, [] { throw std::logic_error("timer fails"); });
     QTimer::singleShot(0, [&] { later = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(later, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(later, ck::test::scaledMs(5000));
     ASSERT_EQ(messages.messages().size(), 3);
     EXPECT_EQ(messages.messages().last().detail, QStringLiteral("std::logic_error: timer fails"));
 }

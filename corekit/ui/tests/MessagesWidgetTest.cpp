@@ -1,5 +1,7 @@
 #include "corekit/core/Messages.h"
 
+#include "corekit/testsupport/TestDb.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
@@ -21,7 +23,7 @@ void whenBoxShown(std::function<void(QMessageBox *)> action)
     clock->start();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, action] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box && clock->elapsed() < 5000)
+        if (!box && clock->elapsed() < ck::test::scaledMs(5000))
             return;
         timer->stop();
         timer->deleteLater();

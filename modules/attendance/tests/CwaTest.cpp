@@ -11,7 +11,6 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
-#include "corekit/testsupport/StandardTables.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
@@ -54,7 +53,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        ck::test::createStandardTables(conn(), {"CWA130", "CWA150", "CWA160", "CWA500", "CWA550A", "CWA550B",
+        ck::test::createStandardAccountSet(conn(), {"CWA130", "CWA150", "CWA160", "CWA500", "CWA550A", "CWA550B",
                                                 "PAY500", "HRM150", "SYS990"});
     }
 

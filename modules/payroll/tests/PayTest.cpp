@@ -8,7 +8,6 @@
 
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
-#include "corekit/testsupport/StandardTables.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/ModalRunner.h"
 
@@ -31,7 +30,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        ck::test::createStandardTables(conn(), {"PAY150", "PAY160A", "PAY160B", "PAY500", "PAY510A", "PAY510B",
+        ck::test::createStandardAccountSet(conn(), {"PAY150", "PAY160A", "PAY160B", "PAY500", "PAY510A", "PAY510B",
                                                 "PAY550", "CWA150", "SYS990"});
     }
 

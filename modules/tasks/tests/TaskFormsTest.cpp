@@ -39,6 +39,7 @@
 
 using ck::kAnswerNo;
 using ck::kAnswerYes;
+using ck::test::columnValues;
 
 namespace {
 
@@ -48,14 +49,6 @@ struct DialogScript
     explicit DialogScript(std::function<int(QDialog &)> hand) { tas::setDialogRunner(std::move(hand)); }
     ~DialogScript() { tas::setDialogRunner(nullptr); }
 };
-
-QStringList column(const ck::DataSet &ds, const QString &field)
-{
-    QStringList values;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        values.append(ds.value(r, field).toString());
-    return values;
-}
 
 } // namespace
 
@@ -78,17 +71,17 @@ TEST_P(TaskForms, TaskListSearchesAndCanBeDriven)
     form.edtFromDate->setDate({2024, 3, 1});
     form.edtToDate->setDate({2024, 3, 31});
     form.sbSearch->click();
-    EXPECT_EQ(column(form.ADOQuery1, "T510_001"), QStringList({"T1", "T2"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "T510_001"), QStringList({"T1", "T2"}));
     EXPECT_EQ(form.FRecordCount, 2);
     // A parent category lists what lies below it.
     form.cbClass->setCurrentIndex(form.cbClass->findText("Service"));
     form.sbSearch->click();
-    EXPECT_EQ(column(form.ADOQuery1, "T510_001"), QStringList({"T1"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "T510_001"), QStringList({"T1"}));
     // A caller picks another date column: only tasks with an actual start.
     form.cbClass->setCurrentIndex(0);
     form.FDateColumn = "T510_027";
     form.sbSearch->click();
-    EXPECT_EQ(column(form.ADOQuery1, "T510_001"), QStringList({"T3"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "T510_001"), QStringList({"T3"}));
     EXPECT_EQ(form.ADOQuery1.value("I120_003").toString(), "Printers");
     // A column outside the task dates never reaches the SQL.
     form.FDateColumn = "T510_001) or (1=1";
@@ -149,7 +142,7 @@ TEST_P(TaskForms, TaskListCompletesReworksAndDeletes)
     msgs.queueAnswer(kAnswerYes);
     form.ActDeleteExecute();
     EXPECT_FALSE(value("select 1 from TAS510 where T510_001='T2'").isValid());
-    EXPECT_EQ(column(form.ADOQuery1, "T510_001"), QStringList({"T1"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "T510_001"), QStringList({"T1"}));
 }
 
 TEST_P(TaskForms, EntryDialogsValidateAndWrite)
@@ -214,7 +207,7 @@ TEST_P(TaskForms, WorkOrderAndReportListsGuardTheirRows)
     works.edtTasks->setText("tk-a");
     works.edtTasksExit();
     EXPECT_EQ(works.edtTasks->text(), "TK-A");
-    EXPECT_EQ(column(works.ADOQuery1, "T520_001"), QStringList({"W1", "W2"}));
+    EXPECT_EQ(columnValues(works.ADOQuery1, "T520_001"), QStringList({"W1", "W2"}));
     works.edtTasks->setText("TK-B");
     works.sbSearch->click();
     EXPECT_EQ(msgs.lastId(), "UMS10000285");
@@ -259,7 +252,7 @@ TEST_P(TaskForms, WorkOrderListDrivenByAnAnalysis)
     form.edtToDate->setDate({2024, 5, 31});
     form.FDateColumn = ck::session().AByFinish;   // a date column of the joined task
     form.sbSearch->click();
-    EXPECT_EQ(column(form.ADOQuery1, "T520_001"), QStringList({"W1"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "T520_001"), QStringList({"W1"}));
     // Filter entries copy the list fields' captions; the count follows the filter.
     form.FDateColumn = "T520_006";
     form.edtFromDate->setDate({2024, 3, 1});

@@ -208,19 +208,7 @@ TEST_P(TaskReports, FormsPrintTheirTemplatesWithEveryVariableAnswered)
 {
     ck::test::TempHome home;
     // The lists print through the preview; here through the analysis output.
-    const ck::ReportPrinter previous = ck::reportPrinter();
-    ck::setReportPrinter([](ck::DataSet &data, const QString &, const QString &file, const ck::ReportValueFn &values) {
-        ck::printAnalysis(data, file, {}, values);
-    });
-    struct Restore
-    {
-        ck::ReportPrinter printer;
-        ~Restore()
-        {
-            ck::setReportPrinter(printer);
-            ck::setAnalysisOutput(nullptr);
-        }
-    } restore{previous};
+    const ck::test::PrintThroughAnalysis printing;
 
     const auto range = [](QWidget &f) {
         f.findChild<ck::DateEdit *>("edtFromDate")->setDate({2024, 3, 1});

@@ -24,15 +24,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using ck::test::columnValues;
 
-QStringList column(const ck::DataSet &ds, const QString &field)
-{
-    QStringList values;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        values.append(ds.value(r, field).toString());
-    return values;
-}
+namespace {
 
 QString text(const char *id)
 {
@@ -100,7 +94,7 @@ TEST_P(TaskTracking, ProjectTrackingFollowsTheChainWithItsFigures)
     ck::test::TempHome home;
     TTas300_01Form form;
     // The project whose customer is gone is missing.
-    EXPECT_EQ(column(form.levelQuery(0), "T500_001"), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(columnValues(form.levelQuery(0), "T500_001"), (QStringList{"P1", "P2"}));
     EXPECT_EQ(form.dbgTas500->cellText(0, "FType"), text("TAS31001035"));
     EXPECT_EQ(form.dbgTas500->cellText(0, "FUnit"), text("TAS31001041"));
     EXPECT_EQ(form.dbgTas500->cellText(0, "I150_002"), "PR1");
@@ -110,15 +104,15 @@ TEST_P(TaskTracking, ProjectTrackingFollowsTheChainWithItsFigures)
     // Tasks of P1 only, without the one whose employee is gone; the product
     // shows only for an item with a class and a manufacturer.
     ck::Query &tasks = form.levelQuery(1);
-    EXPECT_EQ(column(tasks, "T510_001"), (QStringList{"T1", "T2"}));
-    EXPECT_EQ(column(tasks, "I150_002"), (QStringList{"PR1", ""}));
+    EXPECT_EQ(columnValues(tasks, "T510_001"), (QStringList{"T1", "T2"}));
+    EXPECT_EQ(columnValues(tasks, "I150_002"), (QStringList{"PR1", ""}));
     EXPECT_EQ(form.dbgTas510->cellText(0, "FType"), text("TAS31001037"));
     EXPECT_EQ(form.edtTaskNo->text(), "T1");
     EXPECT_EQ(form.edtTaskState->text(), value("select T120_003 from TAS120 where T120_001=2").toString());
     EXPECT_EQ(form.edtTaskClass->text(), "Repair");
 
     ck::Query &work = form.levelQuery(2);
-    EXPECT_EQ(column(work, "T520_001"), (QStringList{"W1", "W2"}));
+    EXPECT_EQ(columnValues(work, "T520_001"), (QStringList{"W1", "W2"}));
     EXPECT_EQ(form.edtWorkNo->text(), "W1");
     EXPECT_EQ(form.edtExecutors->text(), "Li Lei");
     EXPECT_EQ(form.edtWorkPlan->text(), "6.00");
@@ -126,8 +120,8 @@ TEST_P(TaskTracking, ProjectTrackingFollowsTheChainWithItsFigures)
     EXPECT_EQ(form.memSolution->toPlainText(), "Replace the drum");
 
     ck::Query &reports = form.levelQuery(3);
-    EXPECT_EQ(column(reports, "T530_001"), (QStringList{"R1", "R2"}));
-    EXPECT_EQ(column(reports, "T120_003"), (QStringList{"Accepted", ""}));
+    EXPECT_EQ(columnValues(reports, "T530_001"), (QStringList{"R1", "R2"}));
+    EXPECT_EQ(columnValues(reports, "T120_003"), (QStringList{"Accepted", ""}));
     EXPECT_EQ(form.edtReportNo->text(), "R1");
     EXPECT_EQ(form.edtHelperCompany->text(), "Helper Ltd");
     EXPECT_EQ(form.edtHelpers->text(), "Wang");
@@ -137,7 +131,7 @@ TEST_P(TaskTracking, ProjectTrackingFollowsTheChainWithItsFigures)
 
     // Moving a level refreshes the levels below it and the panes.
     work.setRow(1);
-    EXPECT_EQ(column(reports, "T530_001"), QStringList{"R3"});
+    EXPECT_EQ(columnValues(reports, "T530_001"), QStringList{"R3"});
     EXPECT_EQ(form.edtWorkNo->text(), "W2");
     tasks.setRow(1);
     EXPECT_TRUE(work.isEmpty());
@@ -147,8 +141,8 @@ TEST_P(TaskTracking, ProjectTrackingFollowsTheChainWithItsFigures)
     EXPECT_FALSE(form.dbgTas520->groupPanelNotice().isEmpty());
 
     // The printing sets hold the whole project's chain.
-    EXPECT_EQ(column(form.ADOQuery1, "T520_001"), (QStringList{"W1", "W2", "W3"}));
-    EXPECT_EQ(column(form.ADOQuery2, "T530_001"), (QStringList{"R1", "R2", "R3"}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "T520_001"), (QStringList{"W1", "W2", "W3"}));
+    EXPECT_EQ(columnValues(form.ADOQuery2, "T530_001"), (QStringList{"R1", "R2", "R3"}));
 
     // A project without tasks empties every level below it.
     form.levelQuery(0).setRow(1);
@@ -159,11 +153,11 @@ TEST_P(TaskTracking, ProjectTrackingFollowsTheChainWithItsFigures)
     // The state combo: entry n lists the projects in state n.
     form.cbStatus->setCurrentIndex(1);
     form.sbSearch->click();
-    EXPECT_EQ(column(form.levelQuery(0), "T500_001"), QStringList{"P2"});
+    EXPECT_EQ(columnValues(form.levelQuery(0), "T500_001"), QStringList{"P2"});
     form.cbStatus->setCurrentIndex(2);
     form.sbSearch->click();
-    EXPECT_EQ(column(form.levelQuery(0), "T500_001"), QStringList{"P1"});
-    EXPECT_EQ(column(tasks, "T510_001"), (QStringList{"T1", "T2"}));
+    EXPECT_EQ(columnValues(form.levelQuery(0), "T500_001"), QStringList{"P1"});
+    EXPECT_EQ(columnValues(tasks, "T510_001"), (QStringList{"T1", "T2"}));
 
     // Printing prints the current project's chain, captions as texts, and
     // leaves the grids on their rows.
@@ -197,8 +191,8 @@ TEST_P(TaskTracking, TaskTrackingSearchesTheRangeAndTheCategorySubtree)
     form.sbSearch->click();
     // Any source type; the declared date decides (the last day included).
     ck::Query &tasks = form.levelQuery(0);
-    EXPECT_EQ(column(tasks, "T510_001"), (QStringList{"T1", "T2", "T4", "T5", "T7", "T8"}));
-    EXPECT_EQ(column(tasks, "T510_014").at(1).toDouble(), 12.5);
+    EXPECT_EQ(columnValues(tasks, "T510_001"), (QStringList{"T1", "T2", "T4", "T5", "T7", "T8"}));
+    EXPECT_EQ(columnValues(tasks, "T510_014").at(1).toDouble(), 12.5);
     // Choosing a category searches at once: a parent lists its subtree, a
     // leaf its own tasks; of two with one name the first decides.
     const struct
@@ -215,7 +209,7 @@ TEST_P(TaskTracking, TaskTrackingSearchesTheRangeAndTheCategorySubtree)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);
         form.cbClass->setCurrentIndex(c.index);
-        EXPECT_EQ(column(tasks, "T510_001"), c.tasks);
+        EXPECT_EQ(columnValues(tasks, "T510_001"), c.tasks);
     }
     EXPECT_EQ(form.cbClass->itemText(form.cbClass->count() - 1), "Twin");
 
@@ -223,10 +217,10 @@ TEST_P(TaskTracking, TaskTrackingSearchesTheRangeAndTheCategorySubtree)
     form.edtFromDate->setDate({2024, 3, 2});
     form.edtToDate->setDate({2024, 3, 2});
     form.sbSearch->click();
-    EXPECT_EQ(column(tasks, "T510_001"), QStringList{"T1"});
-    EXPECT_EQ(column(form.levelQuery(1), "T520_001"), (QStringList{"W1", "W2"}));
-    EXPECT_EQ(column(form.levelQuery(2), "T530_001"), (QStringList{"R1", "R2"}));
-    EXPECT_EQ(column(form.ADOQuery2, "T530_001"), (QStringList{"R1", "R2", "R3"}));
+    EXPECT_EQ(columnValues(tasks, "T510_001"), QStringList{"T1"});
+    EXPECT_EQ(columnValues(form.levelQuery(1), "T520_001"), (QStringList{"W1", "W2"}));
+    EXPECT_EQ(columnValues(form.levelQuery(2), "T530_001"), (QStringList{"R1", "R2"}));
+    EXPECT_EQ(columnValues(form.ADOQuery2, "T530_001"), (QStringList{"R1", "R2", "R3"}));
     EXPECT_EQ(form.edtTaskName->text(), "Task T1");
     const QString all = printed(form);
     for (const char *key : {"T1", "W1", "W2", "R1", "R2", "R3", "Li Lei"})
@@ -240,7 +234,7 @@ TEST_P(TaskTracking, TaskTrackingSearchesTheRangeAndTheCategorySubtree)
     form.edtFromDate->clear();
     form.sbSearch->click();
     EXPECT_EQ(msgs.lastId(), "UMS10000319");
-    EXPECT_EQ(column(tasks, "T510_001"), QStringList{"T1"});
+    EXPECT_EQ(columnValues(tasks, "T510_001"), QStringList{"T1"});
 }
 
 TEST_P(TaskTracking, StateColoursAndValueTexts)
@@ -308,7 +302,7 @@ TEST_P(TaskTracking, NavigatorsFilterValuesAndRights)
     ck::test::TempHome home;
     ck::ScriptedMessages msgs;
     TTas300_01Form form;
-    ASSERT_EQ(column(form.levelQuery(2), "T520_001"), (QStringList{"W1", "W2"}));
+    ASSERT_EQ(columnValues(form.levelQuery(2), "T520_001"), (QStringList{"W1", "W2"}));
     const auto enabled = [](std::initializer_list<QAction *> actions) {
         QList<bool> on;
         for (QAction *a : actions)
@@ -363,12 +357,12 @@ TEST_P(TaskTracking, NavigatorsFilterValuesAndRights)
     EXPECT_EQ(offered.size(), 3);
     EXPECT_TRUE(offered.contains(plan));
     EXPECT_FALSE(offered.contains("Accepted"));
-    EXPECT_EQ(column(form.levelQuery(0), "T500_001"), QStringList{"P2"});
+    EXPECT_EQ(columnValues(form.levelQuery(0), "T500_001"), QStringList{"P2"});
     EXPECT_TRUE(form.levelQuery(1).isEmpty());
     EXPECT_FALSE(ck::filterDialog().onSelectField());
     form.sbSearch->click();
-    EXPECT_EQ(column(form.levelQuery(0), "T500_001"), (QStringList{"P1", "P2"}));
-    EXPECT_EQ(column(form.levelQuery(1), "T510_001"), (QStringList{"T1", "T2"}));
+    EXPECT_EQ(columnValues(form.levelQuery(0), "T500_001"), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(columnValues(form.levelQuery(1), "T510_001"), (QStringList{"T1", "T2"}));
     // Other fields get no list; task tracking offers every state.
     QStringList none;
     form.FilterDialogSelectField("O150_003", none);
