@@ -14,6 +14,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ck {
@@ -49,19 +50,38 @@ QVariant valueOf(const QVariantMap &values, const QString &field)
 void validateMasterTable(const MasterTable &t)
 {
     requireName(t.table, "table");
-    requireName(t.keyField, "key field");
     if (t.className.isEmpty() || t.programCode.isEmpty())
         throw std::logic_error("master table: class name and program code are needed");
+    if (t.keyField.isEmpty() == t.keyFields.isEmpty())
+        throw std::logic_error("master table: give either an id or key fields: " + t.table.toStdString());
+    if (!t.keyField.isEmpty())
+        requireName(t.keyField, "key field");
+    auto isField = [&t](const QString &name) {
+        return std::any_of(t.fields.cbegin(), t.fields.cend(), [&name](const MasterField &f) {
+            return f.field.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    for (const QString &k : t.keyFields) {
+        requireName(k, "key field");
+        if (!isField(k))
+            throw std::logic_error("master table: key field is not a field: " + k.toStdString());
+    }
     for (const QString &f : orderFields(t))
         requireName(f, "order field");
     for (const MasterField &f : t.fields) {
         requireName(f.field, "field");
         if (f.kind == MasterField::Lookup && f.lookupSql.trimmed().isEmpty())
             throw std::logic_error("master table: lookup without statement: " + f.field.toStdString());
+        if (!f.notBefore.isEmpty() && !isField(f.notBefore))
+            throw std::logic_error("master table: date bound is not a field: " + f.notBefore.toStdString());
     }
     for (const MasterReference &r : t.references) {
         requireName(r.table, "reference table");
-        requireName(r.column, "reference column");
+        const QStringList columns = r.columns.isEmpty() ? QStringList{r.column} : r.columns;
+        if (columns.size() != masterKeyFields(t).size())
+            throw std::logic_error("master table: reference does not fit the key: " + r.table.toStdString());
+        for (const QString &c : columns)
+            requireName(c, "reference column");
     }
 }
 
@@ -74,37 +94,106 @@ QString masterSelectSql(const MasterTable &t)
     return sql;
 }
 
+QStringList masterKeyFields(const MasterTable &t)
+{
+    return t.keyFields.isEmpty() ? QStringList{t.keyField} : t.keyFields;
+}
+
+namespace {
+
+bool isKeyField(const MasterTable &t, const QString &field)
+{
+    return masterKeyFields(t).contains(field, Qt::CaseInsensitive);
+}
+
+// The parts of a row's key, in key order; empty for a new row.
+QVariantList keyParts(const QVariant &key)
+{
+    if (!key.isValid() || key.isNull())
+        return {};
+    return key.typeId() == QMetaType::QVariantList ? key.toList() : QVariantList{key};
+}
+
+QVariant trimmedValue(const QVariantMap &values, const QString &field)
+{
+    const QVariant v = valueOf(values, field);
+    return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
+}
+
+// "A=? and B=?" over `columns`.
+QString matchAll(const QStringList &columns)
+{
+    QStringList parts;
+    for (const QString &c : columns)
+        parts << c + QStringLiteral("=?");
+    return parts.join(QStringLiteral(" and "));
+}
+
+} // namespace
+
 std::optional<FieldProblem> checkMasterRecord(Connection &connection, const MasterTable &t, const QVariantMap &values,
                                               const QVariant &key)
 {
     for (const MasterField &f : t.fields)
-        if (f.required && isEmptyValue(valueOf(values, f.field)))
+        if ((f.required || isKeyField(t, f.field)) && isEmptyValue(valueOf(values, f.field)))
             return FieldProblem{f.field, QStringLiteral("CKU10003001")};
+    for (const MasterField &f : t.fields) {
+        if (f.notBefore.isEmpty())
+            continue;
+        const QVariant end = valueOf(values, f.field);
+        const QVariant start = valueOf(values, f.notBefore);
+        if (!isEmptyValue(end) && !isEmptyValue(start) && end.toDateTime() < start.toDateTime())
+            return FieldProblem{f.field, QStringLiteral("UMS10000320")};
+    }
+
+    const QStringList keys = masterKeyFields(t);
+    const QVariantList own = keyParts(key);
+    // Leaves the row itself out of a search of the table.
+    auto notOwnRow = [&](QString &sql, QVariantList &params) {
+        if (own.isEmpty())
+            return;
+        sql += own.size() == 1 ? QStringLiteral(" and %1<>?").arg(keys.first())
+                               : QStringLiteral(" and not (%1)").arg(matchAll(keys));
+        params += own;
+    };
     for (const MasterField &f : t.fields) {
         if (!f.unique)
             continue;
-        QVariant v = valueOf(values, f.field);
+        const QVariant v = trimmedValue(values, f.field);
         if (isEmptyValue(v))
             continue;
-        if (v.typeId() == QMetaType::QString)
-            v = v.toString().trimmed();
         QString sql = QStringLiteral("select 1 from %1 where %2=?").arg(t.table, f.field);
         QVariantList params{v};
-        if (key.isValid() && !key.isNull()) {
-            sql += QStringLiteral(" and %1<>?").arg(t.keyField);
-            params.append(key);
-        }
+        notOwnRow(sql, params);
         if (connection.exists(sql, params))
             return FieldProblem{f.field, QStringLiteral("CKU10003002")};
     }
+    if (t.keyFields.isEmpty())
+        return std::nullopt;
+
+    QVariantList typed;
+    for (const QString &k : keys)
+        typed << trimmedValue(values, k);
+    QString sql = QStringLiteral("select 1 from %1 where %2").arg(t.table, matchAll(keys));
+    QVariantList params = typed;
+    notOwnRow(sql, params);
+    if (connection.exists(sql, params))
+        return FieldProblem{keys.join(QLatin1Char(',')), QStringLiteral("CKU10003005")};
+    bool keyChanged = false;
+    for (int i = 0; i < own.size() && i < typed.size(); ++i)
+        keyChanged = keyChanged || !(own.at(i) == typed.at(i));
+    if (keyChanged && checkMasterDelete(connection, t, key))
+        return FieldProblem{keys.join(QLatin1Char(',')), QStringLiteral("CKU10003006")};
     return std::nullopt;
 }
 
 std::optional<FieldProblem> checkMasterDelete(Connection &connection, const MasterTable &t, const QVariant &key)
 {
+    const QVariantList parts = keyParts(key);
     for (const MasterReference &r : t.references) {
-        if (connection.exists(QStringLiteral("select 1 from %1 where %2=?").arg(r.table, r.column), {key}))
-            return FieldProblem{r.table + QLatin1Char('.') + r.column,
+        const QStringList columns = r.columns.isEmpty() ? QStringList{r.column} : r.columns;
+        if (connection.exists(QStringLiteral("select 1 from %1 where %2").arg(r.table, matchAll(columns)), parts))
+            return FieldProblem{r.table + QLatin1Char('.') + columns.join(QLatin1Char(',')),
                                 r.textId.isEmpty() ? QStringLiteral("CKU10003003") : r.textId};
     }
     return std::nullopt;
@@ -116,7 +205,7 @@ TMasterDataForm::TMasterDataForm(const MasterTable &table, QWidget *parent)
     : TBas200_01Form(table.programCode, parent), m_table(table)
 {
     setObjectName(table.className);
-    ADOQuery1.setUpdateTable(m_table.table, {m_table.keyField}, m_table.keyField);
+    ADOQuery1.setUpdateTable(m_table.table, masterKeyFields(m_table), m_table.keyField);
 
     QList<GridColumn> columns;
     for (const MasterField &f : std::as_const(m_table.fields)) {
@@ -177,7 +266,7 @@ TMasterDataForm::TMasterDataForm(const MasterTable &table, QWidget *parent)
         }
         }
         editor->setObjectName(QStringLiteral("edt") + f.field);
-        addEditRow(f.textId, editor, f.field, f.required);
+        addEditRow(f.textId, editor, f.field, f.required || isKeyField(m_table, f.field));
     }
     setListColumns(columns);
     ADOQuery1.setOnCalcFields([this](CalcRecord &rec) {
@@ -244,14 +333,30 @@ void TMasterDataForm::SetEmptyInit()
                 setEditorValue(w, f.defaultValue);
 }
 
+QVariant TMasterDataForm::currentKey() const
+{
+    if (m_table.keyFields.isEmpty())
+        return ADOQuery1.oldValue(m_table.keyField);
+    QVariantList parts;
+    for (const QString &k : m_table.keyFields)
+        parts << ADOQuery1.oldValue(k);
+    return parts;
+}
+
 void TMasterDataForm::showProblem(const FieldProblem &problem)
 {
-    QString caption = problem.field;
-    for (const MasterField &f : std::as_const(m_table.fields))
-        if (f.field.compare(problem.field, Qt::CaseInsensitive) == 0)
-            caption = Commfun::GetDBString(f.textId, 1);
-    showAbout(Message::Kind::Info, problem.textId, caption);
-    if (QWidget *w = editorOf(problem.field))
+    // A problem of several fields names them all and points at the last.
+    QStringList captions;
+    const QStringList fields = problem.field.split(QLatin1Char(','));
+    for (const QString &name : fields) {
+        QString caption = name;
+        for (const MasterField &f : std::as_const(m_table.fields))
+            if (f.field.compare(name, Qt::CaseInsensitive) == 0)
+                caption = Commfun::GetDBString(f.textId, 1);
+        captions << caption;
+    }
+    showAbout(Message::Kind::Info, problem.textId, captions.join(QStringLiteral(", ")));
+    if (QWidget *w = editorOf(fields.last()))
         w->setFocus(Qt::OtherFocusReason);
 }
 
@@ -261,7 +366,7 @@ void TMasterDataForm::TableBeforePost()
     QVariantMap values;
     for (const MasterField &f : std::as_const(m_table.fields))
         values.insert(f.field, ADOQuery1.value(f.field));
-    const QVariant key = mode() == EditMode::Update ? ADOQuery1.value(m_table.keyField) : QVariant();
+    const QVariant key = mode() == EditMode::Update ? currentKey() : QVariant();
     if (const auto problem = checkMasterRecord(*ADOQuery1.connection(), m_table, values, key)) {
         showProblem(*problem);
         abortAction();
@@ -270,7 +375,7 @@ void TMasterDataForm::TableBeforePost()
 
 void TMasterDataForm::DeleteEvent()
 {
-    if (const auto problem = checkMasterDelete(*ADOQuery1.connection(), m_table, ADOQuery1.value(m_table.keyField))) {
+    if (const auto problem = checkMasterDelete(*ADOQuery1.connection(), m_table, currentKey())) {
         Commfun::ShowMsg(problem->textId, 0);
         abortAction();
     }
