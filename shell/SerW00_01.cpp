@@ -34,7 +34,7 @@ using Commfun::GetDBString;
 
 namespace {
 
-QString tid(int n)
+QString serText(int n)
 {
     return QStringLiteral("SERW0001") + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
@@ -43,12 +43,6 @@ TSerW00_01Form::DialogRunner &dialogRunner()
 {
     static TSerW00_01Form::DialogRunner runner;
     return runner;
-}
-
-ck::Connection *accountSet()
-{
-    ck::TSYSDM *dm = ck::SYSDM();
-    return dm && dm->ADOC.isOpen() ? &dm->ADOC : nullptr;
 }
 
 QString codeText(const QStringList &texts, const QVariant &v)
@@ -70,19 +64,19 @@ TSerW00_01Form::TSerW00_01Form(QWidget *parent) : TVeWorkForm(QStringLiteral("SE
 {
     const auto file = QStringLiteral("file"), edit = QStringLiteral("edit"), report = QStringLiteral("report");
     declareModuleActions({
-        {QStringLiteral("ActSerS00"), tid(6), file},
-        {QStringLiteral("ActSer100"), tid(7), file, true},
-        {QStringLiteral("ActSer110"), tid(8), file, true},
-        {QStringLiteral("ActSer500"), tid(12), edit, true},
-        {QStringLiteral("ActSer510"), tid(13), edit, true, true},
-        {QStringLiteral("ActSer520"), tid(14), edit, true, true},
-        {QStringLiteral("ActSer530"), tid(15), edit, true, true},
-        {QStringLiteral("ActSer200"), tid(18), report},
-        {QStringLiteral("ActSer300"), tid(19), report},
-        {QStringLiteral("ActSer310"), tid(20), report},
-        {QStringLiteral("ActSer400"), tid(106), report},
-        {QStringLiteral("ActSer410"), tid(107), report},
-        {QStringLiteral("ActSer420"), tid(108), report},
+        {QStringLiteral("ActSerS00"), serText(6), file},
+        {QStringLiteral("ActSer100"), serText(7), file, true},
+        {QStringLiteral("ActSer110"), serText(8), file, true},
+        {QStringLiteral("ActSer500"), serText(12), edit, true},
+        {QStringLiteral("ActSer510"), serText(13), edit, true, true},
+        {QStringLiteral("ActSer520"), serText(14), edit, true, true},
+        {QStringLiteral("ActSer530"), serText(15), edit, true, true},
+        {QStringLiteral("ActSer200"), serText(18), report},
+        {QStringLiteral("ActSer300"), serText(19), report},
+        {QStringLiteral("ActSer310"), serText(20), report},
+        {QStringLiteral("ActSer400"), serText(106), report},
+        {QStringLiteral("ActSer410"), serText(107), report},
+        {QStringLiteral("ActSer420"), serText(108), report},
     });
     mmiFile->insertSeparator(action(QStringLiteral("ActSer100")));
     for (const char *first : {"ActSer300", "ActSer400"})
@@ -111,9 +105,9 @@ TSerW00_01Form::TSerW00_01Form(QWidget *parent) : TVeWorkForm(QStringLiteral("SE
     popInsert->addActions({ActOpenTask, ActNewTask});
 
     for (int n = 97; n <= 100; ++n)
-        m_typeTexts << GetDBString(tid(n));
+        m_typeTexts << GetDBString(serText(n));
     for (int n = 94; n <= 96; ++n)
-        m_kindTexts << GetDBString(tid(n));
+        m_kindTexts << GetDBString(serText(n));
     for (const char *name : {"S500_006_TX", "S500_008_TX", "S500_015_TX"}) {
         ck::FieldDef def;
         def.name = QLatin1String(name);
@@ -130,39 +124,39 @@ TSerW00_01Form::TSerW00_01Form(QWidget *parent) : TVeWorkForm(QStringLiteral("SE
     const QString day = QStringLiteral("yyyy-mm-dd"), check = ck::kCheckBoxFormat;
     dbgMaster->setDataSet(&qryMaster);
     dbgMaster->setColumns({
-        {QStringLiteral("S500_001"), tid(51), 110},
-        {QStringLiteral("S500_002"), tid(52), 160},
-        {QStringLiteral("S100_002"), tid(54), 90},
-        {QStringLiteral("S110_003"), tid(53), 70},
-        {QStringLiteral("S500_005"), tid(55), 50, Qt::AlignRight},
-        {QStringLiteral("S500_006_TX"), tid(56), 60},
-        {QStringLiteral("S500_007"), tid(57), 80, {}, day},
-        {QStringLiteral("S500_008_TX"), tid(58), 70},
-        {QStringLiteral("S500_009"), tid(59), 110, Qt::AlignRight, QStringLiteral(",0.00;-,0.00")},
-        {QStringLiteral("H150_002"), tid(60), 120},
-        {QStringLiteral("H150_003"), tid(61), 80},
-        {QStringLiteral("S500_011"), tid(62), 80},
-        {QStringLiteral("S500_012"), tid(63), 80},
-        {QStringLiteral("S500_013"), tid(64), 80},
-        {QStringLiteral("S500_014"), tid(65), 90},
-        {QStringLiteral("S500_015_TX"), tid(66), 80},
-        {QStringLiteral("S500_016"), tid(67), 100},
-        {QStringLiteral("O150_002"), tid(68), 80},
-        {QStringLiteral("O150_003"), tid(69), 140},
-        {QStringLiteral("I150_002"), tid(73), 80},
-        {QStringLiteral("I150_003"), tid(74), 120},
-        {QStringLiteral("S500_019"), tid(75), 90},
-        {QStringLiteral("S500_020"), tid(76), 50, {}, check},
-        {QStringLiteral("S500_027"), tid(83), 50, {}, check},
-        {QStringLiteral("S500_028"), tid(84), 80, {}, day},
-        {QStringLiteral("S500_029"), tid(85), 80, {}, day},
-        {QStringLiteral("S500_030"), tid(86), 80, {}, day},
-        {QStringLiteral("S500_031"), tid(87), 80, {}, day},
-        {QStringLiteral("S500_032"), tid(88), 60, Qt::AlignRight},
-        {QStringLiteral("S500_034"), tid(90), 80, {}, day},
-        {QStringLiteral("S500_035"), tid(91), 70},
-        {QStringLiteral("S500_036"), tid(92), 80, {}, day},
-        {QStringLiteral("S500_037"), tid(93), 70},
+        {QStringLiteral("S500_001"), serText(51), 110},
+        {QStringLiteral("S500_002"), serText(52), 160},
+        {QStringLiteral("S100_002"), serText(54), 90},
+        {QStringLiteral("S110_003"), serText(53), 70},
+        {QStringLiteral("S500_005"), serText(55), 50, Qt::AlignRight},
+        {QStringLiteral("S500_006_TX"), serText(56), 60},
+        {QStringLiteral("S500_007"), serText(57), 80, {}, day},
+        {QStringLiteral("S500_008_TX"), serText(58), 70},
+        {QStringLiteral("S500_009"), serText(59), 110, Qt::AlignRight, QStringLiteral(",0.00;-,0.00")},
+        {QStringLiteral("H150_002"), serText(60), 120},
+        {QStringLiteral("H150_003"), serText(61), 80},
+        {QStringLiteral("S500_011"), serText(62), 80},
+        {QStringLiteral("S500_012"), serText(63), 80},
+        {QStringLiteral("S500_013"), serText(64), 80},
+        {QStringLiteral("S500_014"), serText(65), 90},
+        {QStringLiteral("S500_015_TX"), serText(66), 80},
+        {QStringLiteral("S500_016"), serText(67), 100},
+        {QStringLiteral("O150_002"), serText(68), 80},
+        {QStringLiteral("O150_003"), serText(69), 140},
+        {QStringLiteral("I150_002"), serText(73), 80},
+        {QStringLiteral("I150_003"), serText(74), 120},
+        {QStringLiteral("S500_019"), serText(75), 90},
+        {QStringLiteral("S500_020"), serText(76), 50, {}, check},
+        {QStringLiteral("S500_027"), serText(83), 50, {}, check},
+        {QStringLiteral("S500_028"), serText(84), 80, {}, day},
+        {QStringLiteral("S500_029"), serText(85), 80, {}, day},
+        {QStringLiteral("S500_030"), serText(86), 80, {}, day},
+        {QStringLiteral("S500_031"), serText(87), 80, {}, day},
+        {QStringLiteral("S500_032"), serText(88), 60, Qt::AlignRight},
+        {QStringLiteral("S500_034"), serText(90), 80, {}, day},
+        {QStringLiteral("S500_035"), serText(91), 70},
+        {QStringLiteral("S500_036"), serText(92), 80, {}, day},
+        {QStringLiteral("S500_037"), serText(93), 70},
     });
     dbgMaster->setRecordCountFooter(QStringLiteral("S500_001"));
     dbgMaster->setStyleHook([this](int row, const QString &, ck::CellStyle &style) {
@@ -177,7 +171,7 @@ TSerW00_01Form::TSerW00_01Form(QWidget *parent) : TVeWorkForm(QStringLiteral("SE
     disconnect(ActSearch, &QAction::triggered, nullptr, nullptr);
     connect(ActSearch, &QAction::triggered, this, [this] {
         ck::filterDialog().setOnSelectField([](const QString &field, QStringList &values) {
-            ck::Connection *db = accountSet();
+            ck::Connection *db = ck::openAccountSet();
             ser::SerService *calls = ck::service<ser::SerService>();
             if (!db || !calls || field.compare(QLatin1String("S110_003"), Qt::CaseInsensitive) != 0)
                 return;
@@ -191,11 +185,11 @@ TSerW00_01Form::TSerW00_01Form(QWidget *parent) : TVeWorkForm(QStringLiteral("SE
 void TSerW00_01Form::SetCaptions()
 {
     TVeWorkForm::SetCaptions();
-    setWindowTitle(GetDBString(tid(1)));
+    setWindowTitle(GetDBString(serText(1)));
     const std::pair<const char *, int> buttons[] = {{"tlbFile", 2}, {"tlbEdit", 3}, {"tlbReport", 4}, {"tlbHelp", 5}};
     for (const auto &[name, n] : buttons) {
         if (auto *b = ToolBar1->findChild<QToolButton *>(QLatin1String(name)))
-            b->setText(GetDBString(tid(n)));
+            b->setText(GetDBString(serText(n)));
     }
     const std::pair<QAction *, int> acts[] = {
         {ActPass, 9},     {ActLongin, 10},  {ActExit, 11},    {ActContents, 21}, {ActEmail, 22},
@@ -203,28 +197,28 @@ void TSerW00_01Form::SetCaptions()
         {ActRefresh, 46}, {ActLocate, 47},  {ActSearch, 48},  {ActPrint, 49},    {ActExport, 50},
         {ActOpen, 109},   {ActOpenTask, 110}, {ActNewTask, 111}};
     for (const auto &[a, n] : acts)
-        a->setText(GetDBString(tid(n)));
+        a->setText(GetDBString(serText(n)));
     // The module tool bar's own (shorter) captions.
     const std::pair<const char *, int> tools[] = {{"ActSer100", 27}, {"ActSer110", 28}, {"ActSer500", 29},
                                                   {"ActSer510", 30}, {"ActSer520", 31}, {"ActSer530", 32}};
     for (const auto &[name, n] : tools) {
         if (QAction *a = action(QLatin1String(name)))
-            a->setIconText(GetDBString(tid(n)));
+            a->setIconText(GetDBString(serText(n)));
     }
-    ActExit->setIconText(GetDBString(tid(35)));
-    pnLists->setText(GetDBString(tid(36)));
-    pnReports->setText(GetDBString(tid(37)));
-    PageControl1->setTabText(0, GetDBString(tid(38)));
-    PageControl1->setTabText(1, GetDBString(tid(39)));
-    lblClass->setText(GetDBString(tid(40)));
-    lblDate->setText(GetDBString(tid(41)));
-    sbSearch->setText(GetDBString(tid(42)));
+    ActExit->setIconText(GetDBString(serText(35)));
+    pnLists->setText(GetDBString(serText(36)));
+    pnReports->setText(GetDBString(serText(37)));
+    PageControl1->setTabText(0, GetDBString(serText(38)));
+    PageControl1->setTabText(1, GetDBString(serText(39)));
+    lblClass->setText(GetDBString(serText(40)));
+    lblDate->setText(GetDBString(serText(41)));
+    sbSearch->setText(GetDBString(serText(42)));
 }
 
 void TSerW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
 {
-    lists.appendRecord({0, GetDBString(tid(105)), 0});
-    ck::Connection *db = accountSet();
+    lists.appendRecord({0, GetDBString(serText(105)), 0});
+    ck::Connection *db = ck::openAccountSet();
     ser::SerService *calls = ck::service<ser::SerService>();
     if (db && calls) {
         for (const ser::CategoryRow &c : calls->categories(*db))
@@ -237,7 +231,7 @@ void TSerW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
 void TSerW00_01Form::ApplyRights()
 {
     QString rights;
-    if (ck::Connection *db = accountSet())
+    if (ck::Connection *db = ck::openAccountSet())
         rights = Commfun::GetRights(*db, QStringLiteral("SER500"), QStringLiteral("SER"));
     applyBrowseRights(rights);
     // Opening and raising tasks stay open to everyone; the task dialog
@@ -248,7 +242,7 @@ void TSerW00_01Form::ApplyRights()
 
 void TSerW00_01Form::QueryData()
 {
-    ck::Connection *db = accountSet();
+    ck::Connection *db = ck::openAccountSet();
     // Without the package the browse stays empty; the commands say why.
     ser::SerService *calls = ck::service<ser::SerService>();
     if (!db || !calls)
@@ -353,7 +347,7 @@ void TSerW00_01Form::ActDeleteExecute()
     if (!hasRows())
         return;
     ser::SerService *calls = callService();
-    ck::Connection *db = accountSet();
+    ck::Connection *db = ck::openAccountSet();
     if (!calls || !db)
         return;
     const QString refused = calls->refusal(ser::Command::DeleteCall, currentState(), false);
@@ -381,7 +375,7 @@ void TSerW00_01Form::ActOpenTaskExecute()
     if (!hasRows())
         return;
     ser::SerService *calls = callService();
-    ck::Connection *db = accountSet();
+    ck::Connection *db = ck::openAccountSet();
     if (!calls || !db)
         return;
     const QString callNo = currentCall();
