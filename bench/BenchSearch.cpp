@@ -20,7 +20,7 @@ namespace bench {
 namespace {
 
 // The statement the task list runs for a month without a category (kept in
-// step with TTas510_01Form::sbSearchClick).
+// step with tas::taskListQuery, which the task list runs).
 const char *const kMonthSql =
     "select B.*,C.T100_002,D.T120_003,G.O150_001,G.O150_002,G.O150_003,I.H150_002,I.H150_003,D.T120_005,"
     "P.I150_002,P.I150_003,Q.I120_003 "

@@ -5,6 +5,7 @@
 #include "BenchCommon.h"
 
 #include "shell/TasW00_01.h"
+#include "modules/tasks/TaskQueries.h"
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/Dialect.h"
@@ -98,7 +99,7 @@ void BM_TaskWorkbench(benchmark::State &state)
     const QDate from(year, 1, 1), to(year, 12, 31);
     wb.edtFromDate->setDate(from);
     wb.edtToDate->setDate(to);
-    const ck::SqlFragment q = tasw::browseQuery(from, to, {});
+    const ck::SqlFragment q = tas::workbenchQuery(from, to, {});
     sqlite3 *lite = nullptr;
     sqlite3_open_v2(ck::accountSetFile(*entry, c.largeHome()).toUtf8().constData(), &lite, SQLITE_OPEN_READONLY, nullptr);
     qint64 baseRows = 0;

@@ -2,6 +2,8 @@
 
 #include "shell/ShellRules.h"
 
+#include "modules/tasks/TaskService.h"
+
 #include "corekit/base/Colour.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/DbError.h"
@@ -10,7 +12,7 @@
 #include "corekit/core/AppStatus.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
-#include "corekit/core/PackageLoader.h"
+#include "corekit/core/Services.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
@@ -20,7 +22,6 @@
 #include "corekit/ui/Icons.h"
 #include "corekit/ui/FilterDialog.h"
 
-#include <QtCore/QLibrary>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
@@ -37,87 +38,6 @@ VE_REGISTER_FORM(TTasW00_01Form);
 
 using Commfun::GetDBString;
 
-namespace tasw {
-
-QString refusal(TaskCommand command, int state)
-{
-    const bool fixedBusy = state == 2 || state == 3 || state == 4;
-    switch (command) {
-    case TaskCommand::Update:
-        return fixedBusy ? QStringLiteral("UMS10000311") : QString();
-    case TaskCommand::NewWork:
-        return fixedBusy ? QStringLiteral("UMS10000337") : QString();
-    case TaskCommand::Delete:
-        return state != 1 ? QStringLiteral("UMS10000263") : QString();
-    case TaskCommand::Close:
-        // Only tasks in a user state are completed by hand.
-        return state >= 1 && state <= 4 ? QStringLiteral("UMS10000314") : QString();
-    case TaskCommand::Return:
-        return state != 3 ? QStringLiteral("UMS10000317") : QString();
-    case TaskCommand::NewReport:
-        return state == 1 || state == 3 ? QStringLiteral("UMS10000339") : QString();
-    }
-    return QString();
-}
-
-ck::SqlFragment browseQuery(const QDate &from, const QDate &to, const QList<qint64> &categories)
-{
-    ck::SqlFragment q;
-    q.sql = QStringLiteral(
-        "select B.*,C.T100_002,D.T120_003,"
-        "G.O150_001,G.O150_002,G.O150_003,I.H150_002,I.H150_003,D.T120_005,"
-        "(select P.I150_002 from INV150 P where P.I150_001=B.T510_017) as I150_002,"
-        "(select P.I150_003 from INV150 P where P.I150_001=B.T510_017) as I150_003 "
-        "from TAS510 B,TAS100 C,TAS120 D,ORD150 G,HRM150 I "
-        "where B.T510_004=C.T100_001 and B.T510_003=D.T120_001 and B.T510_024=I.H150_001 and "
-        "B.T510_016=G.O150_001 and B.T510_006>=? and B.T510_006<=?");
-    // The range takes in the whole last day.
-    q.params << QDateTime(from, QTime(0, 0)) << QDateTime(to, QTime(23, 59, 59));
-    if (!categories.isEmpty()) {
-        QStringList marks;
-        for (qint64 id : categories) {
-            marks << QStringLiteral("?");
-            q.params << id;
-        }
-        q.sql += QStringLiteral(" and B.T510_004 in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    q.sql += QStringLiteral(" order by T510_001");
-    return q;
-}
-
-bool completeTask(ck::Connection &db, const QString &taskNo, int seenState, const QDateTime &finished)
-{
-    if (!refusal(TaskCommand::Close, seenState).isEmpty())
-        return false;
-    return db.exec(QStringLiteral("update TAS510 set T510_003=3,T510_028=? where T510_001=? and T510_003=?"),
-                   {finished, taskNo, seenState}) > 0;
-}
-
-bool reworkTask(ck::Connection &db, const QString &taskNo)
-{
-    return db.exec(QStringLiteral("update TAS510 set T510_003=4,T510_028=null where T510_001=? and T510_003=3"),
-                   {taskNo}) > 0;
-}
-
-bool deleteTask(ck::Connection &db, const QString &taskNo)
-{
-    return db.exec(QStringLiteral("delete from TAS510 where T510_001=? and T510_003=1"), {taskNo}) > 0;
-}
-
-QString newestWorkOrder(ck::Connection &db, const QString &taskNo)
-{
-    return db.value(QStringLiteral("select T520_001 from TAS520 where T520_002=? order by T520_006 desc,T520_001 desc"),
-                    {taskNo}).toString();
-}
-
-QString newestReport(ck::Connection &db, const QString &taskNo)
-{
-    return db.value(QStringLiteral("select A.T530_001 from TAS530 A,TAS520 B where A.T530_002=B.T520_001 and "
-                                   "B.T520_002=? order by A.T530_005 desc,A.T530_001 desc"),
-                    {taskNo}).toString();
-}
-
-} // namespace tasw
 
 namespace {
 
@@ -132,30 +52,12 @@ TTasW00_01Form::DialogRunner &dialogRunner()
     return runner;
 }
 
-TTasW00_01Form::SourceNotifier &sourceNotifier()
+// What the workbench shows for a rule's outcome: a task that moved on since
+// the search in its own words, a refusal in the rule's.
+QString messageOf(const tas::Result &r)
 {
-    static TTasW00_01Form::SourceNotifier notifier;
-    return notifier;
+    return r.outcome == tas::Outcome::Gone ? QStringLiteral("TASW0001201") : r.textId;
 }
-
-// The task package's routine; null when the package is not loaded.
-using NotifyFn = void (*)(int, const QString &);
-NotifyFn packageNotifier()
-{
-    for (const ck::LoadedPackage &p : ck::PackageLoader::loaded()) {
-        if (p.name.compare(QLatin1String("VeTAS"), Qt::CaseInsensitive) != 0)
-            continue;
-        QLibrary lib(p.filePath);
-        return reinterpret_cast<NotifyFn>(lib.resolve("veTasNotifyTaskSource"));
-    }
-    return nullptr;
-}
-
-// Refuses a write whose task has moved on since the search.
-struct Unavailable
-{
-    QString textId;
-};
 
 ck::Connection *accountSet()
 {
@@ -168,11 +70,6 @@ ck::Connection *accountSet()
 void TTasW00_01Form::setDialogRunner(DialogRunner runner)
 {
     dialogRunner() = std::move(runner);
-}
-
-void TTasW00_01Form::setSourceNotifier(SourceNotifier notifier)
-{
-    sourceNotifier() = std::move(notifier);
 }
 
 TTasW00_01Form::TTasW00_01Form(QWidget *parent)
@@ -313,10 +210,10 @@ TTasW00_01Form::TTasW00_01Form(QWidget *parent)
     connect(ActSearch, &QAction::triggered, this, [this] {
         ck::filterDialog().setOnSelectField([](const QString &field, QStringList &values) {
             ck::Connection *db = accountSet();
-            if (!db || field.compare(QLatin1String("T120_003"), Qt::CaseInsensitive) != 0)
+            tas::TaskService *tasks = ck::service<tas::TaskService>();
+            if (!db || !tasks || field.compare(QLatin1String("T120_003"), Qt::CaseInsensitive) != 0)
                 return;
-            for (const QVariant &v : db->column(QStringLiteral("select T120_003 from TAS120 order by T120_002")))
-                values << v.toString();
+            values << tasks->stateNames(*db);
         });
         ActSearchExecute();
     });
@@ -376,10 +273,11 @@ void TTasW00_01Form::SetCaptions()
 void TTasW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
 {
     lists.appendRecord({0, GetDBString(tid(121)), 0});
-    if (ck::Connection *db = accountSet()) {
-        auto cur = db->select(QStringLiteral("select T100_001,T100_002,T100_003 from TAS100 order by T100_001"));
-        while (cur->next())
-            lists.appendRecord({cur->value(0), cur->value(1), cur->value(2).isValid() ? cur->value(2) : QVariant(0)});
+    ck::Connection *db = accountSet();
+    tas::TaskService *tasks = ck::service<tas::TaskService>();
+    if (db && tasks) {
+        for (const tas::CategoryRow &c : tasks->categories(*db))
+            lists.appendRecord({c.id, c.name, c.parent});
     }
     lists.first();
     TVeWorkForm::LoadClassList(lists, combo);
@@ -390,14 +288,14 @@ void TTasW00_01Form::QueryData()
     ck::Connection *db = accountSet();
     if (!db)
         return;
-    m_stateColours = Commfun::GetSysParams(*db, QStringLiteral("TAS0010")).trimmed() == QLatin1String("Y");
-    m_classIds.clear();
+    tas::TaskService *tasks = taskService();
+    if (!tasks)
+        return;
+    m_stateColours = tasks->stateColours(*db);
     const int row = adsLists.findRow({QStringLiteral("Name")}, {cbClass->currentText()});
     const int classId = row >= 0 ? adsLists.value(row, QStringLiteral("Num")).toInt() : 0;
-    if (classId != 0)
-        m_classIds = ck::classFilterIds(*db, classId, QStringLiteral("TAS100"), QStringLiteral("T100_003"),
-                                        QStringLiteral("T100_001"));
-    const ck::SqlFragment q = tasw::browseQuery(edtFromDate->date(), edtToDate->date(), m_classIds);
+    m_classIds = tasks->categoryAndBelow(*db, classId);
+    const ck::SqlFragment q = tasks->workbenchQuery(edtFromDate->date(), edtToDate->date(), m_classIds);
     qryMaster.close();
     qryMaster.setSQL(q.sql);
     qryMaster.setParams(q.params);
@@ -409,6 +307,26 @@ bool TTasW00_01Form::hasRows()
     if (qryMaster.isActive() && !qryMaster.isEmpty())
         return true;
     Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+    return false;
+}
+
+tas::TaskService *TTasW00_01Form::taskService() const
+{
+    tas::TaskService *tasks = ck::service<tas::TaskService>();
+    if (!tasks)
+        Commfun::ShowMsg(QStringLiteral("TASW0001203"), 0);
+    return tasks;
+}
+
+bool TTasW00_01Form::allowed(int command)
+{
+    tas::TaskService *tasks = taskService();
+    if (!tasks)
+        return false;
+    const QString refused = tasks->refusal(tas::Command(command), currentState());
+    if (refused.isEmpty())
+        return true;
+    Commfun::ShowMsg(refused, 0);
     return false;
 }
 
@@ -431,9 +349,9 @@ int TTasW00_01Form::runEntryDialog(const QString &className, const QString &key,
     if (ready)
         ready = QMetaObject::invokeMethod(dialog, "OpenData", Qt::DirectConnection, Q_ARG(QString, key),
                                           Q_ARG(QString, extra));
+    static const char *const commands[] = {nullptr, "ActInsertExecute", "ActUpdateExecute", "ActReworkExecute"};
     if (ready && command != EntryCommand::View)
-        ready = QMetaObject::invokeMethod(dialog, command == EntryCommand::Insert ? "ActInsertExecute" : "ActUpdateExecute",
-                                          Qt::DirectConnection);
+        ready = QMetaObject::invokeMethod(dialog, commands[int(command)], Qt::DirectConnection);
     int result = -1;
     if (ready) {
         dialog->setWindowModality(Qt::ApplicationModal);
@@ -466,52 +384,28 @@ void TTasW00_01Form::InsertData()
 
 void TTasW00_01Form::EditData()
 {
-    const QString refused = tasw::refusal(tasw::TaskCommand::Update, currentState());
-    if (!refused.isEmpty()) {
-        Commfun::ShowMsg(refused, 0);
+    if (!allowed(int(tas::Command::EditTask)))
         return;
-    }
     runEntryDialog(QStringLiteral("TTas510_02Form"), currentTask(), QString(), EntryCommand::Update);
 }
 
 void TTasW00_01Form::ActDeleteExecute()
 {
-    if (!hasRows())
+    if (!hasRows() || !allowed(int(tas::Command::DeleteTask)))
         return;
-    const QString refused = tasw::refusal(tasw::TaskCommand::Delete, currentState());
-    if (!refused.isEmpty()) {
-        Commfun::ShowMsg(refused, 0);
-        return;
-    }
-    const QVariant sourceType = qryMaster.value(QStringLiteral("T510_008"));
-    const QString sourceNo = qryMaster.value(QStringLiteral("T510_009")).toString();
     const QString taskNo = currentTask();
     if (Commfun::ShowDialog(QStringLiteral("UMS10000008"), 0, ck::kDefaultNo) != ck::kAnswerYes)
         return;
     ck::Connection *db = accountSet();
-    if (!db)
+    tas::TaskService *tasks = taskService();
+    if (!db || !tasks)
         return;
-    const int type = sourceType.isValid() && !sourceType.isNull() ? sourceType.toInt() : 3;
     try {
         ck::WaitCursor wait;
         // The task and what its source document keeps of it go together.
-        ck::Transaction tx(*db);
-        if (!tasw::deleteTask(*db, taskNo))
-            throw Unavailable{QStringLiteral("TASW0001201")};
-        if (type >= 0 && type <= 2) {
-            if (sourceNotifier()) {
-                sourceNotifier()(type, sourceNo);
-            } else if (NotifyFn notify = packageNotifier()) {
-                notify(type, sourceNo);
-            } else {
-                throw Unavailable{QStringLiteral("TASW0001203")};
-            }
-        }
-        tx.commit();
-    } catch (const Unavailable &u) {
-        Commfun::ShowMsg(u.textId, 0);
-        ActRefreshExecute();
-        return;
+        const tas::Result r = tasks->deleteTask(*db, taskNo);
+        if (!r.ok())
+            Commfun::ShowMsg(messageOf(r), 0);
     } catch (const ck::DbError &e) {
         Commfun::ShowError(e);
         return;
@@ -521,55 +415,39 @@ void TTasW00_01Form::ActDeleteExecute()
 
 void TTasW00_01Form::ActCloseExecute()
 {
-    if (!hasRows())
+    if (!hasRows() || !allowed(int(tas::Command::CompleteTask)))
         return;
     const int state = currentState();
-    const QString refused = tasw::refusal(tasw::TaskCommand::Close, state);
-    if (!refused.isEmpty()) {
-        Commfun::ShowMsg(refused, 0);
-        return;
-    }
     if (Commfun::ShowDialog(QStringLiteral("UMS10000315"), 0) != ck::kAnswerYes)
         return;
     ck::Connection *db = accountSet();
-    if (!db)
+    tas::TaskService *tasks = taskService();
+    if (!db || !tasks)
         return;
-    bool changed = false;
+    tas::Result r;
     try {
         ck::WaitCursor wait;
-        changed = tasw::completeTask(*db, currentTask(), state, Commfun::GetServerDate(*db));
+        r = tasks->completeTask(*db, currentTask(), state, Commfun::GetServerDate(*db));
     } catch (const ck::DbError &e) {
         Commfun::ShowError(e);
         return;
     }
-    Commfun::ShowMsg(changed ? QStringLiteral("UMS10000316") : QStringLiteral("TASW0001201"), 0);
+    Commfun::ShowMsg(r.ok() ? QStringLiteral("UMS10000316") : messageOf(r), 0);
     // The row shows its new state.
     ActRefreshExecute();
 }
 
 void TTasW00_01Form::ActReturnExecute()
 {
-    if (!hasRows())
+    if (!hasRows() || !allowed(int(tas::Command::ReworkTask)))
         return;
-    const QString refused = tasw::refusal(tasw::TaskCommand::Return, currentState());
-    if (!refused.isEmpty()) {
-        Commfun::ShowMsg(refused, 0);
-        return;
-    }
     const QString taskNo = currentTask();
-    // A new work order of the task; cancelled, the task stays complete.
-    if (runEntryDialog(QStringLiteral("TTas520_02Form"), QString(), taskNo, EntryCommand::Insert) != QDialog::Accepted)
+    // The new work order of the task sends it back when saved; cancelled,
+    // the task stays complete.
+    if (runEntryDialog(QStringLiteral("TTas520_02Form"), QString(), taskNo, EntryCommand::Rework) != QDialog::Accepted)
         return;
-    ck::Connection *db = accountSet();
-    if (!db)
-        return;
-    try {
-        const bool changed = tasw::reworkTask(*db, taskNo);
-        searchAndLocate(taskNo);
-        Commfun::ShowMsg(changed ? QStringLiteral("UMS10000318") : QStringLiteral("TASW0001201"), 0);
-    } catch (const ck::DbError &e) {
-        Commfun::ShowError(e);
-    }
+    searchAndLocate(taskNo);
+    Commfun::ShowMsg(QStringLiteral("UMS10000318"), 0);
 }
 
 void TTasW00_01Form::ActOpenTaskExecute()
@@ -578,7 +456,10 @@ void TTasW00_01Form::ActOpenTaskExecute()
         return;
     const QString taskNo = currentTask();
     ck::Connection *db = accountSet();
-    const QString work = db ? tasw::newestWorkOrder(*db, taskNo) : QString();
+    tas::TaskService *tasks = taskService();
+    if (!db || !tasks)
+        return;
+    const QString work = tasks->newestWorkOrder(*db, taskNo);
     if (work.isEmpty()) {
         Commfun::ShowMsg(QStringLiteral("UMS10000336"), 0);
         return;
@@ -589,13 +470,8 @@ void TTasW00_01Form::ActOpenTaskExecute()
 
 void TTasW00_01Form::ActNewTaskExecute()
 {
-    if (!hasRows())
+    if (!hasRows() || !allowed(int(tas::Command::NewWorkOrder)))
         return;
-    const QString refused = tasw::refusal(tasw::TaskCommand::NewWork, currentState());
-    if (!refused.isEmpty()) {
-        Commfun::ShowMsg(refused, 0);
-        return;
-    }
     const QString taskNo = currentTask();
     runEntryDialog(QStringLiteral("TTas520_02Form"), QString(), taskNo, EntryCommand::Insert);
     searchAndLocate(taskNo);
@@ -607,7 +483,10 @@ void TTasW00_01Form::ActOpenReportExecute()
         return;
     const QString taskNo = currentTask();
     ck::Connection *db = accountSet();
-    const QString reportNo = db ? tasw::newestReport(*db, taskNo) : QString();
+    tas::TaskService *tasks = taskService();
+    if (!db || !tasks)
+        return;
+    const QString reportNo = tasks->newestReport(*db, taskNo);
     if (reportNo.isEmpty()) {
         Commfun::ShowMsg(QStringLiteral("UMS10000338"), 0);
         return;
@@ -618,16 +497,14 @@ void TTasW00_01Form::ActOpenReportExecute()
 
 void TTasW00_01Form::ActNewReportExecute()
 {
-    if (!hasRows())
+    if (!hasRows() || !allowed(int(tas::Command::NewReport)))
         return;
-    const QString refused = tasw::refusal(tasw::TaskCommand::NewReport, currentState());
-    if (!refused.isEmpty()) {
-        Commfun::ShowMsg(refused, 0);
-        return;
-    }
     const QString taskNo = currentTask();
     ck::Connection *db = accountSet();
-    const QString work = db ? tasw::newestWorkOrder(*db, taskNo) : QString();
+    tas::TaskService *tasks = taskService();
+    if (!db || !tasks)
+        return;
+    const QString work = tasks->newestWorkOrder(*db, taskNo);
     if (work.isEmpty()) {
         Commfun::ShowMsg(QStringLiteral("UMS10000340"), 0);
         return;

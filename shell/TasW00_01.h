@@ -2,11 +2,12 @@
 // range, with the task commands of the task list (edit, delete, manual
 // completion, rework) and the work orders and progress reports of a task.
 //
-// The entry dialogs belong to the task package and are reached by class name
-// only. A dialog offers, as invokable members, OpenData(QString key, QString
-// extra), ActInsertExecute() and ActUpdateExecute(); the package exports
-// `extern "C" void veTasNotifyTaskSource(int sourceType, const QString &no)`,
-// which brings the source document of a deleted task up to date.
+// The task rules are the task package's: the workbench asks the service the
+// package registers (tas::TaskService) and opens the package's entry
+// dialogs by class name. A dialog offers, as invokable members,
+// OpenData(QString key, QString extra), ActInsertExecute(),
+// ActUpdateExecute() and, on the work order, ActReworkExecute(). Without
+// the package loaded the commands say so and change nothing.
 #pragma once
 
 #include "shell/VeWork.h"
@@ -17,39 +18,9 @@
 
 class QDialog;
 
-namespace ck {
-class Connection;
-struct SqlFragment;
+namespace tas {
+class TaskService;
 }
-
-namespace tasw {
-
-enum class TaskCommand { Update, Delete, Close, Return, NewWork, NewReport };
-
-// The message that refuses `command` for a task in `state` (a TAS120 id);
-// empty when the command is allowed.
-QString refusal(TaskCommand command, int state);
-
-// The browse statement with its values: tasks joined to category, state,
-// customer and responsible employee, declared from `from` to `to` (whole
-// days), in `categories` unless empty.
-ck::SqlFragment browseQuery(const QDate &from, const QDate &to, const QList<qint64> &categories);
-
-// The state writes check the state in the statement that writes it and
-// return false when no row changed (the task moved on meanwhile).
-// Completion by hand: from user state `seenState` (5 and up) to 3.
-bool completeTask(ck::Connection &db, const QString &taskNo, int seenState, const QDateTime &finished);
-// Rework: from 3 to 4, the actual finish cleared.
-bool reworkTask(ck::Connection &db, const QString &taskNo);
-// Deletes the task while it is planned (state 1).
-bool deleteTask(ck::Connection &db, const QString &taskNo);
-
-// The newest work order of a task (by planned start) and the newest progress
-// report of any of its work orders (by start date); empty when none.
-QString newestWorkOrder(ck::Connection &db, const QString &taskNo);
-QString newestReport(ck::Connection &db, const QString &taskNo);
-
-} // namespace tasw
 
 class TTasW00_01Form : public TVeWorkForm
 {
@@ -58,14 +29,10 @@ class TTasW00_01Form : public TVeWorkForm
 public:
     explicit TTasW00_01Form(QWidget *parent = nullptr);
 
-    enum class EntryCommand { View, Insert, Update };
+    enum class EntryCommand { View, Insert, Update, Rework };
     // Runs a dialog modally; tests answer it instead.
     using DialogRunner = std::function<int(QDialog &dialog)>;
     static void setDialogRunner(DialogRunner runner);
-    // Brings the source document of a deleted task up to date; the task
-    // package's routine unless a test sets another.
-    using SourceNotifier = std::function<void(int sourceType, const QString &sourceNo)>;
-    static void setSourceNotifier(SourceNotifier notifier);
 
     void SetCaptions() override;
     void QueryData() override;
@@ -97,6 +64,10 @@ private:
     QAction *addTaskAction(const char *name, const QKeySequence &shortcut);
     // False (with "UMS10000002") when the list is empty.
     bool hasRows();
+    // The task package's service; nullptr (with a message) when it is not loaded.
+    tas::TaskService *taskService() const;
+    // The message refusing `command` for the current task; false when refused.
+    bool allowed(int command);
     QString currentTask() const;
     int currentState() const;
     // Opens an entry dialog of the package; the dialog's result, or -1 when

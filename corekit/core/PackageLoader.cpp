@@ -1,10 +1,10 @@
 #include "corekit/core/PackageLoader.h"
 
 #include "corekit/core/ElfCheck.h"
-#include "corekit/core/FormRegistry.h"
-#include "corekit/core/Services.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/Services.h"
 #include "corekit/core/Session.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,6 +1,5 @@
 #include "Tas425_01.h"
 
-#include "modules/tasks/Tas510_01.h"
 #include "modules/tasks/TaskForms.h"
 
 #include "corekit/core/FormRegistry.h"
@@ -27,7 +26,7 @@ void TTas425_01Form::ActOpenExecute()
 {
     if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0 || m_year <= 0)
         return;
-    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    DrillDown list(QStringLiteral("TTas510_01Form"));
     list.setRange(QDate(m_year, 1, 1), QDate(m_year, 12, 31), QStringLiteral("T510_027"));
     list.search();
     // The installation category alone (not those below it): what was counted.

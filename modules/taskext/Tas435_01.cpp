@@ -1,6 +1,5 @@
 #include "Tas435_01.h"
 
-#include "modules/tasks/Tas520_01.h"
 #include "modules/tasks/TaskForms.h"
 
 #include "corekit/core/FormRegistry.h"
@@ -21,7 +20,7 @@ void TTas435_01Form::ActOpenExecute()
 {
     if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0)
         return;
-    DrillDown<TTas520_01Form> list(Tas520_01Form);
+    DrillDown list(QStringLiteral("TTas520_01Form"));
     list.setRange(m_from, m_to, ck::session().AByFinish);
     list.search();
     // By ids, not names: the category with everything below it, and every

@@ -1,13 +1,14 @@
 // A drill-down from an analysis into one of the module's lists: the list is
-// made with its form variable pointing at it, searched, narrowed through the
-// shared filter dialog, shown modally with the count of the rows it shows,
-// and freed with the variable cleared.
+// made by its class name and driven through ck::DrivenList (range,
+// selections, search), narrowed through the shared filter dialog, shown
+// modally with the count of the rows it shows, and freed.
 #pragma once
 
 #include "TaskAnalysis.h"
 #include "TaskForms.h"
 
 #include "corekit/core/AppStatus.h"
+#include "corekit/ui/DrivenList.h"
 #include "corekit/ui/FilterDialog.h"
 
 #include <QtCore/QDate>
@@ -27,78 +28,38 @@ inline QString finishedStatesFilter()
     return states.join(QStringLiteral(" or "));
 }
 
-template <class List>
 class DrillDown
 {
 public:
-    explicit DrillDown(List *&formVariable) : m_variable(formVariable), m_list(new List(nullptr))
-    {
-        m_variable = m_list.get();
-    }
-    ~DrillDown()
-    {
-        if (ck::filterDialog().dataSet() == &m_list->ADOQuery1)
-            ck::filterDialog().bind(nullptr);
-        m_variable = nullptr;
-    }
+    // The list registered as `listClass` ("TTas510_01Form"); a class that
+    // is not there or cannot be driven leaves the drill-down empty, and
+    // show() says so.
+    explicit DrillDown(const QString &listClass);
+    ~DrillDown();
     DrillDown(const DrillDown &) = delete;
     DrillDown &operator=(const DrillDown &) = delete;
 
-    List *operator->() const { return m_list.get(); }
-
     // The list's date range and the column it applies to.
-    void setRange(const QDate &from, const QDate &to, const QString &dateColumn)
-    {
-        m_list->edtFromDate->setDate(from);
-        m_list->edtToDate->setDate(to);
-        m_list->FDateColumn = dateColumn;
-    }
-    void search() { m_list->sbSearchClick(); }
+    void setRange(const QDate &from, const QDate &to, const QString &dateColumn);
+    // One of the list's selections, by the column it stands for.
+    void select(const QString &column, const QVariant &value);
+    void search();
 
     // One condition of the filter dialog, bound to the list at the first.
-    void filter(const QString &field, int matchType, const QString &value, bool negate = false)
-    {
-        ck::FieldFilter f = condition(field, matchType);
-        f.filterValue = value;
-        f.negate = negate;
-        ck::filterDialog().addFieldInfo(f);
-    }
+    void filter(const QString &field, int matchType, const QString &value, bool negate = false);
     // A range condition; an empty bound is open.
-    void filterRange(const QString &field, const QString &min, const QString &max)
-    {
-        ck::FieldFilter f = condition(field, ck::MatchRange);
-        f.minValue = min;
-        f.maxValue = max;
-        ck::filterDialog().addFieldInfo(f);
-    }
+    void filterRange(const QString &field, const QString &min, const QString &max);
 
     // Applies the conditions and shows the list modally.
-    void show()
-    {
-        if (m_filtered)
-            ck::filterDialog().ApplyFilter();
-        m_list->takeRecordCount();
-        m_wait.reset();
-        runDialog(*m_list);
-    }
+    void show();
 
 private:
-    ck::FieldFilter condition(const QString &field, int matchType)
-    {
-        if (!m_filtered) {
-            Commfun::FilterDialog(&m_list->ADOQuery1, false);
-            m_filtered = true;
-        }
-        ck::FieldFilter f;
-        f.fieldName = field;
-        f.displayLabel = m_list->ADOQuery1.hasField(field) ? m_list->ADOQuery1.field(field).displayLabel : QString();
-        f.matchType = matchType;
-        return f;
-    }
+    ck::FieldFilter condition(const QString &field, int matchType);
 
     std::optional<ck::WaitCursor> m_wait{std::in_place};
-    List *&m_variable;
-    std::unique_ptr<List> m_list;
+    QString m_class;
+    std::unique_ptr<QWidget> m_list;
+    ck::DrivenList *m_drive = nullptr;
     bool m_filtered = false;
 };
 

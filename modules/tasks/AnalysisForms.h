@@ -92,13 +92,11 @@ protected:
 
     // Conditions of a drill-down: the shown year on a date field; the
     // current row's group, by its code (FCode) or its name (FName).
-    template <class List>
-    void filterYear(DrillDown<List> &list, const QString &field) const
+    void filterYear(DrillDown &list, const QString &field) const
     {
         list.filterRange(field, QStringLiteral("%1-01-01").arg(m_year), QStringLiteral("%1-12-31").arg(m_year));
     }
-    template <class List>
-    void filterGroup(DrillDown<List> &list, const QString &field, bool byCode) const
+    void filterGroup(DrillDown &list, const QString &field, bool byCode) const
     {
         list.filter(field, byCode ? ck::MatchCodeEqual : ck::MatchNameEqual,
                     ADODataSet1.value(byCode ? QStringLiteral("FCode") : QStringLiteral("FName")).toString());

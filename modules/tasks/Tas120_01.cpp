@@ -2,6 +2,7 @@
 
 #include "Tas120_02.h"
 #include "TaskForms.h"
+#include "TaskQueries.h"
 
 #include "corekit/base/Colour.h"
 #include "corekit/base/TextStore.h"
@@ -28,7 +29,7 @@ TTas120_01Form::TTas120_01Form(QWidget *parent) : TBas200_10Form(QStringLiteral(
             style.textColor = ck::colorFromWin(colour.toLongLong());
     });
     SetInterface();
-    runAction([this] { openList(QStringLiteral("select * from TAS120 order by T120_002")); });
+    runAction([this] { openList(tas::stateListSql()); });
 }
 
 void TTas120_01Form::setDialogHook(void (*hook)(TTas120_02Form &))

@@ -97,8 +97,7 @@ void TTas120_02Form::OpenData(const QString &code)
         return;
     }
     FMode = QStringLiteral("UPD");
-    const QVariantList row = tas::db().row(
-        QStringLiteral("select T120_002,T120_003,T120_004,T120_005 from TAS120 where T120_002=?"), {code});
+    const QVariantList row = tas::stateRow(tas::db(), code);
     if (row.isEmpty()) {
         FMode = QStringLiteral("ADD");
         clearBoxes();
@@ -113,40 +112,18 @@ void TTas120_02Form::OpenData(const QString &code)
 
 bool TTas120_02Form::bbtnOkClick()
 {
-    ck::Connection &db = tas::db();
-    if (edtCode->text().trimmed().isEmpty()) {
-        ck::showProblem({QStringLiteral("T120_002"), QStringLiteral("UMS10000332")}, edtCode);
+    tas::SaveResult r;
+    if (!runAction([&] {
+            r = tas::saveState(tas::db(), {FMode == QLatin1String("UPD") ? FCode : QString(), edtCode->text(),
+                                           edtName->text(), edtRemark->text(), m_colour});
+        }))
+        return false;
+    if (!r.ok()) {
+        tas::showProblems(r.problems, [this](const tas::Problem &p) -> QWidget * {
+            return p.field == QLatin1String("T120_003") ? static_cast<QWidget *>(edtName) : edtCode;
+        });
         return false;
     }
-    if (edtName->text().trimmed().isEmpty()) {
-        ck::showProblem({QStringLiteral("T120_003"), QStringLiteral("UMS10000333")}, edtName);
-        return false;
-    }
-    const QString code = edtCode->text();
-    bool written = false;
-    runAction([&] {
-        ck::Transaction t(db);
-        if (code != FCode && db.exists(QStringLiteral("select 1 from TAS120 where T120_002=?"), {code})) {
-            ck::showProblem({QStringLiteral("T120_002"), QStringLiteral("UMS10000334")}, edtCode);
-            return;
-        }
-        if (FMode == QLatin1String("UPD")) {
-            if (db.exec(QStringLiteral("update TAS120 set T120_002=?,T120_003=?,T120_004=?,T120_005=? "
-                                       "where T120_002=?"),
-                        {code, edtName->text(), edtRemark->text(), m_colour, FCode})
-                != 1) {
-                Commfun::ShowMsg(QStringLiteral("TAS00000001"), 0);
-                return;
-            }
-        } else {
-            db.insert(QStringLiteral("insert into TAS120 (T120_002,T120_003,T120_004,T120_005) values (?,?,?,?)"),
-                      {code, edtName->text(), edtRemark->text(), m_colour}, QStringLiteral("T120_001"));
-        }
-        t.commit();
-        written = true;
-    });
-    if (!written)
-        return false;
     setQueryAgain(true);
     if (FMode == QLatin1String("UPD")) {
         accept();

@@ -1,5 +1,7 @@
 #include "Tas200_01.h"
 
+#include "TaskQueries.h"
+
 #include "Tas510_02.h"
 
 #include "corekit/base/TextStore.h"
@@ -16,17 +18,6 @@ VE_REGISTER_FORM(TTas200_01Form);
 
 namespace tas {
 
-OverrunInput parseOverrun(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {std::nullopt, QStringLiteral("UMS10000321")};
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    if (!ok)
-        return {std::nullopt, QStringLiteral("UMS10000322")};
-    return {n, QString()};
-}
 
 } // namespace tas
 
@@ -93,13 +84,8 @@ void TTas200_01Form::sbSearchClick()
         edtDays->setFocus();
         return;
     }
-    openList(QStringLiteral("select B.*,D.T120_003,C.T100_002,G.O150_002,G.O150_003,P.I150_002,P.I150_003 "
-                            "from TAS510 B inner join TAS120 D on B.T510_003=D.T120_001 "
-                            "inner join TAS100 C on B.T510_004=C.T100_001 "
-                            "inner join ORD150 G on B.T510_016=G.O150_001 "
-                            "inner join INV150 P on B.T510_017=P.I150_001 "
-                            "where B.T510_003<>? and B.T510_013-B.T510_012>=?"),
-             {kStateComplete, *input.value});
+    const ck::SqlFragment q = overrunListQuery(*input.value);
+    openList(q.sql, q.params);
 }
 
 void TTas200_01Form::RefreshEvent()

@@ -6,22 +6,7 @@
 
 #include "TaskForms.h"
 
-#include <optional>
-
 class QLineEdit;
-
-namespace tas {
-
-// The overrun box: a whole number, or the text id refusing it
-// ("UMS10000321" empty, "UMS10000322" no whole number).
-struct OverrunInput
-{
-    std::optional<int> value;
-    QString problem;
-};
-OverrunInput parseOverrun(const QString &text);
-
-} // namespace tas
 
 class TTas200_01Form : public TBas200_03Form
 {

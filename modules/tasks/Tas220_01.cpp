@@ -1,5 +1,7 @@
 #include "Tas220_01.h"
 
+#include "TaskQueries.h"
+
 #include "Tas510_02.h"
 
 #include "corekit/base/TextStore.h"
@@ -63,7 +65,7 @@ TTas220_01Form::TTas220_01Form(QWidget *parent)
                     {"T510_013", "TAS22001016", 70, Qt::AlignRight, "0.00"}});
     runAction([this] {
         SetInterface();
-        qryPartners.open(QStringLiteral("select O150_001,O150_002,O150_003 from ORD150 order by O150_002"));
+        qryPartners.open(customerPickerSql());
         sbSearchClick();
     });
 }

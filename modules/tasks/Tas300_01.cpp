@@ -17,8 +17,6 @@ using namespace tas;
 
 namespace {
 
-const QString kFixedStates = QStringLiteral("select T120_003 from TAS120 where T120_001 in (1,2,3) order by T120_001");
-
 QList<ck::GridColumn> projectColumns()
 {
     const QString date = QStringLiteral("yyyy-mm-dd"), two = QStringLiteral("0.00");
@@ -86,18 +84,12 @@ TTas300_01Form::TTas300_01Form(QWidget *parent) : TrackingForm(QStringLiteral("T
     body->setStretchFactor(1, 2);
 
     addLevel(pane(left), "dbgTas500", QString(), QStringLiteral("T500_001"), Entry::Project, projectColumns());
-    addLevel(pane(left), "dbgTas510", trackedTaskSelect() + QStringLiteral("where B.T510_008=2 and B.T510_009=? order by B.T510_001"),
+    addLevel(pane(left), "dbgTas510", trackedProjectTasksSql(),
              QStringLiteral("T510_001"), Entry::Task, trackedTaskColumns(), QStringLiteral("T500_001"),
              QStringLiteral("T510_009"));
     buildRightPane(right, trackedWorkOrdersSql(), trackedReportsSql());
     // Printing: the work orders and reports of every task of the project.
-    const QString ofProject = QStringLiteral("B.T510_008=2 and B.T510_009=?");
-    setPrintSets(QStringLiteral("select A.* from TAS520 A inner join TAS510 B on A.T520_002=B.T510_001 where ") +
-                     ofProject + QStringLiteral(" order by A.T520_001"),
-                 trackedReportsOf(QStringLiteral("inner join TAS520 A on R.T530_002=A.T520_001 "
-                                                 "inner join TAS510 B on A.T520_002=B.T510_001 "),
-                                  ofProject + QStringLiteral(" order by R.T530_002,R.T530_001")),
-                 QStringLiteral("T500_001"));
+    setPrintSets(trackedProjectWorkOrdersSql(), trackedProjectReportsSql(), QStringLiteral("T500_001"));
     dbgTas500 = levelGrid(0);
     dbgTas510 = levelGrid(1);
     dbgTas520 = levelGrid(2);
@@ -115,30 +107,18 @@ void TTas300_01Form::SetInterface()
     TrackingForm::SetInterface();
     setWindowTitle(Commfun::GetDBString(QStringLiteral("TAS30001001"), 1));
     lblStatus->setText(Commfun::GetDBString(QStringLiteral("TAS50001004"), 1));
-    fillCombo(cbStatus, QStringLiteral("select T120_001,T120_003 from TAS120 where T120_001 in (1,2,3) order by T120_001"),
-              Commfun::GetDBString(QStringLiteral("TAS50001041"), 1));
+    fillCombo(cbStatus, choiceSql(Choice::FixedStates), Commfun::GetDBString(QStringLiteral("TAS50001041"), 1));
     cbStatus->setCurrentIndex(0);
 }
 
 void TTas300_01Form::sbSearchClick()
 {
-    QString sql = QStringLiteral(
-                      "select A.*,D.T120_003,D.T120_005,G.O150_001,G.O150_002,G.O150_003,G.O150_005,G.O150_006,"
-                      "G.O150_012,P.I150_002,P.I150_003,E.H150_002,E.H150_003 from TAS500 A "
-                      "inner join TAS120 D on A.T500_003=D.T120_001 inner join ORD150 G on A.T500_015=G.O150_001 "
-                      "left join (%1) P on A.T500_016=P.I150_001 left join HRM150 E on A.T500_023=E.H150_001")
-                      .arg(trackedItemLookup());
-    QVariantList params;
-    const QVariant state = comboId(cbStatus);
-    if (state.isValid()) {
-        sql += QStringLiteral(" where A.T500_003=?");
-        params << state;
-    }
-    openTop(sql + QStringLiteral(" order by A.T500_001"), params);
+    const ck::SqlFragment q = trackedProjectsQuery(comboId(cbStatus));
+    openTop(q.sql, q.params);
 }
 
 void TTas300_01Form::FilterDialogSelectField(const QString &field, QStringList &values)
 {
     if (field.compare(QLatin1String("T120_003"), Qt::CaseInsensitive) == 0)
-        values << stateNames(kFixedStates);
+        values << fixedStateNames(db());
 }

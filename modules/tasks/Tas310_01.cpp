@@ -18,22 +18,6 @@ VE_REGISTER_FORM(TTas310_01Form);
 
 namespace tas {
 
-QList<qint64> categorySubtree(ck::Connection &conn, const QString &name)
-{
-    const QVariant id =
-        conn.value(QStringLiteral("select T100_001 from TAS100 where T100_002=? order by T100_001"), {name});
-    if (!id.isValid() || id.isNull())
-        return {};
-    QList<qint64> ids{id.toLongLong()};
-    if (Commfun::HasChild(conn, id, QStringLiteral("TAS100"), QStringLiteral("T100_003"))) {
-        QVariantList below;
-        Commfun::GetChild(conn, id, QStringLiteral("TAS100"), QStringLiteral("T100_003"), QStringLiteral("T100_001"),
-                          below);
-        for (const QVariant &v : below)
-            ids.append(v.toLongLong());
-    }
-    return ids;
-}
 
 } // namespace tas
 
@@ -71,10 +55,7 @@ TTas310_01Form::TTas310_01Form(QWidget *parent) : TrackingForm(QStringLiteral("T
     addLevel(left, "dbgTas510", QString(), QStringLiteral("T510_001"), Entry::Task, trackedTaskColumns());
     buildRightPane(right, trackedWorkOrdersSql(), trackedReportsSql());
     // Printing: the work orders of the task and the reports of all of them.
-    setPrintSets(trackedWorkOrdersSql(),
-                 trackedReportsOf(QStringLiteral("inner join TAS520 A on R.T530_002=A.T520_001 "),
-                                  QStringLiteral("A.T520_002=? order by R.T530_002,R.T530_001")),
-                 QStringLiteral("T510_001"));
+    setPrintSets(trackedWorkOrdersSql(), trackedTaskReportsSql(), QStringLiteral("T510_001"));
     dbgTas510 = levelGrid(0);
     dbgTas520 = levelGrid(1);
     dbgTas530 = levelGrid(2);
@@ -99,7 +80,7 @@ void TTas310_01Form::SetInterface()
     lblClass->setText(Commfun::GetDBString(QStringLiteral("TAS31001046"), 1));
     lblDate->setText(Commfun::GetDBString(QStringLiteral("TAS31001044"), 1));
     m_filling = true;
-    fillCombo(cbClass, QStringLiteral("select T100_001,T100_002 from TAS100 order by T100_001"),
+    fillCombo(cbClass, choiceSql(Choice::Categories),
               Commfun::GetDBString(QStringLiteral("TAS31001045"), 1));
     cbClass->setCurrentIndex(0);
     m_filling = false;
@@ -123,5 +104,5 @@ void TTas310_01Form::sbSearchClick()
 void TTas310_01Form::FilterDialogSelectField(const QString &field, QStringList &values)
 {
     if (field.compare(QLatin1String("T120_003"), Qt::CaseInsensitive) == 0)
-        values << stateNames(QStringLiteral("select T120_003 from TAS120 order by T120_001"));
+        values << tas::stateNames(db());
 }

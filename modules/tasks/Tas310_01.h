@@ -38,8 +38,3 @@ private:
     bool m_filling = false;
 };
 
-namespace tas {
-// The category named `name` (the first row of that name) with every category
-// below it; empty when no category has that name.
-QList<qint64> categorySubtree(ck::Connection &conn, const QString &name);
-} // namespace tas

@@ -1,7 +1,6 @@
 #include "Tas400_01.h"
 
 #include "AnalysisDrill.h"
-#include "Tas510_01.h"
 #include "AnalysisForms.h"
 #include "TaskForms.h"
 
@@ -49,18 +48,18 @@ void fillCategoryBox(QComboBox *box)
 void openCountedTasks(const QDate &from, const QDate &to, Grouping grouping, qint64 id, const QString &name,
                       const QVariant &category)
 {
-    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    DrillDown list(QStringLiteral("TTas510_01Form"));
     list.setRange(from, to, ck::session().AByTotal);
     if (grouping == Grouping::TaskClass) {
         // The row holds its own tasks and those of every category below it,
         // which is what the list selects for a category.
-        selectComboId(list->cbClass, id);
+        list.select(QStringLiteral("T510_004"), id);
         list.search();
     } else {
         // The analysis's category choice narrows the counts; the list
         // narrows the same way.
         if (category.isValid())
-            selectComboId(list->cbClass, category);
+            list.select(QStringLiteral("T510_004"), category);
         list.search();
         if (grouping == Grouping::ItemClass)
             list.filter(QStringLiteral("I120_003"), ck::MatchNameEqual, name);

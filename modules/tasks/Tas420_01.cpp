@@ -1,6 +1,5 @@
 #include "Tas420_01.h"
 
-#include "Tas500_01.h"
 #include "TaskForms.h"
 
 #include "corekit/core/FormRegistry.h"
@@ -27,7 +26,7 @@ void TTas420_01Form::ActOpenExecute()
 {
     if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0 || m_year <= 0)
         return;
-    DrillDown<TTas500_01Form> list(Tas500_01Form);
+    DrillDown list(QStringLiteral("TTas500_01Form"));
     list.search();
     filterYear(list, QStringLiteral("T500_026"));
     switch (ProjectGrouping(m_grouping)) {

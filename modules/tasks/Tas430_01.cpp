@@ -1,6 +1,5 @@
 #include "Tas430_01.h"
 
-#include "Tas510_01.h"
 #include "TaskForms.h"
 
 #include "corekit/core/FormRegistry.h"
@@ -21,9 +20,9 @@ void TTas430_01Form::ActOpenExecute()
 {
     if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0)
         return;
-    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    DrillDown list(QStringLiteral("TTas510_01Form"));
     list.setRange(m_from, m_to, ck::session().AByFinish);
-    selectComboId(list->cbClass, ADODataSet1.value(QStringLiteral("FNo")));
+    list.select(QStringLiteral("T510_004"), ADODataSet1.value(QStringLiteral("FNo")));
     list.search();
     list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter());
     list.show();

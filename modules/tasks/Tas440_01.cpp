@@ -3,7 +3,6 @@
 #include "Tas400_01.h"
 #include "AnalysisDrill.h"
 #include "AnalysisForms.h"
-#include "Tas510_01.h"
 #include "TaskForms.h"
 
 #include "corekit/analysis/AnalysisPrint.h"
@@ -172,9 +171,9 @@ void TTas440_01Form::ActOpenExecute()
 {
     if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0)
         return;
-    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    DrillDown list(QStringLiteral("TTas510_01Form"));
     list.setRange(m_from, m_to, ck::session().AByTotal);
-    selectComboId(list->cbClass, ADODataSet1.value(QStringLiteral("FNo")));
+    list.select(QStringLiteral("T510_004"), ADODataSet1.value(QStringLiteral("FNo")));
     list.search();
     // Leaves out every finished state by id, not only state 3 by its name.
     list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter(), true);

@@ -2,7 +2,6 @@
 
 #include "Tas400_01.h"
 #include "AnalysisDrill.h"
-#include "Tas510_01.h"
 #include "AnalysisForms.h"
 #include "TaskForms.h"
 
@@ -156,11 +155,11 @@ void TTas460_01Form::ActOpenExecute()
 {
     if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0)
         return;
-    DrillDown<TTas510_01Form> list(Tas510_01Form);
+    DrillDown list(QStringLiteral("TTas510_01Form"));
     list.setRange(m_from, m_to, ck::session().AByFinish);
     const QVariant id = ADODataSet1.value(QStringLiteral("FNo"));
     if (m_grouping == ResourceGrouping::TaskClass)
-        selectComboId(list->cbClass, id);
+        list.select(QStringLiteral("T510_004"), id);
     list.search();
     // The finished tasks the analysis counted, in every grouping.
     list.filter(QStringLiteral("T510_003"), ck::MatchCodeEqual, finishedStatesFilter());

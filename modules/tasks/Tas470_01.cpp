@@ -2,7 +2,6 @@
 
 #include "Tas400_01.h"
 #include "AnalysisDrill.h"
-#include "Tas520_01.h"
 #include "TaskForms.h"
 
 #include "corekit/base/Dialect.h"
@@ -145,7 +144,7 @@ void TTas470_01Form::ActOpenExecute()
 {
     if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0)
         return;
-    DrillDown<TTas520_01Form> list(Tas520_01Form);
+    DrillDown list(QStringLiteral("TTas520_01Form"));
     list.setRange(m_from, m_to, QStringLiteral("T520_006"));
     list.search();
     // The executor ids, not the names: "[12]" is found only in lists naming

@@ -1,6 +1,7 @@
 #include "Tas500_01.h"
 
 #include "Tas500_02.h"
+#include "TaskQueries.h"
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
@@ -23,6 +24,7 @@ using namespace tas;
 
 TTas500_01Form::TTas500_01Form(QWidget *parent) : TaskListForm(QStringLiteral("TAS500"), parent)
 {
+    Tas500_01Form = this;
     lblStatus = new QLabel(Panel1);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     cbStatus = makeCombo(Panel1, "cbStatus");
@@ -78,6 +80,12 @@ TTas500_01Form::TTas500_01Form(QWidget *parent) : TaskListForm(QStringLiteral("T
     runAction([this] { sbSearchClick(); });
 }
 
+TTas500_01Form::~TTas500_01Form()
+{
+    if (Tas500_01Form == this)
+        Tas500_01Form = nullptr;
+}
+
 void TTas500_01Form::SetInterface()
 {
     TaskListForm::SetInterface();
@@ -87,28 +95,14 @@ void TTas500_01Form::SetInterface()
     m_typeTexts = loadTexts(QStringLiteral("TAS50001"), 35, 2);
     m_unitTexts = unitTexts();
     const int was = cbStatus->currentIndex();
-    fillCombo(cbStatus, QStringLiteral("select T120_001,T120_003 from TAS120 where T120_001 in (1,2,3) order by T120_001"),
-              Commfun::GetDBString(QStringLiteral("TAS50001041"), 1));
+    fillCombo(cbStatus, choiceSql(Choice::FixedStates), Commfun::GetDBString(QStringLiteral("TAS50001041"), 1));
     cbStatus->setCurrentIndex(was < 0 ? 0 : was);
 }
 
 void TTas500_01Form::sbSearchClick()
 {
-    QString sql = QStringLiteral("select A.*,B.T120_003,E.O150_001,E.O150_002,E.O150_003,B.T120_005,"
-                                 "P.I150_002,P.I150_003,Q.I120_003,H.H150_002,H.H150_003 "
-                                 "from TAS500 A inner join TAS120 B on A.T500_003=B.T120_001 "
-                                 "inner join ORD150 E on A.T500_015=E.O150_001 "
-                                 "left join INV150 P on A.T500_016=P.I150_001 "
-                                 "left join INV120 Q on P.I150_005=Q.I120_001 "
-                                 "left join HRM150 H on A.T500_023=H.H150_001");
-    QVariantList params;
-    const QVariant state = comboId(cbStatus);
-    if (state.isValid()) {
-        sql += QStringLiteral(" where A.T500_003=?");
-        params.append(state);
-    }
-    sql += QStringLiteral(" order by A.T500_001");
-    openList(sql, params);
+    const ck::SqlFragment q = projectListQuery(comboId(cbStatus));
+    openList(q.sql, q.params);
 }
 
 void TTas500_01Form::Action1Execute()
@@ -189,8 +183,6 @@ void TTas500_01Form::FilterDialogSelectField(const QString &field, QStringList &
 {
     TaskListForm::FilterDialogSelectField(field, values);
     if (field.compare(QLatin1String("T120_003"), Qt::CaseInsensitive) == 0) {
-        for (const QVariant &v : db().column(QStringLiteral("select T120_003 from TAS120 where T120_001 in (1,2,3) "
-                                                            "order by T120_001")))
-            values.append(v.toString());
+        values.append(stateNames(db()).mid(0, 3));
     }
 }

@@ -13,6 +13,7 @@ class TTas500_01Form : public tas::TaskListForm
 
 public:
     explicit TTas500_01Form(QWidget *parent = nullptr);
+    ~TTas500_01Form() override;
 
     QLabel *lblStatus;
     QComboBox *cbStatus;

@@ -35,11 +35,6 @@ public:
     Q_INVOKABLE void OpenData(const QString &projectNo, const QString &unused = QString());
 
 protected:
-    void loadRecord() override;
     void prepareNew() override;
-    std::optional<ck::FieldProblem> check() override;
-    void write() override;
-    QWidget *controlOf(const QString &field) override;
-
-private:
+    tas::SaveResult save() override;
 };

@@ -2,6 +2,8 @@
 
 #include "Tas510_02.h"
 #include "Tas520_02.h"
+#include "TaskAnalysis.h"
+#include "TaskQueries.h"
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/Dialect.h"
@@ -25,6 +27,7 @@ using namespace tas;
 
 TTas510_01Form::TTas510_01Form(QWidget *parent) : TaskListForm(QStringLiteral("TAS510"), parent)
 {
+    Tas510_01Form = this;
     FDateColumn = QStringLiteral("T510_006");
     lblClass = new QLabel(Panel1);
     lblClass->setObjectName(QStringLiteral("lblClass"));
@@ -89,6 +92,12 @@ TTas510_01Form::TTas510_01Form(QWidget *parent) : TaskListForm(QStringLiteral("T
     runAction([this] { sbSearchClick(); });
 }
 
+TTas510_01Form::~TTas510_01Form()
+{
+    if (Tas510_01Form == this)
+        Tas510_01Form = nullptr;
+}
+
 void TTas510_01Form::SetInterface()
 {
     TaskListForm::SetInterface();
@@ -98,8 +107,7 @@ void TTas510_01Form::SetInterface()
     Action2->setText(Commfun::GetDBString(QStringLiteral("TAS51001047"), 1));
     m_typeTexts = loadTexts(QStringLiteral("TAS51001"), 35, 4);
     m_unitTexts = unitTexts();
-    fillCombo(cbClass, QStringLiteral("select T100_001,T100_002 from TAS100 order by T100_001"),
-              Commfun::GetDBString(QStringLiteral("TAS51001045"), 1));
+    fillCombo(cbClass, choiceSql(Choice::Categories), Commfun::GetDBString(QStringLiteral("TAS51001045"), 1));
     cbClass->setCurrentIndex(0);
 }
 
@@ -110,29 +118,18 @@ void TTas510_01Form::sbSearchClick()
     // The date column comes from a fixed list; anything else falls back.
     if (!isTaskDateColumn(FDateColumn))
         FDateColumn = QStringLiteral("T510_006");
-    QString sql = QStringLiteral(
-        "select B.*,C.T100_002,D.T120_003,G.O150_001,G.O150_002,G.O150_003,I.H150_002,I.H150_003,D.T120_005,"
-        "P.I150_002,P.I150_003,Q.I120_003 "
-        "from TAS510 B inner join TAS100 C on B.T510_004=C.T100_001 "
-        "inner join TAS120 D on B.T510_003=D.T120_001 "
-        "inner join HRM150 I on B.T510_024=I.H150_001 "
-        "inner join ORD150 G on B.T510_016=G.O150_001 "
-        "left join INV150 P on B.T510_017=P.I150_001 left join INV120 Q on P.I150_005=Q.I120_001 "
-        "where B.%1>=? and B.%1<?")
-                      .arg(FDateColumn);
-    QVariantList params{edtFromDate->date().startOfDay(), edtToDate->date().addDays(1).startOfDay()};
     const QVariant cat = comboId(cbClass);
-    if (cat.isValid()) {
-        QList<qint64> ids{cat.toLongLong()};
-        QVariantList below;
-        Commfun::GetChild(db(), cat, QStringLiteral("TAS100"), QStringLiteral("T100_003"), QStringLiteral("T100_001"),
-                          below);
-        for (const QVariant &v : below)
-            ids.append(v.toLongLong());
-        sql += QStringLiteral(" and B.T510_004 in (%1)").arg(ck::Dialect::integerList(ids));
-    }
-    sql += QStringLiteral(" order by B.T510_001");
-    openList(sql, params);
+    const ck::SqlFragment q = taskListQuery(FDateColumn, edtFromDate->date(), edtToDate->date(),
+                                            cat.isValid() ? categoryAndBelow(db(), cat.toLongLong()) : QList<qint64>());
+    openList(q.sql, q.params);
+}
+
+bool TTas510_01Form::driveSelect(const QString &column, const QVariant &value)
+{
+    if (column.compare(QLatin1String("T510_004"), Qt::CaseInsensitive) != 0)
+        return false;
+    selectComboId(cbClass, value);
+    return true;
 }
 
 void TTas510_01Form::Action1Execute()
@@ -168,18 +165,17 @@ void TTas510_01Form::Action2Execute()
             Commfun::ShowMsg(why, 0);
             return;
         }
+        // The new work order and the task's way back are saved together.
         TTas520_02Form dialog(this);
         dialog.OpenData(QString(), task);
-        dialog.ActInsertExecute();
+        dialog.ActReworkExecute();
         if (runDialog(dialog) != QDialog::Accepted)
             return;
-        // The new work order stands; the task is found again by its number only.
-        const bool ok = showResult(reworkTask(db(), task));
+        // The task is found again by its number only.
         sbSearchClick();
         ADOQuery1.locate(QStringLiteral("T510_001"), task);
         setQueryAgain(true);
-        if (ok)
-            Commfun::ShowMsg(QStringLiteral("UMS10000318"), 0);
+        Commfun::ShowMsg(QStringLiteral("UMS10000318"), 0);
     });
 }
 
@@ -245,7 +241,6 @@ void TTas510_01Form::FilterDialogSelectField(const QString &field, QStringList &
 {
     TaskListForm::FilterDialogSelectField(field, values);
     if (field.compare(QLatin1String("T120_003"), Qt::CaseInsensitive) == 0) {
-        for (const QVariant &v : db().column(QStringLiteral("select T120_003 from TAS120 order by T120_001")))
-            values.append(v.toString());
+        values.append(stateNames(db()));
     }
 }

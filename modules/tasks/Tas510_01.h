@@ -18,6 +18,7 @@ class TTas510_01Form : public tas::TaskListForm
 
 public:
     explicit TTas510_01Form(QWidget *parent = nullptr);
+    ~TTas510_01Form() override;
 
     QLabel *lblClass;
     QComboBox *cbClass;
@@ -30,6 +31,8 @@ public:
     void ReportGetValue(const QString &name, QVariant &value) override;
     void FilterDialogSelectField(const QString &field, QStringList &values) override;
     void sbSearchClick() override;
+    // The category box stands for T510_004.
+    bool driveSelect(const QString &column, const QVariant &value) override;
 
     void Action1Execute();   // complete
     void Action2Execute();   // rework
@@ -39,5 +42,5 @@ private:
     QStringList m_unitTexts;
 };
 
-// The unit's form variable, for callers that create the list directly.
+// The unit's form variable: the list made last, while it lives.
 extern TTas510_01Form *Tas510_01Form;

@@ -42,11 +42,8 @@ public:
     Q_INVOKABLE void PrefillFromCall(const QVariantMap &call);
 
 protected:
-    void loadRecord() override;
     void prepareNew() override;
-    std::optional<ck::FieldProblem> check() override;
-    void write() override;
-    QWidget *controlOf(const QString &field) override;
+    tas::SaveResult save() override;
 
 private:
     QString m_source;

@@ -1,6 +1,7 @@
 #include "Tas520_01.h"
 
 #include "Tas520_02.h"
+#include "TaskQueries.h"
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
@@ -25,6 +26,7 @@ using namespace tas;
 
 TTas520_01Form::TTas520_01Form(QWidget *parent) : TaskListForm(QStringLiteral("TAS520"), parent)
 {
+    Tas520_01Form = this;
     FDateColumn = QStringLiteral("T520_006");
     addTaskBox(QStringLiteral("TAS52001003"));
     addDateRange(QStringLiteral("TAS52001041"));
@@ -65,6 +67,12 @@ TTas520_01Form::TTas520_01Form(QWidget *parent) : TaskListForm(QStringLiteral("T
     // No search at creation: the caller or the user starts the first one.
 }
 
+TTas520_01Form::~TTas520_01Form()
+{
+    if (Tas520_01Form == this)
+        Tas520_01Form = nullptr;
+}
+
 void TTas520_01Form::SetInterface()
 {
     TaskListForm::SetInterface();
@@ -74,14 +82,12 @@ void TTas520_01Form::SetInterface()
 
 bool TTas520_01Form::isDateColumn(const QString &column)
 {
-    static const QStringList own{QStringLiteral("T520_006"), QStringLiteral("T520_007"), QStringLiteral("T520_009"),
-                                 QStringLiteral("T520_010"), QStringLiteral("T520_012")};
-    return own.contains(column, Qt::CaseInsensitive) || isTaskDateColumn(column);
+    return isWorkOrderDateColumn(column);
 }
 
 bool TTas520_01Form::taskHasRows(const QString &taskNo)
 {
-    return db().exists(QStringLiteral("select 1 from TAS520 where T520_002=?"), {taskNo});
+    return taskHasWorkOrders(db(), taskNo);
 }
 
 void TTas520_01Form::sbSearchClick()
@@ -90,25 +96,9 @@ void TTas520_01Form::sbSearchClick()
         return;
     if (!isDateColumn(FDateColumn))
         FDateColumn = QStringLiteral("T520_006");
-    const QString alias = FDateColumn.startsWith(QLatin1String("T510"), Qt::CaseInsensitive) ? QStringLiteral("B")
-                                                                                              : QStringLiteral("A");
-    QString sql = QStringLiteral(
-        "select A.*,B.*,C.T100_001,C.T100_002,C.T100_003,D.T120_003,G.O150_001,G.O150_002,G.O150_003,"
-        "P.I150_002,P.I150_003,P.I150_004,Q.I120_003,M.O150_002 as M150_002,M.O150_003 as M150_003 "
-        "from TAS520 A inner join TAS510 B on A.T520_002=B.T510_001 "
-        "inner join TAS100 C on B.T510_004=C.T100_001 inner join TAS120 D on B.T510_003=D.T120_001 "
-        "inner join ORD150 G on B.T510_016=G.O150_001 "
-        "left join INV150 P on B.T510_017=P.I150_001 left join INV120 Q on P.I150_005=Q.I120_001 "
-        "left join ORD150 M on P.I150_010=M.O150_001 where ");
-    QVariantList params;
-    if (!edtTasks->text().trimmed().isEmpty()) {
-        sql += QStringLiteral("A.T520_002=? and ");
-        params.append(edtTasks->text().trimmed());
-    }
-    sql += QStringLiteral("%1.%2>=? and %1.%2<? order by A.T520_001").arg(alias, FDateColumn);
-    params.append(edtFromDate->date().startOfDay());
-    params.append(edtToDate->date().addDays(1).startOfDay());
-    openList(sql, params);
+    const ck::SqlFragment q =
+        workOrderListQuery(edtTasks->text().trimmed(), FDateColumn, edtFromDate->date(), edtToDate->date());
+    openList(q.sql, q.params);
 }
 
 void TTas520_01Form::ActPrintExecute()
@@ -128,7 +118,7 @@ void TTas520_01Form::UpdateEvent()
 {
     TaskListForm::UpdateEvent();
     const QString work = ADOQuery1.value(QStringLiteral("T520_001")).toString();
-    if (db().exists(QStringLiteral("select 1 from TAS530 where T530_002=?"), {work})) {
+    if (workOrderHasReports(db(), work)) {
         Commfun::ShowMsg(QStringLiteral("UMS10000303"), 0);
         ck::abortAction();
     }
@@ -158,7 +148,7 @@ void TTas520_01Form::BrowseEvent()
 void TTas520_01Form::DeleteEvent()
 {
     const QString work = ADOQuery1.value(QStringLiteral("T520_001")).toString();
-    if (db().exists(QStringLiteral("select 1 from TAS530 where T530_002=?"), {work})) {
+    if (workOrderHasReports(db(), work)) {
         Commfun::ShowMsg(QStringLiteral("UMS10000282"), 0);
         ck::abortAction();
     }

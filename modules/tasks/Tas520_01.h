@@ -14,6 +14,7 @@ class TTas520_01Form : public tas::TaskListForm
 
 public:
     explicit TTas520_01Form(QWidget *parent = nullptr);
+    ~TTas520_01Form() override;
 
     void SetInterface() override;
     void InsertEvent() override;

@@ -1,7 +1,9 @@
 // TTas520_02Form: the entry dialog of a work order. OpenData(work-order
 // number, task number): an empty number prepares a new work order, for the
 // task given. Executors are ticked in a list of employees and kept as a
-// bracketed id list with their names for display.
+// bracketed id list with their names for display. ActReworkExecute, after
+// OpenData with a completed task, makes the new work order the task's
+// rework: saving it sends the task back in the same transaction.
 #pragma once
 
 #include "TaskDocumentDialog.h"
@@ -29,17 +31,17 @@ public:
     QPlainTextEdit *mmSolution;
 
     Q_INVOKABLE void OpenData(const QString &workNo, const QString &taskNo = QString());
+    Q_INVOKABLE void ActReworkExecute();
     // Ticks exactly the employees of these ids.
     void setExecutors(const QList<qint64> &ids);
     QList<qint64> executors() const;
 
 protected:
-    void loadRecord() override;
     void prepareNew() override;
-    std::optional<ck::FieldProblem> check() override;
-    void write() override;
-    QWidget *controlOf(const QString &field) override;
+    tas::SaveResult save() override;
+    void editableChanged(bool editable) override;
 
 private:
     QString m_task;
+    bool m_rework = false;
 };

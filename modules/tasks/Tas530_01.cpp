@@ -1,6 +1,7 @@
 #include "Tas530_01.h"
 
 #include "Tas530_02.h"
+#include "TaskQueries.h"
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
@@ -19,6 +20,7 @@ using namespace tas;
 
 TTas530_01Form::TTas530_01Form(QWidget *parent) : TaskListForm(QStringLiteral("TAS530"), parent)
 {
+    Tas530_01Form = this;
     FDateColumn = QStringLiteral("T530_005");
     addTaskBox(QStringLiteral("TAS53001004"));
     addDateRange(QStringLiteral("TAS53001045"));
@@ -63,6 +65,12 @@ TTas530_01Form::TTas530_01Form(QWidget *parent) : TaskListForm(QStringLiteral("T
     runAction([this] { sbSearchClick(); });
 }
 
+TTas530_01Form::~TTas530_01Form()
+{
+    if (Tas530_01Form == this)
+        Tas530_01Form = nullptr;
+}
+
 void TTas530_01Form::SetInterface()
 {
     TaskListForm::SetInterface();
@@ -72,31 +80,15 @@ void TTas530_01Form::SetInterface()
 
 bool TTas530_01Form::taskHasRows(const QString &taskNo)
 {
-    return db().exists(QStringLiteral("select 1 from TAS530 A,TAS520 B where A.T530_002=B.T520_001 and B.T520_002=?"),
-                       {taskNo});
+    return taskHasReports(db(), taskNo);
 }
 
 void TTas530_01Form::sbSearchClick()
 {
     if (!checkTaskBox() || !checkRange())
         return;
-    QString sql = QStringLiteral(
-        "select A.*,B.T520_019,C.T510_001,C.T510_002,C.T510_005,C.T510_018,D.T100_002,E.T120_003,"
-        "H.O150_001,H.O150_002,H.O150_003,B.T520_005,B.T520_006,B.T520_007,C.T510_016,C.T510_017,C.T510_019,"
-        "W.O150_002 as W150_002,W.O150_003 as W150_003,P.I150_002,P.I150_003,Q.I120_003 "
-        "from TAS530 A inner join TAS520 B on A.T530_002=B.T520_001 "
-        "inner join TAS510 C on B.T520_002=C.T510_001 inner join TAS100 D on C.T510_004=D.T100_001 "
-        "inner join TAS120 E on C.T510_003=E.T120_001 inner join ORD150 H on C.T510_016=H.O150_001 "
-        "left join ORD150 W on A.T530_016=W.O150_001 "
-        "left join INV150 P on C.T510_017=P.I150_001 left join INV120 Q on P.I150_005=Q.I120_001 "
-        "where A.T530_005>=? and A.T530_005<?");
-    QVariantList params{edtFromDate->date().startOfDay(), edtToDate->date().addDays(1).startOfDay()};
-    if (!edtTasks->text().trimmed().isEmpty()) {
-        sql += QStringLiteral(" and B.T520_002=?");
-        params.append(edtTasks->text().trimmed());
-    }
-    sql += QStringLiteral(" order by A.T530_001");
-    openList(sql, params);
+    const ck::SqlFragment q = reportListQuery(edtTasks->text().trimmed(), edtFromDate->date(), edtToDate->date());
+    openList(q.sql, q.params);
 }
 
 void TTas530_01Form::InsertEvent()

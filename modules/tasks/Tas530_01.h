@@ -12,6 +12,7 @@ class TTas530_01Form : public tas::TaskListForm
 
 public:
     explicit TTas530_01Form(QWidget *parent = nullptr);
+    ~TTas530_01Form() override;
 
     void SetInterface() override;
     void InsertEvent() override;

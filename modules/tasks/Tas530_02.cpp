@@ -1,9 +1,7 @@
 #include "Tas530_02.h"
 
-#include "Tascomm.h"
+#include "TaskQueries.h"
 
-#include "corekit/base/Connection.h"
-#include "corekit/base/Dialect.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
@@ -69,7 +67,7 @@ bool rowEmpty(const QTableWidget *t, int row)
 } // namespace
 
 TTas530_02Form::TTas530_02Form(QWidget *parent)
-    : TaskDocumentDialog(QStringLiteral("TAS530"), QStringLiteral("TAS53002001"), parent)
+    : TaskDocumentDialog(QStringLiteral("TAS530"), Document::Report, QStringLiteral("TAS53002001"), parent)
 {
     makeCodeBox();
     cbWork = makeCombo(this, "cbWork");
@@ -104,6 +102,19 @@ TTas530_02Form::TTas530_02Form(QWidget *parent)
              {"TAS53001016", edtPersons},
              {"TAS53001017", edtPersonWork},
              {"TAS53001033", mmReport}});
+    bindColumns({{"T530_002", cbWork, Bind::Id},
+                 {"T530_003", edtRatio, Bind::Number},
+                 {"T530_004", edtWork, Bind::Number},
+                 {"T530_005", edtStart, Bind::Date},
+                 {"T530_006", edtEnd, Bind::Date},
+                 {"T530_007", cbUnit, Bind::Code},
+                 {"T530_008", mmReport, Bind::Memo},
+                 {"T530_009", edtDelay, Bind::Text},
+                 {"T530_010", cbState, Bind::Id},
+                 {"T530_015", lstReasons, Bind::Ids},
+                 {"T530_016", cbCompany, Bind::Id},
+                 {"T530_017", edtPersons, Bind::Text},
+                 {"T530_018", edtPersonWork, Bind::Number}});
     lstReasons->setMinimumHeight(60);
     mmReport->setMinimumHeight(60);
     auto *details = new QWidget(this);
@@ -117,14 +128,9 @@ TTas530_02Form::TTas530_02Form(QWidget *parent)
     addBelow(details, 1);
     m_editors << grdHours << grdItems;
     runAction([&] {
-        fillCombo(cbWork, QStringLiteral("select A.T520_001,A.T520_001 || ' ' || coalesce(B.T510_002,'') "
-                                         "from TAS520 A,TAS510 B where A.T520_002=B.T510_001 order by A.T520_001"));
-        fillCombo(cbState, QStringLiteral("select T120_001,T120_003 from TAS120 where T120_001<>1 and T120_001<>3 "
-                                          "order by T120_002"),
-                  QStringLiteral(" "));
-        fillCombo(cbCompany, QStringLiteral("select O150_001,O150_002 || ' ' || coalesce(O150_003,'') from ORD150 "
-                                            "order by O150_002"),
-                  QStringLiteral(" "));
+        fillCombo(cbWork, choiceSql(Choice::WorkOrders));
+        fillCombo(cbState, choiceSql(Choice::FollowUpStates), QStringLiteral(" "));
+        fillCombo(cbCompany, choiceSql(Choice::Customers), QStringLiteral(" "));
         m_withHours = Commfun::GetSysParams(db(), QStringLiteral("TAS0015")) == QLatin1String("Y");
         m_withItems = Commfun::GetSysParams(db(), QStringLiteral("TAS0016")) == QLatin1String("Y");
     });
@@ -150,16 +156,8 @@ void TTas530_02Form::fillReasons()
 {
     const QList<qint64> ticked = reasons();
     lstReasons->clear();
-    const QVariant work = comboId(cbWork);
-    if (!work.isValid())
-        return;
-    const auto cursor = db().select(QStringLiteral("select R.T110_001,R.T110_003 from TAS110 R,TAS520 A,TAS510 B "
-                                                   "where A.T520_001=? and A.T520_002=B.T510_001 "
-                                                   "and R.T110_002=B.T510_004 order by R.T110_003"),
-                                    {work});
-    while (cursor->next())
-        addCheckItem(lstReasons, cursor->value(1).toString(), cursor->value(0),
-                     ticked.contains(cursor->value(0).toLongLong()));
+    for (const auto &[id, name] : reportReasons(db(), comboId(cbWork)))
+        addCheckItem(lstReasons, name, id, ticked.contains(id));
 }
 
 void TTas530_02Form::setReasons(const QList<qint64> &ids)
@@ -180,218 +178,67 @@ void TTas530_02Form::OpenData(const QString &reportNo, const QString &workNo)
 
 void TTas530_02Form::prepareNew()
 {
-    ck::Connection &c = db();
-    prepareCode();
+    // The reasons offered follow the work order; its values come after.
     selectComboId(cbWork, m_work.isEmpty() ? QVariant() : QVariant(m_work));
     fillReasons();
-    setReasons({});
-    const QVariant unit = m_work.isEmpty() ? QVariant()
-                                           : c.value(QStringLiteral("select T520_004 from TAS520 where T520_001=?"),
-                                                     {m_work});
-    prepareUnit(unit);
-    const QDate today = Commfun::GetServerDate(c).date();
-    edtStart->setDate(today);
-    edtEnd->setDate(today);
-    edtRatio->setValue(0);
-    edtWork->setValue(0);
-    cbState->setCurrentIndex(0);
-    edtDelay->clear();
-    cbCompany->setCurrentIndex(0);
-    edtPersons->clear();
-    edtPersonWork->setValue(0);
-    mmReport->clear();
-    for (QTableWidget *t : {grdHours, grdItems}) {
-        t->clearContents();
-        t->setRowCount(1);
-    }
+    prepareDocument(m_work);
+    showDetails({}, {});
 }
 
 void TTas530_02Form::loadRecord()
 {
-    ck::Connection &c = db();
-    const QVariantList r = c.row(QStringLiteral("select T530_001,T530_002,T530_003,T530_004,T530_005,T530_006,"
-                                                "T530_007,T530_008,T530_009,T530_010,T530_015,T530_016,T530_017,"
-                                                "T530_018 from TAS530 where T530_001=?"),
-                                 {FKey});
-    if (r.isEmpty()) {
-        rowMissing();
-        return;
+    // The reasons offered follow the work order; the ticks come with the row.
+    if (const std::optional<Values> row = readDocument(db(), Document::Report, FKey)) {
+        m_work = row->value(QStringLiteral("T530_002")).toString();
+        selectComboId(cbWork, m_work);
+        fillReasons();
     }
-    showCode(r.at(0));
-    m_work = r.at(1).toString();
-    selectComboId(cbWork, m_work);
-    fillReasons();
-    edtRatio->setValue(r.at(2).toDouble());
-    edtWork->setValue(r.at(3).toDouble());
-    edtStart->setDate(r.at(4).toDate());
-    edtEnd->setDate(r.at(5).toDate());
-    cbUnit->setCurrentIndex(r.at(6).isNull() ? -1 : r.at(6).toString().toInt());
-    mmReport->setPlainText(r.at(7).toString());
-    edtDelay->setText(r.at(8).toString());
-    selectComboId(cbState, r.at(9));
-    if (cbState->currentIndex() < 0)
-        cbState->setCurrentIndex(0);
-    setReasons(ck::Dialect::parseIdList(r.at(10).toString()));
-    selectComboId(cbCompany, r.at(11));
-    if (cbCompany->currentIndex() < 0)
-        cbCompany->setCurrentIndex(0);
-    edtPersons->setText(r.at(12).toString());
-    edtPersonWork->setValue(r.at(13).toDouble());
+    if (!loadRow())
+        return;
+    showDetails(reportHours(db(), FKey), reportParts(db(), FKey));
+}
+
+void TTas530_02Form::showDetails(const QList<HourLine> &hours, const QList<PartLine> &parts)
+{
     // Filling the rows must not add the empty row the typing adds.
     const QSignalBlocker quietHours(grdHours);
     const QSignalBlocker quietItems(grdItems);
-    grdHours->setRowCount(0);
-    auto hours = c.select(QStringLiteral("select H.H150_002,D.T531_004,D.T531_005 from TAS531 D "
-                                         "left join HRM150 H on D.T531_003=H.H150_001 where D.T531_001=? "
-                                         "order by D.T531_002"),
-                          {FKey});
-    while (hours->next()) {
-        const int row = grdHours->rowCount();
-        grdHours->setRowCount(row + 1);
-        setCell(grdHours, row, 0, hours->value(0).toString());
-        setCell(grdHours, row, 1, hours->value(1).toDate().toString(Qt::ISODate));
-        setCell(grdHours, row, 2, QString::number(hours->value(2).toDouble()));
+    grdHours->clearContents();
+    grdHours->setRowCount(int(hours.size()) + 1);
+    for (int row = 0; row < hours.size(); ++row) {
+        setCell(grdHours, row, 0, hours.at(row).employee);
+        setCell(grdHours, row, 1, hours.at(row).date);
+        setCell(grdHours, row, 2, hours.at(row).hours);
     }
-    grdHours->setRowCount(grdHours->rowCount() + 1);
-    grdItems->setRowCount(0);
-    auto items = c.select(QStringLiteral("select I.I150_002,D.T532_004 from TAS532 D "
-                                         "left join INV150 I on D.T532_003=I.I150_001 where D.T532_001=? "
-                                         "order by D.T532_002"),
-                          {FKey});
-    while (items->next()) {
-        const int row = grdItems->rowCount();
-        grdItems->setRowCount(row + 1);
-        setCell(grdItems, row, 0, items->value(0).toString());
-        setCell(grdItems, row, 1, QString::number(items->value(1).toDouble()));
+    grdItems->clearContents();
+    grdItems->setRowCount(int(parts.size()) + 1);
+    for (int row = 0; row < parts.size(); ++row) {
+        setCell(grdItems, row, 0, parts.at(row).item);
+        setCell(grdItems, row, 1, parts.at(row).quantity);
     }
-    grdItems->setRowCount(grdItems->rowCount() + 1);
 }
 
-std::optional<ck::FieldProblem> TTas530_02Form::check()
+QWidget *TTas530_02Form::controlOf(const Problem &problem)
 {
-    ck::Connection &c = db();
-    if (auto problem = checkCode(QStringLiteral("T530_001"), QStringLiteral("TAS53002010"), QStringLiteral("TAS53002011")))
-        return problem;
-    const QVariant work = comboId(cbWork);
-    const QVariant state = work.isValid() ? c.value(QStringLiteral("select B.T510_003 from TAS520 A,TAS510 B "
-                                                                   "where A.T520_002=B.T510_001 and A.T520_001=?"),
-                                                    {work})
-                                          : QVariant();
-    if (!state.isValid())
-        return ck::FieldProblem{QStringLiteral("T530_002"), QStringLiteral("TAS53002012")};
-    if (FMode == QLatin1String("ADD")) {
-        const QString why = refusal(Command::NewReport, state.toInt());
-        if (!why.isEmpty())
-            return ck::FieldProblem{QStringLiteral("T530_002"), why};
-    }
-    if (edtStart->date().isNull())
-        return ck::FieldProblem{QStringLiteral("T530_005"), QStringLiteral("TAS53002013")};
-    if (!edtEnd->date().isNull() && edtEnd->date() < edtStart->date())
-        return ck::FieldProblem{QStringLiteral("T530_006"), QStringLiteral("UMS10000320")};
-    m_hours.clear();
-    m_items.clear();
-    if (m_withHours) {
-        for (int row = 0; row < grdHours->rowCount(); ++row) {
-            if (rowEmpty(grdHours, row))
-                continue;
-            const QVariant emp =
-                c.value(QStringLiteral("select H150_001 from HRM150 where H150_002=?"), {cell(grdHours, row, 0)});
-            const QDate date = QDate::fromString(cell(grdHours, row, 1), Qt::ISODate);
-            bool ok = false;
-            const double hours = cell(grdHours, row, 2).toDouble(&ok);
-            if (!emp.isValid() || !date.isValid() || !ok || hours < 0) {
-                grdHours->setCurrentCell(row, !emp.isValid() ? 0 : !date.isValid() ? 1 : 2);
-                return ck::FieldProblem{QStringLiteral("TAS531"), QStringLiteral("TAS53002014")};
-            }
-            m_hours.append({emp.toLongLong(), date, hours});
-        }
-    }
-    if (m_withItems) {
-        for (int row = 0; row < grdItems->rowCount(); ++row) {
-            if (rowEmpty(grdItems, row))
-                continue;
-            const QVariant item =
-                c.value(QStringLiteral("select I150_001 from INV150 where I150_002=?"), {cell(grdItems, row, 0)});
-            bool ok = false;
-            const double qty = cell(grdItems, row, 1).toDouble(&ok);
-            if (!item.isValid() || !ok || qty <= 0) {
-                grdItems->setCurrentCell(row, !item.isValid() ? 0 : 1);
-                return ck::FieldProblem{QStringLiteral("TAS532"), QStringLiteral("TAS53002015")};
-            }
-            m_items.append({item.toLongLong(), qty});
-        }
-    }
-    return std::nullopt;
+    // A detail line's problem points at its cell.
+    QTableWidget *grid = problem.field == QLatin1String("TAS531")   ? grdHours
+                         : problem.field == QLatin1String("TAS532") ? grdItems
+                                                                    : nullptr;
+    if (!grid)
+        return TaskDocumentDialog::controlOf(problem);
+    grid->setCurrentCell(problem.line, qMax(0, problem.column));
+    return grid;
 }
 
-QWidget *TTas530_02Form::controlOf(const QString &field)
+SaveResult TTas530_02Form::save()
 {
-    static const QStringList fields{"T530_001", "T530_002", "T530_005", "T530_006", "TAS531", "TAS532"};
-    QWidget *controls[] = {edtCode, cbWork, edtStart, edtEnd, grdHours, grdItems};
-    const qsizetype i = fields.indexOf(field);
-    return i >= 0 ? controls[i] : edtCode;
-}
-
-void TTas530_02Form::write()
-{
-    ck::Connection &c = db();
-    const QString work = comboId(cbWork).toString();
-    const QVariant followUp = comboId(cbState);
-    const QVariantList values{work,
-                              edtRatio->value(),
-                              edtWork->value(),
-                              dateValue(edtStart),
-                              dateValue(edtEnd),
-                              QString::number(qMax(0, cbUnit->currentIndex())),
-                              mmReport->toPlainText(),
-                              edtDelay->text(),
-                              followUp,
-                              ck::Dialect::idList(reasons()),
-                              comboId(cbCompany),
-                              edtPersons->text(),
-                              edtPersonWork->value()};
-    const QString oldWork = FMode == QLatin1String("UPD") ? m_work : QString();
-    if (FMode == QLatin1String("ADD")) {
-        const QString code = newCode(QStringLiteral("T530_001"));
-        QVariantList v{code};
-        v.append(values);
-        v.append({nowStamp(), userStamp()});
-        c.exec(QStringLiteral("insert into TAS530 (T530_001,T530_002,T530_003,T530_004,T530_005,T530_006,T530_007,"
-                              "T530_008,T530_009,T530_010,T530_015,T530_016,T530_017,T530_018,T530_011,T530_012) "
-                              "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-               v);
-        saveKey(code);
-    } else {
-        QVariantList v = values;
-        v.append({nowStamp(), userStamp(), FKey});
-        updateRow(QStringLiteral("update TAS530 set T530_002=?,T530_003=?,T530_004=?,T530_005=?,T530_006=?,"
-                                 "T530_007=?,T530_008=?,T530_009=?,T530_010=?,T530_015=?,T530_016=?,T530_017=?,"
-                                 "T530_018=?,T530_013=?,T530_014=? where T530_001=?"),
-                  v);
-    }
-    if (m_withHours) {
-        c.exec(QStringLiteral("delete from TAS531 where T531_001=?"), {FKey});
-        int line = 0;
-        for (const auto &[emp, date, hours] : std::as_const(m_hours))
-            c.exec(QStringLiteral("insert into TAS531 (T531_001,T531_002,T531_003,T531_004,T531_005) "
-                                  "values (?,?,?,?,?)"),
-                   {FKey, ++line, emp, date.startOfDay(), hours});
-    }
-    if (m_withItems) {
-        c.exec(QStringLiteral("delete from TAS532 where T532_001=?"), {FKey});
-        int line = 0;
-        for (const auto &[item, qty] : std::as_const(m_items))
-            c.exec(QStringLiteral("insert into TAS532 (T532_001,T532_002,T532_003,T532_004) values (?,?,?,?)"),
-                   {FKey, ++line, item, qty});
-    }
-    // The follow-up state moves the task on; completion stays a command of its own.
-    if (followUp.isValid()) {
-        c.exec(QStringLiteral("update TAS510 set T510_003=? where T510_001=(select T520_002 from TAS520 "
-                              "where T520_001=?) and T510_003<>3"),
-               {followUp, work});
-    }
-    Tascomm::UpdateWorksInfo(c, work);
-    if (!oldWork.isEmpty() && oldWork != work)
-        Tascomm::UpdateWorksInfo(c, oldWork);
-    m_work = work;
+    ReportInput input;
+    fillInput(input);
+    input.withHours = m_withHours;
+    input.withParts = m_withItems;
+    for (int row = 0; row < grdHours->rowCount(); ++row)
+        input.hours.append({cell(grdHours, row, 0), cell(grdHours, row, 1), cell(grdHours, row, 2)});
+    for (int row = 0; row < grdItems->rowCount(); ++row)
+        input.parts.append({cell(grdItems, row, 0), cell(grdItems, row, 1)});
+    return saveReport(db(), input);
 }

@@ -49,16 +49,13 @@ public:
 protected:
     void loadRecord() override;
     void prepareNew() override;
-    std::optional<ck::FieldProblem> check() override;
-    void write() override;
-    QWidget *controlOf(const QString &field) override;
+    tas::SaveResult save() override;
+    QWidget *controlOf(const tas::Problem &problem) override;
 
 private:
     void fillReasons();
+    void showDetails(const QList<tas::HourLine> &hours, const QList<tas::PartLine> &parts);
     QString m_work;
     bool m_withHours = false;
     bool m_withItems = false;
-    // Detail rows resolved by check(): (employee id, date, hours), (item id, quantity).
-    QList<std::tuple<qint64, QDate, double>> m_hours;
-    QList<std::pair<qint64, double>> m_items;
 };

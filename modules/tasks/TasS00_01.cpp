@@ -1,6 +1,7 @@
 #include "TasS00_01.h"
 
 #include "TaskForms.h"
+#include "TaskQueries.h"
 #include "TaskRules.h"
 
 #include "corekit/base/Connection.h"
@@ -227,10 +228,9 @@ void TTasS00_01Form::loadParams()
     adsTas120.close();
     adsTas120.createDataSet();
     adsTas120.disableControls();
-    const auto cursor = db.select(QStringLiteral("select T120_001,T120_003,T120_004 from TAS120 order by T120_002"));
-    while (cursor->next()) {
-        const int id = cursor->value(0).toInt();
-        adsTas120.appendRecord({finished.contains(id), id, cursor->value(1), cursor->value(2)});
+    for (const QVariantList &r : tas::stateRows(db)) {
+        const int id = r.at(0).toInt();
+        adsTas120.appendRecord({finished.contains(id), id, r.at(1), r.at(2)});
     }
     adsTas120.enableControls();
     adsTas120.first();
@@ -240,7 +240,7 @@ void TTasS00_01Form::loadParams()
     cbTotal->setCurrentIndex(int(tas::taskDateColumns().indexOf(total)));
     cbFinish->setCurrentIndex(int(tas::taskDateColumns().indexOf(finish)));
 
-    tas::fillCombo(cbClass, QStringLiteral("select T100_001,T100_002 from TAS100 where T100_005=1 order by T100_002"));
+    tas::fillCombo(cbClass, tas::choiceSql(tas::Choice::LeafCategories));
     tas::selectComboId(cbClass, param("TAS0017"));
 }
 

@@ -2,21 +2,26 @@
 
 #include "TaskNumbering.h"
 
-#include "corekit/base/Connection.h"
-#include "corekit/base/DbError.h"
+#include "corekit/base/Dialect.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 
 namespace tas {
 
-TaskDocumentDialog::TaskDocumentDialog(const QString &programCode, const QString &captionId, QWidget *parent)
-    : TaskEntryDialog(programCode, parent)
+TaskDocumentDialog::TaskDocumentDialog(const QString &programCode, Document document, const QString &captionId,
+                                       QWidget *parent)
+    : TaskEntryDialog(programCode, parent), m_document(document)
 {
     setWindowTitle(Commfun::GetDBString(captionId, 1));
 }
@@ -45,6 +50,94 @@ QComboBox *TaskDocumentDialog::makeUnitBox()
     return cbUnit;
 }
 
+void TaskDocumentDialog::bindColumns(std::initializer_list<Binding> bindings)
+{
+    m_bindings = bindings;
+}
+
+namespace {
+
+QVariant nullIfNone(int index)
+{
+    return index < 0 ? QVariant() : QVariant(index);
+}
+
+} // namespace
+
+Values TaskDocumentDialog::values() const
+{
+    Values v;
+    for (const Binding &b : m_bindings) {
+        QVariant value;
+        switch (b.bind) {
+        case Bind::Text: value = static_cast<QLineEdit *>(b.control)->text(); break;
+        case Bind::Trimmed: value = static_cast<QLineEdit *>(b.control)->text().trimmed(); break;
+        case Bind::Memo: value = static_cast<QPlainTextEdit *>(b.control)->toPlainText(); break;
+        case Bind::Id: value = comboId(static_cast<QComboBox *>(b.control)); break;
+        case Bind::Index: value = nullIfNone(static_cast<QComboBox *>(b.control)->currentIndex()); break;
+        case Bind::Code: {
+            const int i = static_cast<QComboBox *>(b.control)->currentIndex();
+            value = i < 0 ? QVariant() : QVariant(QString::number(i));
+            break;
+        }
+        case Bind::Integer: value = static_cast<QSpinBox *>(b.control)->value(); break;
+        case Bind::Number: value = static_cast<QDoubleSpinBox *>(b.control)->value(); break;
+        case Bind::Date: {
+            const QDate d = static_cast<ck::DateEdit *>(b.control)->date();
+            value = d.isNull() ? QVariant() : QVariant(d.startOfDay());
+            break;
+        }
+        case Bind::Ids: value = ck::Dialect::idList(checkedIds(static_cast<QListWidget *>(b.control))); break;
+        }
+        v.insert(QLatin1String(b.column), value);
+    }
+    return v;
+}
+
+void TaskDocumentDialog::showValues(const Values &values)
+{
+    for (const Binding &b : m_bindings) {
+        const QVariant v = values.value(QLatin1String(b.column));
+        const bool none = !v.isValid() || v.isNull();
+        switch (b.bind) {
+        case Bind::Text:
+        case Bind::Trimmed: static_cast<QLineEdit *>(b.control)->setText(v.toString()); break;
+        case Bind::Memo: static_cast<QPlainTextEdit *>(b.control)->setPlainText(v.toString()); break;
+        case Bind::Id: {
+            auto *box = static_cast<QComboBox *>(b.control);
+            selectComboId(box, v);
+            // A box with an empty first entry shows it for none.
+            if (box->currentIndex() < 0 && box->count() > 0 && box->itemData(0).toString() == QLatin1String("-1"))
+                box->setCurrentIndex(0);
+            break;
+        }
+        case Bind::Index: static_cast<QComboBox *>(b.control)->setCurrentIndex(none ? -1 : v.toInt()); break;
+        case Bind::Code: {
+            auto *box = static_cast<QComboBox *>(b.control);
+            box->setCurrentIndex(none ? -1 : qBound(0, v.toString().toInt(), box->count() - 1));
+            break;
+        }
+        case Bind::Integer: static_cast<QSpinBox *>(b.control)->setValue(v.toInt()); break;
+        case Bind::Number: static_cast<QDoubleSpinBox *>(b.control)->setValue(v.toDouble()); break;
+        case Bind::Date: static_cast<ck::DateEdit *>(b.control)->setDate(none ? QDate() : v.toDate()); break;
+        case Bind::Ids:
+            setCheckedIds(static_cast<QListWidget *>(b.control), ck::Dialect::parseIdList(v.toString()));
+            break;
+        }
+    }
+}
+
+QWidget *TaskDocumentDialog::controlOf(const Problem &problem)
+{
+    for (const Binding &b : std::as_const(m_bindings)) {
+        if (problem.field.compare(QLatin1String(b.column), Qt::CaseInsensitive) == 0)
+            return b.control;
+    }
+    if (problem.field.endsWith(QLatin1String("_001")))
+        return edtCode;
+    return m_bindings.isEmpty() ? static_cast<QWidget *>(edtCode) : m_bindings.first().control;
+}
+
 void TaskDocumentDialog::openKey(const QString &key)
 {
     FKey = key;
@@ -56,67 +149,61 @@ void TaskDocumentDialog::openKey(const QString &key)
     });
 }
 
-void TaskDocumentDialog::prepareCode()
+void TaskDocumentDialog::loadRecord()
 {
-    m_autoCode = autoNumbering(db(), FProgramID);
+    loadRow();
+}
+
+bool TaskDocumentDialog::loadRow()
+{
+    const std::optional<Values> row = readDocument(db(), m_document, FKey);
+    if (!row) {
+        Commfun::ShowMsg(QStringLiteral("TAS00000001"), 0);
+        FKey.clear();
+        return false;
+    }
+    edtCode->setText(FKey);
+    edtCode->setReadOnly(true);
+    showValues(*row);
+    prepareUnitBox();
+    return true;
+}
+
+void TaskDocumentDialog::prepareDocument(const QString &source)
+{
+    ck::Connection &c = db();
+    m_autoCode = autoNumbering(c, FProgramID);
     edtCode->clear();
     edtCode->setReadOnly(m_autoCode);
     edtCode->setPlaceholderText(m_autoCode ? Commfun::GetDBString(QStringLiteral("TAS00000004"), 1) : QString());
+    showValues(newDocument(c, m_document, source));
+    prepareUnitBox();
 }
 
-void TaskDocumentDialog::prepareUnit(const QVariant &unit)
+void TaskDocumentDialog::prepareUnitBox()
 {
-    ck::Connection &c = db();
-    const QString code = unit.isValid() && !unit.isNull() ? unit.toString() : Commfun::GetSysParams(c, QStringLiteral("TAS0001"));
-    cbUnit->setCurrentIndex(qBound(0, code.toInt(), 3));
-    cbUnit->setEnabled(Commfun::GetSysParams(c, QStringLiteral("TAS0005")) == QLatin1String("Y"));
+    // The unit is changed only while parameter TAS0005 allows it.
+    m_unitChangeable = Commfun::GetSysParams(db(), QStringLiteral("TAS0005")) == QLatin1String("Y");
+    cbUnit->setEnabled(m_unitChangeable && !bbtnOk->isHidden());
 }
 
-void TaskDocumentDialog::showCode(const QVariant &code)
+void TaskDocumentDialog::editableChanged(bool editable)
 {
-    edtCode->setText(code.toString());
-    edtCode->setReadOnly(true);
+    cbUnit->setEnabled(editable && m_unitChangeable);
 }
 
-void TaskDocumentDialog::rowMissing()
+void TaskDocumentDialog::fillInput(DocumentInput &input) const
 {
-    Commfun::ShowMsg(QStringLiteral("TAS00000001"), 0);
-    FKey.clear();
+    input.key = FMode == QLatin1String("ADD") ? QString() : FKey;
+    input.code = edtCode->text();
+    input.values = values();
+    input.user = ck::session().AUserName;
 }
 
-std::optional<ck::FieldProblem> TaskDocumentDialog::checkCode(const QString &keyField, const QString &emptyId,
-                                                              const QString &takenId)
+void TaskDocumentDialog::saved(const QString &key)
 {
-    if (m_autoCode || FMode != QLatin1String("ADD"))
-        return std::nullopt;
-    const QString code = edtCode->text().trimmed();
-    if (code.isEmpty())
-        return ck::FieldProblem{keyField, emptyId};
-    if (db().exists(QStringLiteral("select 1 from %1 where %2=?").arg(FProgramID, keyField), {code}))
-        return ck::FieldProblem{keyField, takenId};
-    return std::nullopt;
-}
-
-QString TaskDocumentDialog::newCode(const QString &keyField)
-{
-    return m_autoCode ? nextNumber(db(), FProgramID, FProgramID, keyField) : edtCode->text().trimmed();
-}
-
-void TaskDocumentDialog::saveKey(const QString &code)
-{
-    FKey = code;
-    edtCode->setText(code);
-}
-
-void TaskDocumentDialog::updateRow(const QString &sql, const QVariantList &values)
-{
-    if (db().exec(sql, values) != 1)
-        throw ck::DbError::fromTextId(QStringLiteral("TAS00000001"));
-}
-
-QVariant TaskDocumentDialog::dateValue(const ck::DateEdit *edit)
-{
-    return edit->date().isNull() ? QVariant() : QVariant(edit->date().startOfDay());
+    FKey = key;
+    edtCode->setText(key);
 }
 
 QListWidget *makeCheckList(QWidget *parent, const char *name)
@@ -151,25 +238,6 @@ QList<qint64> checkedIds(const QListWidget *list)
             ids.append(list->item(i)->data(Qt::UserRole).toLongLong());
     }
     return ids;
-}
-
-void fillCustomerBox(QComboBox *box)
-{
-    fillCombo(box, QStringLiteral("select O150_001,O150_002 || ' ' || coalesce(O150_003,'') from ORD150 "
-                                  "order by O150_002"));
-}
-
-void fillProductBox(QComboBox *box)
-{
-    fillCombo(box, QStringLiteral("select I150_001,I150_002 || ' ' || coalesce(I150_003,'') from INV150 "
-                                  "order by I150_002"),
-              QStringLiteral(" "));
-}
-
-void fillEmployeeBox(QComboBox *box, const QString &firstText)
-{
-    fillCombo(box, QStringLiteral("select H150_001,H150_002 || ' ' || H150_003 from HRM150 order by H150_002"),
-              firstText);
 }
 
 } // namespace tas

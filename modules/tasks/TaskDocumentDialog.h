@@ -2,13 +2,13 @@
 // order, progress report) share: the caption, the labelled rows declared as
 // one table, the number box that automatic numbering fills on saving, the
 // time-unit box, opening by key and the lists of ticked ids (executors,
-// reasons). Each dialog keeps its own controls, checks and SQL.
+// reasons). Each dialog binds its columns to its controls through one
+// table; its checks and writes are the module's rules (TaskEntryRules).
 #pragma once
 
 #include "TaskForms.h"
 
 #include <initializer_list>
-#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -24,10 +24,13 @@ class TaskDocumentDialog : public TaskEntryDialog
 
 public:
     // `programCode` is also the document's table ("TAS510").
-    TaskDocumentDialog(const QString &programCode, const QString &captionId, QWidget *parent);
+    TaskDocumentDialog(const QString &programCode, Document document, const QString &captionId, QWidget *parent);
 
     QLineEdit *edtCode = nullptr;
     QComboBox *cbUnit = nullptr;
+
+    // The controls' values by column, as they would be saved.
+    Values values() const;
 
 protected:
     struct Row
@@ -44,31 +47,55 @@ protected:
     QLineEdit *makeCodeBox();
     QComboBox *makeUnitBox();
 
+    // How a column is shown in and read from its control.
+    enum class Bind {
+        Text,      // QLineEdit, as typed
+        Trimmed,   // QLineEdit, trimmed
+        Memo,      // QPlainTextEdit
+        Id,        // QComboBox, the item data (none: null)
+        Index,     // QComboBox, the index (none: null)
+        Code,      // QComboBox, the index as text "0".."n" (the unit box)
+        Integer,   // QSpinBox
+        Number,    // QDoubleSpinBox
+        Date,      // ck::DateEdit, a date-time at midnight (empty: null)
+        Ids,       // QListWidget of ticked ids, as a bracketed id list
+    };
+    struct Binding
+    {
+        const char *column;
+        QWidget *control;
+        Bind bind;
+    };
+    // The dialog's one table of columns and controls.
+    void bindColumns(std::initializer_list<Binding> bindings);
+    void showValues(const Values &values);
+    // The control of a problem's column; the number box for the key, the
+    // first bound control for anything else.
+    QWidget *controlOf(const Problem &problem) override;
+
     // OpenData's common part: the row of `key`, or a new document when empty.
     void openKey(const QString &key);
-    // A new document: an empty number box, read-only with a hint when the
-    // table is numbered automatically.
-    void prepareCode();
-    // The unit box on `unit` ("0" hour .. "3" month; parameter TAS0001 when
-    // null), changeable when parameter TAS0005 is "Y".
-    void prepareUnit(const QVariant &unit);
-    // A loaded row's number, read-only.
-    void showCode(const QVariant &code);
-    // The row of FKey is gone: says so and forgets the key.
-    void rowMissing();
-    // A number typed for a new document that is empty or taken; nothing when
-    // the table numbers automatically or the row exists already.
-    std::optional<ck::FieldProblem> checkCode(const QString &keyField, const QString &emptyId, const QString &takenId);
-    // The number a new document is saved under (the next automatic one, or
-    // the typed one); also shown in the box and kept as FKey by saveKey().
-    QString newCode(const QString &keyField);
-    void saveKey(const QString &code);
-    // Runs an update of the row of FKey; a row that is gone throws.
-    void updateRow(const QString &sql, const QVariantList &values);
-    // A date box's value as a date-time at midnight; null when empty.
-    static QVariant dateValue(const ck::DateEdit *edit);
+    // Loads the row of FKey into the controls; false (and the key forgotten,
+    // with a message) when it is gone.
+    bool loadRow();
+    // Empties the number box for a new document: read-only with a hint when
+    // the table is numbered automatically; then shows the defaults of a new
+    // document (made from `source`).
+    void prepareDocument(const QString &source);
+    // The input of a save: key, typed number, values and user.
+    void fillInput(DocumentInput &input) const;
+    void saved(const QString &key) override;
+    void editableChanged(bool editable) override;
 
+    void loadRecord() override;
+
+    Document m_document;
     bool m_autoCode = false;
+
+private:
+    void prepareUnitBox();
+    QList<Binding> m_bindings;
+    bool m_unitChangeable = false;
 };
 
 // A list of ticked items, each holding its id (and an extra value).
@@ -77,11 +104,5 @@ QListWidgetItem *addCheckItem(QListWidget *list, const QString &text, const QVar
 // Ticks exactly the items of these ids.
 void setCheckedIds(QListWidget *list, const QList<qint64> &ids);
 QList<qint64> checkedIds(const QListWidget *list);
-
-// The customer, product and employee boxes of the project and task dialogs;
-// `firstText` adds an empty first entry.
-void fillCustomerBox(QComboBox *box);
-void fillProductBox(QComboBox *box);
-void fillEmployeeBox(QComboBox *box, const QString &firstText = QString());
 
 } // namespace tas

@@ -1,5 +1,7 @@
 #include "TaskForms.h"
 
+#include "TaskQueries.h"
+
 #include "corekit/base/Colour.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
@@ -49,6 +51,25 @@ bool showResult(const Result &result)
         return true;
     Commfun::ShowMsg(result.textId, 0);
     return false;
+}
+
+void showProblems(const QList<Problem> &problems, const std::function<QWidget *(const Problem &)> &controlOf)
+{
+    if (problems.isEmpty())
+        return;
+    QStringList lines;
+    for (const Problem &p : problems) {
+        const QString line = Commfun::GetDBString(p.textId, 1);
+        if (!lines.contains(line))
+            lines << line;
+    }
+    ck::Message m;
+    m.id = problems.first().textId;
+    m.text = lines.join(QLatin1Char('\n'));
+    ck::messageService().inform(m);
+    QWidget *w = controlOf ? controlOf(problems.first()) : nullptr;
+    if (w && w->isEnabled())
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 ck::Connection &db()
@@ -141,7 +162,7 @@ void TaskListForm::addTaskBox(const QString &labelId)
     Panel1Layout->addWidget(edtTasks);
     Panel1Layout->addWidget(sbTasks);
     qryTas510.setConnection(&db());
-    qryTas510.setSQL(QStringLiteral("select T510_001,T510_002 from TAS510 order by T510_001"));
+    qryTas510.setSQL(taskPickerSql());
     runAction([this] { qryTas510.open(); });
     connect(edtTasks, &QLineEdit::editingFinished, this, [this] { runAction([this] { edtTasksExit(); }); });
     connect(sbTasks, &QToolButton::clicked, this, [this] { runAction([this] { sbTasksClick(); }); });
@@ -161,10 +182,9 @@ void TaskListForm::edtTasksExit()
     const QString typed = edtTasks->text().trimmed();
     if (!typed.isEmpty()) {
         // Typed in any case, shown as stored.
-        const QVariant stored =
-            db().value(QStringLiteral("select T510_001 from TAS510 where lower(T510_001)=lower(?)"), {typed});
-        if (stored.isValid())
-            edtTasks->setText(stored.toString());
+        const QString stored = storedTaskNo(db(), typed);
+        if (!stored.isEmpty())
+            edtTasks->setText(stored);
         if (!checkTaskBox())
             return;
         qryTas510.locate(QStringLiteral("T510_001"), edtTasks->text(), ck::DataSet::CaseInsensitive);
@@ -181,6 +201,35 @@ void TaskListForm::sbTasksClick()
     picker.OpenSelData(&qryTas510);
     if (picker.ShowModal() == 1)
         edtTasks->setText(qryTas510.value(QStringLiteral("T510_001")).toString());
+}
+
+void TaskListForm::driveRange(const QDate &from, const QDate &to, const QString &dateColumn)
+{
+    if (!edtFromDate)
+        return;
+    edtFromDate->setDate(from);
+    edtToDate->setDate(to);
+    FDateColumn = dateColumn;
+}
+
+bool TaskListForm::driveSelect(const QString &, const QVariant &)
+{
+    return false;
+}
+
+void TaskListForm::driveSearch()
+{
+    sbSearchClick();
+}
+
+ck::DataSet &TaskListForm::driveData()
+{
+    return ADOQuery1;
+}
+
+void TaskListForm::driveCount()
+{
+    takeRecordCount();
 }
 
 bool TaskListForm::checkRange()
@@ -240,6 +289,7 @@ void TaskEntryDialog::setEditable(bool editable)
     for (QWidget *w : std::as_const(m_editors))
         w->setEnabled(editable);
     bbtnOk->setVisible(editable);
+    editableChanged(editable);
 }
 
 void TaskEntryDialog::ActInsertExecute()
@@ -258,17 +308,14 @@ bool TaskEntryDialog::bbtnOkClick()
 {
     if (FMode.isEmpty())
         return false;
-    if (const auto problem = check()) {
-        ck::showProblem(*problem, controlOf(problem->field));
+    SaveResult r;
+    if (!runAction([&] { r = save(); }))
+        return false;
+    if (!r.ok()) {
+        showProblems(r.problems, [this](const Problem &p) { return controlOf(p); });
         return false;
     }
-    const bool ok = runAction([this] {
-        ck::Transaction t(db());
-        write();
-        t.commit();
-    });
-    if (!ok)
-        return false;
+    saved(r.key);
     setQueryAgain(true);
     accept();
     return true;

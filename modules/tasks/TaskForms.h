@@ -3,11 +3,13 @@
 // its insert and edit actions; the value texts of small code columns.
 #pragma once
 
+#include "TaskEntryRules.h"
 #include "TaskRules.h"
 
 #include "corekit/ui/Bas100_01.h"
 #include "corekit/ui/Bas200_Grid.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/DrivenList.h"
 
 #include <QtCore/QStringList>
 
@@ -36,14 +38,17 @@ QString codeText(const QStringList &texts, const QVariant &code);
 
 // Shows the message of a refused or failed rule; true when it went through.
 bool showResult(const Result &result);
+// Shows every problem of a save in one message (recorded under the first
+// one's text id) and focuses the control `controlOf` gives for the first.
+void showProblems(const QList<Problem> &problems, const std::function<QWidget *(const Problem &)> &controlOf);
 
 // The account-set connection of the forms.
 ck::Connection &db();
 
 // A document list of the task module: the base's grid, actions and rights,
-// with the selection controls the lists share. The controls keep the names
-// callers drive them by (edtFromDate, edtToDate, sbSearch).
-class TaskListForm : public TBas200_10Form
+// with the selection controls the lists share. Other forms drive a list
+// through ck::DrivenList (an analysis opening the rows behind a figure).
+class TaskListForm : public TBas200_10Form, public ck::DrivenList
 {
     Q_OBJECT
 
@@ -69,6 +74,13 @@ public:
     void edtTasksExit();
     // The picker of the task box.
     void sbTasksClick();
+
+    // --- driven by another form ---------------------------------------------
+    void driveRange(const QDate &from, const QDate &to, const QString &dateColumn) override;
+    bool driveSelect(const QString &column, const QVariant &value) override;
+    void driveSearch() override;
+    ck::DataSet &driveData() override;
+    void driveCount() override;
 
 protected:
     // Declares the grid columns and gives the list's fields their captions,
@@ -112,7 +124,8 @@ public:
 
     Q_INVOKABLE void ActInsertExecute();
     Q_INVOKABLE void ActUpdateExecute();
-    // Checks and writes; true when saved (the dialog then closes with OK).
+    // Saves through the module's rules; true when saved (the dialog then
+    // closes with OK), else the problems are shown and the dialog stays.
     bool bbtnOkClick();
 
 protected:
@@ -130,13 +143,15 @@ protected:
     // Loads the row of FKey (or empties the controls).
     virtual void loadRecord() = 0;
     virtual void prepareNew() = 0;
-    // Returns the first problem, empty when the controls are fine.
-    virtual std::optional<ck::FieldProblem> check() = 0;
-    // Writes the row (inside a transaction).
-    virtual void write() = 0;
-    // Maps a problem's field to its control.
-    virtual QWidget *controlOf(const QString &field) = 0;
+    // Gathers the controls and saves them through the rules.
+    virtual SaveResult save() = 0;
+    // The control to fix for a problem.
+    virtual QWidget *controlOf(const Problem &problem) = 0;
+    // A saved document's number.
+    virtual void saved(const QString &key) { FKey = key; }
     void setEditable(bool editable);
+    // After setEditable(): a dialog disables what stays fixed while editing.
+    virtual void editableChanged(bool) {}
     QList<QWidget *> m_editors;
     QLabel *m_info = nullptr;
 };

@@ -142,10 +142,10 @@ std::optional<int> projectState(ck::Connection &db, const QString &projectNo)
     return v.toInt();
 }
 
-Result completeTask(ck::Connection &db, const QString &taskNo, const QDateTime &when)
+Result completeTask(ck::Connection &db, const QString &taskNo, const QDateTime &when, std::optional<int> seenState)
 {
     const auto state = taskState(db, taskNo);
-    if (!state)
+    if (!state || (seenState && *seenState != *state))
         return gone();
     const QString why = refusal(Command::CompleteTask, *state);
     if (!why.isEmpty())
@@ -186,6 +186,21 @@ Result completeProject(ck::Connection &db, const QString &projectNo)
     const int n = db.exec(QStringLiteral("update TAS500 set T500_003=?,T500_027=? where T500_001=? and T500_003=?"),
                           {kStateComplete, last.first(), projectNo, *state});
     return n == 1 ? Result{} : gone();
+}
+
+QString newestWorkOrder(ck::Connection &db, const QString &taskNo)
+{
+    return db.value(QStringLiteral("select T520_001 from TAS520 where T520_002=? order by T520_006 desc,T520_001 desc"),
+                    {taskNo})
+        .toString();
+}
+
+QString newestReport(ck::Connection &db, const QString &taskNo)
+{
+    return db.value(QStringLiteral("select A.T530_001 from TAS530 A,TAS520 B where A.T530_002=B.T520_001 and "
+                                   "B.T520_002=? order by A.T530_005 desc,A.T530_001 desc"),
+                    {taskNo})
+        .toString();
 }
 
 // --- deletions -------------------------------------------------------------

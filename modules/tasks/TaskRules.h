@@ -87,13 +87,21 @@ struct Result
 std::optional<int> taskState(ck::Connection &db, const QString &taskNo);
 std::optional<int> projectState(ck::Connection &db, const QString &projectNo);
 
-// Completes a task in a user state: state 3, T510_028 := `when`.
-Result completeTask(ck::Connection &db, const QString &taskNo, const QDateTime &when);
+// Completes a task in a user state: state 3, T510_028 := `when`. With
+// `seenState` (the state the user saw) a task that has moved on since is
+// left alone and reported Gone.
+Result completeTask(ck::Connection &db, const QString &taskNo, const QDateTime &when,
+                    std::optional<int> seenState = std::nullopt);
 // Sends a completed task back for rework: state 4, T510_028 cleared.
 Result reworkTask(ck::Connection &db, const QString &taskNo);
 // Completes a project: state 3, T500_027 := the actual completion of its task
 // with the latest actual start.
 Result completeProject(ck::Connection &db, const QString &projectNo);
+
+// The newest work order of a task (by planned start) and the newest progress
+// report of any of its work orders (by start date); empty when none.
+QString newestWorkOrder(ck::Connection &db, const QString &taskNo);
+QString newestReport(ck::Connection &db, const QString &taskNo);
 
 // --- guarded deletions -----------------------------------------------------
 

@@ -125,42 +125,6 @@ const QString kPercent = QStringLiteral("0.00%");
 
 } // namespace
 
-QString trackedItemLookup()
-{
-    return QStringLiteral(
-        "select I.I150_001,I.I150_002,I.I150_003,I.I150_004,Q.I120_003,M.O150_002 as M150_002,M.O150_003 as M150_003 "
-        "from INV150 I inner join INV120 Q on I.I150_005=Q.I120_001 inner join ORD150 M on I.I150_010=M.O150_001");
-}
-
-QString trackedTaskSelect()
-{
-    return QStringLiteral(
-               "select B.*,C.T100_002,D.T120_003,D.T120_005,G.O150_001,G.O150_002,G.O150_003,G.O150_005,G.O150_006,"
-               "G.O150_007,G.O150_012,H.H150_002,H.H150_003,P.I150_002,P.I150_003,P.I150_004,P.I120_003,P.M150_002,"
-               "P.M150_003 from TAS510 B inner join TAS100 C on B.T510_004=C.T100_001 "
-               "inner join TAS120 D on B.T510_003=D.T120_001 inner join ORD150 G on B.T510_016=G.O150_001 "
-               "inner join HRM150 H on B.T510_024=H.H150_001 left join (%1) P on B.T510_017=P.I150_001 ")
-        .arg(trackedItemLookup());
-}
-
-QString trackedWorkOrdersSql()
-{
-    return QStringLiteral("select * from TAS520 where T520_002=? order by T520_001");
-}
-
-QString trackedReportsOf(const QString &join, const QString &where)
-{
-    return QStringLiteral("select R.*,D.T120_003,W.O150_002 as W150_002,W.O150_003 as W150_003 from TAS530 R %1"
-                          "left join TAS120 D on R.T530_010=D.T120_001 left join ORD150 W on R.T530_016=W.O150_001 "
-                          "where %2")
-        .arg(join, where);
-}
-
-QString trackedReportsSql()
-{
-    return trackedReportsOf(QString(), QStringLiteral("R.T530_002=? order by R.T530_001"));
-}
-
 QList<ck::GridColumn> trackedTaskColumns()
 {
     const QString date = QStringLiteral("yyyy-mm-dd");
@@ -621,9 +585,7 @@ void TrackingForm::openTop(const QString &sql, const QVariantList &params)
 void TrackingForm::loadEmployees()
 {
     m_employees.clear();
-    const std::unique_ptr<ck::Cursor> c = db().select(QStringLiteral("select H150_001,H150_003 from HRM150"));
-    while (c->next())
-        m_employees.insert(c->value(0).toLongLong(), c->value(1).toString());
+    m_employees = employeeNames(db());
 }
 
 QString TrackingForm::executorNames(const QString &list) const
@@ -633,15 +595,6 @@ QString TrackingForm::executorNames(const QString &list) const
         if (m_employees.contains(id))
             names << m_employees.value(id);
     return names.join(QLatin1Char(','));
-}
-
-QStringList TrackingForm::stateNames(const QString &sql) const
-{
-    QStringList names;
-    const std::unique_ptr<ck::Cursor> c = db().select(sql);
-    while (c->next())
-        names << c->value(0).toString();
-    return names;
 }
 
 void TrackingForm::useStateColours(const QList<int> &levels)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "TaskForms.h"
+#include "TaskQueries.h"
 
 #include "corekit/data/Query.h"
 #include "corekit/ui/BrowseGrid.h"
@@ -44,19 +45,11 @@ struct NavEnabled
 };
 std::optional<NavEnabled> navigatorState(const ck::DataSet &data, std::optional<NavMove> move);
 
-// The statements and columns of the levels the two views share: tasks
-// (select and joins, the caller adds its condition), work orders of a task,
-// reports of a work order; `reportsOf` gives the reports joined to `join`
-// with `where` (one "?").
-QString trackedTaskSelect();
-QString trackedWorkOrdersSql();
-QString trackedReportsSql();
-QString trackedReportsOf(const QString &join, const QString &where);
+// The columns of the levels the two views share (their statements are in
+// TaskQueries).
 QList<ck::GridColumn> trackedTaskColumns();
 QList<ck::GridColumn> trackedWorkOrderColumns();
 QList<ck::GridColumn> trackedReportColumns();
-// The item lookup of products: only items with a class and a manufacturer.
-QString trackedItemLookup();
 
 class TrackingForm : public TBas100_01Form
 {
@@ -183,8 +176,6 @@ protected:
     void buildRightPane(QWidget *place, const QString &workSql, const QString &reportSql);
     // Switches the state colours on the grids of these levels.
     void useStateColours(const QList<int> &levels);
-    // The names of the states of `sql` (first column), for the filter hook.
-    QStringList stateNames(const QString &sql) const;
     // Executor names of a bracketed id list, from the employees of the last search.
     QString executorNames(const QString &list) const;
     void loadEmployees();

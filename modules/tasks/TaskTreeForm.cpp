@@ -72,14 +72,14 @@ void TaskTreeForm::SetInterface()
                               Commfun::GetSysParams(tas::db(), QStringLiteral("TAS0007")).toInt());
     }
     if (cbClass)
-        tas::fillCombo(cbClass, QStringLiteral("select T100_001,T100_002 from TAS100 order by T100_002"));
+        tas::fillCombo(cbClass, tas::treeCategoriesSql());
 }
 
 void TaskTreeForm::reopen(qint64 locateId)
 {
     const tas::TreeSpec &s = tas::treeSpec(m_tree);
     ADOQuery1.close();
-    ADOQuery1.open(QStringLiteral("select * from %1 order by %2").arg(s.table, s.key));
+    ADOQuery1.open(tas::treeListSql(m_tree));
     if (locateId > 0)
         ADOQuery1.locate(s.key, locateId);
     takeRecordCount();
@@ -89,25 +89,15 @@ void TaskTreeForm::reopen(qint64 locateId)
 
 void TaskTreeForm::fillParents(qint64 exceptId)
 {
-    const tas::TreeSpec &s = tas::treeSpec(m_tree);
     const QList<qint64> below = exceptId > 0 ? tas::nodeDescendants(tas::db(), m_tree, exceptId) : QList<qint64>();
     // The nodes in tree order, indented by depth, as the drop-down tree shows them.
     QMultiMap<qint64, QPair<qint64, QString>> children;
     QSet<qint64> ids;
     // Reasons choose their parent among the reasons of their own task category.
-    QString where;
-    QVariantList params;
-    if (cbClass) {
-        where = QStringLiteral(" where T110_002=?");
-        params.append(tas::comboId(cbClass).isValid() ? tas::comboId(cbClass) : QVariant(-1));
-    }
-    const auto cursor = tas::db().select(
-        QStringLiteral("select %1,%2,%3 from %4%5 order by %2").arg(s.key, s.name, s.parent, s.table, where), params);
-    QList<std::tuple<qint64, QString, qint64>> rows;
-    while (cursor->next()) {
-        rows.append({cursor->value(0).toLongLong(), cursor->value(1).toString(), cursor->value(2).toLongLong()});
-        ids.insert(cursor->value(0).toLongLong());
-    }
+    const QList<std::tuple<qint64, QString, qint64>> rows =
+        tas::treeNodes(tas::db(), m_tree, cbClass ? tas::comboId(cbClass) : QVariant());
+    for (const auto &r : rows)
+        ids.insert(std::get<0>(r));
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
         // A parent that is missing puts the node at the top.
         const qint64 parent = ids.contains(std::get<2>(*it)) ? std::get<2>(*it) : 0;

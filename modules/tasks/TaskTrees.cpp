@@ -96,6 +96,35 @@ const TreeSpec &treeSpec(Tree tree)
     return task;
 }
 
+QString treeListSql(Tree tree)
+{
+    const TreeSpec &s = treeSpec(tree);
+    return QStringLiteral("select * from %1 order by %2").arg(s.table, s.key);
+}
+
+QString treeCategoriesSql()
+{
+    return QStringLiteral("select T100_001,T100_002 from TAS100 order by T100_002");
+}
+
+QList<std::tuple<qint64, QString, qint64>> treeNodes(ck::Connection &db, Tree tree, const QVariant &category)
+{
+    const TreeSpec &s = treeSpec(tree);
+    QString where;
+    QVariantList params;
+    if (tree == Tree::Reason) {
+        where = QStringLiteral(" where T110_002=?");
+        params.append(category.isValid() && !category.isNull() ? category : QVariant(-1));
+    }
+    const auto cursor =
+        db.select(QStringLiteral("select %1,%2,%3 from %4%5 order by %2").arg(s.key, s.name, s.parent, s.table, where),
+                  params);
+    QList<std::tuple<qint64, QString, qint64>> rows;
+    while (cursor->next())
+        rows.append({cursor->value(0).toLongLong(), cursor->value(1).toString(), cursor->value(2).toLongLong()});
+    return rows;
+}
+
 bool nodeUsed(ck::Connection &db, Tree tree, qint64 id)
 {
     switch (tree) {

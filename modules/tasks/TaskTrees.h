@@ -9,6 +9,8 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <tuple>
+
 namespace ck {
 class Connection;
 }
@@ -23,6 +25,14 @@ struct TreeSpec
     QString table, key, name, parent, leaf;
 };
 const TreeSpec &treeSpec(Tree tree);
+
+// Every row of the tree's table, by key, for the tree form's list.
+QString treeListSql(Tree tree);
+// The task categories a reason may belong to (id, name), by name.
+QString treeCategoriesSql();
+// The nodes (id, name, parent) by name; reasons only those of task
+// category `category` (none when it is not given).
+QList<std::tuple<qint64, QString, qint64>> treeNodes(ck::Connection &db, Tree tree, const QVariant &category);
 
 // Whether a document uses node `id`: a task (T510_004), a project (T500_004)
 // or a progress report whose reason list holds "[id]".

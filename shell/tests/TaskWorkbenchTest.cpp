@@ -1,14 +1,18 @@
-// The task workbench over a full scratch account set: its state rules, the
-// browse with category and date range, and every task command end to end
-// with stand-in entry dialogs registered under the package's class names.
+// The task workbench over a full scratch account set: the browse with
+// category and date range, and every task command end to end with the task
+// rules' service and stand-in entry dialogs registered under the package's
+// class names.
 #include "shell/TasW00_01.h"
 #include "shell/ShellRules.h"
+
+#include "modules/tasks/TaskServiceImpl.h"
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/Services.h"
 #include "corekit/core/Session.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/BrowseGrid.h"
@@ -51,6 +55,7 @@ public:
     }
     Q_INVOKABLE void ActInsertExecute() { g_call.command = QStringLiteral("insert"); }
     Q_INVOKABLE void ActUpdateExecute() { g_call.command = QStringLiteral("update"); }
+    Q_INVOKABLE void ActReworkExecute() { g_call.command = QStringLiteral("rework"); }
 };
 
 // Records the files the desktop is asked to open.
@@ -67,27 +72,6 @@ QWidget *makeTask(QWidget *p) { return new FakeEntryDialog(QStringLiteral("TTas5
 QWidget *makeWork(QWidget *p) { return new FakeEntryDialog(QStringLiteral("TTas520_02Form"), p); }
 QWidget *makeReport(QWidget *p) { return new FakeEntryDialog(QStringLiteral("TTas530_02Form"), p); }
 
-TEST(TaskWorkbenchRules, StateRefusals)
-{
-    using C = tasw::TaskCommand;
-    // Refusal message per state 1 to 5 ("" allowed).
-    struct Case { C command; const char *byState[5]; };
-    const Case cases[] = {
-        {C::Update, {"", "UMS10000311", "UMS10000311", "UMS10000311", ""}},
-        {C::NewWork, {"", "UMS10000337", "UMS10000337", "UMS10000337", ""}},
-        {C::Delete, {"", "UMS10000263", "UMS10000263", "UMS10000263", "UMS10000263"}},
-        {C::Close, {"UMS10000314", "UMS10000314", "UMS10000314", "UMS10000314", ""}},
-        {C::Return, {"UMS10000317", "UMS10000317", "", "UMS10000317", "UMS10000317"}},
-        {C::NewReport, {"UMS10000339", "", "UMS10000339", "", ""}},
-    };
-    for (const Case &c : cases) {
-        for (int state = 1; state <= 5; ++state) {
-            SCOPED_TRACE(testing::Message() << int(c.command) << " in state " << state);
-            EXPECT_EQ(tasw::refusal(c.command, state), QLatin1String(c.byState[state - 1]));
-        }
-    }
-}
-
 class TaskWorkbenchTest : public ck::test::DbTest
 {
 protected:
@@ -102,6 +86,8 @@ protected:
                     "(3,'Install',0)");
         conn().exec("insert into ORD150 (O150_001,O150_002,O150_003) values (1,'C1','Acme')");
         conn().exec("insert into HRM150 (H150_001,H150_002,H150_003) values (1,'E1','Li')");
+        // The project T3 was raised from, counting its one task.
+        conn().exec("insert into TAS500 (T500_001,T500_002,T500_003,T500_014) values ('P1','P1',1,1)");
         conn().exec("insert into INV150 (I150_001,I150_002,I150_003) values (1,'P-1','Printer')");
         m_today = QDate::currentDate();
         // number, state, category, source type, source, customer, declared
@@ -122,9 +108,7 @@ protected:
                                   std::pair{"TTas530_02Form", &makeReport}})
             m_tokens << ck::FormRegistry::instance().add(QLatin1String(name), make);
         TTasW00_01Form::setDialogRunner([](QDialog &) { return g_answer; });
-        TTasW00_01Form::setSourceNotifier([this](int type, const QString &no) {
-            m_notified << QStringLiteral("%1:%2").arg(type).arg(no);
-        });
+        m_service = std::make_unique<ck::ServiceRegistrar<tas::TaskService>>(tas::taskRulesService());
     }
 
     void TearDown() override
@@ -132,7 +116,7 @@ protected:
         for (quint64 t : m_tokens)
             ck::FormRegistry::instance().remove(t);
         TTasW00_01Form::setDialogRunner({});
-        TTasW00_01Form::setSourceNotifier({});
+        m_service.reset();
         DbTest::TearDown();
     }
 
@@ -140,35 +124,8 @@ protected:
 
     QDate m_today;
     QList<quint64> m_tokens;
-    QStringList m_notified;
+    std::unique_ptr<ck::ServiceRegistrar<tas::TaskService>> m_service;
 };
-
-TEST_P(TaskWorkbenchTest, StateWritesCheckTheStateTheyChange)
-{
-    const QDateTime now(m_today, QTime(9, 30));
-    EXPECT_FALSE(tasw::completeTask(conn(), "T1", 1, now));   // a fixed state is never completed by hand
-    EXPECT_TRUE(tasw::completeTask(conn(), "T3", 5, now));
-    EXPECT_EQ(state("T3").toInt(), 3);
-    EXPECT_EQ(conn().value("select T510_028 from TAS510 where T510_001='T3'").toDateTime(), now);
-    EXPECT_FALSE(tasw::completeTask(conn(), "T3", 5, now));   // moved on meanwhile
-    EXPECT_TRUE(tasw::reworkTask(conn(), "T3"));
-    EXPECT_EQ(conn().row("select T510_003,T510_028 from TAS510 where T510_001='T3'"), QVariantList({4, QVariant()}));
-    EXPECT_FALSE(tasw::reworkTask(conn(), "T3"));
-    EXPECT_EQ(state("T2").toInt(), 3);                        // no other row written
-    EXPECT_FALSE(tasw::deleteTask(conn(), "T2"));
-    EXPECT_TRUE(tasw::deleteTask(conn(), "T1"));
-    EXPECT_FALSE(state("T1").isValid());
-
-    // Newest work order by planned start, newest report over all of them.
-    EXPECT_EQ(tasw::newestWorkOrder(conn(), "T2"), "");
-    conn().exec("insert into TAS520 (T520_001,T520_002,T520_006) values ('W1','T2',?),('W2','T2',?),('W3','T3',?)",
-                {QDateTime(m_today, QTime()), QDateTime(m_today.addDays(2), QTime()), QDateTime(m_today.addDays(9), QTime())});
-    conn().exec("insert into TAS530 (T530_001,T530_002,T530_005) values ('R1','W1',?),('R2','W2',?),('R3','W3',?)",
-                {QDateTime(m_today.addDays(5), QTime()), QDateTime(m_today.addDays(3), QTime()),
-                 QDateTime(m_today.addDays(20), QTime())});
-    EXPECT_EQ(tasw::newestWorkOrder(conn(), "T2"), "W2");
-    EXPECT_EQ(tasw::newestReport(conn(), "T2"), "R1");
-}
 
 TEST_P(TaskWorkbenchTest, BrowseFollowsCategoryAndDates)
 {
@@ -282,17 +239,17 @@ TEST_P(TaskWorkbenchTest, TaskCommandsEndToEnd)
     EXPECT_EQ(state("T3").toInt(), 3);
     EXPECT_EQ(wb.qryMaster.value("T510_003").toInt(), 3);
 
-    // Rework: cancelled in the work-order dialog nothing changes; confirmed it goes to 4.
+    // Rework: the work-order dialog of the task, in the mode that sends the
+    // task back when it saves; cancelled, nothing is said.
     g_answer = QDialog::Rejected;
     msgs.clear();
     wb.ActReturnExecute();
-    EXPECT_EQ(state("T3").toInt(), 3);
+    EXPECT_EQ(g_call.className + "|" + g_call.extra + g_call.command, "TTas520_02Form|T3rework");
     EXPECT_TRUE(msgs.ids().isEmpty());
     g_answer = QDialog::Accepted;
     wb.ActReturnExecute();
-    EXPECT_EQ(g_call.className + "|" + g_call.extra + g_call.command, "TTas520_02Form|T3insert");
     EXPECT_EQ(msgs.ids(), QStringList{"UMS10000318"});
-    EXPECT_EQ(conn().row("select T510_003,T510_028 from TAS510 where T510_001='T3'"), QVariantList({4, QVariant()}));
+    conn().exec("update TAS510 set T510_003=4,T510_028=NULL where T510_001='T3'");
 
     // Another session moves the task on between the search and the command.
     conn().exec("update TAS510 set T510_003=5 where T510_001='T3'");
@@ -314,15 +271,43 @@ TEST_P(TaskWorkbenchTest, TaskCommandsEndToEnd)
     msgs.queueAnswer(ck::kAnswerYes);
     wb.ActDeleteExecute();
     EXPECT_FALSE(state("T1").isValid());
-    EXPECT_TRUE(m_notified.isEmpty());
+    EXPECT_EQ(conn().value("select T500_014 from TAS500 where T500_001='P1'").toInt(), 1);
     conn().exec("update TAS510 set T510_003=1 where T510_001='T3'");
     wb.ActRefreshExecute();
     at("T3");
     msgs.queueAnswer(ck::kAnswerYes);
     wb.ActDeleteExecute();
     EXPECT_FALSE(state("T3").isValid());
-    EXPECT_EQ(m_notified, QStringList{"2:P1"});
+    EXPECT_EQ(conn().value("select T500_014 from TAS500 where T500_001='P1'").toInt(), 0);
     EXPECT_EQ(wb.recordCount(), 1);
+
+    // A task in state 0 (no state the module sets) is not completed by hand,
+    // as the task list refuses it too.
+    conn().exec("update TAS510 set T510_003=0 where T510_001='T2'");
+    conn().exec("insert into TAS120 (T120_001,T120_002,T120_003) values (0,'00','None')");
+    wb.ActRefreshExecute();
+    at("T2");
+    msgs.clear();
+    wb.ActCloseExecute();
+    EXPECT_EQ(msgs.ids(), QStringList{"UMS10000314"});
+    EXPECT_EQ(state("T2").toInt(), 0);
+}
+
+// Without the task package the workbench says so and changes nothing.
+TEST_P(TaskWorkbenchTest, WithoutTheTaskPackageCommandsSaySo)
+{
+    ck::ScriptedMessages msgs;
+    TTasW00_01Form wb;
+    ASSERT_TRUE(wb.qryMaster.locate("T510_001", QStringLiteral("T1")));
+    m_service.reset();
+    msgs.clear();
+    msgs.queueAnswer(ck::kAnswerYes);
+    wb.ActDeleteExecute();
+    EXPECT_EQ(msgs.ids(), QStringList{"TASW0001203"});
+    EXPECT_TRUE(state("T1").isValid());
+    msgs.clear();
+    wb.sbSearchClick();
+    EXPECT_EQ(msgs.ids(), QStringList{"TASW0001203"});
 }
 
 VE_INSTANTIATE_DB_TEST(TaskWorkbenchTest);

@@ -1,7 +1,9 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/PackageLoader.h"
+#include "corekit/core/Services.h"
 #include "corekit/core/Session.h"
+#include "testpackage/VeTestForms.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +49,12 @@ protected:
 TEST_F(PackageLoaderTest, LoadRegistersAndUnloadRemoves)
 {
     ASSERT_FALSE(registered("TVet100_01Form"));
+    ASSERT_EQ(ck::service<VetGreeting>(), nullptr);
     const int handle = Commfun::LoadPack(QStringLiteral("VeTest.vep"));
     ASSERT_GT(handle, 0);
+    // The package's service, called through its interface alone.
+    ASSERT_NE(ck::service<VetGreeting>(), nullptr);
+    EXPECT_EQ(ck::service<VetGreeting>()->greet(QStringLiteral("Li")), QStringLiteral("Hello, Li"));
     EXPECT_TRUE(msgs.messages().isEmpty());
     EXPECT_EQ(ck::session().APackageHandle, QStringList{QString::number(handle)});
     EXPECT_TRUE(registered("tvet100_01form"));
@@ -66,6 +72,7 @@ TEST_F(PackageLoaderTest, LoadRegistersAndUnloadRemoves)
     EXPECT_TRUE(Commfun::UnloadPack(handle));
     EXPECT_FALSE(registered("TVet100_01Form"));
     EXPECT_FALSE(registered("TVet200_01Form"));
+    EXPECT_EQ(ck::service<VetGreeting>(), nullptr);
     EXPECT_TRUE(ck::session().APackageHandle.isEmpty());
     EXPECT_FALSE(Commfun::UnloadPack(handle));
 }
@@ -216,14 +223,33 @@ TEST_F(PackageLoaderTest, LibraryKeptInMemoryRegistersAgain)
     EXPECT_TRUE(registered("TVet100_01Form"));
     Commfun::UnloadPack(handle);
     EXPECT_FALSE(registered("TVet100_01Form"));
+    EXPECT_EQ(ck::service<VetGreeting>(), nullptr);
 
     handle = Commfun::LoadPack(QStringLiteral("VeTest.vep"));
     ASSERT_GT(handle, 0);
     EXPECT_TRUE(registered("TVet100_01Form"));
     EXPECT_TRUE(registered("TVet200_01Form"));
+    ASSERT_NE(ck::service<VetGreeting>(), nullptr);
     Commfun::UnloadPack(handle);
     EXPECT_FALSE(registered("TVet100_01Form"));
+    EXPECT_EQ(ck::service<VetGreeting>(), nullptr);
     dlclose(pin);
+}
+
+// A later registration hides the package's service until it goes.
+TEST_F(PackageLoaderTest, StandInServiceHidesThePackagesUntilRemoved)
+{
+    struct StandIn : VetGreeting
+    {
+        QString greet(const QString &) const override { return QStringLiteral("stand-in"); }
+    } standIn;
+    const int handle = Commfun::LoadPack(QStringLiteral("VeTest.vep"));
+    ASSERT_GT(handle, 0);
+    {
+        const ck::ServiceRegistrar<VetGreeting> over(standIn);
+        EXPECT_EQ(ck::service<VetGreeting>()->greet(QStringLiteral("Li")), QStringLiteral("stand-in"));
+    }
+    EXPECT_EQ(ck::service<VetGreeting>()->greet(QStringLiteral("Li")), QStringLiteral("Hello, Li"));
 }
 
 } // namespace

@@ -11,12 +11,12 @@
 #include "Tas425_01.h"
 #include "Tas435_01.h"
 
-#include "modules/tasks/Tas510_01.h"
-#include "modules/tasks/Tas520_01.h"
 #include "modules/tasks/TaskForms.h"
 
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Session.h"
+#include "corekit/data/DataSet.h"
+#include "corekit/ui/DrivenList.h"
 #include "corekit/report/GridContent.h"
 
 #include <QtWidgets/QComboBox>
@@ -61,14 +61,15 @@ protected:
         conn().exec("update TAS510 set T510_016=? where T510_001='T8'", {m_beta});
     }
 
-    template <class List>
-    QStringList drill(const std::function<void()> &open, const QString &keyField)
+    // The rows of the list a drill-down shows, by what the list offers its drivers.
+    QStringList drill(const char *listClass, const std::function<void()> &open, const QString &keyField)
     {
         QStringList shown;
         tas::setDialogRunner([&](QDialog &d) {
-            auto &list = dynamic_cast<List &>(d);
-            for (int r = 0; r < list.ADOQuery1.recordCount(); ++r)
-                shown << list.ADOQuery1.value(r, keyField).toString();
+            EXPECT_STREQ(d.metaObject()->className(), listClass);
+            const ck::DataSet &rows = dynamic_cast<ck::DrivenList &>(d).driveData();
+            for (int r = 0; r < rows.recordCount(); ++r)
+                shown << rows.value(r, keyField).toString();
             return 0;
         });
         open();
@@ -100,7 +101,7 @@ TEST_P(TaskExt, InstallationsPerMonthCountOnlyTheInstallationCategory)
     EXPECT_EQ(form.dxDBGrid1->footerText("FTotal"), "2");
     ASSERT_TRUE(form.ADODataSet1.locate("FCode", "C01"));
     // T1 of Acme also started in 2024 but is no installation.
-    EXPECT_EQ(drill<TTas510_01Form>([&] { form.ActOpenExecute(); }, "T510_001"), QStringList{"T3"});
+    EXPECT_EQ(drill("TTas510_01Form", [&] { form.ActOpenExecute(); }, "T510_001"), QStringList{"T3"});
 }
 
 TEST_P(TaskExt, InstallationRowsLeaveOutTasksTheListHidesTheChartCountsThem)
@@ -134,7 +135,7 @@ TEST_P(TaskExt, InstallationRowsLeaveOutTasksTheListHidesTheChartCountsThem)
     form.cbType->setCurrentIndex(0);
     form.sbSearch->click();
     ASSERT_TRUE(form.ADODataSet1.locate("FCode", "PR1"));
-    EXPECT_EQ(drill<TTas510_01Form>([&] { form.ActOpenExecute(); }, "T510_001"), QStringList{"T8"});
+    EXPECT_EQ(drill("TTas510_01Form", [&] { form.ActOpenExecute(); }, "T510_001"), QStringList{"T8"});
 }
 
 TEST_P(TaskExt, WorkOrderCompletionBucketsAndDrillDown)
@@ -161,7 +162,7 @@ TEST_P(TaskExt, WorkOrderCompletionBucketsAndDrillDown)
             << b;
     EXPECT_EQ(form.dxDBTreeList1->footerText("FTotal"), "3");
     ASSERT_TRUE(form.ADODataSet1.locate("FName", "Repair"));
-    EXPECT_EQ(drill<TTas520_01Form>([&] { form.ActOpenExecute(); }, "T520_001"), (QStringList{"W1", "W2", "W3"}));
+    EXPECT_EQ(drill("TTas520_01Form", [&] { form.ActOpenExecute(); }, "T520_001"), (QStringList{"W1", "W2", "W3"}));
 }
 
 TEST_P(TaskExt, InstallationGridShowsItsBands)

@@ -9,6 +9,8 @@
 // P1: project started 03-05.
 // A tree's rows hold their sub-categories, so a plain column sum counts
 // Repair's tasks twice: the printed totals must equal the screen footers.
+// The customer analyses (TAS425, TAS435) come from QrTAS, loaded at run time
+// as the main program loads it.
 #include "TaskFixture.h"
 
 #include "Tas200_01.h"
@@ -17,9 +19,7 @@
 #include "Tas400_01.h"
 #include "Tas410_01.h"
 #include "Tas420_01.h"
-#include "Tas425_01.h"
 #include "Tas430_01.h"
-#include "Tas435_01.h"
 #include "Tas440_01.h"
 #include "Tas450_01.h"
 #include "Tas460_01.h"
@@ -30,7 +30,9 @@
 #include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/analysis/AnalysisPrint.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/PackageLoader.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/report/Report.h"
@@ -177,6 +179,23 @@ protected:
         addProject("P1", 2);
         conn().exec("update TAS500 set T500_016=?,T500_026=? where T500_001='P1'",
                     {m_product, QDate(2024, 3, 5).startOfDay()});
+        ck::PackageLoader::setProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+        QString detail;
+        ASSERT_GT(ck::PackageLoader::load(QStringLiteral("QrTAS.vep"), nullptr, &detail), 0) << qPrintable(detail);
+    }
+
+    void TearDown() override
+    {
+        ck::PackageLoader::unloadAll();
+        ck::PackageLoader::setProgramFolder(QString());
+        TaskTest::TearDown();
+    }
+
+    // A list form of a loaded package, by its class name.
+    static ck::TBas200_GridForm *form(const char *className)
+    {
+        return dynamic_cast<ck::TBas200_GridForm *>(
+            ck::FormRegistry::instance().create(QString::fromLatin1(className), nullptr));
     }
 };
 
@@ -246,9 +265,9 @@ TEST_P(TaskReports, FormsPrintTheirTemplatesWithEveryVariableAnswered)
         {"TAS400", [] { return new TTas400_01Form; }, range, datesAndType, 2, "FTotal"},
         {"TAS410", [] { return new TTas410_01Form; }, year, yearAndType, 1, "FTotal"},
         {"TAS420", [] { return new TTas420_01Form; }, year, yearAndType, 1, "FTotal"},
-        {"TAS425", [] { return new TTas425_01Form; }, year, yearAndType, 1, "FTotal"},
+        {"TAS425", [] { return form("TTas425_01Form"); }, year, yearAndType, 1, "FTotal"},
         {"TAS430", [] { return new TTas430_01Form; }, range, datesAndType, 2, "FTotal"},
-        {"TAS435", [] { return new TTas435_01Form; }, range, datesAndType, 2, "FTotal"},
+        {"TAS435", [] { return form("TTas435_01Form"); }, range, datesAndType, 2, "FTotal"},
         {"TAS440", [] { return new TTas440_01Form; }, range, dates, 2, "FTotal"},
         {"TAS450", [] { return new TTas450_01Form; }, year, {"cbYear"}, 1, "FTotal"},
         {"TAS460", [] { return new TTas460_01Form; }, range, datesAndType, 2, "FTotal"},

@@ -46,6 +46,32 @@ TEST(TaskStateRules, CommandAndStateGiveOutcome)
     }
 }
 
+// The task workbench asks the same rules: per state 0 to 5 ("" allowed).
+// State 0 is no state the module sets; completing by hand is refused there
+// as in every fixed state.
+TEST(TaskStateRules, WorkbenchCommandsByState)
+{
+    struct Case
+    {
+        Command command;
+        const char *byState[6];
+    };
+    const Case cases[] = {
+        {Command::EditTask, {"", "", "UMS10000311", "UMS10000311", "UMS10000311", ""}},
+        {Command::NewWorkOrder, {"", "", "UMS10000337", "UMS10000337", "UMS10000337", ""}},
+        {Command::DeleteTask, {"UMS10000263", "", "UMS10000263", "UMS10000263", "UMS10000263", "UMS10000263"}},
+        {Command::CompleteTask, {"UMS10000314", "UMS10000314", "UMS10000314", "UMS10000314", "UMS10000314", ""}},
+        {Command::ReworkTask, {"UMS10000317", "UMS10000317", "UMS10000317", "", "UMS10000317", "UMS10000317"}},
+        {Command::NewReport, {"", "UMS10000339", "", "UMS10000339", "", ""}},
+    };
+    for (const Case &c : cases) {
+        for (int state = 0; state <= 5; ++state) {
+            SCOPED_TRACE(testing::Message() << int(c.command) << " in state " << state);
+            EXPECT_EQ(refusal(c.command, state), QLatin1String(c.byState[state]));
+        }
+    }
+}
+
 TEST(TaskParams, FinishedStatesAndDateColumns)
 {
     EXPECT_EQ(parseFinishedStates("[3],[5]"), QList<int>({3, 5}));
@@ -94,6 +120,29 @@ TEST_P(TaskRulesDb, CompleteAndReworkCheckStateInTheWrite)
     // A task deleted meanwhile: nothing is written anywhere.
     EXPECT_EQ(reworkTask(conn(), "GONE").outcome, Outcome::Gone);
     EXPECT_EQ(value("select count(*) from TAS510 where T510_003=4").toInt(), 1);
+
+    // The state the user saw: a task that moved on since is left alone.
+    addTask("T3", 6, m_catLeaf, {2024, 3, 1});
+    EXPECT_EQ(completeTask(conn(), "T3", when, 5).outcome, Outcome::Gone);
+    EXPECT_EQ(state("T3"), 6);
+    EXPECT_TRUE(completeTask(conn(), "T3", when, 6).ok());
+    EXPECT_EQ(state("T3"), 3);
+}
+
+TEST_P(TaskRulesDb, NewestWorkOrderAndReportOfATask)
+{
+    addTask("T1", 2, m_catLeaf, {2024, 3, 1});
+    addTask("T2", 2, m_catLeaf, {2024, 3, 1});
+    EXPECT_EQ(newestWorkOrder(conn(), "T1"), "");
+    EXPECT_EQ(newestReport(conn(), "T1"), "");
+    conn().exec("insert into TAS520 (T520_001,T520_002,T520_006) values ('W1','T1',?),('W2','T1',?),('W3','T2',?)",
+                {QDate(2024, 3, 1).startOfDay(), QDate(2024, 3, 3).startOfDay(), QDate(2024, 3, 9).startOfDay()});
+    addReport("R1", "W1", 10, 1, {2024, 3, 6});
+    addReport("R2", "W2", 10, 1, {2024, 3, 4});
+    addReport("R3", "W3", 10, 1, {2024, 3, 20});
+    // By planned start; the newest report over all of the task's orders.
+    EXPECT_EQ(newestWorkOrder(conn(), "T1"), "W2");
+    EXPECT_EQ(newestReport(conn(), "T1"), "R1");
 }
 
 TEST_P(TaskRulesDb, ProjectCompletesWithItsLastStartedTask)

@@ -2,6 +2,7 @@
 
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/PackageLoader.h"
+#include "corekit/core/Services.h"
 
 VE_PACKAGE("VeTest");
 
@@ -19,3 +20,16 @@ TVet200_01Form::TVet200_01Form(QWidget *parent)
 
 VE_REGISTER_FORM(TVet100_01Form);
 VE_REGISTER_FORM(TVet200_01Form);
+
+namespace {
+
+class Greeting : public VetGreeting
+{
+public:
+    QString greet(const QString &name) const override { return QStringLiteral("Hello, ") + name; }
+};
+
+Greeting greeting;
+const ck::ServiceRegistrar<VetGreeting> greetingService(greeting);
+
+} // namespace

@@ -1,4 +1,4 @@
-// Two tiny forms of the test package.
+// Two tiny forms and a service of the test package.
 #pragma once
 
 #include <QtWidgets/QDialog>
@@ -16,4 +16,13 @@ class TVet200_01Form : public QWidget
 {
 public:
     explicit TVet200_01Form(QWidget *parent = nullptr);
+};
+
+// The test package's service: callers include this header only.
+class VetGreeting
+{
+public:
+    static constexpr char kServiceName[] = "vet.Greeting";
+    virtual ~VetGreeting() = default;
+    virtual QString greet(const QString &name) const = 0;
 };
