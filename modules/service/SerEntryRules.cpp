@@ -14,7 +14,6 @@ namespace ser {
 
 namespace {
 
-const QString kGone = QStringLiteral("SER00000001");
 const QString kTooLong = QStringLiteral("SER00000002");
 
 // What the saves share about each document: its table, key and call columns,

@@ -17,8 +17,6 @@ Result refused(const QString &textId, Outcome outcome = Outcome::Refused)
     return Result{outcome, textId};
 }
 
-const QString kGone = QStringLiteral("SER00000001");
-
 // The columns of every call list: the call, its category, state, taking
 // employee and customer, the product looked up by id.
 const char *const kCallSelect =

@@ -27,6 +27,8 @@ namespace ser {
 inline constexpr int kStateNew = 1;
 // The code of the finished state (compared as text), as the analyses count it.
 inline constexpr char kFinishedCode[] = "12";
+// The text of a row another user deleted meanwhile.
+inline const QString kGone = QStringLiteral("SER00000001");
 
 // Commands guarded by a call's state.
 enum class Command {

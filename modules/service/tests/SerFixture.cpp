@@ -1,13 +1,13 @@
 #include "SerFixture.h"
 
-#include "corekit/testsupport/StandardTables.h"
+#include "corekit/testsupport/TestDb.h"
 
 void SerTest::SetUp()
 {
     DbTest::SetUp();
     if (IsSkipped())
         return;
-    ck::test::createStandardTables(conn(), {"SYS900", "SYS920", "SER100", "SER110", "SER500", "SER510", "SER520",
+    ck::test::createStandardAccountSet(conn(), {"SYS900", "SYS920", "SER100", "SER110", "SER500", "SER510", "SER520",
                                             "SER521", "SER522", "SER523", "SER524", "SER530", "ORD150", "ORD151",
                                             "ORD153", "INV150", "HRM150", "TAS500", "TAS510"});
     m_customer = conn().insert("insert into ORD150 (O150_002,O150_003,O150_005) values ('C01','Acme','555-1')", {},
