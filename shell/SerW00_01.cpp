@@ -79,6 +79,8 @@ TSerW00_01Form::TSerW00_01Form(QWidget *parent) : TVeWorkForm(QStringLiteral("SE
         {QStringLiteral("ActSer420"), serText(108), report},
     });
     mmiFile->insertSeparator(action(QStringLiteral("ActSer100")));
+    // The categories form may have changed the tree and the filter's list.
+    connect(action(QStringLiteral("ActSer100")), &QAction::triggered, this, &TSerW00_01Form::reloadClasses);
     for (const char *first : {"ActSer300", "ActSer400"})
         mmiReport->insertSeparator(action(QLatin1String(first)));
 

@@ -516,13 +516,7 @@ void TTasW00_01Form::ActNewReportExecute()
 void TTasW00_01Form::ActTas100Execute()
 {
     Commfun::CreateFormInPackage(QStringLiteral("TTas100_01Form"), true);
-    tvLists->setUpdatesEnabled(false);
-    adsLists.close();
-    adsLists.createDataSet();
-    LoadClassList(adsLists, cbClass);
-    rebuildClassTree();
-    sbSearchClick();
-    tvLists->setUpdatesEnabled(true);
+    reloadClasses();
 }
 
 void TTasW00_01Form::ReportGetValue(const QString &name, QVariant &value)

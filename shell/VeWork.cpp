@@ -535,19 +535,24 @@ void TVeWorkForm::cbClassChange()
     sbSearchClick();
 }
 
+void TVeWorkForm::reloadClasses()
+{
+    tvLists->setUpdatesEnabled(false);
+    adsLists.close();
+    adsLists.createDataSet();
+    LoadClassList(adsLists, cbClass);
+    rebuildClassTree();
+    tvLists->setUpdatesEnabled(true);
+    sbSearchClick();
+}
+
 void TVeWorkForm::tvListsDblClick()
 {
     if (tvLists->topLevelItemCount() == 0)
         return;
     QTreeWidgetItem *current = tvLists->currentItem();
     if (!current || current == tvLists->topLevelItem(0)) {
-        tvLists->setUpdatesEnabled(false);
-        adsLists.close();
-        adsLists.createDataSet();
-        LoadClassList(adsLists, cbClass);
-        rebuildClassTree();
-        tvLists->setUpdatesEnabled(true);
-        sbSearchClick();
+        reloadClasses();
         return;
     }
     tvLists->expandAll();

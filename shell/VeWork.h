@@ -172,6 +172,9 @@ protected:
     QHBoxLayout *filterBar() const { return m_filterBar; }
     // Rebuilds the class tree from adsLists.
     void rebuildClassTree();
+    // Reads the classes again (after they were edited), rebuilds the tree and
+    // searches.
+    void reloadClasses();
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void fillReportList();

@@ -33,7 +33,8 @@ TSer100_01Form::TSer100_01Form(QWidget *parent) : TBas200_04Form(QStringLiteral(
     CheckBox1 = new QCheckBox(this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     addEditRow(QStringLiteral("SER10001002"), DBEdit1, QStringLiteral("S100_002"), true);
-    addEditRow(QStringLiteral("SER10001003"), dxTreeViewEdit1);
+    // Bound, so the parent shows as the cursor moves and is locked while browsing.
+    addEditRow(QStringLiteral("SER10001003"), dxTreeViewEdit1, QStringLiteral("S100_003"));
     addEditRow(QStringLiteral("SER10001006"), edtPriority, QStringLiteral("S100_006"));
     addEditRow(QStringLiteral("SER10001005"), CheckBox1, QStringLiteral("S100_005"));
     setTreeFields(QStringLiteral("S100_001"), QStringLiteral("S100_002"), QStringLiteral("S100_003"));
@@ -103,7 +104,6 @@ void TSer100_01Form::InsertEvent()
     TBas200_04Form::InsertEvent();
     fillParents(0);
     dxTreeViewEdit1->setCurrentIndex(0);
-    dxTreeViewEdit1->setEnabled(true);
     edtPriority->setValue(50);
     DBEdit1->setFocus(Qt::OtherFocusReason);
 }

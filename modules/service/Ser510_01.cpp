@@ -19,11 +19,11 @@ TSer510_01Form::TSer510_01Form(QWidget *parent) : SerListForm(QStringLiteral("SE
     m_deleteRule = deleteInvestigation;
     addDateRange(QStringLiteral("SER51001033"), QStringLiteral("SER51001034"));
     const QString day = QStringLiteral("yyyy-mm-dd");
-    setColumns({{"S510_001", "SER51001035", 110},
+    setColumns({{"S510_001", "SER51001035", 140},
                 {"S510_002", "SER51001002", 110},
                 {"S500_002", "SER51001003", 150},
                 {"S510_003", "SER51001004", 80, {}, day},
-                {"S510_005", "SER51001005", 80},
+                {"S510_005", "SER51001005", 120},
                 {"S510_006", "SER51001006", 80},
                 {"S510_007", "SER51001007", 80},
                 {"S510_008", "SER51001008", 90},

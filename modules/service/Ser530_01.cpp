@@ -15,12 +15,12 @@ TSer530_01Form::TSer530_01Form(QWidget *parent) : SerListForm(QStringLiteral("SE
     m_deleteRule = deleteReport;
     addDateRange(QStringLiteral("SER53001023"), QStringLiteral("SER53001024"));
     const QString day = QStringLiteral("yyyy-mm-dd");
-    setColumns({{"S530_001", "SER53001002", 110},
+    setColumns({{"S530_001", "SER53001002", 130},
                 {"S530_002", "SER53001003", 110},
                 {"S500_002", "SER53001004", 150},
                 {"S530_003", "SER53001005", 80},
                 {"S530_004", "SER53001006", 80, {}, day},
-                {"S110_003", "SER53001007", 80},
+                {"S110_003", "SER53001007", 110},
                 {"S530_007", "SER53001008", 80, {}, day},
                 {"S530_008", "SER53001009", 70},
                 {"S530_009", "SER53001010", 80, {}, day},
