@@ -52,9 +52,9 @@ struct CodeMatch
     bool operator==(const CodeMatch &) const = default;
 };
 
-// Employee states (H150_012) the shared rules tell apart.
-inline constexpr int kEmployeeEmployed = 1;
-inline constexpr int kEmployeeLeft = 2;
+// An employee's state (H150_012).
+constexpr int kEmployeeEmployed = 1;
+constexpr int kEmployeeLeft = 2;
 
 // Which employees an employee box offers.
 enum class EmployeeChoice { All, NotLeft, Employed };

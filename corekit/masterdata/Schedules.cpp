@@ -23,7 +23,6 @@ const QString kNoDays = QStringLiteral("CWA12003011");
 const QString kEmployeeUnknown = QStringLiteral("UMS10000042");
 const QString kRangeReversed = QStringLiteral("UMS10000076");
 
-
 QStringList sixTimes(const QStringList &times)
 {
     QStringList out;
