@@ -250,22 +250,8 @@ void TSerW00_01Form::QueryData()
     if (!db || !calls)
         return;
     m_stateColours = calls->stateColours(*db);
-    const int row = adsLists.findRow({QStringLiteral("Name")}, {cbClass->currentText()});
-    const qint64 classId = row >= 0 ? adsLists.value(row, QStringLiteral("Num")).toLongLong() : 0;
-    m_classIds = calls->categoryAndBelow(*db, classId);
-    const ck::SqlFragment q = calls->callQuery(edtFromDate->date(), edtToDate->date(), m_classIds);
-    qryMaster.close();
-    qryMaster.setSQL(q.sql);
-    qryMaster.setParams(q.params);
-    qryMaster.open();
-}
-
-bool TSerW00_01Form::hasRows()
-{
-    if (qryMaster.isActive() && !qryMaster.isEmpty())
-        return true;
-    Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
-    return false;
+    m_classIds = calls->categoryAndBelow(*db, selectedClassId());
+    openBrowse(calls->callQuery(edtFromDate->date(), edtToDate->date(), m_classIds));
 }
 
 ser::SerService *TSerW00_01Form::callService() const

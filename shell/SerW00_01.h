@@ -55,7 +55,6 @@ public:
     QAction *ActOpenTask, *ActNewTask;
 
 private:
-    bool hasRows();
     ser::SerService *callService() const;
     QString currentCall() const;
     int currentState() const;

@@ -546,6 +546,28 @@ void TVeWorkForm::reloadClasses()
     sbSearchClick();
 }
 
+qint64 TVeWorkForm::selectedClassId() const
+{
+    const int row = adsLists.findRow({QStringLiteral("Name")}, {cbClass->currentText()});
+    return row >= 0 ? adsLists.value(row, QStringLiteral("Num")).toLongLong() : 0;
+}
+
+void TVeWorkForm::openBrowse(const ck::SqlFragment &query)
+{
+    qryMaster.close();
+    qryMaster.setSQL(query.sql);
+    qryMaster.setParams(query.params);
+    qryMaster.open();
+}
+
+bool TVeWorkForm::hasRows()
+{
+    if (qryMaster.isActive() && !qryMaster.isEmpty())
+        return true;
+    Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+    return false;
+}
+
 void TVeWorkForm::tvListsDblClick()
 {
     if (tvLists->topLevelItemCount() == 0)

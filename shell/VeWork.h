@@ -6,6 +6,7 @@
 // declares its module actions and overrides the hooks.
 #pragma once
 
+#include "corekit/base/Dialect.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/data/Query.h"
 
@@ -175,6 +176,12 @@ protected:
     // Reads the classes again (after they were edited), rebuilds the tree and
     // searches.
     void reloadClasses();
+    // The id ("Num" of adsLists) of the class chosen in the filter; 0 for all.
+    qint64 selectedClassId() const;
+    // Opens qryMaster on `query`.
+    void openBrowse(const ck::SqlFragment &query);
+    // Whether the browse has a row; says so ("UMS10000002") when not.
+    bool hasRows();
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void fillReportList();

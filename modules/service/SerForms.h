@@ -10,6 +10,7 @@
 
 #include "corekit/ui/Bas100_01.h"
 #include "corekit/ui/Bas200_Grid.h"
+#include "corekit/ui/ComboIds.h"
 #include "corekit/ui/DateEdit.h"
 
 #include <QtCore/QStringList>
@@ -40,13 +41,15 @@ QString codeText(const QStringList &texts, const QVariant &code);
 // Shows a refused rule's message; true when it went through.
 bool showResult(const Result &result);
 
-// Fills `box` with the rows of `sql` (id, text), after `firstText` (id -1)
-// when given.
-void fillCombo(QComboBox *box, const QString &sql, const QString &firstText = QString(),
-               const QVariantList &params = QVariantList());
-void selectComboId(QComboBox *box, const QVariant &id);
-// The selected id; invalid for none or the first entry -1.
-QVariant comboId(const QComboBox *box);
+// Fills `box` with the rows of `sql` (id, text) on the account set, after
+// `firstText` (id -1) when given.
+inline void fillCombo(QComboBox *box, const QString &sql, const QString &firstText = QString(),
+                      const QVariantList &params = QVariantList())
+{
+    ck::fillIdCombo(db(), box, sql, firstText, params);
+}
+using ck::comboId;
+using ck::selectComboId;
 
 // Runs a dialog modally; tests replace the runner to fill and confirm it.
 using DialogRunner = std::function<int(QDialog &dialog)>;
