@@ -2,11 +2,9 @@
 
 #include "controller/TscTexts.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/ui/MessagesWidget.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-#include <QtWidgets/QMessageBox>
 
 namespace ck {
 
@@ -28,7 +26,7 @@ bool TTSCDM::open(const QString &homeFolder, int languageId, QString *error)
             *error += QStringLiteral("\n") + why;
         return false;
     }
-    tsc::setTextSource([](const QString &id) { return TextStore::instance().text(id, 1); });
+    setMessageBoxTitle(text(tsc::kBoxCaption));
     const QString catalogue = QDir(homeFolder).filePath(QStringLiteral("VeSys.ves"));
     try {
         m_catalogue.open(DbKind::Embedded, QString(), catalogue, QString(), QString());
@@ -56,71 +54,5 @@ MailTexts TTSCDM::mailTexts(int language)
     const TextStore &store = *m_mailTexts[slot];
     return {store.text(QString::fromLatin1(tsc::kMailHeader)), store.text(QString::fromLatin1(tsc::kMailFooter))};
 }
-
-namespace tsc {
-
-namespace {
-
-MessageHook &hook()
-{
-    static MessageHook h;
-    return h;
-}
-
-std::function<QString(const QString &)> &textSource()
-{
-    static std::function<QString(const QString &)> f;
-    return f;
-}
-
-QString resolve(const QString &text, int kind)
-{
-    if (kind == 0 && textSource())
-        return textSource()(text);
-    return text;
-}
-
-QString caption()
-{
-    return textSource() ? textSource()(QString::fromLatin1(kBoxCaption)) : QCoreApplication::applicationName();
-}
-
-} // namespace
-
-void setMessageHook(MessageHook h)
-{
-    hook() = std::move(h);
-}
-
-void setTextSource(std::function<QString(const QString &)> text)
-{
-    textSource() = std::move(text);
-}
-
-QString text(const QString &id)
-{
-    return resolve(id, 0);
-}
-
-int ShowInfo(const QString &text, int kind, QWidget *parent)
-{
-    const QString shown = resolve(text, kind);
-    if (hook())
-        return hook()(shown, false);
-    QMessageBox::information(parent, caption(), shown, QMessageBox::Ok);
-    return 1;
-}
-
-int AskYesNo(const QString &text, int kind, QWidget *parent)
-{
-    const QString shown = resolve(text, kind);
-    if (hook())
-        return hook()(shown, true);
-    const auto answer = QMessageBox::question(parent, caption(), shown, QMessageBox::Yes | QMessageBox::No,
-                                              QMessageBox::No);
-    return answer == QMessageBox::Yes ? 6 : 7;
-}
-
-} // namespace tsc
 
 } // namespace ck

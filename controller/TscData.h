@@ -1,6 +1,6 @@
 // The controller's data module: the language file with the texts of the
-// window language and of the three mail languages, the system catalogue,
-// and the message boxes (with a hook that tests answer).
+// window language and of the three mail languages, and the system catalogue.
+// Messages go through CoreKit's message service (corekit/core/Messages.h).
 #pragma once
 
 #include "controller/AlertMailer.h"
@@ -8,10 +8,7 @@
 
 #include <QtCore/QString>
 
-#include <functional>
 #include <memory>
-
-class QWidget;
 
 namespace ck {
 
@@ -26,7 +23,8 @@ public:
     // Loads the texts of `languageId` (1033 when the file lacks it) from the
     // language file found in the home or the program folder, and opens the
     // catalogue <home>/VeSys.ves (which must exist). false and *error (a
-    // sentence to show) on failure.
+    // sentence to show) on failure. Once the texts are loaded, the message
+    // boxes carry the controller's caption.
     bool open(const QString &homeFolder, int languageId, QString *error);
 
     QString homeFolder() const { return m_home; }
@@ -44,18 +42,5 @@ private:
     Connection m_catalogue;
     std::unique_ptr<TextStore> m_mailTexts[3];
 };
-
-// Message boxes: kind 0 the text is a text id, 1 it is shown as it stands.
-// ShowInfo returns 1 (OK); AskYesNo 6 for Yes, 7 for No (No is the default).
-namespace tsc {
-using MessageHook = std::function<int(const QString &text, bool question)>;
-// Tests: every box goes to the hook instead of the screen.
-void setMessageHook(MessageHook hook);
-void setTextSource(std::function<QString(const QString &id)> text);
-int ShowInfo(const QString &text, int kind, QWidget *parent = nullptr);
-// The text of a text id in the program's language.
-QString text(const QString &id);
-int AskYesNo(const QString &text, int kind, QWidget *parent = nullptr);
-} // namespace tsc
 
 } // namespace ck

@@ -5,6 +5,7 @@
 #include "controller/TscData.h"
 #include "controller/TscPar.h"
 #include "controller/TscTexts.h"
+#include "corekit/core/Messages.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
@@ -120,7 +121,7 @@ void TTscMainForm::buildActions()
     connect(ActLogout, &QAction::triggered, this, &TTscMainForm::ActLogoutExecute);
     connect(ActExit, &QAction::triggered, this, &QWidget::close);
     connect(ActAbout, &QAction::triggered, this, [this] {
-        tsc::ShowInfo(m_data.text(tsc::kAboutText).arg(QCoreApplication::applicationVersion()), 1, this);
+        Commfun::ShowMsg(m_data.text(tsc::kAboutText).arg(QCoreApplication::applicationVersion()), 1);
     });
     const QString help = QDir(m_data.homeFolder()).filePath(QStringLiteral("help/VeTsc.htm"));
     ActHelp->setEnabled(QFile::exists(help));
@@ -240,7 +241,7 @@ void TTscMainForm::ActStartExecute()
 
 void TTscMainForm::ActStopExecute()
 {
-    if (tsc::AskYesNo(QString::fromLatin1(tsc::kAskStop), 0, this) != 6)
+    if (Commfun::ShowDialog(QString::fromLatin1(tsc::kAskStop), 0, kDefaultNo) != kAnswerYes)
         return;
     Timer1->stop();
     // A pass under way ends now, not when its slowest condition would.
@@ -264,10 +265,10 @@ void TTscMainForm::ActLogoutExecute()
 {
     const int entry = dbgSys500E->currentEntry();
     if (m_sessions->rowCount() == 0 || entry < 0) {
-        tsc::ShowInfo(QString::fromLatin1(tsc::kNoRecord), 0, this);
+        Commfun::ShowMsg(QString::fromLatin1(tsc::kNoRecord));
         return;
     }
-    if (tsc::AskYesNo(QString::fromLatin1(tsc::kAskLogout), 0, this) != 6)
+    if (Commfun::ShowDialog(QString::fromLatin1(tsc::kAskLogout), 0, kDefaultNo) != kAnswerYes)
         return;
     const QModelIndex source = m_sessions->index(entry, 0);
     const int number = m_sessions->data(source, SessionList::AccountSetRole).toInt();
@@ -275,7 +276,7 @@ void TTscMainForm::ActLogoutExecute()
     try {
         m_pass->logout(number, user);
     } catch (const DbError &e) {
-        tsc::ShowInfo(m_data.text(tsc::kLogoutFailed).arg(e.message()), 1, this);
+        Commfun::ShowMsg(m_data.text(tsc::kLogoutFailed).arg(e.message()), 1);
     }
 }
 
@@ -305,7 +306,7 @@ void TTscMainForm::closeEvent(QCloseEvent *event)
     event->ignore();
     if (m_closing)
         return;
-    if (tsc::AskYesNo(QString::fromLatin1(tsc::kAskExit), 0, this) != 6)
+    if (Commfun::ShowDialog(QString::fromLatin1(tsc::kAskExit), 0, kDefaultNo) != kAnswerYes)
         return;
     m_closing = true;
     Timer1->stop();

@@ -2,6 +2,7 @@
 
 #include "controller/TscData.h"
 #include "controller/TscTexts.h"
+#include "corekit/core/Messages.h"
 
 #include <QtGui/QIntValidator>
 #include <QtWidgets/QGridLayout>
@@ -123,18 +124,18 @@ void TTscParForm::bbtnOkClick()
                          : p.field == QLatin1String("online")   ? edtOnline
                          : p.field == QLatin1String("port")     ? edtPort
                                                                  : edtAddress;
-        tsc::ShowInfo(p.textId, 0, this);
+        Commfun::ShowMsg(p.textId);
         field->setFocus();
         field->selectAll();
         return;
     }
     QString error;
     if (!s.save(m_iniPath, &error)) {
-        tsc::ShowInfo(m_data.text(tsc::kSettingsNotSaved).arg(error), 1, this);
+        Commfun::ShowMsg(m_data.text(tsc::kSettingsNotSaved).arg(error), 1);
         return;
     }
     m_settings = s;
-    tsc::ShowInfo(QString::fromLatin1(tsc::kSettingsSaved), 0, this);
+    Commfun::ShowMsg(QString::fromLatin1(tsc::kSettingsSaved));
     accept();
 }
 

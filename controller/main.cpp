@@ -8,8 +8,11 @@
 #include "corekit/base/HomeFolder.h"
 #include "corekit/base/QtTranslations.h"
 #include "corekit/base/Registry.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/CrashHandler.h"
 #include "corekit/core/LastGuard.h"
+#include "corekit/core/Messages.h"
+#include "corekit/ui/MessagesWidget.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -21,9 +24,14 @@ int main(int argc, char **argv)
     ck::PrepareEnginesForWorkers();
     // An action that fails unexpectedly is reported; the controller keeps running.
     ck::GuardedApplication<QApplication> app(argc, argv, [] {
-        ck::tsc::ShowInfo(ck::tsc::text(QString::fromLatin1(ck::tsc::kActionFailed)).arg(ck::describeCurrentException()), 1);
+        Commfun::ShowMsg(Commfun::GetDBString(QString::fromLatin1(ck::tsc::kActionFailed), 1)
+                             .arg(ck::describeCurrentException()),
+                         1);
     });
     QApplication::setApplicationName(QStringLiteral("VeTsc"));
+    // Until the texts are loaded the boxes carry the program's name.
+    ck::setDefaultMessageService(&ck::widgetMessageService());
+    ck::setMessageBoxTitle(QApplication::applicationName());
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora Transaction Services Control"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
     // The window hides into the tray; closing it must not end the program.
@@ -49,7 +57,7 @@ int main(int argc, char **argv)
     ck::TTSCDM data;
     QString error;
     if (!data.open(home, languageId, &error)) {
-        ck::tsc::ShowInfo(error, 1);
+        Commfun::ShowMsg(error, 1);
         return 1;
     }
 

@@ -11,6 +11,7 @@
 #include "corekit/base/Registry.h"
 #include "corekit/base/Secrets.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/core/Messages.h"
 #include "corekit/testsupport/TestDb.h"
 
 #include <QtCore/QDir>
@@ -50,22 +51,26 @@ protected:
         catalogue.close();
         QString error;
         ASSERT_TRUE(data.open(home.path(), LangEnglish, &error)) << error.toStdString();
-        tsc::setMessageHook([this](const QString &text, bool question) {
-            boxes.append(text);
-            return question ? answer : 1;
-        });
+        messages.setDefaultAnswer(kAnswerYes);
     }
     void TearDown() override
     {
-        tsc::setMessageHook({});
         setConfigFolder(QString());
     }
     QString text(const char *id) { return TextStore::instance().text(QString::fromLatin1(id)); }
 
     test::TempHome home;
     TTSCDM data;
-    QStringList boxes;
-    int answer = 6;
+    // The sentences shown, in order.
+    QStringList boxes() const
+    {
+        QStringList out;
+        for (const Message &m : messages.messages())
+            out << m.text;
+        return out;
+    }
+
+    ScriptedMessages messages;
 };
 
 } // namespace
@@ -91,9 +96,9 @@ TEST_F(ControllerUiTest, SettingsDialogRefusesBadValuesAndWritesNothing)
         dialog.FormCreate();
         const QString good = c.field->text();
         c.field->setText(QString::fromLatin1(c.value));
-        boxes.clear();
+        messages.clear();
         dialog.bbtnOkClick();
-        EXPECT_EQ(boxes, QStringList{text(c.message)});
+        EXPECT_EQ(boxes(), QStringList{text(c.message)});
         EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
         c.field->setText(good);
     }
@@ -105,9 +110,9 @@ TEST_F(ControllerUiTest, SettingsDialogRefusesBadValuesAndWritesNothing)
     dialog.edtAlterTime->setText(QStringLiteral("30"));
     dialog.edtSmtp->setText(QStringLiteral("mail.example.com"));
     dialog.edtPass->setText(QStringLiteral("secret"));
-    boxes.clear();
+    messages.clear();
     dialog.bbtnOkClick();
-    EXPECT_EQ(boxes, QStringList{text(tsc::kSettingsSaved)});
+    EXPECT_EQ(boxes(), QStringList{text(tsc::kSettingsSaved)});
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     const TscSettings saved = TscSettings::load(ini);
     EXPECT_EQ(saved.time, 30);
@@ -186,27 +191,28 @@ TEST_F(ControllerUiTest, StopAsksAndQuitRequestEndsTheController)
     TTscMainForm form(data, &channel);
     EXPECT_TRUE(form.Timer1->isActive());
     EXPECT_EQ(form.Timer1->interval(), 5000);
-    answer = 7;
+    messages.setDefaultAnswer(kAnswerNo);
     form.ActStopExecute();
-    EXPECT_EQ(boxes, QStringList{text(tsc::kAskStop)});
+    EXPECT_EQ(boxes(), QStringList{text(tsc::kAskStop)});
+    EXPECT_TRUE(messages.messages().constLast().defaultNo);
     EXPECT_TRUE(form.Timer1->isActive());
-    answer = 6;
+    messages.setDefaultAnswer(kAnswerYes);
     form.ActStopExecute();
     EXPECT_FALSE(form.Timer1->isActive());
     EXPECT_TRUE(form.ActStart->isEnabled());
     EXPECT_FALSE(form.ActStop->isEnabled());
 
     // A log-out on an empty list says so and does nothing else.
-    boxes.clear();
+    messages.clear();
     form.ActLogoutExecute();
-    EXPECT_EQ(boxes, QStringList{text(tsc::kNoRecord)});
+    EXPECT_EQ(boxes(), QStringList{text(tsc::kNoRecord)});
 
     // An empty catalogue: the pass does nothing but note the missing mail server.
     form.Timer1Timer();
     EXPECT_EQ(form.lstEvents->count(), 1);
 
     // CloseVeTSC: the answer comes without a question once the controller is done.
-    boxes.clear();
+    messages.clear();
     bool finished = false;
     QObject::connect(&form, &TTscMainForm::finished, [&] { finished = true; });
     std::atomic<int> asked{-1};
@@ -218,7 +224,7 @@ TEST_F(ControllerUiTest, StopAsksAndQuitRequestEndsTheController)
     delete client;
     EXPECT_EQ(asked.load(), 1);
     EXPECT_TRUE(finished);
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
     EXPECT_FALSE(form.Timer1->isActive());
     qunsetenv("VEERP_TSC_CHANNEL");
 }

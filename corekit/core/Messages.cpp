@@ -1,12 +1,40 @@
 #include "corekit/core/Messages.h"
 
+#include "corekit/base/DbError.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/base/FieldProblem.h"
+#include "corekit/core/LastGuard.h"
+
+#include <cstdio>
 
 namespace ck {
 
 namespace {
 
 MessageService *g_installed = nullptr;
+MessageService *g_default = nullptr;
+
+constexpr char kActionFailed[] = "CKU10006001";
+
+class ConsoleMessageService final : public MessageService
+{
+public:
+    void inform(const Message &message) override { print("information", message); }
+    int ask(const Message &message) override
+    {
+        print("question", message);
+        return kAnswerNo;
+    }
+    void error(const Message &message) override { print("error", message); }
+
+private:
+    static void print(const char *what, const Message &message)
+    {
+        std::fprintf(stderr, "%s: %s\n", what, qPrintable(message.text));
+        if (!message.detail.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(message.detail));
+    }
+};
 
 Message makeMessage(Message::Kind kind, const QString &text, int textKind)
 {
@@ -27,7 +55,25 @@ MessageService::~MessageService() = default;
 
 MessageService &messageService()
 {
-    return g_installed ? *g_installed : detail::widgetMessageService();
+    if (g_installed)
+        return *g_installed;
+    return g_default ? *g_default : consoleMessageService();
+}
+
+MessageService *installedMessageService()
+{
+    return g_installed;
+}
+
+void setDefaultMessageService(MessageService *service)
+{
+    g_default = service;
+}
+
+MessageService &consoleMessageService()
+{
+    static ConsoleMessageService service;
+    return service;
 }
 
 MessageService *setMessageService(MessageService *service)
@@ -124,6 +170,18 @@ void ScriptedMessages::clear()
     m_messages.clear();
     m_answers.clear();
     m_unscripted = 0;
+}
+
+void showActionFailure()
+{
+    try {
+        throw;
+    } catch (const Abort &) {
+    } catch (const DbError &e) {
+        Commfun::ShowError(e);
+    } catch (...) {
+        Commfun::ShowError(QString::fromLatin1(kActionFailed), describeCurrentException());
+    }
 }
 
 } // namespace ck

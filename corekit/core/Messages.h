@@ -1,10 +1,12 @@
 // The one way forms talk to the user: information boxes, yes/no questions
 // and error boxes with folded-away technical detail.
 //
-// Forms call the Commfun routines; the routines resolve text ids and hand a
-// ck::Message to the installed ck::MessageService. The default service shows
-// Qt message boxes (corekit/ui); tests install ck::ScriptedMessages, which
-// records what was shown and answers questions from a queue.
+// Forms and rules call the Commfun routines; the routines resolve text ids
+// and hand a ck::Message to the current ck::MessageService. A widget program
+// makes the message boxes of corekit/ui its default service
+// (corekit/ui/MessagesWidget.h; ck::Application does); without one, messages
+// go to stderr. Tests install ck::ScriptedMessages, which records what was
+// shown and answers questions from a queue.
 #pragma once
 
 #include <QtCore/QList>
@@ -46,13 +48,23 @@ public:
     virtual void error(const Message &message) = 0;
 };
 
-// The installed service: the one set by setMessageService(), otherwise the
-// widget implementation.
+// The current service: the one set by setMessageService(), otherwise the
+// program's default, otherwise the console service.
 MessageService &messageService();
 
-// Installs `service` (not owned; nullptr returns to the widget service) and
-// returns the one installed before.
+// Installs `service` (not owned; nullptr returns to the default) and returns
+// the one installed before.
 MessageService *setMessageService(MessageService *service);
+// The service set by setMessageService(); nullptr when none is.
+MessageService *installedMessageService();
+
+// The program's own service (not owned; nullptr: the console service), used
+// while none is installed. Set once at start-up.
+void setDefaultMessageService(MessageService *service);
+
+// Writes every message to stderr; questions are answered No. For programs
+// and tests without a window.
+MessageService &consoleMessageService();
 
 // A service for tests: installs itself on construction and puts the previous
 // service back on destruction. Records every message; questions take their
@@ -97,10 +109,11 @@ private:
 void showAbout(Message::Kind kind, const QString &textId, const QString &subject,
                const QString &detail = QString());
 
-namespace detail {
-// The widget service (corekit/ui/MessageBoxService.cpp).
-MessageService &widgetMessageService();
-}
+// Inside a catch handler: tells the user about the exception that stopped
+// an action. ck::Abort says nothing (the user has been told already), a
+// ck::DbError shows its database error, anything else "CKU10006001" with the
+// exception's type and message folded away.
+void showActionFailure();
 
 } // namespace ck
 

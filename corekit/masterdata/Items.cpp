@@ -1,5 +1,5 @@
 // Items, item classes and units of measure.
-#include "corekit/masterdata/MasterGuards.h"
+#include "corekit/masterdata/GuardedMasterForm.h"
 
 VE_REGISTER_GUARDED_MASTER(TInv120_01Form, (ck::MasterGuards{.parentField = "I120_004"}),
     ck::MasterTable{

@@ -1,14 +1,10 @@
 // Rules some master tables need beyond the shared master-data form: trees
 // whose parent may not be the row itself or one of its descendants, rows with
 // fixed ids that stay, and references held in bracketed id lists ("[12][15]").
-//
-//     VE_REGISTER_GUARDED_MASTER(THrm130_01Form, (ck::MasterGuards{.fixedIds = {1, 2}}),
-//                                ck::MasterTable{...});
-//
-// The guards stand in parentheses: their braces may hold commas.
+// The form that applies them is corekit/masterdata/GuardedMasterForm.h.
 #pragma once
 
-#include "corekit/ui/MasterDataForm.h"
+#include "corekit/masterdata/MasterTable.h"
 
 namespace ck {
 
@@ -30,60 +26,4 @@ std::optional<FieldProblem> checkMasterParent(Connection &connection, const Mast
 std::optional<FieldProblem> checkGuardedDelete(Connection &connection, const MasterTable &table,
                                                const MasterGuards &guards, const QVariant &key);
 
-class TGuardedMasterForm : public TMasterDataForm
-{
-    Q_OBJECT
-
-public:
-    TGuardedMasterForm(const MasterTable &table, const MasterGuards &guards, QWidget *parent = nullptr);
-
-    void TableBeforePost() override;
-    void DeleteEvent() override;
-
-private:
-    MasterGuards m_guards;
-};
-
-template<class Tag>
-class GuardedMasterRegistrar
-{
-public:
-    GuardedMasterRegistrar()
-    {
-        validateMasterTable(Tag::table());
-        m_token = FormRegistry::instance().add(Tag::table().className, &GuardedMasterRegistrar::create, this);
-    }
-    ~GuardedMasterRegistrar() { FormRegistry::instance().remove(m_token); }
-    GuardedMasterRegistrar(const GuardedMasterRegistrar &) = delete;
-    GuardedMasterRegistrar &operator=(const GuardedMasterRegistrar &) = delete;
-
-private:
-    static QWidget *create(QWidget *parent) { return new TGuardedMasterForm(Tag::table(), Tag::guards(), parent); }
-    quint64 m_token = 0;
-};
-
 } // namespace ck
-
-#define VE_REGISTER_GUARDED_MASTER(Name, Guards, ...)                                              \
-    namespace {                                                                                    \
-    struct ve_guardedTag_##Name                                                                    \
-    {                                                                                              \
-        static const ::ck::MasterTable &table()                                                    \
-        {                                                                                          \
-            _Pragma("GCC diagnostic push")                                                         \
-            _Pragma("GCC diagnostic ignored \"-Wmissing-field-initializers\"")                     \
-            static const ::ck::MasterTable t = __VA_ARGS__;                                        \
-            _Pragma("GCC diagnostic pop")                                                          \
-            return t;                                                                              \
-        }                                                                                          \
-        static const ::ck::MasterGuards &guards()                                                  \
-        {                                                                                          \
-            _Pragma("GCC diagnostic push")                                                         \
-            _Pragma("GCC diagnostic ignored \"-Wmissing-field-initializers\"")                     \
-            static const ::ck::MasterGuards g = Guards;                                            \
-            _Pragma("GCC diagnostic pop")                                                          \
-            return g;                                                                              \
-        }                                                                                          \
-    };                                                                                             \
-    }                                                                                              \
-    static const ::ck::GuardedMasterRegistrar<ve_guardedTag_##Name> ve_guardedRegistrar_##Name

@@ -1,6 +1,6 @@
 // Business partners (customers and suppliers alike), their classes,
 // regions, contacts and the machines installed at customers.
-#include "corekit/masterdata/MasterGuards.h"
+#include "corekit/masterdata/GuardedMasterForm.h"
 
 VE_REGISTER_GUARDED_MASTER(TOrd110_01Form, (ck::MasterGuards{.parentField = "O110_003"}),
     ck::MasterTable{

@@ -1,7 +1,7 @@
 // Departments, posts, employee states and employees.
 #include "corekit/core/Messages.h"
+#include "corekit/masterdata/GuardedMasterForm.h"
 #include "corekit/masterdata/HrRules.h"
-#include "corekit/masterdata/MasterGuards.h"
 #include "corekit/ui/HrWidgets.h"
 
 VE_REGISTER_GUARDED_MASTER(THrm100_01Form, (ck::MasterGuards{.parentField = "H100_003"}),

@@ -1,7 +1,6 @@
 #include "corekit/testsupport/TestDb.h"
 
 #include "corekit/accountset/AccountSchema.h"
-#include "corekit/analysis/AnalysisPrint.h"
 #include "corekit/accountset/SchemaBuilder.h"
 
 #include "corekit/base/Dialect.h"
@@ -9,7 +8,6 @@
 #include "corekit/core/Session.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/data/Sysdata.h"
-#include "corekit/ui/Bas100_01.h"
 
 #include <QtCore/QAtomicInteger>
 #include <QtCore/QCoreApplication>
@@ -33,16 +31,26 @@ namespace {
 
 QAtomicInteger<int> s_databaseCounter;
 
-struct PgSettings
+// Runs one statement on the server's maintenance database.
+void onServer(const PostgresServer &pg, const QString &sql)
 {
-    QString host, user, password;
-};
+    Connection admin;
+    admin.open(DbKind::Server, pg.host, QStringLiteral("postgres"), pg.user, pg.password);
+    admin.execBatch(sql);
+}
 
-PgSettings parsePg(const QString &settings)
+} // namespace
+
+QString postgresSettings()
 {
-    PgSettings out;
+    return qEnvironmentVariable("VEERP_TEST_PG").trimmed();
+}
+
+PostgresServer postgresServer()
+{
+    PostgresServer out;
     QString port;
-    for (const QString &part : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &part : postgresSettings().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const qsizetype eq = part.indexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
@@ -59,21 +67,6 @@ PgSettings parsePg(const QString &settings)
     if (!port.isEmpty())
         out.host += QLatin1Char(':') + port;
     return out;
-}
-
-// Runs one statement on the server's maintenance database.
-void onServer(const PgSettings &pg, const QString &sql)
-{
-    Connection admin;
-    admin.open(DbKind::Server, pg.host, QStringLiteral("postgres"), pg.user, pg.password);
-    admin.execBatch(sql);
-}
-
-} // namespace
-
-QString postgresSettings()
-{
-    return qEnvironmentVariable("VEERP_TEST_PG").trimmed();
 }
 
 bool postgresAvailable()
@@ -158,7 +151,7 @@ TestDb::TestDb(DbKind kind, Connection *target) : m_kind(kind)
     }
     if (!postgresAvailable())
         throw DbError(QStringLiteral("VEERP_TEST_PG is not set"));
-    const PgSettings pg = parsePg(postgresSettings());
+    const PostgresServer pg = postgresServer();
     m_host = pg.host;
     m_user = pg.user;
     m_password = pg.password;
@@ -183,7 +176,7 @@ TestDb::~TestDb()
     m_conn->close();
     if (m_kind == DbKind::Server) {
         try {
-            onServer(parsePg(postgresSettings()),
+            onServer(postgresServer(),
                      QStringLiteral("DROP DATABASE IF EXISTS ") + m_database + QStringLiteral(" WITH (FORCE)"));
         } catch (const DbError &e) {
             ADD_FAILURE() << "could not drop test database " << m_database.toStdString() << ": " << e.what();
@@ -199,15 +192,46 @@ void TestDb::openAnother(Connection &other) const
 DbTest::DbTest() = default;
 DbTest::~DbTest() = default;
 
+LoggedInSession::LoggedInSession(const TestDb &db, const TestUser &user, const QString &company)
+{
+    Session &s = session();
+    s.ACompanyName = company;
+    s.ADatabase = int(db.kind());
+    s.AFileName = db.database();
+    logInAs(user);
+}
+
+LoggedInSession::~LoggedInSession()
+{
+    const Session empty;
+    Session &s = session();
+    s.AUserID = empty.AUserID;
+    s.AUserName = empty.AUserName;
+    s.ASuper = empty.ASuper;
+    s.ACompanyName = empty.ACompanyName;
+    s.ADatabase = empty.ADatabase;
+    s.AFileName = empty.AFileName;
+}
+
+void LoggedInSession::logInAs(const TestUser &user)
+{
+    Session &s = session();
+    s.AUserID = user.id;
+    s.AUserName = user.name;
+    s.ASuper = user.super;
+}
+
+int addUser(Connection &accountSet, const QString &name, bool super)
+{
+    return int(accountSet.insert(QStringLiteral("insert into SYS500A (S500A_002,S500A_006) values (?,?)"),
+                                 {name, super ? 1 : 0}, QStringLiteral("S500A_001")));
+}
+
 void DbTest::SetUp()
 {
     if (GetParam() == DbKind::Server && !postgresAvailable())
         GTEST_SKIP() << "VEERP_TEST_PG is not set";
     session() = Session();
-    session().AUserID = 1;
-    session().AUserName = QStringLiteral("admin");
-    session().ASuper = true;
-    session().ADatabase = int(GetParam());
     ASSERT_EQ(SYSDM(), nullptr) << "a data module exists already";
     m_sysdm = std::make_unique<TSYSDM>();
     try {
@@ -215,14 +239,32 @@ void DbTest::SetUp()
     } catch (const DbError &e) {
         FAIL() << "test database: " << e.what();
     }
-    session().AFileName = m_db->database();
+    m_login = std::make_unique<LoggedInSession>(*m_db);
 }
 
 void DbTest::TearDown()
 {
+    m_login.reset();
     m_db.reset();
     m_sysdm.reset();
     session() = Session();
+}
+
+void DbTest::logInAs(int userId, bool super)
+{
+    // The user's name where the account set has its users.
+    QString name = session().AUserName;
+    if (conn().tableExists(QStringLiteral("SYS500A")))
+        name = conn().value(QStringLiteral("select S500A_002 from SYS500A where S500A_001=?"), {userId}).toString();
+    m_login->logInAs({userId, name, super});
+}
+
+void AccountSetTest::SetUp()
+{
+    DbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    createStandardAccountSet(conn());
 }
 
 Connection &DbTest::conn()
@@ -304,22 +346,6 @@ QStringList columnValues(const DataSet &ds, const QString &field)
     for (int r = 0; r < ds.recordCount(); ++r)
         values.append(ds.value(r, field).toString());
     return values;
-}
-
-PrintThroughAnalysis::PrintThroughAnalysis()
-{
-    m_restore = [previous = reportPrinter()] {
-        setReportPrinter(previous);
-        setAnalysisOutput(nullptr);
-    };
-    setReportPrinter([](DataSet &data, const QString &, const QString &file, const ReportValueFn &values) {
-        printAnalysis(data, file, {}, values);
-    });
-}
-
-PrintThroughAnalysis::~PrintThroughAnalysis()
-{
-    m_restore();
 }
 
 } // namespace ck::test

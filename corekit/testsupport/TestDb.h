@@ -20,8 +20,16 @@
 // DbTest creates the data module ck::TSYSDM and opens its ADOC on the fresh
 // database, so the Commfun routines without a connection argument work;
 // conn() is that ADOC. The PostgreSQL instance skips (GTEST_SKIP) when
-// VEERP_TEST_PG is unset. The session (ck::session()) is reset to a
-// logged-in super user 1 of the right engine kind.
+// VEERP_TEST_PG is unset. The session (ck::session()) is that of a
+// logged-in super user 1 on the database (LoggedInSession); logInAs()
+// switches to another user. AccountSetTest is a DbTest on the standard
+// account set, every table with its default rows:
+//
+//   class MyTest : public ck::test::AccountSetTest {};
+//   TEST_P(MyTest, Works) { logInAs(addUser(conn(), "clerk")); ... }
+//   VE_INSTANTIATE_DB_TEST(MyTest);
+//
+// Some tables of it alone: createStandardAccountSet(conn(), {"HRM100", ...}).
 //
 // TempHome gives a temporary home folder: it becomes the current directory
 // and ck::session().ASystemPath (with '/') until it is destroyed.
@@ -36,7 +44,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace ck {
@@ -48,6 +55,13 @@ namespace ck::test {
 
 // The PostgreSQL settings from VEERP_TEST_PG; empty when unset.
 QString postgresSettings();
+// Those settings as Connection::open takes them: host ("host:port"), user,
+// password.
+struct PostgresServer
+{
+    QString host, user, password;
+};
+PostgresServer postgresServer();
 bool postgresAvailable();
 // "SQLite" / "PostgreSQL", for test names.
 QString engineName(DbKind kind);
@@ -101,6 +115,34 @@ private:
     Connection *m_conn = nullptr;
 };
 
+// Who is logged in: a user id of SYS500A, the name, a super user or not.
+struct TestUser
+{
+    int id = 1;
+    QString name = QStringLiteral("admin");
+    bool super = true;
+};
+
+// The session of a logged-in user: who in which account set (company,
+// engine, database), as the login sets them. The user and the account set
+// leave the session when the object goes.
+class LoggedInSession
+{
+public:
+    explicit LoggedInSession(const TestDb &db, const TestUser &user = TestUser(), const QString &company = QString());
+    ~LoggedInSession();
+    LoggedInSession(const LoggedInSession &) = delete;
+    LoggedInSession &operator=(const LoggedInSession &) = delete;
+
+    // Another user of the account set is logged in: rights and data scopes
+    // are that user's.
+    void logInAs(const TestUser &user);
+};
+
+// Adds a user (SYS500A; active, no password) to an account set and returns
+// the user's id.
+int addUser(Connection &accountSet, const QString &name, bool super = false);
+
 class DbTest : public ::testing::TestWithParam<DbKind>
 {
 public:
@@ -115,10 +157,21 @@ protected:
     bool isSqlite() const { return GetParam() == DbKind::Embedded; }
     Connection &conn();
     TestDb &db() { return *m_db; }
+    // The user `userId` (a super user or not) logs in instead, under the
+    // name SYS500A gives where the database has that table.
+    void logInAs(int userId, bool super = false);
 
 private:
     std::unique_ptr<TSYSDM> m_sysdm;
     std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<LoggedInSession> m_login;
+};
+
+// A DbTest on the standard account set (createStandardAccountSet).
+class AccountSetTest : public DbTest
+{
+protected:
+    void SetUp() override;
 };
 
 // Name generator for INSTANTIATE_TEST_SUITE_P.
@@ -183,20 +236,6 @@ private:
 
 // The values of one field in every record of a data set, as text.
 QStringList columnValues(const DataSet &ds, const QString &field);
-
-// For the scope, the lists print their templates through the analysis
-// output (no preview); afterwards the printer and the output are restored.
-class PrintThroughAnalysis
-{
-public:
-    PrintThroughAnalysis();
-    ~PrintThroughAnalysis();
-    PrintThroughAnalysis(const PrintThroughAnalysis &) = delete;
-    PrintThroughAnalysis &operator=(const PrintThroughAnalysis &) = delete;
-
-private:
-    std::function<void()> m_restore;
-};
 
 } // namespace ck::test
 

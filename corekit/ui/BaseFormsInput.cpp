@@ -17,16 +17,6 @@
 
 namespace ck {
 
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
-}
-
-void abortAction()
-{
-    throw Abort();
-}
-
 void showProblem(const FieldProblem &problem, QWidget *widget)
 {
     Commfun::ShowMsg(problem.textId, 0);

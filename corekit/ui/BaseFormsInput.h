@@ -1,5 +1,5 @@
-// Input rules shared by every form: the end of a refused action, key
-// filters for number boxes, Enter moving the focus, F1 opening the help page.
+// Input rules shared by every form: showing a failed check, key filters for
+// number boxes, Enter moving the focus, F1 opening the help page.
 #pragma once
 
 #include "corekit/base/FieldProblem.h"
@@ -17,17 +17,6 @@ class QLineEdit;
 class QWidget;
 
 namespace ck {
-
-// Whether a required field is left empty: no value, or only blanks.
-bool isEmptyValue(const QVariant &v);
-
-// Thrown by a base form's operation (or a derived one) to end the running
-// action quietly: a refused check already told the user, a question was
-// answered No. The base form's action handlers catch it.
-struct Abort
-{
-};
-[[noreturn]] void abortAction();
 
 // Shows the message of `problem` (a text id) and gives the focus to `widget`.
 void showProblem(const FieldProblem &problem, QWidget *widget);

@@ -1,26 +1,28 @@
 // The message service shown on screen: Qt message boxes over the active
 // window, captioned with the application title.
-#include "corekit/core/Messages.h"
+#include "corekit/ui/MessagesWidget.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
-#include <cstdio>
-
 namespace ck {
 
 namespace {
+
+QString &boxTitle()
+{
+    static QString title;
+    return title;
+}
 
 class WidgetMessageService final : public MessageService
 {
 public:
     void inform(const Message &message) override
     {
-        if (!hasWidgets()) {
-            printFallback("information", message);
-            return;
-        }
+        if (!hasWidgets())
+            return consoleMessageService().inform(message);
         QMessageBox box(QMessageBox::Information, title(), message.text, QMessageBox::Ok, parentWindow());
         box.setTextFormat(Qt::PlainText);
         box.exec();
@@ -28,10 +30,8 @@ public:
 
     int ask(const Message &message) override
     {
-        if (!hasWidgets()) {
-            printFallback("question", message);
-            return kAnswerNo;
-        }
+        if (!hasWidgets())
+            return consoleMessageService().ask(message);
         QMessageBox box(QMessageBox::Question, title(), message.text, QMessageBox::Yes | QMessageBox::No,
                         parentWindow());
         box.setTextFormat(Qt::PlainText);
@@ -43,10 +43,8 @@ public:
 
     void error(const Message &message) override
     {
-        if (!hasWidgets()) {
-            printFallback("error", message);
-            return;
-        }
+        if (!hasWidgets())
+            return consoleMessageService().error(message);
         QMessageBox box(QMessageBox::Critical, title(), message.text, QMessageBox::Ok, parentWindow());
         box.setTextFormat(Qt::PlainText);
         if (!message.detail.isEmpty())
@@ -59,6 +57,8 @@ private:
 
     static QString title()
     {
+        if (!boxTitle().isEmpty())
+            return boxTitle();
         QString t = QGuiApplication::applicationDisplayName();
         return t.isEmpty() ? QCoreApplication::applicationName() : t;
     }
@@ -69,23 +69,19 @@ private:
             return w;
         return QApplication::activeWindow();
     }
-
-    // Without a widget application there is no one to click: say it on
-    // stderr so the text is not lost.
-    static void printFallback(const char *what, const Message &message)
-    {
-        std::fprintf(stderr, "%s: %s\n", what, qPrintable(message.text));
-        if (!message.detail.isEmpty())
-            std::fprintf(stderr, "%s\n", qPrintable(message.detail));
-    }
 };
 
 } // namespace
 
-MessageService &detail::widgetMessageService()
+MessageService &widgetMessageService()
 {
     static WidgetMessageService service;
     return service;
+}
+
+void setMessageBoxTitle(const QString &title)
+{
+    boxTitle() = title;
 }
 
 } // namespace ck

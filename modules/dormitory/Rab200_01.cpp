@@ -81,6 +81,14 @@ TRab200_01Form::TRab200_01Form(QWidget *parent) : TBas200_03Form(QStringLiteral(
     });
 }
 
+// A form deleted while shown is hidden by QDialog's destructor, and the box
+// that loses focus then must not reach the chooser, which is already gone.
+TRab200_01Form::~TRab200_01Form()
+{
+    Edit1->disconnect(this);
+    Edit2->disconnect(this);
+}
+
 void TRab200_01Form::SetInterface()
 {
     TBas200_03Form::SetInterface();

@@ -15,6 +15,7 @@ class TRab200_01Form : public TBas200_03Form
 
 public:
     explicit TRab200_01Form(QWidget *parent = nullptr);
+    ~TRab200_01Form() override;
 
     QLabel *lblDorm;
     QLineEdit *Edit1;              // dormitory code

@@ -57,7 +57,7 @@ TPay160_01Form::TPay160_01Form(QWidget *parent) : TBas200_06Form(QStringLiteral(
     dxDBGrid2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::AnyKeyPressed);
     auto *splitter = new QSplitter(this);
-    layout()->replaceWidget(dxDBGrid1, splitter);
+    delete layout()->replaceWidget(dxDBGrid1, splitter);
     splitter->addWidget(dxDBGrid1);
     splitter->addWidget(dxDBGrid2);
     splitter->setStretchFactor(0, 2);

@@ -23,15 +23,14 @@
 
 namespace {
 
-class HrmWorkbenchPackage : public ck::test::DbTest
+class HrmWorkbenchPackage : public ck::test::AccountSetTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        AccountSetTest::SetUp();
         if (IsSkipped())
             return;
-        ck::test::createStandardAccountSet(conn());
         conn().exec("insert into HRM100 (H100_001,H100_002,H100_003,H100_004) values (1,'Sales',0,1)");
         conn().exec("insert into HRM120 (H120_001,H120_002,H120_003) values (1,'CLK','Clerk')");
         ck::PackageLoader::setProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
@@ -44,7 +43,7 @@ protected:
     {
         ck::PackageLoader::unloadAll();
         ck::PackageLoader::setProgramFolder(QString());
-        DbTest::TearDown();
+        AccountSetTest::TearDown();
     }
 
     // Fills the employee form as the next modal run shows it.

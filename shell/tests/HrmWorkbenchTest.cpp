@@ -43,16 +43,15 @@ QWidget *makeEmployeeForm(QWidget *parent)
     return new FakeEmployeeForm(parent);
 }
 
-class HrmWorkbenchTest : public ck::test::DbTest
+class HrmWorkbenchTest : public ck::test::AccountSetTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        AccountSetTest::SetUp();
         if (IsSkipped())
             return;
         ck::Connection &c = conn();
-        ck::test::createStandardAccountSet(c);
         // Head office > Sales, Works; posts Clerk, Manager.
         c.exec("insert into HRM100 (H100_001,H100_002,H100_003,H100_004) values (1,'Head office',0,1),"
                "(2,'Sales',1,1),(3,'Works',0,1)");
@@ -67,17 +66,16 @@ protected:
     void TearDown() override
     {
         ck::FormRegistry::instance().remove(m_token);
-        DbTest::TearDown();
+        AccountSetTest::TearDown();
     }
 
     // An ordinary user granted `departments`.
     void logInOrdinary(const QList<int> &departments)
     {
-        const qint64 user = conn().insert("insert into SYS500A (S500A_002,S500A_006) values ('ann',0)", {}, "S500A_001");
+        const int user = ck::test::addUser(conn(), "ann");
         for (int d : departments)
             conn().exec("insert into SYS500C (S500C_001,S500C_002,S500C_003,S500C_004) values (?,?,'DEP',1)", {user, d});
-        ck::session().ASuper = false;
-        ck::session().AUserID = int(user);
+        logInAs(user);
     }
 
     static QStringList shown(THrmW00_01Form &w)

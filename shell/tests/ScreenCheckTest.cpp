@@ -404,6 +404,7 @@ struct Fixture
     ck::test::TempHome home;
     std::unique_ptr<ck::TSYSDM> dm = std::make_unique<ck::TSYSDM>();
     std::unique_ptr<ck::test::TestDb> db;
+    std::unique_ptr<ck::test::LoggedInSession> login;
     QString binFolder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
 
     Fixture()
@@ -411,7 +412,7 @@ struct Fixture
         db = std::make_unique<ck::test::TestDb>(ck::DbKind::Embedded, &dm->ADOC);
         ck::Connection &c = dm->ADOC;
         ck::test::createStandardAccountSet(c);
-        const qint64 user = c.insert("insert into SYS500A (S500A_002,S500A_006) values ('admin',1)", {}, "S500A_001");
+        const int user = ck::test::addUser(c, QStringLiteral("admin"), true);
         const qint64 customer =
             c.insert("insert into ORD150 (O150_002,O150_003,O150_005) values ('C01','Acme','555-1')", {}, "O150_001");
         const qint64 employee = c.insert("insert into HRM150 (H150_002,H150_003) values ('E01','Li Lei')", {},
@@ -482,13 +483,8 @@ struct Fixture
         dm->LangsADOC.open(ck::DbKind::Embedded, QString(), languageFile(), QString(), QString(),
                            ck::Connection::ReadOnly);
 
-        ck::Session &s = ck::session();
-        s.AUserID = int(user);
-        s.AUserName = QStringLiteral("admin");
-        s.ASuper = true;
-        s.ACompanyName = QStringLiteral("Demo Ltd");
-        s.AFileName = db->database();
-        s.ADatabase = int(ck::DbKind::Embedded);
+        login = std::make_unique<ck::test::LoggedInSession>(*db, ck::test::TestUser{user, "admin", true},
+                                                            QStringLiteral("Demo Ltd"));
 
         ck::PackageLoader::setProgramFolder(binFolder);
         for (const QString &file : QDir(binFolder).entryList({QStringLiteral("*.vep")}, QDir::Files, QDir::Name)) {

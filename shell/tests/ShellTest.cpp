@@ -528,8 +528,7 @@ TEST_P(ShellDbTest, ControlPanelFormGoToBox)
 {
     if (!isSqlite())
         GTEST_SKIP() << "widget test on SQLite only";
-    ck::session().AUserID = 2;
-    ck::session().ASuper = false;
+    logInAs(2);
     ck::ScriptedMessages messages;
     TSysW00_01Form panel;
     EXPECT_EQ(panel.TreeView1->topLevelItemCount(), 1);

@@ -64,15 +64,14 @@ int confirm(QDialog &dialog)
     return dialog.result();
 }
 
-class TaskWorkbenchPackage : public ck::test::DbTest
+class TaskWorkbenchPackage : public ck::test::AccountSetTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        AccountSetTest::SetUp();
         if (IsSkipped())
             return;
-        ck::test::createStandardAccountSet(conn());
         m_customer = conn().insert("insert into ORD150 (O150_002,O150_003) values ('C1','Acme')", {}, "O150_001");
         m_employee = conn().insert("insert into HRM150 (H150_002,H150_003) values ('E1','Li')", {}, "H150_001");
         m_item = conn().insert("insert into INV150 (I150_002,I150_003) values ('P-1','Printer')", {}, "I150_001");
@@ -108,7 +107,7 @@ protected:
         TTasW00_01Form::setDialogRunner({});
         ck::PackageLoader::unloadAll();
         ck::PackageLoader::setProgramFolder(QString());
-        DbTest::TearDown();
+        AccountSetTest::TearDown();
     }
 
     QVariant value(const char *sql, const QVariantList &params = {}) { return conn().value(QLatin1String(sql), params); }

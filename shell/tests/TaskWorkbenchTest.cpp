@@ -72,15 +72,14 @@ QWidget *makeTask(QWidget *p) { return new FakeEntryDialog(QStringLiteral("TTas5
 QWidget *makeWork(QWidget *p) { return new FakeEntryDialog(QStringLiteral("TTas520_02Form"), p); }
 QWidget *makeReport(QWidget *p) { return new FakeEntryDialog(QStringLiteral("TTas530_02Form"), p); }
 
-class TaskWorkbenchTest : public ck::test::DbTest
+class TaskWorkbenchTest : public ck::test::AccountSetTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        AccountSetTest::SetUp();
         if (IsSkipped())
             return;
-        ck::test::createStandardAccountSet(conn());
         conn().exec("insert into TAS120 (T120_001,T120_002,T120_003,T120_005) values (5,'05','Waiting',255)");
         conn().exec("insert into TAS100 (T100_001,T100_002,T100_003) values (1,'Service',0),(2,'Repair',1),"
                     "(3,'Install',0)");
@@ -117,7 +116,7 @@ protected:
             ck::FormRegistry::instance().remove(t);
         TTasW00_01Form::setDialogRunner({});
         m_service.reset();
-        DbTest::TearDown();
+        AccountSetTest::TearDown();
     }
 
     QVariant state(const char *task) { return conn().value("select T510_003 from TAS510 where T510_001=?", {task}); }

@@ -41,31 +41,6 @@ using namespace ck;
 
 namespace {
 
-struct Server
-{
-    QString host, user, password;
-};
-
-Server serverSettings()
-{
-    Server s;
-    QString port;
-    for (const QString &part : test::postgresSettings().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = part.section(QLatin1Char('='), 0, 0), value = part.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            port = value;
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("password"))
-            s.password = value;
-    }
-    if (!port.isEmpty())
-        s.host += QLatin1Char(':') + port;
-    return s;
-}
-
 class AccountsFixture : public ::testing::Test
 {
 protected:
@@ -104,7 +79,7 @@ protected:
         w->edtPassword->setText(QStringLiteral("pw 1"));
         w->edtConfig->setText(QStringLiteral("pw 1"));
         if (kind == DbKind::Server) {
-            const Server s = serverSettings();
+            const test::PostgresServer s = test::postgresServer();
             w->cbDatabase->setCurrentIndex(1);
             w->edtServer->setText(s.host);
             w->edtDBUser->setText(s.user);
@@ -299,7 +274,7 @@ TEST_P(WizardTest, ServerPasswordOfAnotherProfileIsAskedOnceAndKept)
         EXPECT_TRUE(m_dm->ADOC.isOpen());
         return;
     }
-    const Server s = serverSettings();
+    const test::PostgresServer s = test::postgresServer();
     ASSERT_TRUE(first->edtServerPass->isVisibleTo(first.get()));
     EXPECT_TRUE(first->lblServerNote->text().contains(s.host));
     EXPECT_TRUE(first->lblServerNote->text().contains(s.user));

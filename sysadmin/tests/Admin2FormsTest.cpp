@@ -25,12 +25,6 @@ using namespace ck;
 
 namespace {
 
-void buildAccountSetWithUsers(Connection &db)
-{
-    test::createStandardAccountSet(db);
-    db.exec(QStringLiteral("insert into SYS500A (S500A_002) values ('admin'),('anna')"));
-}
-
 int count(const QString &sql)
 {
     return Commfun::GetValue(sql).toInt();
@@ -38,15 +32,16 @@ int count(const QString &sql)
 
 } // namespace
 
-class AdminFormsTest : public test::DbTest
+class AdminFormsTest : public test::AccountSetTest
 {
 protected:
     void SetUp() override
     {
-        test::DbTest::SetUp();
+        test::AccountSetTest::SetUp();
         if (IsSkipped())
             return;
-        buildAccountSetWithUsers(conn());
+        test::addUser(conn(), QStringLiteral("admin"));
+        test::addUser(conn(), QStringLiteral("anna"));
         session().AFileName = isSqlite() ? QStringLiteral("Data/VEERP_1.db") : QStringLiteral("veerp_1");
     }
 };

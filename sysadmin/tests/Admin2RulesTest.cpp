@@ -23,11 +23,6 @@ using namespace ck;
 
 namespace {
 
-void buildAccountSet(Connection &db)
-{
-    test::createStandardAccountSet(db);
-}
-
 QString errorId(const std::function<void()> &f)
 {
     try {
@@ -48,13 +43,12 @@ int count(Connection &db, const QString &sql, const QVariantList &params = {})
 // ---------------------------------------------------------------------------------------------
 // Backup and restore
 
-class BackupTest : public test::DbTest
+class BackupTest : public test::AccountSetTest
 {
 };
 
 TEST_P(BackupTest, BackupRestoresTheSameDataAndTheSessionGoesOn)
 {
-    buildAccountSet(conn());
     conn().exec(QStringLiteral("insert into SYS500A (S500A_002) values ('anna')"));
     Commfun::SetSysParams(QStringLiteral("SYS0011"), QStringLiteral("90"));
     QTemporaryDir dir;
@@ -80,7 +74,6 @@ TEST_P(BackupTest, BackupRestoresTheSameDataAndTheSessionGoesOn)
 
 TEST_P(BackupTest, DamagedOrWrongFilesLeaveTheAccountSetAsItWas)
 {
-    buildAccountSet(conn());
     conn().exec(QStringLiteral("insert into SYS500A (S500A_002) values ('anna')"));
     QTemporaryDir dir;
     const QString whole = dir.filePath(QStringLiteral("whole.dat"));
@@ -115,7 +108,6 @@ TEST_P(BackupTest, DamagedOrWrongFilesLeaveTheAccountSetAsItWas)
 
 TEST_P(BackupTest, MissingFolderIsRefusedAndNothingIsWritten)
 {
-    buildAccountSet(conn());
     QTemporaryDir dir;
     EXPECT_EQ(errorId([&] { backupAccountSet(conn(), dir.filePath(QStringLiteral("no/such/x.dat"))); }),
               QStringLiteral("SYS40001008"));
@@ -129,7 +121,6 @@ TEST_P(BackupTest, RestoreCutOffDuringTheSwapKeepsTheAccountSet)
 {
     if (isSqlite())
         GTEST_SKIP() << "SQLite restores with one step of its backup API";
-    buildAccountSet(conn());
     conn().exec(QStringLiteral("insert into SYS500A (S500A_002) values ('anna')"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("set.dat"));
@@ -213,7 +204,7 @@ class ModuleTest : public test::DbTest
 
 TEST_P(ModuleTest, SwitchesTheModulesProgramsOnly)
 {
-    buildAccountSet(conn());
+    test::createStandardAccountSet(conn());
     const auto active = [&](const char *code) {
         return count(conn(), QStringLiteral("select S500D_006 from SYS500D where S500D_001=?"), {QString::fromLatin1(code)});
     };
@@ -306,13 +297,12 @@ TEST(AlertSchedules, TextsAndTimes)
     EXPECT_FALSE(r.email || r.sms);
 }
 
-class AlertTest : public test::DbTest
+class AlertTest : public test::AccountSetTest
 {
 };
 
 TEST_P(AlertTest, ConditionCheckRunsOneReadOnlyStatement)
 {
-    buildAccountSet(conn());
     conn().exec(QStringLiteral("insert into SYS500A (S500A_002) values ('anna')"));
     EXPECT_FALSE(checkAlertCondition(conn(), QStringLiteral("SYS500A"), QStringLiteral("[SYS500A.S500A_002]='anna'")));
     EXPECT_FALSE(checkAlertCondition(conn(), QStringLiteral("SYS500A, SYS500D"),
@@ -346,7 +336,6 @@ TEST_P(AlertTest, ConditionCheckRunsOneReadOnlyStatement)
 
 TEST_P(AlertTest, FieldListSaveLoadAndDelete)
 {
-    buildAccountSet(conn());
     conn().exec(QStringLiteral("insert into SYS500A (S500A_002) values ('anna'),('bert')"));
     const QList<AlertField> fields = buildFieldList(
         conn(), {QStringLiteral("SYS500A")}, [](const QString &c) -> QString { return c + QStringLiteral("!"); },
@@ -389,7 +378,6 @@ TEST_P(AlertTest, FieldListSaveLoadAndDelete)
 // each language: no bare column id ("Tasks.TAS510003").
 TEST_P(AlertTest, FieldListsNameEveryColumnInEveryLanguage)
 {
-    buildAccountSet(conn());
     static const QRegularExpression bareId(QStringLiteral("^[A-Z]{3}[0-9]{3}[A-E]?[0-9]{3}$"));
     for (const int language : {2052, 1028, 1033}) {
         SCOPED_TRACE(language);
@@ -418,13 +406,12 @@ VE_INSTANTIATE_DB_TEST(AlertTest);
 // ---------------------------------------------------------------------------------------------
 // System parameters and jobs
 
-class ParamTest : public test::DbTest
+class ParamTest : public test::AccountSetTest
 {
 };
 
 TEST_P(ParamTest, DefaultsSaveAndReload)
 {
-    buildAccountSet(conn());
     test::TempHome home;
     SystemParameters p = loadSystemParameters(conn());
     EXPECT_EQ(p.qtyFormat, 2);
@@ -486,7 +473,6 @@ void countingJob(Connection &, const JobProgress &progress)
 
 TEST_P(ParamTest, JobsRunAndAreStamped)
 {
-    buildAccountSet(conn());
     conn().exec(QStringLiteral("insert into SYS920 (S920_001,S920_002,S920_003) values (2,1,'other')"));
     conn().exec(QStringLiteral("update SYS920 set S920_002=1"));
     QStringList lines;

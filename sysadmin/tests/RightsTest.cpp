@@ -3,13 +3,11 @@
 #include "sysadmin/RightsRules.h"
 #include "sysadmin/UserRules.h"
 
-#include "corekit/accountset/AccountSchema.h"
 #include "corekit/accountset/AccountSetCreator.h"
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/base/DbError.h"
 #include "corekit/base/PasswordHash.h"
-#include "corekit/core/Session.h"
 #include "corekit/data/Rights.h"
 #include "corekit/testsupport/TestDb.h"
 
@@ -35,19 +33,9 @@ std::string flagsOf(const ProgramRights &r)
     return s;
 }
 
-class RightsTest : public test::DbTest
+class RightsTest : public test::AccountSetTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        const AccountSchema &schema = AccountSchema::standard();
-        SchemaBuilder::createTables(conn(), schema.model());
-        SchemaBuilder::loadDefaultRows(conn(), schema.model(), schema.data(), false);
-    }
-
     int addUser(const QString &name, bool super = false)
     {
         UserInput in;
@@ -128,8 +116,7 @@ TEST_P(RightsTest, ProgramRightsRollUpThroughEveryAncestor)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SYS500B WHERE S500B_001 = ? AND S500B_004 <> 0"), {other}), 0);
 
     // The workbench reads what was given.
-    session().AUserID = user;
-    session().ASuper = false;
+    logInAs(user);
     EXPECT_EQ(Commfun::GetRights(conn(), QStringLiteral("XP2")).left(1), QStringLiteral("Y"));
     EXPECT_EQ(Commfun::GetRights(conn(), QStringLiteral("XP1")).left(1), QStringLiteral("N"));
 }
@@ -169,12 +156,11 @@ TEST_P(RightsTest, RowsForLaterProgramsAndObjectsAreAddedOnce)
     setScopeAllowed(conn(), b, QStringLiteral("WHS"), loc, true);
     setScopeAllowed(conn(), b, QStringLiteral("DEP"), dep, true);
     EXPECT_TRUE(findRow(loc).allowed);
-    session().AUserID = b;
-    session().ASuper = false;
+    logInAs(b);
     EXPECT_TRUE(hasScope(conn(), kScopeWarehouse, loc));
     EXPECT_FALSE(hasScope(conn(), kScopeWarehouse, -wh));
     EXPECT_TRUE(hasScope(conn(), kScopeDepartment, dep));
-    session().AUserID = a;
+    logInAs(a);
     EXPECT_FALSE(hasScope(conn(), kScopeWarehouse, loc));
 }
 
@@ -308,7 +294,7 @@ TEST_P(RightsTest, DeletingAUserIsRefusedOrRemovesEverythingOfHisAtOnce)
     conn().exec(QStringLiteral("ALTER TABLE SYS300X RENAME TO SYS300"));
     EXPECT_EQ(rowsOf(clerk), before);
 
-    ck::session().AUserID = admin;
+    logInAs(admin, true);
     const int logLinesBefore = count(QStringLiteral("SELECT COUNT(*) FROM SYS300 WHERE S300_001 = ? AND S300_005 LIKE ?"),
                                      {admin, QStringLiteral("%clerk")});
     deleteUser(conn(), clerk);

@@ -23,32 +23,6 @@ using namespace ck;
 
 namespace {
 
-struct ServerSettings
-{
-    QString host, user, password;
-};
-
-// "host=... port=... user=... password=..." from VEERP_TEST_PG.
-ServerSettings serverSettings()
-{
-    ServerSettings s;
-    QString port;
-    for (const QString &part : test::postgresSettings().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = part.section(QLatin1Char('='), 0, 0), value = part.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            port = value;
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("password"))
-            s.password = value;
-    }
-    if (!port.isEmpty())
-        s.host += QLatin1Char(':') + port;
-    return s;
-}
-
 // Texts of the template's text ids, so the test does not depend on a
 // language file.
 QString testText(const QString &id, int kind)
@@ -99,7 +73,7 @@ protected:
         in.currencyName = QStringLiteral("人民币");
         in.currencySymbol = QStringLiteral("¥");
         if (!isSqlite()) {
-            const ServerSettings s = serverSettings();
+            const test::PostgresServer s = test::postgresServer();
             in.host = s.host;
             in.user = s.user;
             in.password = s.password;
@@ -117,7 +91,7 @@ protected:
 
     bool databaseExists(const QString &name)
     {
-        const ServerSettings s = serverSettings();
+        const test::PostgresServer s = test::postgresServer();
         Connection c;
         c.open(DbKind::Server, s.host, QStringLiteral("postgres"), s.user, s.password);
         return c.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name.toLower()});
@@ -125,7 +99,7 @@ protected:
 
     void createDatabase(const QString &name)
     {
-        const ServerSettings s = serverSettings();
+        const test::PostgresServer s = test::postgresServer();
         Connection c;
         c.open(DbKind::Server, s.host, QStringLiteral("postgres"), s.user, s.password);
         c.exec(QStringLiteral("CREATE DATABASE ") + name);
@@ -134,7 +108,7 @@ protected:
 
     void dropDatabase(const QString &name)
     {
-        const ServerSettings s = serverSettings();
+        const test::PostgresServer s = test::postgresServer();
         Connection c;
         c.open(DbKind::Server, s.host, QStringLiteral("postgres"), s.user, s.password);
         c.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
@@ -299,7 +273,7 @@ TEST_P(AccountSetTest, ADatabaseLeftByAKilledCreationGoesAtTheNextOne)
 {
     if (isSqlite())
         GTEST_SKIP() << "SQLite leftovers are temporary files, removed the same way";
-    const ServerSettings s = serverSettings();
+    const test::PostgresServer s = test::postgresServer();
     Connection server;
     server.open(DbKind::Server, s.host, QStringLiteral("postgres"), s.user, s.password);
     const qint64 now = server.value(QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM now()) AS BIGINT)")).toLongLong();

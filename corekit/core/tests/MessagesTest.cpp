@@ -70,6 +70,28 @@ TEST(ScriptedMessages, NestedServicesRestoreInAnyOrder)
     EXPECT_NE(&ck::messageService(), second);
 }
 
+// A widget-free process speaks on stderr; a program's own service (the
+// message boxes) takes over while nothing is installed over it.
+TEST(ScriptedMessages, InstalledServiceThenProgramDefaultThenConsole)
+{
+    ASSERT_EQ(ck::installedMessageService(), nullptr);
+    EXPECT_EQ(&ck::messageService(), &ck::consoleMessageService());
+    ck::ScriptedMessages programBoxes;
+    ck::setMessageService(nullptr);
+    ck::setDefaultMessageService(&programBoxes);
+    Commfun::ShowMsg(QStringLiteral("A"), 1);
+    EXPECT_EQ(programBoxes.ids(), QStringList{"A"});
+    {
+        ck::ScriptedMessages test;
+        Commfun::ShowMsg(QStringLiteral("B"), 1);
+        EXPECT_EQ(test.ids(), QStringList{"B"});
+    }
+    EXPECT_EQ(&ck::messageService(), &programBoxes);
+    ck::setDefaultMessageService(nullptr);
+    EXPECT_EQ(&ck::messageService(), &ck::consoleMessageService());
+    EXPECT_EQ(ck::consoleMessageService().ask(ck::Message{}), ck::kAnswerNo);
+}
+
 TEST(ScriptedMessages, DatabaseErrorShowsItsTextAndFoldsTheStatement)
 {
     ck::ScriptedMessages msgs;

@@ -1,7 +1,5 @@
 // Amounts through the data layer: written rounded to their column's
 // decimals on both engines, read back exactly, added up with ck::Money.
-#include "corekit/accountset/AccountSchema.h"
-#include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/base/Money.h"
 #include "corekit/data/Query.h"
 #include "corekit/testsupport/TestDb.h"
@@ -22,10 +20,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ck::SchemaModel model;
-        for (const char *t : {"CSH500", "GLD100"})
-            model.addTable(*ck::AccountSchema::standard().model().table(QString::fromLatin1(t)));
-        ck::SchemaBuilder::createTables(conn(), model);
+        ck::test::createStandardAccountSet(conn(), {"CSH500", "GLD100"});
     }
 
     QVariant amountOf(int serial, const char *column = "C500_007")

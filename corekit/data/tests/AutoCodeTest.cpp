@@ -10,15 +10,6 @@
 
 using namespace ck;
 
-namespace {
-
-void buildAccountSet(Connection &db)
-{
-    test::createStandardAccountSet(db);
-}
-
-} // namespace
-
 TEST(AutoCodeRules, CheckAutoCodeAcceptsOnlyTokensWithOneSerial)
 {
     const struct {
@@ -65,13 +56,12 @@ TEST(AutoCodeRules, NextNumberContinuesOrRestartsWithTheStem)
               QStringLiteral("09075"));
 }
 
-class AutoCodeTest : public test::DbTest
+class AutoCodeTest : public test::AccountSetTest
 {
 };
 
 TEST_P(AutoCodeTest, IssuesNumbersAndRecordsTheLatest)
 {
-    buildAccountSet(conn());
     conn().exec(QStringLiteral("update SYS900 set S900_008=0 where S900_001='TAS510'"));
     EXPECT_TRUE(Commfun::GetAutoCoding(QStringLiteral("TAS500")));
     EXPECT_FALSE(Commfun::GetAutoCoding(QStringLiteral("TAS510")));
@@ -103,7 +93,6 @@ TEST_P(AutoCodeTest, IssuesNumbersAndRecordsTheLatest)
 // Two sessions drawing at the same time never get the same number.
 TEST_P(AutoCodeTest, ConcurrentSessionsDrawDistinctNumbers)
 {
-    buildAccountSet(conn());
     constexpr int kDraws = 50;
     QStringList drawn[2];
     QString failure[2];
@@ -142,13 +131,12 @@ TEST_P(AutoCodeTest, ConcurrentSessionsDrawDistinctNumbers)
 
 VE_INSTANTIATE_DB_TEST(AutoCodeTest);
 
-class OperationLogTest : public test::DbTest
+class OperationLogTest : public test::AccountSetTest
 {
 };
 
 TEST_P(OperationLogTest, WritesRowsAndClearingLeavesWhoClearedIt)
 {
-    buildAccountSet(conn());
     EXPECT_TRUE(WriteOperationLog(conn(), 1, LogAction::Backup, QStringLiteral("/backups/VEERP_1_20250101.dat")));
     EXPECT_TRUE(WriteOperationLog(LogAction::LogIn));
     EXPECT_FALSE(Commfun::WriteOperationLog(conn(), 1, QStringLiteral("NOPE00"), QStringLiteral("x")));

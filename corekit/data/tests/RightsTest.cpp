@@ -1,4 +1,3 @@
-#include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Rights.h"
 #include "corekit/testsupport/TestDb.h"
@@ -34,12 +33,6 @@ protected:
         conn().exec(QStringLiteral("insert into HRM100 values (10, 'Sales'), (20, 'Stores'), (30, 'Service'), (40, 'New')"));
     }
 
-    void logIn(int user, bool super)
-    {
-        ck::session().AUserID = user;
-        ck::session().ASuper = super;
-    }
-
     QStringList departments()
     {
         const ck::SqlFragment where = ck::scopeCondition(ck::kScopeDepartment, QStringLiteral("D.H100_001"));
@@ -54,7 +47,7 @@ protected:
 
 TEST_P(RightsTest, ProgramRightsOfNormalAndSuperUsers)
 {
-    logIn(2, false);
+    logInAs(2, false);
     const struct { const char *program; const char *rights; const char *form; } cases[] = {
         {"TAS510", "YNYNYY", "NYNYNN"},
         {" TAS510 ", "YNYNYY", "NYNYNN"},
@@ -67,16 +60,16 @@ TEST_P(RightsTest, ProgramRightsOfNormalAndSuperUsers)
         EXPECT_EQ(Commfun::GetRights(QString::fromLatin1(c.program), QStringLiteral("TAS")), QString::fromLatin1(c.rights));
         EXPECT_EQ(Commfun::GetFormRights(QString::fromLatin1(c.program)), QString::fromLatin1(c.form));
     }
-    logIn(3, false);
+    logInAs(3, false);
     EXPECT_EQ(Commfun::GetRights(QStringLiteral("TAS510")), QStringLiteral("YYYYYY"));
-    logIn(99, true);
+    logInAs(99, true);
     EXPECT_EQ(Commfun::GetRights(QStringLiteral("ORD500")), QStringLiteral("YYYYYY"));
     EXPECT_EQ(Commfun::GetFormRights(QStringLiteral("NOPE")), QStringLiteral("YYYYYY"));
 }
 
 TEST_P(RightsTest, DataScopesRestrictNormalUsersOnly)
 {
-    logIn(2, false);
+    logInAs(2, false);
     EXPECT_TRUE(ck::hasScope(ck::kScopeDepartment, 10));
     EXPECT_FALSE(ck::hasScope(ck::kScopeDepartment, 20));    // listed, not granted
     EXPECT_FALSE(ck::hasScope(ck::kScopeDepartment, 40));    // not listed
@@ -85,10 +78,10 @@ TEST_P(RightsTest, DataScopesRestrictNormalUsersOnly)
     EXPECT_EQ(ck::scopeIds(ck::kScopeDepartment), (QList<qint64>{10, 30}));
     EXPECT_EQ(departments(), (QStringList{QStringLiteral("Sales"), QStringLiteral("Service")}));
 
-    logIn(3, false);
+    logInAs(3, false);
     EXPECT_EQ(departments(), QStringList{QStringLiteral("Stores")});
 
-    logIn(2, true);
+    logInAs(2, true);
     EXPECT_TRUE(ck::hasScope(ck::kScopeDepartment, 40));
     EXPECT_EQ(departments().size(), 4);
 

@@ -81,15 +81,14 @@ TEST(EmployeeRange, BoundsCompareAsText)
     EXPECT_FALSE(ck::inEmployeeRange("A", {"E1", ""}));
 }
 
-class HrRulesDb : public ck::test::DbTest
+class HrRulesDb : public ck::test::AccountSetTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        AccountSetTest::SetUp();
         if (IsSkipped())
             return;
-        ck::test::createStandardAccountSet(conn());
         m_sales = department("Sales", 0, true);
         m_works = department("Works", 0, true);
         m_hidden = department("Archive", 0, false);
@@ -138,7 +137,7 @@ TEST_P(HrRulesDb, EmployeesAndRangesFollowTheUsersDepartmentScope)
     employee("E9", m_sales);
     employee("E10", m_works);
     employee("E2", m_works);
-    const qint64 user = conn().insert("insert into SYS500A (S500A_002,S500A_006) values ('ann',0)", {}, "S500A_001");
+    const int user = ck::test::addUser(conn(), "ann");
     conn().exec("insert into SYS500C (S500C_001,S500C_002,S500C_003,S500C_004) values (?,?,'DEP',1),(?,?,'DEP',0)",
                 {user, m_works, user, m_sales});
 
@@ -149,8 +148,7 @@ TEST_P(HrRulesDb, EmployeesAndRangesFollowTheUsersDepartmentScope)
         return ck::test::columnValues(rows, "H150_002");
     };
     EXPECT_EQ(numbers(), QStringList({"E10", "E2", "E9"}));   // text order on both engines
-    ck::session().ASuper = false;
-    ck::session().AUserID = int(user);
+    logInAs(user);
     EXPECT_EQ(numbers(), QStringList({"E10", "E2"}));
     EXPECT_EQ(ck::visibleDepartments(conn()), QList<qint64>{m_works});
 

@@ -5,7 +5,7 @@
 #include "corekit/base/Registry.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
-#include "corekit/masterdata/MasterGuards.h"
+#include "corekit/masterdata/GuardedMasterForm.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/testsupport/TestDb.h"
 
@@ -20,24 +20,21 @@
 
 namespace {
 
-class MasterDataTest : public ck::test::DbTest
+class MasterDataTest : public ck::test::AccountSetTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        AccountSetTest::SetUp();
         if (IsSkipped())
             return;
         ck::setConfigFolder(m_config.path());
-        const ck::AccountSchema &schema = ck::AccountSchema::standard();
-        ck::SchemaBuilder::createTables(conn(), schema.model());
-        ck::SchemaBuilder::loadDefaultRows(conn(), schema.model(), schema.data(), false);
     }
 
     void TearDown() override
     {
         ck::setConfigFolder(QString());
-        DbTest::TearDown();
+        AccountSetTest::TearDown();
     }
 
     std::unique_ptr<ck::TMasterDataForm> open(const char *className)

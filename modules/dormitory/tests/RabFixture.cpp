@@ -1,18 +1,11 @@
 #include "RabFixture.h"
 
-#include "corekit/accountset/AccountSchema.h"
-#include "corekit/accountset/SchemaBuilder.h"
-
 void RabTest::SetUp()
 {
     DbTest::SetUp();
     if (IsSkipped())
         return;
-    const ck::AccountSchema &standard = ck::AccountSchema::standard();
-    ck::SchemaModel model;
-    for (const char *t : {"RAB100", "RAB110", "RAB120", "RAB150", "RAB500", "HRM150"})
-        model.addTable(*standard.model().table(QString::fromLatin1(t)));
-    ck::SchemaBuilder::createTables(conn(), model);
+    ck::test::createStandardAccountSet(conn(), {"RAB100", "RAB110", "RAB120", "RAB150", "RAB500", "HRM150"});
     m_d1 = addDormitory("D1", "North block");
     m_d2 = addDormitory("D2", "South block");
     m_room101 = addRoom(m_d1, "101", 2);

@@ -19,6 +19,7 @@
 #include "corekit/report/Report.h"
 #include "corekit/report/ReportExpression.h"
 #include "corekit/report/ReportTemplate.h"
+#include "corekit/testsupport/PrintThroughAnalysis.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/VeSelData.h"
 

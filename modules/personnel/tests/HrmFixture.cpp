@@ -2,11 +2,10 @@
 
 void HrmTest::SetUp()
 {
-    DbTest::SetUp();
+    AccountSetTest::SetUp();
     if (IsSkipped())
         return;
     ck::Connection &c = conn();
-    ck::test::createStandardAccountSet(c);
     auto department = [&c](const char *name, qint64 parent, int listed) {
         return c.insert("insert into HRM100 (H100_002,H100_003,H100_004) values (?,?,?)",
                         {QString::fromUtf8(name), parent, listed}, "H100_001");

@@ -10,7 +10,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
-class HrmTest : public ck::test::DbTest
+class HrmTest : public ck::test::AccountSetTest
 {
 protected:
     void SetUp() override;

@@ -29,8 +29,6 @@
 #include "TaskAnalysis.h"
 #include "TaskForms.h"
 
-#include "corekit/accountset/AccountSchema.h"
-#include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/analysis/AnalysisPrint.h"
 #include "corekit/base/Dialect.h"
 #include "corekit/core/Messages.h"
@@ -397,10 +395,7 @@ TEST_P(TaskAnalysis, ProjectsPerMonthCountsChartAndDrillDown)
 
 TEST_P(TaskAnalysis, EmployeePerformanceCountsEachExecutorAndDrillsDown)
 {
-    ck::SchemaModel model;
-    for (const char *t : {"HRM100", "HRM120"})
-        model.addTable(*ck::AccountSchema::standard().model().table(t));
-    ck::SchemaBuilder::createTables(conn(), model);
+    ck::test::createStandardAccountSet(conn(), {"HRM100", "HRM120"});
     const qint64 dept = conn().insert("insert into HRM100 (H100_002) values ('Service')", {}, "H100_001");
     const qint64 post = conn().insert("insert into HRM120 (H120_002,H120_003) values ('T','Technician')", {}, "H120_001");
     conn().exec("update HRM150 set H150_005=?,H150_008=? where H150_001=?", {dept, post, m_employee});
@@ -668,10 +663,7 @@ TEST_P(TaskAnalysis, ResourceUsePersonDaysPerGroupingAndDrillDown)
 TEST_P(TaskAnalysis, TasksTheListsHideAreCountedNowhere)
 {
     // Li Lei gets a department and a post so that the performance analysis lists him.
-    ck::SchemaModel model;
-    for (const char *t : {"HRM100", "HRM120"})
-        model.addTable(*ck::AccountSchema::standard().model().table(t));
-    ck::SchemaBuilder::createTables(conn(), model);
+    ck::test::createStandardAccountSet(conn(), {"HRM100", "HRM120"});
     const qint64 dept = conn().insert("insert into HRM100 (H100_002) values ('Service')", {}, "H100_001");
     const qint64 post = conn().insert("insert into HRM120 (H120_002,H120_003) values ('T','Technician')", {}, "H120_001");
     conn().exec("update HRM150 set H150_005=?,H150_008=? where H150_001=?", {dept, post, m_employee});
@@ -798,10 +790,7 @@ TEST_P(TaskAnalysis, WorkAssignmentByEmployeeAndCustomer)
         EXPECT_EQ(tas::weekOf(day).first, from);
         EXPECT_EQ(tas::weekOf(day).second, from.addDays(6));
     }
-    ck::SchemaModel model;
-    for (const char *t : {"HRM100", "ORD110"})
-        model.addTable(*ck::AccountSchema::standard().model().table(t));
-    ck::SchemaBuilder::createTables(conn(), model);
+    ck::test::createStandardAccountSet(conn(), {"HRM100", "ORD110"});
     const qint64 dept = conn().insert("insert into HRM100 (H100_002) values ('Service')", {}, "H100_001");
     conn().exec("update HRM150 set H150_005=? where H150_001=?", {dept, m_employee});
     const qint64 cls = conn().insert("insert into ORD110 (O110_002) values ('Key accounts')", {}, "O110_001");
@@ -853,9 +842,7 @@ TEST_P(TaskAnalysis, WorkAssignmentByEmployeeAndCustomer)
 
 TEST_P(TaskAnalysis, TaskHistoryByCustomerProductAndSerial)
 {
-    ck::SchemaModel model;
-    model.addTable(*ck::AccountSchema::standard().model().table("ORD153"));
-    ck::SchemaBuilder::createTables(conn(), model);
+    ck::test::createStandardAccountSet(conn(), {"ORD153"});
     conn().exec("update INV150 set I150_010=? where I150_001=?", {m_customer, m_product});
     for (const char *serial : {"SN1", "SN2"})
         conn().exec("insert into ORD153 (O153_001,O153_002,O153_003) values (?,?,?)", {m_customer, m_product, QString(serial)});

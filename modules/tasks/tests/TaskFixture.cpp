@@ -1,27 +1,14 @@
 #include "TaskFixture.h"
 
-#include "corekit/accountset/AccountSchema.h"
-#include "corekit/accountset/SchemaBuilder.h"
 
 void TaskTest::SetUp()
 {
     DbTest::SetUp();
     if (IsSkipped())
         return;
-    const ck::AccountSchema &standard = ck::AccountSchema::standard();
-    ck::SchemaModel model;
-    const QStringList tables{"SYS000", "SYS900", "SYS920", "TAS100", "TAS110", "TAS120", "TAS130", "TAS500", "TAS510",
-                             "TAS520", "TAS530", "TAS531", "TAS532", "ORD150", "INV120", "INV150", "HRM150",
-                             "SER500", "SER520", "SER521"};
-    for (const QString &t : tables)
-        model.addTable(*standard.model().table(t));
-    ck::SchemaBuilder::createTables(conn(), model);
-    std::vector<ck::DefaultRows> rows;
-    for (const ck::DefaultRows &r : standard.data()) {
-        if (r.table == QLatin1String("TAS120") || r.table == QLatin1String("SYS900") || r.table == QLatin1String("SYS920"))
-            rows.push_back(r);
-    }
-    ck::SchemaBuilder::loadDefaultRows(conn(), model, rows, false);
+    ck::test::createStandardAccountSet(conn(), {"SYS000", "SYS900", "SYS920", "TAS100", "TAS110", "TAS120", "TAS130",
+                                            "TAS500", "TAS510", "TAS520", "TAS530", "TAS531", "TAS532", "ORD150",
+                                            "INV120", "INV150", "HRM150", "SER500", "SER520", "SER521"});
     m_customer = conn().insert("insert into ORD150 (O150_002,O150_003,O150_005) values ('C01','Acme','555-1')", {},
                                "O150_001");
     m_employee = conn().insert("insert into HRM150 (H150_002,H150_003) values ('E01','Li Lei')", {}, "H150_001");

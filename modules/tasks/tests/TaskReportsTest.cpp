@@ -26,8 +26,6 @@
 #include "Tas470_01.h"
 #include "Tas520_01.h"
 
-#include "corekit/accountset/AccountSchema.h"
-#include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/analysis/AnalysisPrint.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
@@ -39,6 +37,7 @@
 #include "corekit/report/ReportExpression.h"
 #include "corekit/report/ReportTemplate.h"
 #include "corekit/report/tests/ReportTestUtil.h"
+#include "corekit/testsupport/PrintThroughAnalysis.h"
 #include "corekit/ui/Bas200_Tree.h"
 
 #include <QtCore/QDir>
@@ -151,10 +150,7 @@ protected:
         TaskTest::SetUp();
         if (IsSkipped())
             return;
-        ck::SchemaModel model;
-        for (const char *t : {"HRM100", "HRM120", "ORD110", "ORD151", "ORD153"})
-            model.addTable(*ck::AccountSchema::standard().model().table(t));
-        ck::SchemaBuilder::createTables(conn(), model);
+        ck::test::createStandardAccountSet(conn(), {"HRM100", "HRM120", "ORD110", "ORD151", "ORD153"});
         const qint64 dept = conn().insert("insert into HRM100 (H100_002) values ('Field')", {}, "H100_001");
         const qint64 post = conn().insert("insert into HRM120 (H120_002,H120_003) values ('T','Technician')", {}, "H120_001");
         conn().exec("update HRM150 set H150_005=?,H150_008=? where H150_001=?", {dept, post, m_employee});

@@ -1,0 +1,25 @@
+#include "corekit/testsupport/PrintThroughAnalysis.h"
+
+#include "corekit/analysis/AnalysisPrint.h"
+#include "corekit/data/DataSet.h"
+#include "corekit/ui/Bas100_01.h"
+
+namespace ck::test {
+
+PrintThroughAnalysis::PrintThroughAnalysis()
+{
+    m_restore = [previous = reportPrinter()] {
+        setReportPrinter(previous);
+        setAnalysisOutput(nullptr);
+    };
+    setReportPrinter([](DataSet &data, const QString &, const QString &file, const ReportValueFn &values) {
+        printAnalysis(data, file, {}, values);
+    });
+}
+
+PrintThroughAnalysis::~PrintThroughAnalysis()
+{
+    m_restore();
+}
+
+} // namespace ck::test
