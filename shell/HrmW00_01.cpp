@@ -109,12 +109,6 @@ QString tid(int n)
     return QStringLiteral("HRMW0001") + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-ck::Connection *accountSet()
-{
-    ck::TSYSDM *dm = ck::SYSDM();
-    return dm && dm->ADOC.isOpen() ? &dm->ADOC : nullptr;
-}
-
 const QString kEmployeeForm = QStringLiteral("THrm150_01Form");
 
 } // namespace
@@ -206,7 +200,7 @@ THrmW00_01Form::THrmW00_01Form(QWidget *parent)
 void THrmW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
 {
     lists.appendRecord({0, GetDBString(QStringLiteral("COM00004007")), 0});
-    if (ck::Connection *db = accountSet()) {
+    if (ck::Connection *db = ck::openAccountSet()) {
         for (const ck::ClassRow &r : hrmw::departmentRows(*db))
             lists.appendRecord({r.id, r.name, r.parent});
     }
@@ -222,7 +216,7 @@ void THrmW00_01Form::fillNameCombo(QComboBox *combo, const QString &allTextId, c
 {
     combo->clear();
     combo->addItem(GetDBString(allTextId));
-    if (ck::Connection *db = accountSet()) {
+    if (ck::Connection *db = ck::openAccountSet()) {
         for (const QVariant &name : db->column(sql))
             combo->addItem(name.toString());
     }
@@ -242,7 +236,7 @@ void THrmW00_01Form::ActPrintExecute()
 
 void THrmW00_01Form::QueryData()
 {
-    ck::Connection *db = accountSet();
+    ck::Connection *db = ck::openAccountSet();
     if (!db)
         return;
     // The first department of that name, as the combo shows names only.
@@ -313,7 +307,7 @@ void THrmW00_01Form::ViewData()
 
 void THrmW00_01Form::DeleteData()
 {
-    ck::Connection *db = accountSet();
+    ck::Connection *db = ck::openAccountSet();
     if (!db)
         return;
     // Refused while anything else names the employee: tasks, documents,
@@ -337,7 +331,7 @@ void THrmW00_01Form::bbtnPrintClick()
 
 void THrmW00_01Form::ApplyRights()
 {
-    if (!accountSet())
+    if (!ck::openAccountSet())
         return;
     applyBrowseRights(Commfun::GetRights(QStringLiteral("HRM150"), QStringLiteral("HRM")));
 }

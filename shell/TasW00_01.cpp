@@ -224,22 +224,8 @@ void TTasW00_01Form::QueryData()
     if (!tasks)
         return;
     m_stateColours = tasks->stateColours(*db);
-    const int row = adsLists.findRow({QStringLiteral("Name")}, {cbClass->currentText()});
-    const int classId = row >= 0 ? adsLists.value(row, QStringLiteral("Num")).toInt() : 0;
-    m_classIds = tasks->categoryAndBelow(*db, classId);
-    const ck::SqlFragment q = tasks->workbenchQuery(edtFromDate->date(), edtToDate->date(), m_classIds);
-    qryMaster.close();
-    qryMaster.setSQL(q.sql);
-    qryMaster.setParams(q.params);
-    qryMaster.open();
-}
-
-bool TTasW00_01Form::hasRows()
-{
-    if (qryMaster.isActive() && !qryMaster.isEmpty())
-        return true;
-    Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
-    return false;
+    m_classIds = tasks->categoryAndBelow(*db, selectedClassId());
+    openBrowse(tasks->workbenchQuery(edtFromDate->date(), edtToDate->date(), m_classIds));
 }
 
 tas::TaskService *TTasW00_01Form::taskService() const

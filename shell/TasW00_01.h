@@ -62,8 +62,6 @@ public:
     QAction *ActClose, *ActReturn, *ActOpenTask, *ActNewTask, *ActOpenReport, *ActNewReport;
 
 private:
-    // False (with "UMS10000002") when the list is empty.
-    bool hasRows();
     // The task package's service; nullptr (with a message) when it is not loaded.
     tas::TaskService *taskService() const;
     // The message refusing `command` for the current task; false when refused.

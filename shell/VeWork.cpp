@@ -528,6 +528,39 @@ void TVeWorkForm::cbClassChange()
     sbSearchClick();
 }
 
+void TVeWorkForm::reloadClasses()
+{
+    tvLists->setUpdatesEnabled(false);
+    adsLists.close();
+    adsLists.createDataSet();
+    LoadClassList(adsLists, cbClass);
+    rebuildClassTree();
+    tvLists->setUpdatesEnabled(true);
+    sbSearchClick();
+}
+
+qint64 TVeWorkForm::selectedClassId() const
+{
+    const int row = adsLists.findRow({QStringLiteral("Name")}, {cbClass->currentText()});
+    return row >= 0 ? adsLists.value(row, QStringLiteral("Num")).toLongLong() : 0;
+}
+
+void TVeWorkForm::openBrowse(const ck::SqlFragment &query)
+{
+    qryMaster.close();
+    qryMaster.setSQL(query.sql);
+    qryMaster.setParams(query.params);
+    qryMaster.open();
+}
+
+bool TVeWorkForm::hasRows()
+{
+    if (qryMaster.isActive() && !qryMaster.isEmpty())
+        return true;
+    Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+    return false;
+}
+
 void TVeWorkForm::tvListsDblClick()
 {
     if (tvLists->topLevelItemCount() == 0)
@@ -565,17 +598,6 @@ void TVeWorkForm::moduleActionExecute(const QString &actionName)
         else if (m.after == ModuleAction::Search)
             sbSearchClick();
     }
-}
-
-void TVeWorkForm::reloadClasses()
-{
-    tvLists->setUpdatesEnabled(false);
-    adsLists.close();
-    adsLists.createDataSet();
-    LoadClassList(adsLists, cbClass);
-    rebuildClassTree();
-    sbSearchClick();
-    tvLists->setUpdatesEnabled(true);
 }
 
 void TVeWorkForm::ActOpenExecute()

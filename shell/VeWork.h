@@ -8,6 +8,7 @@
 // grid's pop-up menu) and overrides the hooks.
 #pragma once
 
+#include "corekit/base/Dialect.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/data/Query.h"
 
@@ -148,8 +149,6 @@ public:
     void tvReportsDblClick();
     // A module action by name ("ActRes530"): opens its form.
     void moduleActionExecute(const QString &actionName);
-    // Reads the class list again, rebuilds the class tree and searches.
-    void reloadClasses();
 
     int recordCount() const { return m_recordCount; }
 
@@ -214,6 +213,15 @@ protected:
     QHBoxLayout *filterBar() const { return m_filterBar; }
     // Rebuilds the class tree from adsLists.
     void rebuildClassTree();
+    // Reads the classes again (after they were edited), rebuilds the tree and
+    // searches.
+    void reloadClasses();
+    // The id ("Num" of adsLists) of the class chosen in the filter; 0 for all.
+    qint64 selectedClassId() const;
+    // Opens qryMaster on `query`.
+    void openBrowse(const ck::SqlFragment &query);
+    // Whether the browse has a row; says so ("UMS10000002") when not.
+    bool hasRows();
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void fillReportList();
