@@ -106,10 +106,10 @@ TEST_P(TaskStatements, DoNotGrowWithRowsOrTree)
         analysis.edtToDate->setDate(p.to);
         analysis.cbType->setCurrentIndex(0);
         c.analysis = statementsOf([&] { analysis.sbSearchClick(); });
-        EXPECT_EQ(qint64(analysis.FTotalSum), c.listed);
+        EXPECT_EQ(qint64(analysis.footer(QStringLiteral("FTotal"))), c.listed);
         tas::selectComboId(analysis.cbClass, p.root);
         c.categoryAnalysis = statementsOf([&] { analysis.sbSearchClick(); });
-        EXPECT_EQ(qint64(analysis.FTotalSum), c.listed);
+        EXPECT_EQ(qint64(analysis.footer(QStringLiteral("FTotal"))), c.listed);
 
         // The drill-down of the root's row: the list made, searched, shown.
         EXPECT_TRUE(analysis.ADODataSet1.locate("FNo", p.root));
