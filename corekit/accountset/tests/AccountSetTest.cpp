@@ -277,8 +277,7 @@ TEST_P(AccountSetTest, ADatabaseLeftByAKilledCreationGoesAtTheNextOne)
     Connection server;
     server.open(DbKind::Server, s.host, QStringLiteral("postgres"), s.user, s.password);
     const qint64 now = server.value(QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM now()) AS BIGINT)")).toLongLong();
-    const auto marked = [&](const QString &name, qint64 madeAt) {
-        createDatabase(name);
+    const auto mark = [&](const QString &name, qint64 madeAt) {
         server.exec(QStringLiteral("COMMENT ON DATABASE %1 IS 'veerp:creating:%2'").arg(name).arg(madeAt));
     };
     // Killed an hour ago; one being made right now; one someone works in.
@@ -286,11 +285,16 @@ TEST_P(AccountSetTest, ADatabaseLeftByAKilledCreationGoesAtTheNextOne)
     // any of them would do is checked.)
     const QString killed = uniqueName(QStringLiteral("k")), fresh = uniqueName(QStringLiteral("f")),
                   busy = uniqueName(QStringLiteral("b"));
-    marked(killed, now - 3600);
-    marked(fresh, now);
-    marked(busy, now - 3600);
+    createDatabase(killed);
+    mark(killed, now - 3600);
+    createDatabase(fresh);
+    mark(fresh, now);
+    // Its user is in before the mark, or another test's creation could take
+    // it in between.
+    createDatabase(busy);
     Connection user;
     user.open(DbKind::Server, s.host, busy, s.user, s.password);
+    mark(busy, now - 3600);
 
     const NewAccountSet in = input();
     const CreatedAccountSet created = CreateAccountSet(m_catalogue, m_home.path(), in, options());
