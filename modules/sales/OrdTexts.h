@@ -14,6 +14,15 @@ inline constexpr char kQuotationDeleteRefused[] = "UMS10000531";
 inline constexpr char kOrderEditRefused[] = "UMS10000532";
 inline constexpr char kOrderDeleteRefused[] = "UMS10000533";
 
+// The price dialog.
+inline constexpr char kPriceNoItem[] = "UMS10000274";
+inline constexpr char kNoSuchItem[] = "UMS10000267";
+inline constexpr char kPriceNoCurrency[] = "UMS10000020";
+inline constexpr char kNoSuchCurrency[] = "UMS10000412";
+inline constexpr char kPriceNoDate[] = "UMS10000235";
+inline constexpr char kPriceNoPrice[] = "UMS10000413";
+inline constexpr char kPriceTaken[] = "UMS10000414";
+
 // The rules' own.
 inline constexpr char kNotFound[] = "ORDR0001001";
 inline constexpr char kRateNotPositive[] = "ORDR0001002";
