@@ -150,6 +150,8 @@ TEST_P(OrdRules, CreateOrderCopiesTheQuotationOnceAndRollsBackWhole)
     EXPECT_EQ(documentState(conn(), Doc::Quotation, quotation), 2);
     conn().execBatch(isSqlite() ? "drop trigger inject" : "drop trigger inject on ORD510B");
 
+    // Orders numbered by hand still get the rule's next number here.
+    conn().exec("update SYS900 set S900_008=0 where S900_001='ORD510'");
     const Result r = runAction(conn(), Action::Complete, quotation, "boss");
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.number.startsWith("SO"));
