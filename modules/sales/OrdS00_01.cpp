@@ -7,10 +7,10 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/DialogButtons.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -37,15 +37,10 @@ TOrdS00_01Form::TOrdS00_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     page->addWidget(gbOther);
     page->addStretch(1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbtnOk = new QPushButton(this);
-    bbtnExit = new QPushButton(this);
-    buttons->addWidget(bbtnOk);
-    buttons->addWidget(bbtnExit);
-    outer->addLayout(buttons);
+    const ck::DialogButtons buttons = ck::addDialogButtons(this, outer);
+    bbtnOk = buttons.ok;
+    bbtnExit = buttons.exit;
     connect(bbtnOk, &QPushButton::clicked, this, [this] { runAction([this] { bbtnOkClick(); }); });
-    connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
 
     SetInterface();
 }
