@@ -9,6 +9,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/DateEdit.h"
 
 #include <QtWidgets/QComboBox>
 
@@ -149,11 +150,13 @@ void BM_TaskCountAnalysis(benchmark::State &state, bool postgres)
         sqlite3_close(lite);
     if (pg)
         PQfinish(pg);
-    state.counters["total"] = form.FTotalSum;
-    state.counters["finished"] = form.FFinishSum;
+    const double total = form.footer(QStringLiteral("FTotal"));
+    const double finished = form.footer(QStringLiteral("FFinish"));
+    state.counters["total"] = total;
+    state.counters["finished"] = finished;
     state.counters["rows"] = form.ADODataSet1.recordCount();
     state.SetLabel(std::to_string(from.year()));
-    if (qint64(form.FTotalSum) != baseTotal || qint64(form.FFinishSum) != baseFinished)
+    if (qint64(total) != baseTotal || qint64(finished) != baseFinished)
         state.SkipWithError("the analysis and the baseline disagree on the counts");
 }
 

@@ -22,18 +22,13 @@
 #include "corekit/ui/ModalRunner.h"
 
 #include <QtCore/QPointer>
-#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTabWidget>
-#include <QtWidgets/QToolBar>
-#include <QtWidgets/QToolButton>
-#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeView>
 
 VE_REGISTER_FORM(THrmW00_01Form);
 
@@ -114,12 +109,6 @@ QString tid(int n)
     return QStringLiteral("HRMW0001") + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-ck::Connection *accountSet()
-{
-    ck::TSYSDM *dm = ck::SYSDM();
-    return dm && dm->ADOC.isOpen() ? &dm->ADOC : nullptr;
-}
-
 const QString kEmployeeForm = QStringLiteral("THrm150_01Form");
 
 } // namespace
@@ -128,39 +117,39 @@ THrmW00_01Form::THrmW00_01Form(QWidget *parent)
     : TVeWorkForm(QStringLiteral("HRMW00"), parent)
 {
     setUsesDates(false);
-    const auto file = QStringLiteral("file"), edit = QStringLiteral("edit"), report = QStringLiteral("report");
-    declareModuleActions({
-        {QStringLiteral("ActHrmS00"), tid(2), file},
-        {QStringLiteral("ActHrm100"), tid(3), file, true},
-        {QStringLiteral("ActHrm120"), tid(4), file, true},
-        {QStringLiteral("ActHrm130"), tid(5), file, true},
-        {QStringLiteral("ActHrm152"), tid(7), file, true},
-        {QStringLiteral("ActHrm150"), tid(6), file, true, true},
-        {QStringLiteral("ActHrm500"), tid(11), edit, true, true},
-        {QStringLiteral("ActHrm510"), tid(12), edit, true, true},
-        {QStringLiteral("ActHrm200"), tid(13), report},
-        {QStringLiteral("ActHrm210"), tid(14), report},
-        {QStringLiteral("ActHrm220"), tid(15), report},
-        {QStringLiteral("ActHrm230"), tid(16), report},
-        {QStringLiteral("ActHrm250"), tid(17), report},
-        {QStringLiteral("ActHrm260"), tid(18), report},
-    });
-    // The menus in the designed order, the groups apart.
-    mmiFile->insertSeparator(action(QStringLiteral("ActHrm100")));
-    mmiFile->insertAction(action(QStringLiteral("ActHrm152")), action(QStringLiteral("ActHrm150")));
-    mmiFile->insertSeparator(action(QStringLiteral("ActHrm150")));
-    mmiReport->insertSeparator(action(QStringLiteral("ActHrm230")));
-    mmiReport->insertSeparator(action(QStringLiteral("ActHrm250")));
-    ToolBar2->insertSeparator(action(QStringLiteral("ActHrm130")));
+    using M = ModuleAction;
+    ModuleScreen screen;
     // Departments, posts and states feed the filters.
-    for (const char *name : {"ActHrm100", "ActHrm120", "ActHrm130"}) {
-        QAction *a = action(QLatin1String(name));
-        disconnect(a, &QAction::triggered, nullptr, nullptr);
-        connect(a, &QAction::triggered, this, [this, name] {
-            moduleActionExecute(QLatin1String(name));
-            ReloadFilters();
-        });
-    }
+    screen.actions = {
+        {"ActHrmS00", 2},
+        {"ActHrm100", 3, 25, M::ReloadClasses},
+        {"ActHrm120", 4, 26, M::ReloadClasses},
+        {"ActHrm130", 5, 27, M::ReloadClasses},
+        {"ActHrm152", 7, 29},
+        {"ActHrm150", 6, 28, M::Search},
+        {"ActHrm500", 11, 30, M::Search},
+        {"ActHrm510", 12, 31, M::Search},
+        {"ActHrm200", 13},
+        {"ActHrm210", 14},
+        {"ActHrm220", 15},
+        {"ActHrm230", 16},
+        {"ActHrm250", 17},
+        {"ActHrm260", 18},
+    };
+    screen.file = {"ActHrmS00", "-", "ActHrm100", "ActHrm120", "ActHrm130", "-", "ActHrm150", "ActHrm152"};
+    screen.edit = {"ActHrm500", "ActHrm510"};
+    screen.report = {"ActHrm200", "ActHrm210", "ActHrm220", "-", "ActHrm230", "-", "ActHrm250", "ActHrm260"};
+    screen.tools = {"ActHrm100", "ActHrm120", "-", "ActHrm130", "ActHrm152", "ActHrm150", "-", "ActHrm500", "ActHrm510"};
+    screen.captions = {
+        {"title", 1},        {"ActPass", 8},      {"ActLongin", 9},   {"ActExit", 10},    {"ActContents", 19},
+        {"ActEmail", 20},    {"ActHomePage", 21}, {"ActAbout", 22},   {"pnLists", 33},    {"pnReports", 34},
+        {"TabSheet1", 35},   {"TabSheet2", 36},   {"lblDept", 37},    {"lblPosit", 38},   {"lblStatus", 39},
+        {"sbSearch", 40},    {"ActInsert", 41},   {"ActUpdate", 42},  {"ActDelete", 43},  {"ActRefresh", 44},
+        {"ActLocate", 45},   {"ActSearch", 46},   {"ActPrint", 47},   {"tlbFile", 65},    {"tlbEdit", 66},
+        {"tlbReport", 67},   {"tlbHelp", 68},     {"ActExport", 69},  {"ActOpen", 70},
+    };
+    screen.exitToolText = 32;
+    declareModule(screen);
 
     // The class combo of the base is the department combo.
     cbDept = cbClass;
@@ -205,53 +194,13 @@ THrmW00_01Form::THrmW00_01Form(QWidget *parent)
     dbgMaster->setFixedColumns(3);
     dbgMaster->setRecordCountFooter(QStringLiteral("H150_002"));
 
-    // The grid prints through the grid print dialog, not a template.
-    disconnect(ActPrint, &QAction::triggered, nullptr, nullptr);
-    connect(ActPrint, &QAction::triggered, this, &THrmW00_01Form::bbtnPrintClick);
     FormCreate();
-}
-
-void THrmW00_01Form::SetCaptions()
-{
-    TVeWorkForm::SetCaptions();
-    setWindowTitle(GetDBString(tid(1)));
-    const std::pair<const char *, int> buttons[] = {{"tlbFile", 65}, {"tlbEdit", 66}, {"tlbReport", 67}, {"tlbHelp", 68}};
-    for (const auto &[name, n] : buttons) {
-        if (auto *b = ToolBar1->findChild<QToolButton *>(QLatin1String(name)))
-            b->setText(GetDBString(tid(n)));
-    }
-    const std::pair<QAction *, int> acts[] = {
-        {ActPass, 8},     {ActLongin, 9},   {ActExit, 10},    {ActContents, 19}, {ActEmail, 20},
-        {ActHomePage, 21}, {ActAbout, 22},  {ActInsert, 41},  {ActUpdate, 42},   {ActDelete, 43},
-        {ActRefresh, 44}, {ActLocate, 45},  {ActSearch, 46},  {ActPrint, 47},    {ActExport, 69},
-        {ActOpen, 70}};
-    for (const auto &[a, n] : acts)
-        a->setText(GetDBString(tid(n)));
-    // The module tool bar's own captions.
-    const std::pair<const char *, int> tools[] = {{"ActHrm100", 25}, {"ActHrm120", 26}, {"ActHrm130", 27},
-                                                  {"ActHrm150", 28}, {"ActHrm152", 29}, {"ActHrm500", 30},
-                                                  {"ActHrm510", 31}};
-    for (const auto &[name, n] : tools) {
-        if (QAction *a = action(QLatin1String(name)))
-            a->setIconText(GetDBString(tid(n)));
-    }
-    ActExit->setIconText(GetDBString(tid(32)));
-    pnLists->setText(GetDBString(tid(33)));
-    pnReports->setText(GetDBString(tid(34)));
-    PageControl1->setTabText(0, GetDBString(tid(35)));
-    PageControl1->setTabText(1, GetDBString(tid(36)));
-    lblClass->setText(GetDBString(tid(37)));
-    if (lblPosit) {
-        lblPosit->setText(GetDBString(tid(38)));
-        lblStatus->setText(GetDBString(tid(39)));
-    }
-    sbSearch->setText(GetDBString(tid(40)));
 }
 
 void THrmW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
 {
     lists.appendRecord({0, GetDBString(QStringLiteral("COM00004007")), 0});
-    if (ck::Connection *db = accountSet()) {
+    if (ck::Connection *db = ck::openAccountSet()) {
         for (const ck::ClassRow &r : hrmw::departmentRows(*db))
             lists.appendRecord({r.id, r.name, r.parent});
     }
@@ -267,7 +216,7 @@ void THrmW00_01Form::fillNameCombo(QComboBox *combo, const QString &allTextId, c
 {
     combo->clear();
     combo->addItem(GetDBString(allTextId));
-    if (ck::Connection *db = accountSet()) {
+    if (ck::Connection *db = ck::openAccountSet()) {
         for (const QVariant &name : db->column(sql))
             combo->addItem(name.toString());
     }
@@ -276,18 +225,18 @@ void THrmW00_01Form::fillNameCombo(QComboBox *combo, const QString &allTextId, c
 
 void THrmW00_01Form::ReloadFilters()
 {
-    tvLists->setUpdatesEnabled(false);
-    adsLists.close();
-    adsLists.createDataSet();
-    LoadClassList(adsLists, cbDept);
-    rebuildClassTree();
-    tvLists->setUpdatesEnabled(true);
-    sbSearchClick();
+    reloadClasses();
+}
+
+void THrmW00_01Form::ActPrintExecute()
+{
+    // The grid prints through the grid print dialog, not a template.
+    bbtnPrintClick();
 }
 
 void THrmW00_01Form::QueryData()
 {
-    ck::Connection *db = accountSet();
+    ck::Connection *db = ck::openAccountSet();
     if (!db)
         return;
     // The first department of that name, as the combo shows names only.
@@ -358,7 +307,7 @@ void THrmW00_01Form::ViewData()
 
 void THrmW00_01Form::DeleteData()
 {
-    ck::Connection *db = accountSet();
+    ck::Connection *db = ck::openAccountSet();
     if (!db)
         return;
     // Refused while anything else names the employee: tasks, documents,
@@ -382,7 +331,7 @@ void THrmW00_01Form::bbtnPrintClick()
 
 void THrmW00_01Form::ApplyRights()
 {
-    if (!accountSet())
+    if (!ck::openAccountSet())
         return;
     applyBrowseRights(Commfun::GetRights(QStringLiteral("HRM150"), QStringLiteral("HRM")));
 }

@@ -52,7 +52,6 @@ class THrmW00_01Form : public TVeWorkForm
 public:
     explicit THrmW00_01Form(QWidget *parent = nullptr);
 
-    void SetCaptions() override;
     void QueryData() override;
     void InsertData() override;
     void EditData() override;
@@ -62,9 +61,11 @@ public:
     void LoadClassList(ck::DataSet &lists, QComboBox *combo) override;
     QString exportProgram() const override { return QStringLiteral("HRM150"); }
 
-    // Rebuilds the department list and the three combos, then searches.
-    void ReloadFilters();
+    // Rebuilds the department list and the three combos, then searches (the
+    // control panel asks for it by name when a master changed).
+    Q_INVOKABLE void ReloadFilters();
     // Prints the grid as it shows.
+    void ActPrintExecute() override;
     void bbtnPrintClick();
 
     QComboBox *cbDept = nullptr;      // the base's class combo

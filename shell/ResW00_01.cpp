@@ -11,85 +11,47 @@
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/BrowseGrid.h"
 
-#include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTabWidget>
-#include <QtWidgets/QToolBar>
-#include <QtWidgets/QToolButton>
 
 VE_REGISTER_FORM(TResW00_01Form);
 
 using Commfun::GetDBString;
 
-namespace {
-QString rid(int n)
-{
-    return QStringLiteral("RESW0001") + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-}
-} // namespace
-
 TResW00_01Form::TResW00_01Form(QWidget *parent)
     : TVeWorkForm(QStringLiteral("RESW00"), parent)
 {
     setUsesDates(false);
-    declareModuleActions({
-        {QStringLiteral("ActResS00"), rid(6), QStringLiteral("file"), false, false},
-        {QStringLiteral("ActRes500"), rid(24), QStringLiteral("edit"), true, false},
-        {QStringLiteral("ActRes510"), rid(25), QStringLiteral("edit"), true, false},
-        {QStringLiteral("ActRes520"), rid(26), QStringLiteral("edit"), true, false},
-        {QStringLiteral("ActRes530"), rid(27), QStringLiteral("edit"), true, true},
-        {QStringLiteral("ActRes200"), rid(28), QStringLiteral("report"), false, false},
-    });
+    ModuleScreen screen;
+    screen.actions = {{"ActResS00", 6},      {"ActRes500", 24, 51}, {"ActRes510", 25, 52},
+                      {"ActRes520", 26, 53}, {"ActRes530", 27, 54, ModuleAction::Search}, {"ActRes200", 28}};
+    screen.file = {"ActResS00"};
+    screen.edit = {"ActRes500", "ActRes510", "ActRes520", "ActRes530"};
+    screen.report = {"ActRes200"};
+    // The separator after the first button stands where the former rule put it.
+    screen.tools = {"ActRes500", "-", "ActRes510", "ActRes520", "ActRes530"};
+    screen.captions = standardCaptions();
+    screen.exitToolText = 55;
+    declareModule(screen);
     dbgMaster->setDataSet(&qryMaster);
-    dbgMaster->setColumns({{QStringLiteral("R530_001"), rid(71), 160}, {QStringLiteral("R530_004"), rid(72), 100}});
+    dbgMaster->setColumns({{QStringLiteral("R530_001"), textId(71), 160}, {QStringLiteral("R530_004"), textId(72), 100}});
     dbgMaster->setRecordCountFooter(QStringLiteral("R530_001"));
     // Double click on the grid opens nothing here.
     disconnect(dbgMaster, &ck::BrowseGrid::doubleClicked, nullptr, nullptr);
-    // The program codes are the resource module's to delete: only the empty check here.
-    disconnect(ActDelete, &QAction::triggered, nullptr, nullptr);
-    connect(ActDelete, &QAction::triggered, this, [this] {
-        if (!qryMaster.isActive() || qryMaster.isEmpty())
-            Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
-    });
     FormCreate();
 }
 
-void TResW00_01Form::SetCaptions()
+void TResW00_01Form::ActDeleteExecute()
 {
-    TVeWorkForm::SetCaptions();
-    setWindowTitle(GetDBString(rid(1)));
-    const std::pair<const char *, int> buttons[] = {{"tlbFile", 2}, {"tlbEdit", 3}, {"tlbReport", 4}, {"tlbHelp", 5}};
-    for (const auto &[name, n] : buttons) {
-        if (auto *b = ToolBar1->findChild<QToolButton *>(QLatin1String(name)))
-            b->setText(GetDBString(rid(n)));
-    }
-    const std::pair<QAction *, int> acts[] = {
-        {ActPass, 21}, {ActLongin, 22}, {ActExit, 23}, {ActContents, 42}, {ActEmail, 43}, {ActHomePage, 44},
-        {ActAbout, 45}, {ActInsert, 63}, {ActUpdate, 64}, {ActDelete, 65}, {ActRefresh, 66}, {ActLocate, 67},
-        {ActSearch, 68}, {ActPrint, 69}, {ActExport, 70}};
-    for (const auto &[a, n] : acts)
-        a->setText(GetDBString(rid(n)));
-    // The module tool bar's own (shorter) captions.
-    const std::pair<const char *, int> tools[] = {{"ActRes500", 51}, {"ActRes510", 52}, {"ActRes520", 53}, {"ActRes530", 54}};
-    for (const auto &[name, n] : tools) {
-        if (QAction *a = action(QLatin1String(name)))
-            a->setIconText(GetDBString(rid(n)));
-    }
-    ActExit->setIconText(GetDBString(rid(55)));
-    pnLists->setText(GetDBString(rid(56)));
-    pnReports->setText(GetDBString(rid(57)));
-    PageControl1->setTabText(0, GetDBString(rid(58)));
-    PageControl1->setTabText(1, GetDBString(rid(59)));
-    lblClass->setText(GetDBString(rid(60)));
-    sbSearch->setText(GetDBString(rid(62)));
+    // The program codes are the resource module's to delete: only the empty check here.
+    if (!qryMaster.isActive() || qryMaster.isEmpty())
+        Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
 }
 
 void TResW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
 {
-    lists.appendRecord({0, GetDBString(rid(114)), 0});
+    lists.appendRecord({0, GetDBString(textId(114)), 0});
     ck::TSYSDM *dm = ck::SYSDM();
     if (dm && dm->ADOC.isOpen()) {
         auto cur = dm->ADOC.select(QStringLiteral("select R100_001, R100_002, R100_003 from RES100 order by R100_001"));

@@ -13,10 +13,10 @@ public:
     // The class ids the browse admits (empty: every row).
     QList<qint64> classIds() const { return m_classIds; }
 
-    void SetCaptions() override;
     void QueryData() override;
     void EditData() override {}
     void DeleteData() override {}
+    void ActDeleteExecute() override;
     void ReportGetValue(const QString &name, QVariant &value) override;
     void ApplyRights() override;
     void LoadClassList(ck::DataSet &lists, QComboBox *combo) override;

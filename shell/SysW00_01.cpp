@@ -19,6 +19,7 @@
 #include "corekit/core/SessionSettings.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/ActionTable.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/FormRegistryUi.h"
 #include "corekit/ui/Icons.h"
@@ -96,51 +97,97 @@ TSysW00_01Form::~TSysW00_01Form()
     dxDBGrid1->saveLayout(QStringLiteral("SysW00_01Form/Alerts"));
 }
 
-QAction *TSysW00_01Form::makeAction(const QString &name, const QString &textId, const QKeySequence &key)
-{
-    auto *a = new QAction(this);
-    a->setObjectName(name);
-    a->setProperty("veTextId", textId);
-    a->setIcon(ck::actionIcon(name));
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    addAction(a);
-    return a;
-}
-
 void TSysW00_01Form::buildScreen()
 {
-    ActNew = makeAction(QStringLiteral("ActNew"), vid(6));
-    ActManager = makeAction(QStringLiteral("ActManager"), vid(7));
-    ActBackup = makeAction(QStringLiteral("ActBackup"), vid(8));
-    ActRestore = makeAction(QStringLiteral("ActRestore"), vid(9));
-    ActCompress = makeAction(QStringLiteral("ActCompress"), vid(10));
-    ActExit = makeAction(QStringLiteral("ActExit"), vid(11), QKeySequence(Qt::ALT | Qt::Key_F4));
-    ActBack = makeAction(QStringLiteral("ActBack"), vid(12), QKeySequence(Qt::ALT | Qt::Key_B));
-    ActForward = makeAction(QStringLiteral("ActForward"), vid(13), QKeySequence(Qt::ALT | Qt::Key_F));
-    ActUp = makeAction(QStringLiteral("ActUp"), vid(14));
-    ActTool = makeAction(QStringLiteral("ActTool"), vid(15));
-    ActSate = makeAction(QStringLiteral("ActSate"), vid(16));
-    ActModule = makeAction(QStringLiteral("ActModule"), vid(17));
-    ActLarge = makeAction(QStringLiteral("ActLarge"), vid(18));
-    ActSmall = makeAction(QStringLiteral("ActSmall"), vid(19));
-    ActList = makeAction(QStringLiteral("ActList"), vid(20));
-    ActDetail = makeAction(QStringLiteral("ActDetail"), vid(21));
-    ActLongin = makeAction(QStringLiteral("ActLongin"), vid(22));
-    ActPass = makeAction(QStringLiteral("ActPass"), vid(23));
-    ActRights = makeAction(QStringLiteral("ActRights"), vid(24));
-    ActLog = makeAction(QStringLiteral("ActLog"), vid(25));
-    ActSetup = makeAction(QStringLiteral("ActSetup"), vid(26));
-    ActContents = makeAction(QStringLiteral("ActContents"), vid(27), QKeySequence(Qt::Key_F1));
-    ActEmail = makeAction(QStringLiteral("ActEmail"), vid(28));
-    ActAbout = makeAction(QStringLiteral("ActAbout"), vid(29));
-    ActOptions = makeAction(QStringLiteral("ActOptions"), vid(48));
-    ActHomePage = makeAction(QStringLiteral("ActHomePage"), vid(49));
-    ActRefresh = makeAction(QStringLiteral("ActRefresh"), vid(51), QKeySequence(Qt::Key_F5));
-    ActAlter = makeAction(QStringLiteral("ActAlter"), vid(52));
-    mmiReaded = makeAction(QStringLiteral("mmiReaded"), QStringLiteral("COM00006008"));
+    // The actions: the caption's text is "VEERP100" + three digits.
+    const struct
+    {
+        QAction *TSysW00_01Form::*member;
+        const char *name;
+        int text;
+        QKeySequence shortcut;
+        std::function<void()> run;
+    } actions[] = {
+        {&TSysW00_01Form::ActNew, "ActNew", 6, {}, [this] { ActNewExecute(); }},
+        {&TSysW00_01Form::ActManager, "ActManager", 7, {}, [this] { openDialog(QStringLiteral("TSys100_01Form"), false); }},
+        {&TSysW00_01Form::ActBackup, "ActBackup", 8, {},
+         [this] {
+             Commfun::CloseVeTSC();
+             openDialog(QStringLiteral("TSys400_01Form"), true);
+         }},
+        {&TSysW00_01Form::ActRestore, "ActRestore", 9, {},
+         [this] {
+             Commfun::CloseVeTSC();
+             openDialog(QStringLiteral("TSys410_01Form"), true, [this](int r) {
+                 if (r == 1) {
+                     loadCaptions();
+                     LoadProgramTree();
+                 }
+             });
+         }},
+        {&TSysW00_01Form::ActCompress, "ActCompress", 10, {}, [this] { ActCompressExecute(); }},
+        {&TSysW00_01Form::ActExit, "ActExit", 11, QKeySequence(Qt::ALT | Qt::Key_F4),
+         [] {
+             if (TErpMainForm *m = TErpMainForm::instance())
+                 m->close();
+         }},
+        {&TSysW00_01Form::ActBack, "ActBack", 12, QKeySequence(Qt::ALT | Qt::Key_B), [this] { ActBackExecute(); }},
+        {&TSysW00_01Form::ActForward, "ActForward", 13, QKeySequence(Qt::ALT | Qt::Key_F), [this] { ActForwardExecute(); }},
+        {&TSysW00_01Form::ActUp, "ActUp", 14, {}, [this] { ActUpExecute(); }},
+        // Shown or hidden by their check marks (below).
+        {&TSysW00_01Form::ActTool, "ActTool", 15, {}, nullptr},
+        {&TSysW00_01Form::ActSate, "ActSate", 16, {}, nullptr},
+        {&TSysW00_01Form::ActModule, "ActModule", 17, {}, nullptr},
+        {&TSysW00_01Form::ActLarge, "ActLarge", 18, {}, [this] { setViewStyle(0); }},
+        {&TSysW00_01Form::ActSmall, "ActSmall", 19, {}, [this] { setViewStyle(1); }},
+        {&TSysW00_01Form::ActList, "ActList", 20, {}, [this] { setViewStyle(2); }},
+        {&TSysW00_01Form::ActDetail, "ActDetail", 21, {}, [this] { setViewStyle(3); }},
+        {&TSysW00_01Form::ActLongin, "ActLongin", 22, {},
+         [] {
+             if (TErpMainForm *m = TErpMainForm::instance())
+                 m->ChangeOperator();
+         }},
+        {&TSysW00_01Form::ActPass, "ActPass", 23, {}, [this] { openDialog(QStringLiteral("TSys600_01Form"), false); }},
+        {&TSysW00_01Form::ActRights, "ActRights", 24, {}, [this] { openDialog(QStringLiteral("TSys500_01Form"), true); }},
+        {&TSysW00_01Form::ActLog, "ActLog", 25, {}, [this] { openDialog(QStringLiteral("TSys300_01Form"), true); }},
+        {&TSysW00_01Form::ActSetup, "ActSetup", 26, {},
+         [this] {
+             openDialog(QStringLiteral("TSys800_01Form"), true, [](int r) {
+                 if (r == 1) {
+                     if (TErpMainForm *m = TErpMainForm::instance())
+                         m->endWithoutClosePath();
+                 }
+             });
+         }},
+        {&TSysW00_01Form::ActContents, "ActContents", 27, QKeySequence(Qt::Key_F1),
+         [] {
+             ck::WaitCursor wait;
+             TErpMainForm::openHelp(QStringLiteral("SYSW00"));
+         }},
+        {&TSysW00_01Form::ActEmail, "ActEmail", 28, {},
+         [] {
+             if (!ck::session().AEmail.isEmpty())
+                 ck::openLink(QStringLiteral("mailto:") + ck::session().AEmail);
+         }},
+        {&TSysW00_01Form::ActAbout, "ActAbout", 29, {},
+         [] {
+             TWelcomeForm about(QApplication::activeWindow());
+             about.setAboutMode(true);
+             about.exec();
+         }},
+        {&TSysW00_01Form::ActOptions, "ActOptions", 48, {}, [this] { openDialog(QStringLiteral("TSys900_01Form"), true); }},
+        {&TSysW00_01Form::ActHomePage, "ActHomePage", 49, {}, [] { ck::openLink(ck::session().AHome); }},
+        {&TSysW00_01Form::ActRefresh, "ActRefresh", 51, QKeySequence(Qt::Key_F5), [this] { loadProgramList(); }},
+        {&TSysW00_01Form::ActAlter, "ActAlter", 52, {}, [this] { openDialog(QStringLiteral("TSys910_01Form"), true); }},
+    };
+    for (const auto &row : actions) {
+        QAction *a = ck::makeAction(this, {row.name, vid(row.text), row.shortcut}, Qt::WidgetWithChildrenShortcut);
+        this->*(row.member) = a;
+        if (row.run)
+            connect(a, &QAction::triggered, this, row.run);
+    }
+    mmiReaded = ck::makeAction(this, {"mmiReaded", QStringLiteral("COM00006008")}, Qt::WidgetWithChildrenShortcut);
+    connect(mmiReaded, &QAction::triggered, this, &TSysW00_01Form::mmiReadedClick);
     for (QAction *a : {ActTool, ActSate, ActModule}) {
         a->setCheckable(true);
         a->setChecked(true);
@@ -149,44 +196,21 @@ void TSysW00_01Form::buildScreen()
         a->setCheckable(true);
 
     mmiFile = new QMenu(this);
-    mmiFile->addActions({ActNew, ActManager});
-    mmiFile->addSeparator();
-    mmiFile->addActions({ActBackup, ActRestore, ActCompress});
-    mmiFile->addSeparator();
-    mmiFile->addActions({ActLongin, ActPass});
-    mmiFile->addSeparator();
-    mmiFile->addAction(ActExit);
+    ck::addActions(mmiFile, this, {"ActNew", "ActManager", "-", "ActBackup", "ActRestore", "ActCompress", "-", "ActLongin",
+                                   "ActPass", "-", "ActExit"});
     mmiView = new QMenu(this);
-    mmiView->addActions({ActBack, ActForward, ActUp});
-    mmiView->addSeparator();
-    mmiView->addActions({ActTool, ActSate, ActModule});
-    mmiView->addSeparator();
-    mmiView->addActions({ActLarge, ActSmall, ActList, ActDetail});
-    mmiView->addSeparator();
-    mmiView->addAction(ActRefresh);
+    ck::addActions(mmiView, this, {"ActBack", "ActForward", "ActUp", "-", "ActTool", "ActSate", "ActModule", "-", "ActLarge",
+                                   "ActSmall", "ActList", "ActDetail", "-", "ActRefresh"});
     mmiTools = new QMenu(this);
-    mmiTools->addActions({ActRights, ActLog});
-    mmiTools->addSeparator();
-    mmiTools->addActions({ActSetup, ActOptions, ActAlter});
+    ck::addActions(mmiTools, this, {"ActRights", "ActLog", "-", "ActSetup", "ActOptions", "ActAlter"});
     mmiHelp = new QMenu(this);
     mmiHelp->setObjectName(QStringLiteral("mmiHelp"));
-    mmiHelp->addActions({ActContents, ActEmail, ActHomePage});
-    mmiHelp->addSeparator();
-    mmiHelp->addAction(ActAbout);
+    ck::addActions(mmiHelp, this, {"ActContents", "ActEmail", "ActHomePage", "-", "ActAbout"});
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<const char *, QMenu *> menus[] = {
-        {"tlbFile", mmiFile}, {"tlbViews", mmiView}, {"tlbTools", mmiTools}, {"tlbHelp", mmiHelp}};
-    for (const auto &[name, menu] : menus) {
-        auto *b = new QToolButton(ToolBar1);
-        b->setObjectName(QLatin1String(name));
-        b->setMenu(menu);
-        b->setPopupMode(QToolButton::InstantPopup);
-        b->setAutoRaise(true);
-        ToolBar1->addWidget(b);
-    }
+    ck::addMenuButtons(ToolBar1, {{"tlbFile", mmiFile}, {"tlbViews", mmiView}, {"tlbTools", mmiTools}, {"tlbHelp", mmiHelp}});
     Animate1 = new TAnimate(this);
 
     ToolBar2 = new QToolBar(this);
@@ -196,11 +220,23 @@ void TSysW00_01Form::buildScreen()
     PopupMenu2 = new QMenu(this);
     PopupMenu3 = new QMenu(this);
     m_viewMenu = new QMenu(this);
-    m_viewMenu->addActions({ActLarge, ActSmall, ActList, ActDetail});
-    auto addButton = [this](const char *name, QAction *a, QMenu *menu) {
+    ck::addActions(m_viewMenu, this, {"ActLarge", "ActSmall", "ActList", "ActDetail"});
+    // The large buttons: an action each, back and forward with the history
+    // below them; the view button steps through the view styles.
+    const struct
+    {
+        const char *name;
+        QAction *action;
+        QMenu *menu;
+    } buttons[] = {{"tlbBack", ActBack, PopupMenu2}, {"tlbForword", ActForward, PopupMenu3}, {"tlbUp", ActUp, nullptr},
+                   {"tlbView", nullptr, m_viewMenu}, {"tlbLogin", ActLongin, nullptr}, {"tlbExit", ActExit, nullptr}};
+    for (const auto &[name, action, menu] : buttons) {
         auto *b = new QToolButton(ToolBar2);
         b->setObjectName(QLatin1String(name));
-        b->setDefaultAction(a);
+        if (action)
+            b->setDefaultAction(action);
+        else
+            b->setIcon(ck::actionIcon(QLatin1String(name)));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         if (menu) {
@@ -208,22 +244,9 @@ void TSysW00_01Form::buildScreen()
             b->setPopupMode(QToolButton::MenuButtonPopup);
         }
         ToolBar2->addWidget(b);
-        return b;
-    };
-    addButton("tlbBack", ActBack, PopupMenu2);
-    addButton("tlbForword", ActForward, PopupMenu3);
-    addButton("tlbUp", ActUp, nullptr);
-    auto *viewButton = new QToolButton(ToolBar2);
-    viewButton->setObjectName(QStringLiteral("tlbView"));
-    viewButton->setIcon(ck::actionIcon(QStringLiteral("tlbView")));
-    viewButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    viewButton->setAutoRaise(true);
-    viewButton->setMenu(m_viewMenu);
-    viewButton->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(viewButton, &QToolButton::clicked, this, [this] { setViewStyle((m_viewStyle + 1) % 4); });
-    ToolBar2->addWidget(viewButton);
-    addButton("tlbLogin", ActLongin, nullptr);
-    addButton("tlbExit", ActExit, nullptr);
+        if (!action)
+            connect(b, &QToolButton::clicked, this, [this] { setViewStyle((m_viewStyle + 1) % 4); });
+    }
 
     Panel1 = new QLabel(this);
     ComboBox1 = new QComboBox(this);
@@ -331,82 +354,18 @@ void TSysW00_01Form::buildScreen()
     layout->addLayout(goTo);
     layout->addWidget(splitter, 1);
 
-    connect(ActNew, &QAction::triggered, this, &TSysW00_01Form::ActNewExecute);
-    connect(ActManager, &QAction::triggered, this, [this] { openDialog(QStringLiteral("TSys100_01Form"), false); });
-    connect(ActBackup, &QAction::triggered, this, [this] {
-        Commfun::CloseVeTSC();
-        openDialog(QStringLiteral("TSys400_01Form"), true);
-    });
-    connect(ActRestore, &QAction::triggered, this, [this] {
-        Commfun::CloseVeTSC();
-        openDialog(QStringLiteral("TSys410_01Form"), true, [this](int r) {
-            if (r == 1) {
-                loadCaptions();
-                LoadProgramTree();
-            }
-        });
-    });
-    connect(ActCompress, &QAction::triggered, this, &TSysW00_01Form::ActCompressExecute);
-    connect(ActExit, &QAction::triggered, this, [] {
-        if (TErpMainForm *m = TErpMainForm::instance())
-            m->close();
-    });
-    connect(ActLongin, &QAction::triggered, this, [] {
-        if (TErpMainForm *m = TErpMainForm::instance())
-            m->ChangeOperator();
-    });
-    connect(ActPass, &QAction::triggered, this, [this] { openDialog(QStringLiteral("TSys600_01Form"), false); });
-    connect(ActRights, &QAction::triggered, this, [this] { openDialog(QStringLiteral("TSys500_01Form"), true); });
-    connect(ActLog, &QAction::triggered, this, [this] { openDialog(QStringLiteral("TSys300_01Form"), true); });
-    connect(ActSetup, &QAction::triggered, this, [this] {
-        openDialog(QStringLiteral("TSys800_01Form"), true, [](int r) {
-            if (r == 1) {
-                if (TErpMainForm *m = TErpMainForm::instance())
-                    m->endWithoutClosePath();
-            }
-        });
-    });
-    connect(ActOptions, &QAction::triggered, this, [this] { openDialog(QStringLiteral("TSys900_01Form"), true); });
-    connect(ActAlter, &QAction::triggered, this, [this] { openDialog(QStringLiteral("TSys910_01Form"), true); });
-    connect(ActContents, &QAction::triggered, this, [] {
-        ck::WaitCursor wait;
-        TErpMainForm::openHelp(QStringLiteral("SYSW00"));
-    });
-    connect(ActEmail, &QAction::triggered, this, [] {
-        if (!ck::session().AEmail.isEmpty())
-            ck::openLink(QStringLiteral("mailto:") + ck::session().AEmail);
-    });
-    connect(ActHomePage, &QAction::triggered, this, [] { ck::openLink(ck::session().AHome); });
-    connect(ActAbout, &QAction::triggered, this, [] {
-        TWelcomeForm about(QApplication::activeWindow());
-        about.setAboutMode(true);
-        about.exec();
-    });
-    connect(ActBack, &QAction::triggered, this, &TSysW00_01Form::ActBackExecute);
-    connect(ActForward, &QAction::triggered, this, &TSysW00_01Form::ActForwardExecute);
-    connect(ActUp, &QAction::triggered, this, &TSysW00_01Form::ActUpExecute);
     connect(ActTool, &QAction::toggled, ToolBar2, &QWidget::setVisible);
     connect(ActSate, &QAction::toggled, this, [](bool on) {
         if (TErpMainForm *m = TErpMainForm::instance())
             m->statusBar()->setVisible(on);
     });
     connect(ActModule, &QAction::toggled, Panel2, &QWidget::setVisible);
-    connect(ActLarge, &QAction::triggered, this, [this] { setViewStyle(0); });
-    connect(ActSmall, &QAction::triggered, this, [this] { setViewStyle(1); });
-    connect(ActList, &QAction::triggered, this, [this] { setViewStyle(2); });
-    connect(ActDetail, &QAction::triggered, this, [this] { setViewStyle(3); });
-    connect(ActRefresh, &QAction::triggered, this, &TSysW00_01Form::loadProgramList);
-    connect(mmiReaded, &QAction::triggered, this, &TSysW00_01Form::mmiReadedClick);
 }
 
 void TSysW00_01Form::loadCaptions()
 {
     setWindowTitle(GetDBString(vid(61)));
-    for (QAction *a : actions()) {
-        const QString id = a->property("veTextId").toString();
-        if (!id.isEmpty())
-            a->setText(GetDBString(id));
-    }
+    ck::loadActionTexts(this);
     const std::pair<const char *, int> buttons[] = {{"tlbFile", 2}, {"tlbViews", 3}, {"tlbTools", 4}, {"tlbHelp", 5},
                                                     {"tlbBack", 30}, {"tlbForword", 31}, {"tlbUp", 32}, {"tlbView", 33},
                                                     {"tlbLogin", 34}, {"tlbExit", 35}};

@@ -82,7 +82,6 @@ private:
     void openDialog(const QString &className, bool flag, const std::function<void(int)> &after = {});
     void ActNewExecute();
     void updateHistoryMenus();
-    QAction *makeAction(const QString &name, const QString &textId, const QKeySequence &key = QKeySequence());
 
     QList<ck::ProgramNode> m_nodes;
     ck::CategoryHistory m_history;

@@ -16,23 +16,16 @@
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/ActionTable.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/FormRegistryUi.h"
-#include "corekit/ui/Icons.h"
-#include "corekit/ui/FilterDialog.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QMenu>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QTabWidget>
-#include <QtWidgets/QToolBar>
-#include <QtWidgets/QToolButton>
-#include <QtWidgets/QTreeWidget>
 
 VE_REGISTER_FORM(TTasW00_01Form);
 
@@ -75,75 +68,68 @@ void TTasW00_01Form::setDialogRunner(DialogRunner runner)
 TTasW00_01Form::TTasW00_01Form(QWidget *parent)
     : TVeWorkForm(QStringLiteral("TASW00"), parent)
 {
-    const auto file = QStringLiteral("file"), edit = QStringLiteral("edit"), report = QStringLiteral("report");
-    declareModuleActions({
-        {QStringLiteral("ActTasS00"), tid(6), file},
-        {QStringLiteral("ActOrd120"), tid(7), file},
-        {QStringLiteral("ActOrd150"), tid(8), file},
-        {QStringLiteral("ActHrm100"), tid(9), file},
-        {QStringLiteral("ActHrm120"), tid(10), file},
-        {QStringLiteral("ActHrm130"), tid(11), file},
-        {QStringLiteral("ActHrm150"), tid(12), file},
-        {QStringLiteral("ActInv120"), tid(13), file},
-        {QStringLiteral("ActInv140"), tid(15), file},
-        {QStringLiteral("ActInv150"), tid(16), file},
-        {QStringLiteral("ActTas130"), tid(122), file, true},
-        {QStringLiteral("ActTas100"), tid(18), file, true},
-        {QStringLiteral("ActTas110"), tid(19), file, true},
-        {QStringLiteral("ActTas120"), tid(20), file, true},
-        {QStringLiteral("ActTas500"), tid(24), edit, true},
-        {QStringLiteral("ActTas510"), tid(25), edit, true, true},
-        {QStringLiteral("ActTas520"), tid(26), edit, true, true},
-        {QStringLiteral("ActTas530"), tid(27), edit, true, true},
-        {QStringLiteral("ActTas200"), tid(28), report},
-        {QStringLiteral("ActTas210"), tid(30), report},
-        {QStringLiteral("ActTas220"), tid(39), report},
-        {QStringLiteral("ActTas300"), tid(29), report},
-        {QStringLiteral("ActTas310"), tid(40), report},
-        {QStringLiteral("ActTas400"), tid(31), report},
-        {QStringLiteral("ActTas410"), tid(32), report},
-        {QStringLiteral("ActTas420"), tid(33), report},
-        {QStringLiteral("ActTas425"), tid(124), report},
-        {QStringLiteral("ActTas430"), tid(34), report},
-        {QStringLiteral("ActTas435"), tid(125), report},
-        {QStringLiteral("ActTas440"), tid(35), report},
-        {QStringLiteral("ActTas450"), tid(36), report},
-        {QStringLiteral("ActTas460"), tid(37), report},
-        {QStringLiteral("ActTas470"), tid(38), report},
-    });
-    // Groups of the file and report menus.
-    for (const char *first : {"ActOrd120", "ActHrm100", "ActInv120", "ActTas130"})
-        mmiFile->insertSeparator(action(QLatin1String(first)));
-    for (const char *first : {"ActTas300", "ActTas400", "ActTas430", "ActTas460"})
-        mmiReport->insertSeparator(action(QLatin1String(first)));
-    // A new category changes the tree as well as the browse.
-    QAction *tas100 = action(QStringLiteral("ActTas100"));
-    disconnect(tas100, &QAction::triggered, nullptr, nullptr);
-    connect(tas100, &QAction::triggered, this, &TTasW00_01Form::ActTas100Execute);
-
-    ActClose = addTaskAction("ActClose", QKeySequence(Qt::ALT | Qt::Key_C));
-    ActReturn = addTaskAction("ActReturn", QKeySequence(Qt::ALT | Qt::Key_T));
-    ActOpenTask = addTaskAction("ActOpenTask", QKeySequence(Qt::ALT | Qt::Key_W));
-    ActNewTask = addTaskAction("ActNewTask", QKeySequence(Qt::ALT | Qt::Key_K));
-    ActOpenReport = addTaskAction("ActOpenReport", QKeySequence(Qt::ALT | Qt::Key_B));
-    ActNewReport = addTaskAction("ActNewReport", QKeySequence(Qt::ALT | Qt::Key_O));
-    connect(ActClose, &QAction::triggered, this, &TTasW00_01Form::ActCloseExecute);
-    connect(ActReturn, &QAction::triggered, this, &TTasW00_01Form::ActReturnExecute);
-    connect(ActOpenTask, &QAction::triggered, this, &TTasW00_01Form::ActOpenTaskExecute);
-    connect(ActNewTask, &QAction::triggered, this, &TTasW00_01Form::ActNewTaskExecute);
-    connect(ActOpenReport, &QAction::triggered, this, &TTasW00_01Form::ActOpenReportExecute);
-    connect(ActNewReport, &QAction::triggered, this, &TTasW00_01Form::ActNewReportExecute);
-    disconnect(ActDelete, &QAction::triggered, nullptr, nullptr);
-    connect(ActDelete, &QAction::triggered, this, &TTasW00_01Form::ActDeleteExecute);
-
-    popInsert->clear();
-    popInsert->addAction(ActOpen);
-    popInsert->addSeparator();
-    popInsert->addActions({ActInsert, ActUpdate, ActDelete, ActClose, ActReturn});
-    popInsert->addSeparator();
-    popInsert->addActions({ActOpenTask, ActNewTask});
-    popInsert->addSeparator();
-    popInsert->addActions({ActOpenReport, ActNewReport});
+    using M = ModuleAction;
+    ModuleScreen screen;
+    screen.actions = {
+        {"ActTasS00", 6},
+        {"ActOrd120", 7},
+        {"ActOrd150", 8},
+        {"ActHrm100", 9},
+        {"ActHrm120", 10},
+        {"ActHrm130", 11},
+        {"ActHrm150", 12},
+        {"ActInv120", 13},
+        {"ActInv140", 15},
+        {"ActInv150", 16},
+        {"ActTas130", 122, 123},
+        // A new category changes the tree as well as the browse.
+        {"ActTas100", 18, 48, M::ReloadClasses},
+        {"ActTas110", 19, 49},
+        {"ActTas120", 20, 50},
+        {"ActTas500", 24, 51},
+        {"ActTas510", 25, 52, M::Search},
+        {"ActTas520", 26, 53, M::Search},
+        {"ActTas530", 27, 54, M::Search},
+        {"ActTas200", 28},
+        {"ActTas210", 30},
+        {"ActTas220", 39},
+        {"ActTas300", 29},
+        {"ActTas310", 40},
+        {"ActTas400", 31},
+        {"ActTas410", 32},
+        {"ActTas420", 33},
+        {"ActTas425", 124},
+        {"ActTas430", 34},
+        {"ActTas435", 125},
+        {"ActTas440", 35},
+        {"ActTas450", 36},
+        {"ActTas460", 37},
+        {"ActTas470", 38},
+    };
+    screen.file = {"ActTasS00", "-", "ActOrd120", "ActOrd150", "-", "ActHrm100", "ActHrm120", "ActHrm130", "ActHrm150",
+                   "-", "ActInv120", "ActInv140", "ActInv150", "-", "ActTas130", "ActTas100", "ActTas110", "ActTas120"};
+    screen.edit = {"ActTas500", "ActTas510", "ActTas520", "ActTas530"};
+    screen.report = {"ActTas200", "ActTas210", "ActTas220", "-", "ActTas300", "ActTas310", "-", "ActTas400", "ActTas410",
+                     "ActTas420", "ActTas425", "-", "ActTas430", "ActTas435", "ActTas440", "ActTas450", "-", "ActTas460",
+                     "ActTas470"};
+    screen.tools = {"ActTas130", "ActTas100", "ActTas110", "ActTas120", "-",
+                    "ActTas500", "ActTas510", "ActTas520", "ActTas530"};
+    screen.captions = standardCaptions() + Captions{{"ActOpen", 116}, {"lblDate", 61}};
+    screen.exitToolText = 55;
+    declareModule(screen);
+    // The task commands.
+    using F = TTasW00_01Form;
+    const ck::FormAction<F> commands[] = {
+        {&F::ActClose, {"ActClose", textId(71), QKeySequence(Qt::ALT | Qt::Key_C)}, &F::ActCloseExecute},
+        {&F::ActReturn, {"ActReturn", textId(72), QKeySequence(Qt::ALT | Qt::Key_T)}, &F::ActReturnExecute},
+        {&F::ActOpenTask, {"ActOpenTask", textId(117), QKeySequence(Qt::ALT | Qt::Key_W)}, &F::ActOpenTaskExecute},
+        {&F::ActNewTask, {"ActNewTask", textId(118), QKeySequence(Qt::ALT | Qt::Key_K)}, &F::ActNewTaskExecute},
+        {&F::ActOpenReport, {"ActOpenReport", textId(119), QKeySequence(Qt::ALT | Qt::Key_B)}, &F::ActOpenReportExecute},
+        {&F::ActNewReport, {"ActNewReport", textId(120), QKeySequence(Qt::ALT | Qt::Key_O)}, &F::ActNewReportExecute},
+    };
+    ck::makeActions(this, commands, Qt::WidgetWithChildrenShortcut);
+    setBrowseMenu({"ActOpen", "-", "ActInsert", "ActUpdate", "ActDelete", "ActClose", "ActReturn", "-", "ActOpenTask",
+                   "ActNewTask", "-", "ActOpenReport", "ActNewReport"});
 
     for (int n = 106; n <= 109; ++n)
         m_sourceTexts << GetDBString(tid(n));
@@ -204,70 +190,16 @@ TTasW00_01Form::TTasW00_01Form(QWidget *parent)
         if (colour.isValid() && !colour.isNull())
             style.textColor = ck::colorFromWin(colour.toLongLong());
     });
-    // The filter dialog is shared: its value list for the state column is
-    // set each time this workbench opens it.
-    disconnect(ActSearch, &QAction::triggered, nullptr, nullptr);
-    connect(ActSearch, &QAction::triggered, this, [this] {
-        ck::filterDialog().setOnSelectField([](const QString &field, QStringList &values) {
-            ck::Connection *db = accountSet();
-            tas::TaskService *tasks = ck::service<tas::TaskService>();
-            if (!db || !tasks || field.compare(QLatin1String("T120_003"), Qt::CaseInsensitive) != 0)
-                return;
-            values << tasks->stateNames(*db);
-        });
-        ActSearchExecute();
-    });
     FormCreate();
 }
 
-QAction *TTasW00_01Form::addTaskAction(const char *name, const QKeySequence &shortcut)
+void TTasW00_01Form::FilterDialogSelectField(const QString &field, QStringList &values)
 {
-    auto *a = new QAction(QLatin1String(name), this);
-    a->setObjectName(QLatin1String(name));
-    a->setIcon(ck::actionIcon(QLatin1String(name)));
-    a->setShortcut(shortcut);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(a);
-    return a;
-}
-
-void TTasW00_01Form::SetCaptions()
-{
-    TVeWorkForm::SetCaptions();
-    setWindowTitle(GetDBString(tid(1)));
-    const std::pair<const char *, int> buttons[] = {{"tlbFile", 2}, {"tlbEdit", 3}, {"tlbReport", 4}, {"tlbHelp", 5}};
-    for (const auto &[name, n] : buttons) {
-        if (auto *b = ToolBar1->findChild<QToolButton *>(QLatin1String(name)))
-            b->setText(GetDBString(tid(n)));
-    }
-    const std::pair<QAction *, int> acts[] = {
-        {ActPass, 21}, {ActLongin, 22}, {ActExit, 23}, {ActContents, 42}, {ActEmail, 43}, {ActHomePage, 44},
-        {ActAbout, 45}, {ActInsert, 63}, {ActUpdate, 64}, {ActDelete, 65}, {ActRefresh, 66}, {ActLocate, 67},
-        {ActSearch, 68}, {ActPrint, 69}, {ActExport, 70}, {ActOpen, 116}};
-    for (const auto &[a, n] : acts)
-        a->setText(GetDBString(tid(n)));
-    const std::pair<const char *, int> own[] = {{"ActClose", 71}, {"ActReturn", 72}, {"ActOpenTask", 117},
-                                                {"ActNewTask", 118}, {"ActOpenReport", 119}, {"ActNewReport", 120}};
-    for (const auto &[name, n] : own) {
-        if (QAction *a = action(QLatin1String(name)))
-            a->setText(GetDBString(tid(n)));
-    }
-    // The module tool bar's own (shorter) captions.
-    const std::pair<const char *, int> tools[] = {{"ActTas130", 123}, {"ActTas100", 48}, {"ActTas110", 49},
-                                                  {"ActTas120", 50}, {"ActTas500", 51}, {"ActTas510", 52},
-                                                  {"ActTas520", 53}, {"ActTas530", 54}};
-    for (const auto &[name, n] : tools) {
-        if (QAction *a = action(QLatin1String(name)))
-            a->setIconText(GetDBString(tid(n)));
-    }
-    ActExit->setIconText(GetDBString(tid(55)));
-    pnLists->setText(GetDBString(tid(56)));
-    pnReports->setText(GetDBString(tid(57)));
-    PageControl1->setTabText(0, GetDBString(tid(58)));
-    PageControl1->setTabText(1, GetDBString(tid(59)));
-    lblClass->setText(GetDBString(tid(60)));
-    lblDate->setText(GetDBString(tid(61)));
-    sbSearch->setText(GetDBString(tid(62)));
+    ck::Connection *db = accountSet();
+    tas::TaskService *tasks = ck::service<tas::TaskService>();
+    if (!db || !tasks || field.compare(QLatin1String("T120_003"), Qt::CaseInsensitive) != 0)
+        return;
+    values << tasks->stateNames(*db);
 }
 
 void TTasW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
@@ -292,22 +224,8 @@ void TTasW00_01Form::QueryData()
     if (!tasks)
         return;
     m_stateColours = tasks->stateColours(*db);
-    const int row = adsLists.findRow({QStringLiteral("Name")}, {cbClass->currentText()});
-    const int classId = row >= 0 ? adsLists.value(row, QStringLiteral("Num")).toInt() : 0;
-    m_classIds = tasks->categoryAndBelow(*db, classId);
-    const ck::SqlFragment q = tasks->workbenchQuery(edtFromDate->date(), edtToDate->date(), m_classIds);
-    qryMaster.close();
-    qryMaster.setSQL(q.sql);
-    qryMaster.setParams(q.params);
-    qryMaster.open();
-}
-
-bool TTasW00_01Form::hasRows()
-{
-    if (qryMaster.isActive() && !qryMaster.isEmpty())
-        return true;
-    Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
-    return false;
+    m_classIds = tasks->categoryAndBelow(*db, selectedClassId());
+    openBrowse(tasks->workbenchQuery(edtFromDate->date(), edtToDate->date(), m_classIds));
 }
 
 tas::TaskService *TTasW00_01Form::taskService() const
@@ -515,14 +433,7 @@ void TTasW00_01Form::ActNewReportExecute()
 
 void TTasW00_01Form::ActTas100Execute()
 {
-    Commfun::CreateFormInPackage(QStringLiteral("TTas100_01Form"), true);
-    tvLists->setUpdatesEnabled(false);
-    adsLists.close();
-    adsLists.createDataSet();
-    LoadClassList(adsLists, cbClass);
-    rebuildClassTree();
-    sbSearchClick();
-    tvLists->setUpdatesEnabled(true);
+    moduleActionExecute(QStringLiteral("ActTas100"));
 }
 
 void TTasW00_01Form::ReportGetValue(const QString &name, QVariant &value)

@@ -34,7 +34,6 @@ public:
     using DialogRunner = std::function<int(QDialog &dialog)>;
     static void setDialogRunner(DialogRunner runner);
 
-    void SetCaptions() override;
     void QueryData() override;
     void InsertData() override;
     void EditData() override;
@@ -42,11 +41,13 @@ public:
     void ReportGetValue(const QString &name, QVariant &value) override;
     void ApplyRights() override;
     void LoadClassList(ck::DataSet &lists, QComboBox *combo) override;
+    // The states of the state column.
+    void FilterDialogSelectField(const QString &field, QStringList &values) override;
     QString reportFile() const override { return QStringLiteral("TAS510.frf"); }
     QString exportProgram() const override { return QStringLiteral("TAS510"); }
 
     // The task commands (the base's delete asks before it checks the state).
-    void ActDeleteExecute();
+    void ActDeleteExecute() override;
     void ActCloseExecute();
     void ActReturnExecute();
     void ActOpenTaskExecute();
@@ -61,9 +62,6 @@ public:
     QAction *ActClose, *ActReturn, *ActOpenTask, *ActNewTask, *ActOpenReport, *ActNewReport;
 
 private:
-    QAction *addTaskAction(const char *name, const QKeySequence &shortcut);
-    // False (with "UMS10000002") when the list is empty.
-    bool hasRows();
     // The task package's service; nullptr (with a message) when it is not loaded.
     tas::TaskService *taskService() const;
     // The message refusing `command` for the current task; false when refused.

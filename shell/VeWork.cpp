@@ -15,6 +15,7 @@
 #include "corekit/data/Sysdata.h"
 #include "corekit/report/ReportCommfun.h"
 #include "corekit/report/VeExportForm.h"
+#include "corekit/ui/ActionTable.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/FilterDialog.h"
@@ -126,65 +127,40 @@ QString TVeWorkForm::exportProgram() const
     return m_code;
 }
 
-QAction *TVeWorkForm::makeAction(const QString &name, const QKeySequence &shortcut)
-{
-    auto *a = new QAction(name, this);
-    a->setObjectName(name);
-    a->setIcon(ck::actionIcon(name));
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    addAction(a);
-    return a;
-}
-
 QAction *TVeWorkForm::action(const QString &name) const
 {
-    for (QAction *a : actions()) {
-        if (a->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return a;
-    }
-    return nullptr;
+    return ck::findAction(this, name);
+}
+
+QString TVeWorkForm::textId(int number) const
+{
+    return m_code + QStringLiteral("01%1").arg(number, 3, 10, QLatin1Char('0'));
 }
 
 void TVeWorkForm::buildScreen()
 {
-    ActOpen = makeAction(QStringLiteral("ActOpen"), QKeySequence(Qt::CTRL | Qt::Key_Return));
-    ActInsert = makeAction(QStringLiteral("ActInsert"), QKeySequence(Qt::ALT | Qt::Key_A));
-    ActUpdate = makeAction(QStringLiteral("ActUpdate"), QKeySequence(Qt::ALT | Qt::Key_E));
-    ActDelete = makeAction(QStringLiteral("ActDelete"), QKeySequence(Qt::ALT | Qt::Key_D));
-    ActRefresh = makeAction(QStringLiteral("ActRefresh"), QKeySequence(Qt::ALT | Qt::Key_R));
-    ActLocate = makeAction(QStringLiteral("ActLocate"), QKeySequence(Qt::ALT | Qt::Key_F));
-    ActSearch = makeAction(QStringLiteral("ActSearch"), QKeySequence(Qt::ALT | Qt::Key_S));
-    ActPrint = makeAction(QStringLiteral("ActPrint"), QKeySequence(Qt::ALT | Qt::Key_P));
-    ActExport = makeAction(QStringLiteral("ActExport"), QKeySequence(Qt::ALT | Qt::Key_X));
-    ActPass = makeAction(QStringLiteral("ActPass"));
-    ActLongin = makeAction(QStringLiteral("ActLongin"));
-    ActExit = makeAction(QStringLiteral("ActExit"), QKeySequence(Qt::ALT | Qt::Key_F4));
-    ActContents = makeAction(QStringLiteral("ActContents"), QKeySequence(Qt::Key_F1));
-    ActEmail = makeAction(QStringLiteral("ActEmail"));
-    ActHomePage = makeAction(QStringLiteral("ActHomePage"));
-    ActAbout = makeAction(QStringLiteral("ActAbout"));
+    using F = TVeWorkForm;
+    const ck::FormAction<F> actions[] = {
+        {&F::ActOpen, {"ActOpen", {}, QKeySequence(Qt::CTRL | Qt::Key_Return)}, &F::ActOpenExecute},
+        {&F::ActInsert, {"ActInsert", {}, QKeySequence(Qt::ALT | Qt::Key_A)}, &F::ActInsertExecute},
+        {&F::ActUpdate, {"ActUpdate", {}, QKeySequence(Qt::ALT | Qt::Key_E)}, &F::ActUpdateExecute},
+        {&F::ActDelete, {"ActDelete", {}, QKeySequence(Qt::ALT | Qt::Key_D)}, &F::ActDeleteExecute},
+        {&F::ActRefresh, {"ActRefresh", {}, QKeySequence(Qt::ALT | Qt::Key_R)}, &F::ActRefreshExecute},
+        {&F::ActLocate, {"ActLocate", {}, QKeySequence(Qt::ALT | Qt::Key_F)}, &F::ActLocateExecute},
+        {&F::ActSearch, {"ActSearch", {}, QKeySequence(Qt::ALT | Qt::Key_S)}, &F::ActSearchExecute},
+        {&F::ActPrint, {"ActPrint", {}, QKeySequence(Qt::ALT | Qt::Key_P)}, &F::ActPrintExecute},
+        {&F::ActExport, {"ActExport", {}, QKeySequence(Qt::ALT | Qt::Key_X)}, &F::ActExportExecute},
+        {&F::ActPass, {"ActPass"}, &F::ActPassExecute},
+        {&F::ActLongin, {"ActLongin"}, &F::ActLonginExecute},
+        {&F::ActExit, {"ActExit", {}, QKeySequence(Qt::ALT | Qt::Key_F4)}, &F::ActExitExecute},
+        {&F::ActContents, {"ActContents", {}, QKeySequence(Qt::Key_F1)}, &F::ActContentsExecute},
+        {&F::ActEmail, {"ActEmail"}, &F::ActEmailExecute},
+        {&F::ActHomePage, {"ActHomePage"}, &F::ActHomePageExecute},
+        {&F::ActAbout, {"ActAbout"}, &F::ActAboutExecute},
+    };
+    ck::makeActions(this, actions, Qt::WidgetWithChildrenShortcut);
     mmiReaded = new QAction(this);
     mmiReaded->setObjectName(QStringLiteral("mmiReaded"));
-
-    connect(ActOpen, &QAction::triggered, this, &TVeWorkForm::ActOpenExecute);
-    connect(ActInsert, &QAction::triggered, this, &TVeWorkForm::ActInsertExecute);
-    connect(ActUpdate, &QAction::triggered, this, &TVeWorkForm::ActUpdateExecute);
-    connect(ActDelete, &QAction::triggered, this, &TVeWorkForm::ActDeleteExecute);
-    connect(ActRefresh, &QAction::triggered, this, &TVeWorkForm::ActRefreshExecute);
-    connect(ActLocate, &QAction::triggered, this, &TVeWorkForm::ActLocateExecute);
-    connect(ActSearch, &QAction::triggered, this, &TVeWorkForm::ActSearchExecute);
-    connect(ActPrint, &QAction::triggered, this, &TVeWorkForm::ActPrintExecute);
-    connect(ActExport, &QAction::triggered, this, &TVeWorkForm::ActExportExecute);
-    connect(ActPass, &QAction::triggered, this, &TVeWorkForm::ActPassExecute);
-    connect(ActLongin, &QAction::triggered, this, &TVeWorkForm::ActLonginExecute);
-    connect(ActExit, &QAction::triggered, this, &TVeWorkForm::ActExitExecute);
-    connect(ActContents, &QAction::triggered, this, &TVeWorkForm::ActContentsExecute);
-    connect(ActEmail, &QAction::triggered, this, &TVeWorkForm::ActEmailExecute);
-    connect(ActHomePage, &QAction::triggered, this, &TVeWorkForm::ActHomePageExecute);
-    connect(ActAbout, &QAction::triggered, this, &TVeWorkForm::ActAboutExecute);
     connect(mmiReaded, &QAction::triggered, this, &TVeWorkForm::mmiReadedClick);
 
     // Menus open from the buttons of the first tool bar.
@@ -196,32 +172,17 @@ void TVeWorkForm::buildScreen()
     mmiReport->setObjectName(QStringLiteral("mmiReport"));
     mmiHelp = new QMenu(this);
     mmiHelp->setObjectName(QStringLiteral("mmiHelp"));
-    mmiFile->addSeparator();
-    mmiFile->addActions({ActPass, ActLongin});
-    mmiFile->addSeparator();
-    mmiFile->addAction(ActExit);
-    mmiHelp->addActions({ActContents, ActEmail, ActHomePage});
-    mmiHelp->addSeparator();
-    mmiHelp->addAction(ActAbout);
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<const char *, QMenu *> menus[] = {
-        {"tlbFile", mmiFile}, {"tlbEdit", mmiEdit}, {"tlbReport", mmiReport}, {"tlbHelp", mmiHelp}};
-    for (const auto &[name, menu] : menus) {
-        auto *button = new QToolButton(ToolBar1);
-        button->setObjectName(QLatin1String(name));
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setAutoRaise(true);
-        ToolBar1->addWidget(button);
-    }
+    ck::addMenuButtons(ToolBar1, {{"tlbFile", mmiFile}, {"tlbEdit", mmiEdit}, {"tlbReport", mmiReport}, {"tlbHelp", mmiHelp}});
     Animate1 = new TAnimate(this);
     ToolBar2 = new QToolBar(this);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     ToolBar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar2->setIconSize(QSize(32, 32));
+    fillMenus();
     auto *bars = new QHBoxLayout;
     bars->setContentsMargins(0, 0, 0, 0);
     bars->addWidget(ToolBar1);
@@ -262,11 +223,13 @@ void TVeWorkForm::buildScreen()
 
     // Browse page.
     lblClass = new QLabel(this);
+    lblClass->setObjectName(QStringLiteral("lblClass"));
     cbClass = new QComboBox(this);
     cbClass->setObjectName(QStringLiteral("cbClass"));
     cbClass->setMinimumWidth(160);
     lblClass->setBuddy(cbClass);
     lblDate = new QLabel(this);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
     edtFromDate = new ck::DateEdit(this);
     edtFromDate->setObjectName(QStringLiteral("edtFromDate"));
     edtToDate = new ck::DateEdit(this);
@@ -292,7 +255,7 @@ void TVeWorkForm::buildScreen()
     dbgMaster->setFooterVisible(true);
     dbgMaster->setHeaderColor(QColor(217, 225, 232));
     popInsert = new QMenu(this);
-    popInsert->addActions({ActOpen, ActInsert, ActUpdate, ActDelete});
+    setBrowseMenu({"ActOpen", "ActInsert", "ActUpdate", "ActDelete"});
     dbgMaster->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dbgMaster, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { popInsert->exec(dbgMaster->mapToGlobal(pos)); });
@@ -302,7 +265,8 @@ void TVeWorkForm::buildScreen()
     buttonBar->setObjectName(QStringLiteral("ButtonBar"));
     buttonBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     buttonBar->setIconSize(QSize(16, 16));
-    buttonBar->addActions({ActInsert, ActUpdate, ActDelete, ActRefresh, ActLocate, ActSearch, ActPrint, ActExport});
+    ck::addActions(buttonBar, this,
+                   {"ActInsert", "ActUpdate", "ActDelete", "ActRefresh", "ActLocate", "ActSearch", "ActPrint", "ActExport"});
 
     auto *browse = new QWidget(this);
     browse->setObjectName(QStringLiteral("TabSheet1"));
@@ -355,32 +319,35 @@ void TVeWorkForm::buildScreen()
     connect(tvReports, &QTreeWidget::itemDoubleClicked, this, [this] { tvReportsDblClick(); });
 }
 
-void TVeWorkForm::declareModuleActions(const QList<ModuleAction> &actions)
+void TVeWorkForm::declareModule(const ModuleScreen &screen)
 {
-    m_moduleDecl = actions;
-    bool separated = false;
-    for (const ModuleAction &m : actions) {
-        QAction *a = makeAction(m.name);
-        m_moduleActions << a;
-        const QString name = m.name;
+    m_module = screen;
+    for (const ModuleAction &m : screen.actions) {
+        QAction *a = ck::makeAction(this, {m.name, textId(m.text)}, Qt::WidgetWithChildrenShortcut);
+        const QString name = QLatin1String(m.name);
         connect(a, &QAction::triggered, this, [this, name] { moduleActionExecute(name); });
-        QMenu *menu = m.menu == QLatin1String("edit") ? mmiEdit : m.menu == QLatin1String("report") ? mmiReport : mmiFile;
-        if (menu == mmiFile)
-            menu->insertAction(ActPass, a);
-        else
-            menu->addAction(a);
-        if (m.button) {
-            if (!separated && m.menu == QLatin1String("edit") && !ToolBar2->actions().isEmpty()) {
-                ToolBar2->addSeparator();
-                separated = true;
-            }
-            ToolBar2->addAction(a);
-        }
     }
-    if (!actions.isEmpty())
-        mmiFile->insertSeparator(ActPass);
-    ToolBar2->addSeparator();
-    ToolBar2->addAction(ActExit);
+    fillMenus();
+}
+
+void TVeWorkForm::fillMenus()
+{
+    for (QMenu *menu : {mmiFile, mmiEdit, mmiReport, mmiHelp})
+        menu->clear();
+    ToolBar2->clear();
+    ck::addActions(mmiFile, this, m_module.file);
+    ck::addActions(mmiFile, this, {"-", "ActPass", "ActLongin", "-", "ActExit"});
+    ck::addActions(mmiEdit, this, m_module.edit);
+    ck::addActions(mmiReport, this, m_module.report);
+    ck::addActions(mmiHelp, this, {"ActContents", "ActEmail", "ActHomePage", "-", "ActAbout"});
+    ck::addActions(ToolBar2, this, m_module.tools);
+    ck::addActions(ToolBar2, this, {"-", "ActExit"});
+}
+
+void TVeWorkForm::setBrowseMenu(const QList<const char *> &layout)
+{
+    popInsert->clear();
+    ck::addActions(popInsert, this, layout);
 }
 
 void TVeWorkForm::setUsesDates(bool uses)
@@ -391,33 +358,59 @@ void TVeWorkForm::setUsesDates(bool uses)
     edtToDate->setVisible(uses);
 }
 
+const TVeWorkForm::Captions &TVeWorkForm::standardCaptions()
+{
+    static const Captions captions = {
+        {"title", 1},        {"tlbFile", 2},      {"tlbEdit", 3},       {"tlbReport", 4},   {"tlbHelp", 5},
+        {"ActPass", 21},     {"ActLongin", 22},   {"ActExit", 23},      {"ActContents", 42}, {"ActEmail", 43},
+        {"ActHomePage", 44}, {"ActAbout", 45},    {"pnLists", 56},      {"pnReports", 57},  {"TabSheet1", 58},
+        {"TabSheet2", 59},   {"lblClass", 60},    {"sbSearch", 62},     {"ActInsert", 63},  {"ActUpdate", 64},
+        {"ActDelete", 65},   {"ActRefresh", 66},  {"ActLocate", 67},    {"ActSearch", 68},  {"ActPrint", 69},
+        {"ActExport", 70},
+    };
+    return captions;
+}
+
+void TVeWorkForm::applyCaptions(const Captions &captions, const QString &prefix)
+{
+    for (const auto &[part, number] : captions) {
+        const QString text = GetDBString(prefix + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')));
+        const QString name = QLatin1String(part);
+        if (name == QLatin1String("title"))
+            setWindowTitle(text);
+        else if (QAction *a = action(name))
+            a->setText(text);
+        else if (auto *b = findChild<QAbstractButton *>(name))
+            b->setText(text);
+        else if (auto *l = findChild<QLabel *>(name))
+            l->setText(text);
+        else if (QWidget *page = PageControl1->findChild<QWidget *>(name); page && PageControl1->indexOf(page) >= 0)
+            PageControl1->setTabText(PageControl1->indexOf(page), text);
+    }
+}
+
 void TVeWorkForm::SetCaptions()
 {
-    setWindowTitle(GetDBString(QStringLiteral("WOK10001001")));
-    const std::pair<const char *, const char *> buttons[] = {
-        {"tlbFile", "WOK10001001"}, {"tlbEdit", "WOK10001002"}, {"tlbReport", "WOK10001003"}, {"tlbHelp", "WOK10001004"}};
-    for (const auto &[name, id] : buttons) {
-        if (auto *b = ToolBar1->findChild<QToolButton *>(QLatin1String(name)))
-            b->setText(GetDBString(QLatin1String(id)));
-    }
-    const std::pair<QAction *, const char *> acts[] = {
-        {ActPass, "WOK10001005"}, {ActLongin, "WOK10001006"}, {ActExit, "WOK10001007"}, {ActContents, "WOK10001008"},
-        {ActEmail, "WOK10001009"}, {ActHomePage, "WOK10001010"}, {ActAbout, "WOK10001011"},
-        {ActInsert, "WOK10001021"}, {ActUpdate, "WOK10001022"}, {ActDelete, "WOK10001023"},
-        {ActRefresh, "WOK10001024"}, {ActLocate, "WOK10001025"}, {ActSearch, "WOK10001026"},
-        {ActPrint, "WOK10001027"}, {ActExport, "WOK10001028"}, {ActOpen, "WOK10001029"}};
-    for (const auto &[a, id] : acts)
-        a->setText(GetDBString(QLatin1String(id)));
-    pnLists->setText(GetDBString(QStringLiteral("WOK10001014")));
-    pnReports->setText(GetDBString(QStringLiteral("WOK10001015")));
-    PageControl1->setTabText(0, GetDBString(QStringLiteral("WOK10001016")));
-    PageControl1->setTabText(1, GetDBString(QStringLiteral("WOK10001017")));
-    lblClass->setText(GetDBString(QStringLiteral("WOK10001018")));
-    lblDate->setText(GetDBString(QStringLiteral("WOK10001019")));
-    sbSearch->setText(GetDBString(QStringLiteral("WOK10001020")));
+    // The base's captions ("WOK10001" + three digits), then the module's own.
+    static const Captions base = {
+        {"title", 1},        {"tlbFile", 1},      {"tlbEdit", 2},       {"tlbReport", 3},   {"tlbHelp", 4},
+        {"ActPass", 5},      {"ActLongin", 6},    {"ActExit", 7},       {"ActContents", 8}, {"ActEmail", 9},
+        {"ActHomePage", 10}, {"ActAbout", 11},    {"pnLists", 14},      {"pnReports", 15},  {"TabSheet1", 16},
+        {"TabSheet2", 17},   {"lblClass", 18},    {"lblDate", 19},      {"sbSearch", 20},   {"ActInsert", 21},
+        {"ActUpdate", 22},   {"ActDelete", 23},   {"ActRefresh", 24},   {"ActLocate", 25},  {"ActSearch", 26},
+        {"ActPrint", 27},    {"ActExport", 28},   {"ActOpen", 29},
+    };
+    applyCaptions(base, QStringLiteral("WOK10001"));
+    applyCaptions(m_module.captions, m_code + QStringLiteral("01"));
     mmiReaded->setText(GetDBString(QStringLiteral("COM00006008")));
-    for (int i = 0; i < m_moduleDecl.size(); ++i)
-        m_moduleActions.at(i)->setText(GetDBString(m_moduleDecl.at(i).textId));
+    // The module's actions, and their shorter captions on its tool bar.
+    ck::loadActionTexts(this);
+    for (const ModuleAction &m : std::as_const(m_module.actions)) {
+        if (m.toolText > 0)
+            action(QLatin1String(m.name))->setIconText(GetDBString(textId(m.toolText)));
+    }
+    if (m_module.exitToolText > 0)
+        ActExit->setIconText(GetDBString(textId(m_module.exitToolText)));
     PageControl1->setCurrentIndex(0);
 }
 
@@ -535,19 +528,46 @@ void TVeWorkForm::cbClassChange()
     sbSearchClick();
 }
 
+void TVeWorkForm::reloadClasses()
+{
+    tvLists->setUpdatesEnabled(false);
+    adsLists.close();
+    adsLists.createDataSet();
+    LoadClassList(adsLists, cbClass);
+    rebuildClassTree();
+    tvLists->setUpdatesEnabled(true);
+    sbSearchClick();
+}
+
+qint64 TVeWorkForm::selectedClassId() const
+{
+    const int row = adsLists.findRow({QStringLiteral("Name")}, {cbClass->currentText()});
+    return row >= 0 ? adsLists.value(row, QStringLiteral("Num")).toLongLong() : 0;
+}
+
+void TVeWorkForm::openBrowse(const ck::SqlFragment &query)
+{
+    qryMaster.close();
+    qryMaster.setSQL(query.sql);
+    qryMaster.setParams(query.params);
+    qryMaster.open();
+}
+
+bool TVeWorkForm::hasRows()
+{
+    if (qryMaster.isActive() && !qryMaster.isEmpty())
+        return true;
+    Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+    return false;
+}
+
 void TVeWorkForm::tvListsDblClick()
 {
     if (tvLists->topLevelItemCount() == 0)
         return;
     QTreeWidgetItem *current = tvLists->currentItem();
     if (!current || current == tvLists->topLevelItem(0)) {
-        tvLists->setUpdatesEnabled(false);
-        adsLists.close();
-        adsLists.createDataSet();
-        LoadClassList(adsLists, cbClass);
-        rebuildClassTree();
-        tvLists->setUpdatesEnabled(true);
-        sbSearchClick();
+        reloadClasses();
         return;
     }
     tvLists->expandAll();
@@ -570,8 +590,12 @@ void TVeWorkForm::moduleActionExecute(const QString &actionName)
     // "ActRes530" -> "TRes530_01Form"
     const QString className = QStringLiteral("T") + actionName.mid(3, 6) + QStringLiteral("_01Form");
     Commfun::CreateFormInPackage(className, true);
-    for (const ModuleAction &m : m_moduleDecl) {
-        if (m.name == actionName && m.searchAfter)
+    for (const ModuleAction &m : std::as_const(m_module.actions)) {
+        if (actionName != QLatin1String(m.name))
+            continue;
+        if (m.after == ModuleAction::ReloadClasses)
+            reloadClasses();
+        else if (m.after == ModuleAction::Search)
             sbSearchClick();
     }
 }
@@ -661,6 +685,15 @@ void TVeWorkForm::ActSearchExecute()
     ck::DataSet *ds = browseDataSet();
     if (!ds)
         return;
+    // The filter dialog is shared: the value lists are this workbench's
+    // while it is open.
+    ck::TFilterDialog &dialog = ck::filterDialog();
+    dialog.setOnSelectField([this](const QString &field, QStringList &values) { FilterDialogSelectField(field, values); });
+    struct ClearHook
+    {
+        ck::TFilterDialog &d;
+        ~ClearHook() { d.setOnSelectField(nullptr); }
+    } clear{dialog};
     Commfun::FilterDialog(ds, true);
     m_recordCount = Commfun::GetDataSetCount(*ds);
     dbgMaster->setRecordCount(m_recordCount);

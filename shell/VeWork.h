@@ -2,16 +2,21 @@
 // tool bars, class tree, report tree, browse page with class and date
 // filter, browse grid and buttons, alert page) and its common behaviour
 // (date checks, search, refresh keeping the row, browse commands, report
-// variables, mark as read, help and account actions). A module workbench
-// declares its module actions and overrides the hooks.
+// variables, mark as read, help and account actions). Its actions, menus and
+// tool bars come from tables; a module workbench declares its own tables
+// (its programs, menus, tool bar and captions, its own actions, the browse
+// grid's pop-up menu) and overrides the hooks.
 #pragma once
 
+#include "corekit/base/Dialect.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/data/Query.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
+
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -53,17 +58,39 @@ class TVeWorkForm : public QWidget
     Q_OBJECT
 
 public:
-    // A module action: "ActRes500" opens "TRes500_01Form"; `menu` is the
-    // group it goes in ("file" for master data and parameters, "edit" for
-    // documents, "report" for reports); `button` puts it on the module tool
-    // bar; `searchAfter` queries the browse grid again when the form returns.
+    // The captions of parts of the screen by the number of their text: an
+    // action, a menu button ("tlbFile"), a label, the search button, a page
+    // of the tabs ("TabSheet1") or the window ("title"), each with the number
+    // of its text among the workbench's own ("<code>01" + three digits).
+    using Captions = QList<std::pair<const char *, int>>;
+
+    // A program of the module: "ActRes500" opens "TRes500_01Form". Its
+    // caption is the workbench's text of number `text`, on the module tool
+    // bar that of `toolText`. When its form returns, the browse may be
+    // searched again, or the class list read again first (the form edits it).
     struct ModuleAction
     {
-        QString name;
-        QString textId;
-        QString menu;
-        bool button = false;
-        bool searchAfter = false;
+        enum After { Nothing, Search, ReloadClasses };
+        const char *name;
+        int text;
+        int toolText = 0;
+        After after = Nothing;
+    };
+
+    // A module workbench as tables: its programs; the file, edit and report
+    // menus and the module tool bar as action names in order ("-" a
+    // separator; the base adds its own entries after them); the captions of
+    // the base's parts among its texts (a part it does not name keeps the
+    // base's caption), and the caption of exit on the module tool bar.
+    struct ModuleScreen
+    {
+        QList<ModuleAction> actions;
+        QList<const char *> file;
+        QList<const char *> edit;
+        QList<const char *> report;
+        QList<const char *> tools;
+        Captions captions;
+        int exitToolText = 0;
     };
 
     TVeWorkForm(const QString &workbenchCode, QWidget *parent = nullptr);
@@ -83,6 +110,8 @@ public:
     virtual void ActivateModule();
     virtual void ApplyRights() {}
     virtual void LoadClassList(ck::DataSet &lists, QComboBox *combo);
+    // The filter dialog's value list for a picked field.
+    virtual void FilterDialogSelectField(const QString &field, QStringList &values) {}
     // The browse data set (qryMaster unless a workbench computes its rows).
     virtual ck::DataSet *browseDataSet() { return &qryMaster; }
     // The template file of ActPrint and the program code of the export (the
@@ -97,11 +126,16 @@ public:
     void ActOpenExecute();
     void ActInsertExecute();
     void ActUpdateExecute();
-    void ActDeleteExecute();
+    // Asks "UMS10000008", then DeleteData; a workbench that deletes
+    // otherwise overrides the command.
+    virtual void ActDeleteExecute();
     void ActRefreshExecute();
     void ActLocateExecute();
+    // The filter dialog over the browse, with FilterDialogSelectField.
     void ActSearchExecute();
-    void ActPrintExecute();
+    // Prints the browse with a template; a workbench that prints otherwise
+    // overrides the command.
+    virtual void ActPrintExecute();
     void ActExportExecute();
     void ActPassExecute();
     void ActLonginExecute();
@@ -156,8 +190,15 @@ public:
         *ActExport, *ActPass, *ActLongin, *ActExit, *ActContents, *ActEmail, *ActHomePage, *ActAbout, *mmiReaded;
 
 protected:
-    // Builds the module actions (before FormCreate).
-    void declareModuleActions(const QList<ModuleAction> &actions);
+    // Builds the module's actions, menus and tool bar (before FormCreate).
+    void declareModule(const ModuleScreen &screen);
+    // The caption numbers that the task and the resource workbench's texts
+    // share (the personnel workbench numbers its texts otherwise).
+    static const Captions &standardCaptions();
+    // The pop-up menu of the browse grid: action names, "-" a separator.
+    void setBrowseMenu(const QList<const char *> &layout);
+    // The workbench's own text id of `number`: "<code>01" + three digits.
+    QString textId(int number) const;
     // Creation, in this order: captions, default month, report list, class
     // list, class tree, first search, rights. Derived constructors call it
     // last.
@@ -172,6 +213,15 @@ protected:
     QHBoxLayout *filterBar() const { return m_filterBar; }
     // Rebuilds the class tree from adsLists.
     void rebuildClassTree();
+    // Reads the classes again (after they were edited), rebuilds the tree and
+    // searches.
+    void reloadClasses();
+    // The id ("Num" of adsLists) of the class chosen in the filter; 0 for all.
+    qint64 selectedClassId() const;
+    // Opens qryMaster on `query`.
+    void openBrowse(const ck::SqlFragment &query);
+    // Whether the browse has a row; says so ("UMS10000002") when not.
+    bool hasRows();
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void fillReportList();
@@ -180,13 +230,14 @@ protected:
 
 private:
     void buildScreen();
+    void fillMenus();
     void cbClassChange();
-    QAction *makeAction(const QString &name, const QKeySequence &shortcut = QKeySequence());
+    // Sets the captions of `captions`, the texts `prefix` + three digits.
+    void applyCaptions(const Captions &captions, const QString &prefix);
 
     QString m_code;
     QHBoxLayout *m_filterBar = nullptr;
     bool m_usesDates = true;
     int m_recordCount = 0;
-    QList<QAction *> m_moduleActions;
-    QList<ModuleAction> m_moduleDecl;
+    ModuleScreen m_module;
 };

@@ -88,7 +88,7 @@ void showAnalysisReport(Report &report)
         report.showPreparedReport();
 }
 
-bool printAnalysis(DataSet &data, const QString &templateFile, const QList<AnalysisChart> &charts,
+bool printAnalysis(DataSet &data, const QString &templateFile, const QList<PrintedChart> &charts,
                    const Report::ValueCallback &values, const PrintedTree &tree)
 {
     DataSet ordered;
@@ -112,7 +112,7 @@ bool printAnalysis(DataSet &data, const QString &templateFile, const QList<Analy
 
     QDir().mkpath(session().ASystemPath + QStringLiteral("Report"));
     Commfun::PreparedReport(&printed, templateFile, &report, false);
-    for (const AnalysisChart &c : charts) {
+    for (const PrintedChart &c : charts) {
         const QSize shown = c.chart->size().isEmpty() || c.chart->width() < 200 ? QSize(640, 320) : c.chart->size();
         ensurePicture(report, c.pictureObject, shown);
         // Drawn at the object's own size, each chart fills the share of the

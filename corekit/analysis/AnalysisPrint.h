@@ -22,7 +22,7 @@ namespace ck {
 class ChartView;
 class DataSet;
 
-struct AnalysisChart
+struct PrintedChart
 {
     ChartView *chart = nullptr;
     QString fileName;        // "TAS400A": saved as Report/TAS400A.png
@@ -48,7 +48,7 @@ void showAnalysisReport(Report &report);
 // Prints `data` with `templateFile`, answering variables through `values`,
 // the rows in the order of `tree` when it has rows. The shared report is
 // cleared at the end. False when nothing was printed (empty template).
-bool printAnalysis(DataSet &data, const QString &templateFile, const QList<AnalysisChart> &charts,
+bool printAnalysis(DataSet &data, const QString &templateFile, const QList<PrintedChart> &charts,
                    const Report::ValueCallback &values, const PrintedTree &tree = {});
 
 } // namespace ck

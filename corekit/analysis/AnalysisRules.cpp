@@ -1,7 +1,5 @@
 #include "corekit/analysis/AnalysisRules.h"
 
-#include "corekit/core/Format.h"
-
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
@@ -12,16 +10,6 @@ namespace ck::analysis {
 double percent(double part, double whole)
 {
     return whole == 0 ? 0.0 : part / whole * 100.0;
-}
-
-QString countText(double count)
-{
-    return formatFloat(QStringLiteral(",0"), count);
-}
-
-QString percentText(double part, double whole)
-{
-    return formatFloat(QStringLiteral(",0.00%"), percent(part, whole));
 }
 
 static void addValues(QList<double> &to, const QList<double> &from)

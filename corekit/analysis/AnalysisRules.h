@@ -1,7 +1,6 @@
 // The rules of the analyses, kept apart from their forms:
 //
 //   percent         finished / total x 100, 0 for an empty or zero total
-//   countText       counts shown whole: a task is never "1.00"
 //   rollUp          each group's own figures added to every ancestor once,
 //                   so trees of any depth give right parent figures
 //   dateRange       "col>=? and col<?" with the bounds bound, the to date
@@ -22,12 +21,6 @@
 namespace ck::analysis {
 
 double percent(double part, double whole);
-
-// Texts of footers and report totals: a count as a whole number with
-// thousands grouping ("1,234"); part / whole in percent with two decimals
-// ("45.50%"), "0.00%" for an empty whole.
-QString countText(double count);
-QString percentText(double part, double whole);
 
 // One group of a tree analysis with its own figures (those its rows count
 // directly, without its sub-groups).

@@ -1192,6 +1192,18 @@ bool DataSet::isModified() const
     return isEditing() && d->modified;
 }
 
+QVariant DataSet::oldValue(const QString &field) const
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        misuse("no field", field);
+    if (d->state == DataSetState::Insert)
+        return QVariant();
+    if (d->state == DataSetState::Edit && index < d->backup.size())
+        return d->backup.at(index);
+    return value(index);
+}
+
 void DataSet::post()
 {
     if (!isEditing())

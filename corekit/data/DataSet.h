@@ -207,6 +207,9 @@ public:
     void appendRecord(const QVariantList &values);
     // Whether the pending edit changed a value.
     bool isModified() const;
+    // The value of the current row before the pending edit (NULL while
+    // inserting; the current value when not editing).
+    QVariant oldValue(const QString &field) const;
 
     // --- search ---------------------------------------------------------------------
     // The first row (in shown order) whose fields equal the values; -1 when none.

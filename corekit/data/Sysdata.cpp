@@ -32,4 +32,9 @@ Connection &accountSetConnection()
     return g_sysdm->ADOC;
 }
 
+Connection *openAccountSet()
+{
+    return g_sysdm && g_sysdm->ADOC.isOpen() ? &g_sysdm->ADOC : nullptr;
+}
+
 } // namespace ck

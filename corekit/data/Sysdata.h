@@ -36,5 +36,7 @@ TSYSDM *SYSDM();
 // Its account-set connection ADOC; throws DbError ("CKD00001017") when
 // there is no data module.
 Connection &accountSetConnection();
+// ADOC when the data module has it open; nullptr otherwise.
+Connection *openAccountSet();
 
 } // namespace ck

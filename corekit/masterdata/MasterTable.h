@@ -1,12 +1,18 @@
 // A master table as the shared master-data form (corekit/ui/MasterDataForm.h)
-// shows it, and the checks of its saves and deletes, which need no window. Table, column and key names come from the declaration in code and
-// are checked to be plain names; values are always bound.
+// shows it, and the checks of its saves and deletes, which need no window.
+// A table without an id names its rows by typed columns together instead
+// (`.keyFields = {"O151_001", "O151_002"}`): each is required, the combination
+// is unique, and while other rows use a row its key stays.
+//
+// Table, column and key names come from the declaration in code and are
+// checked to be plain names; values are always bound.
 #pragma once
 
 #include "corekit/base/FieldProblem.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
 
@@ -33,6 +39,7 @@ struct MasterField
     // Lookup: a fixed SELECT of two columns, the stored id and its caption.
     QString lookupSql;
     QVariant defaultValue;       // a new record starts with it
+    QString notBefore;           // a date that may not come before this field's date ("UMS10000320")
 };
 
 // Rows of another table that use a master row; while one exists the master
@@ -42,6 +49,7 @@ struct MasterReference
     QString table;
     QString column;
     QString textId;              // message; "CKU10003003" when empty
+    QStringList columns;         // a key of several columns: the columns holding it, in key order
 };
 
 struct MasterTable
@@ -50,6 +58,7 @@ struct MasterTable
     QString programCode;         // "HRM120"
     QString table;               // "HRM120"
     QString keyField;            // auto-increment id ("H120_001")
+    QStringList keyFields;       // instead of an id: typed fields naming the row together
     QString captionId;           // form caption; program code + "01001" when empty
     QString orderBy;             // "H120_002" or "H120_002,H120_003"
     QList<MasterField> fields;
@@ -57,14 +66,22 @@ struct MasterTable
 };
 
 // Throws std::logic_error when a name of the declaration is not a plain
-// name, a key is missing or a lookup has no statement.
+// name, a key is missing or given twice, a key field or a date bound is not
+// a field, a reference does not fit the key or a lookup has no statement.
 void validateMasterTable(const MasterTable &table);
 // "select * from <table> order by <orderBy>".
 QString masterSelectSql(const MasterTable &table);
+// The id field, or the fields of a key of several columns.
+QStringList masterKeyFields(const MasterTable &table);
 
-// The checks of a save: required fields (trimmed texts), then unique fields
-// against the other rows (`key` is the row's own id, invalid for a new row).
-// `values` maps field names (any case) to the values to be written.
+// A row's key below is its id, or for a key of several columns a QVariantList
+// of their values in key order; invalid for a new row.
+//
+// The checks of a save: required fields (trimmed texts; key fields always),
+// dates before their bound, unique fields, then a key of several columns
+// against the other rows, and that a used row keeps its key ("CKU10003006";
+// the problem's field lists the key fields, comma-separated). `values` maps
+// field names (any case) to the values to be written.
 std::optional<FieldProblem> checkMasterRecord(Connection &connection, const MasterTable &table,
                                               const QVariantMap &values, const QVariant &key);
 // The check of a delete: the first reference that uses `key`.

@@ -1,5 +1,5 @@
-// Business partners (customers and suppliers alike), their classes and
-// regions.
+// Business partners (customers and suppliers alike), their classes,
+// regions, contacts and the machines installed at customers.
 #include "corekit/masterdata/GuardedMasterForm.h"
 
 VE_REGISTER_GUARDED_MASTER(TOrd110_01Form, (ck::MasterGuards{.parentField = "O110_003"}),
@@ -54,3 +54,43 @@ VE_REGISTER_MASTER_TABLE(TOrd150_01Form, ck::MasterTable{
                    {.table = "SER500", .column = "S500_017"},
                    {.table = "SER523", .column = "S523_004"},
                    {.table = "INV150", .column = "I150_010"}}});
+
+// A partner's contacts, named by partner and contact name.
+VE_REGISTER_MASTER_TABLE(TOrd151_01Form, ck::MasterTable{
+    .className = "TOrd151_01Form", .programCode = "ORD151", .table = "ORD151",
+    .keyFields = {"O151_001", "O151_002"}, .captionId = "ORD15101001", .orderBy = "O151_001,O151_002",
+    .fields = {{.field = "O151_001", .textId = "ORD15101002", .kind = ck::MasterField::Lookup, .width = 220,
+                .lookupSql = "select O150_001,O150_002||' '||O150_003 from ORD150 order by O150_002"},
+               {.field = "O151_002", .textId = "ORD15101003", .width = 120, .maxLength = 50},
+               {.field = "O151_003", .textId = "ORD15101004", .width = 120, .maxLength = 50},
+               {.field = "O151_004", .textId = "ORD15101005", .width = 120, .maxLength = 50},
+               {.field = "O151_011", .textId = "ORD15101006", .kind = ck::MasterField::Check, .width = 90,
+                .defaultValue = 0}}});
+
+// The machines installed at customers, one row per machine, named by
+// customer, item and serial number. Calls and tasks that name a machine keep
+// it, and its key with it.
+VE_REGISTER_MASTER_TABLE(TOrd153_01Form, ck::MasterTable{
+    .className = "TOrd153_01Form", .programCode = "ORD153", .table = "ORD153",
+    .keyFields = {"O153_001", "O153_002", "O153_003"}, .captionId = "ORD15301001",
+    .orderBy = "O153_001,O153_002,O153_003",
+    .fields = {{.field = "O153_001", .textId = "ORD15301002", .kind = ck::MasterField::Lookup, .width = 200,
+                .lookupSql = "select O150_001,O150_002||' '||O150_003 from ORD150 order by O150_002"},
+               {.field = "O153_002", .textId = "ORD15301003", .kind = ck::MasterField::Lookup, .width = 200,
+                .lookupSql = "select I150_001,I150_002||' '||I150_003 from INV150 order by I150_002"},
+               {.field = "O153_003", .textId = "ORD15301004", .width = 130, .maxLength = 30},
+               {.field = "O153_004", .textId = "ORD15301005", .width = 110, .maxLength = 30},
+               {.field = "O153_005", .textId = "ORD15301006", .kind = ck::MasterField::Date, .width = 90,
+                .format = "yyyy-mm-dd"},
+               {.field = "O153_006", .textId = "ORD15301007", .kind = ck::MasterField::Date, .width = 90,
+                .format = "yyyy-mm-dd"},
+               {.field = "O153_007", .textId = "ORD15301008", .kind = ck::MasterField::Date, .width = 90,
+                .format = "yyyy-mm-dd", .notBefore = "O153_006"},
+               {.field = "O153_008", .textId = "ORD15301009", .kind = ck::MasterField::Date, .width = 90,
+                .format = "yyyy-mm-dd"},
+               {.field = "O153_009", .textId = "ORD15301010", .kind = ck::MasterField::Date, .width = 90,
+                .format = "yyyy-mm-dd", .notBefore = "O153_008"},
+               {.field = "O153_011", .textId = "ORD15301011", .width = 220, .maxLength = 100}},
+    .references = {{.table = "SER500", .columns = {"S500_017", "S500_018", "S500_019"}},
+                   {.table = "TAS500", .columns = {"T500_015", "T500_016", "T500_017"}},
+                   {.table = "TAS510", .columns = {"T510_016", "T510_017", "T510_018"}}}});

@@ -3,10 +3,10 @@
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/ui/ActionTable.h"
 #include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
-#include "corekit/ui/Icons.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
@@ -131,31 +131,16 @@ TBas200_01Form::TBas200_01Form(const QString &programCode, QWidget *parent) : TB
     PageControl1->addTab(TabSheet1, QString());
     PageControl1->addTab(TabSheet2, QString());
 
-    struct Spec
-    {
-        QAction *TBas200_01Form::*member;
-        const char *name;
-        const char *textId;
-        QKeySequence key;
+    using F = TBas200_01Form;
+    const FormAction<F> actions[] = {
+        {&F::ActSave, {"ActSave", "CKU10001004", QKeySequence(Qt::CTRL | Qt::Key_S)}, nullptr},
+        {&F::ActCancel, {"ActCancel", "CKU10001005"}, nullptr},
+        {&F::ActFirst, {"ActFirst", "COM00005001"}, nullptr},
+        {&F::ActPrior, {"ActPrior", "COM00005002"}, nullptr},
+        {&F::ActNext, {"ActNext", "COM00005003"}, nullptr},
+        {&F::ActLast, {"ActLast", "COM00005004"}, nullptr},
     };
-    const Spec specs[] = {
-        {&TBas200_01Form::ActSave, "ActSave", "CKU10001004", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {&TBas200_01Form::ActCancel, "ActCancel", "CKU10001005", QKeySequence()},
-        {&TBas200_01Form::ActFirst, "ActFirst", "COM00005001", QKeySequence()},
-        {&TBas200_01Form::ActPrior, "ActPrior", "COM00005002", QKeySequence()},
-        {&TBas200_01Form::ActNext, "ActNext", "COM00005003", QKeySequence()},
-        {&TBas200_01Form::ActLast, "ActLast", "COM00005004", QKeySequence()},
-    };
-    for (const Spec &s : specs) {
-        auto *a = new QAction(this);
-        a->setObjectName(QString::fromLatin1(s.name));
-        a->setProperty("textId", QString::fromLatin1(s.textId));
-        a->setIcon(actionIcon(QString::fromLatin1(s.name)));
-        if (!s.key.isEmpty())
-            a->setShortcut(s.key);
-        this->*(s.member) = a;
-        addAction(a);
-    }
+    makeActions(this, actions, Qt::WindowShortcut);
     QAction *before = ActRefresh;
     ToolBar1->insertActions(before, {ActSave, ActCancel});
     ToolBar1->insertSeparator(before);
@@ -236,13 +221,6 @@ QLabel *TBas200_01Form::labelOf(const QString &field) const
 void TBas200_01Form::SetInterface()
 {
     TBas200_GridForm::SetInterface();
-    for (QAction *a : {ActSave, ActCancel, ActFirst, ActPrior, ActNext, ActLast}) {
-        const QString id = a->property("textId").toString();
-        a->setText(Commfun::GetDBString(id, 1));
-        const QString hint = Commfun::GetDBString(id, 2);
-        if (hint != id)
-            a->setToolTip(hint);
-    }
     PageControl1->setTabText(0, Commfun::GetDBString(QStringLiteral("CKU10001002"), 1));
     PageControl1->setTabText(1, Commfun::GetDBString(QStringLiteral("CKU10001003"), 1));
     for (QLabel *label : TabSheet2->findChildren<QLabel *>()) {

@@ -4,8 +4,8 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/ActionTable.h"
 #include "corekit/ui/FilterDialog.h"
-#include "corekit/ui/Icons.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
@@ -21,15 +21,6 @@ Connection *accountSet()
 {
     return SYSDM() ? &SYSDM()->ADOC : nullptr;
 }
-
-struct ActionSpec
-{
-    QAction *TBas200_GridForm::*member;
-    const char *name;
-    const char *textId;
-    QKeySequence shortcut;
-    void (TBas200_GridForm::*handler)();
-};
 
 } // namespace
 
@@ -48,41 +39,20 @@ TBas200_GridForm::TBas200_GridForm(const QString &programCode, QWidget *parent)
     dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
     dxDBGrid1->setDataSet(&ADOQuery1);
 
-    const ActionSpec specs[] = {
-        {&TBas200_GridForm::ActInsert, "ActInsert", "COM00005005", QKeySequence(Qt::ALT | Qt::Key_A),
-         &TBas200_GridForm::ActInsertExecute},
-        {&TBas200_GridForm::ActUpdate, "ActUpdate", "COM00005006", QKeySequence(Qt::ALT | Qt::Key_E),
-         &TBas200_GridForm::ActUpdateExecute},
-        {&TBas200_GridForm::ActDelete, "ActDelete", "COM00005007", QKeySequence(Qt::ALT | Qt::Key_D),
-         &TBas200_GridForm::ActDeleteExecute},
-        {&TBas200_GridForm::ActBrowse, "ActBrowse", "CKU10001001", QKeySequence(Qt::CTRL | Qt::Key_Return),
-         &TBas200_GridForm::ActBrowseExecute},
-        {&TBas200_GridForm::ActRefresh, "ActRefresh", "COM00005010", QKeySequence(Qt::ALT | Qt::Key_R),
-         &TBas200_GridForm::ActRefreshExecute},
-        {&TBas200_GridForm::ActLocate, "ActLocate", "COM00005011", QKeySequence(Qt::ALT | Qt::Key_F),
-         &TBas200_GridForm::ActLocateExecute},
-        {&TBas200_GridForm::ActSearch, "ActSearch", "COM00005012", QKeySequence(Qt::ALT | Qt::Key_S),
-         &TBas200_GridForm::ActSearchExecute},
-        {&TBas200_GridForm::ActPrint, "ActPrint", "COM00005013", QKeySequence(Qt::ALT | Qt::Key_P),
-         &TBas200_GridForm::ActPrintExecute},
-        {&TBas200_GridForm::ActExport, "ActExport", "COM00005014", QKeySequence(Qt::ALT | Qt::Key_X),
-         &TBas200_GridForm::ActExportExecute},
-        {&TBas200_GridForm::ActExit, "ActExit", "COM00005015", QKeySequence(), nullptr},
+    using F = TBas200_GridForm;
+    const FormAction<F> actions[] = {
+        {&F::ActInsert, {"ActInsert", "COM00005005", QKeySequence(Qt::ALT | Qt::Key_A)}, &F::ActInsertExecute},
+        {&F::ActUpdate, {"ActUpdate", "COM00005006", QKeySequence(Qt::ALT | Qt::Key_E)}, &F::ActUpdateExecute},
+        {&F::ActDelete, {"ActDelete", "COM00005007", QKeySequence(Qt::ALT | Qt::Key_D)}, &F::ActDeleteExecute},
+        {&F::ActBrowse, {"ActBrowse", "CKU10001001", QKeySequence(Qt::CTRL | Qt::Key_Return)}, &F::ActBrowseExecute},
+        {&F::ActRefresh, {"ActRefresh", "COM00005010", QKeySequence(Qt::ALT | Qt::Key_R)}, &F::ActRefreshExecute},
+        {&F::ActLocate, {"ActLocate", "COM00005011", QKeySequence(Qt::ALT | Qt::Key_F)}, &F::ActLocateExecute},
+        {&F::ActSearch, {"ActSearch", "COM00005012", QKeySequence(Qt::ALT | Qt::Key_S)}, &F::ActSearchExecute},
+        {&F::ActPrint, {"ActPrint", "COM00005013", QKeySequence(Qt::ALT | Qt::Key_P)}, &F::ActPrintExecute},
+        {&F::ActExport, {"ActExport", "COM00005014", QKeySequence(Qt::ALT | Qt::Key_X)}, &F::ActExportExecute},
+        {&F::ActExit, {"ActExit", "COM00005015"}, nullptr},
     };
-    for (const ActionSpec &s : specs) {
-        auto *a = new QAction(this);
-        a->setObjectName(QString::fromLatin1(s.name));
-        a->setProperty("textId", QString::fromLatin1(s.textId));
-        a->setIcon(actionIcon(QString::fromLatin1(s.name)));
-        if (!s.shortcut.isEmpty()) {
-            a->setShortcut(s.shortcut);
-            a->setShortcutContext(Qt::WindowShortcut);
-        }
-        this->*(s.member) = a;
-        addAction(a);
-        if (s.handler)
-            connect(a, &QAction::triggered, this, s.handler);
-    }
+    makeActions(this, actions, Qt::WindowShortcut);
     connect(ActExit, &QAction::triggered, this, &QDialog::close);
     Action1 = new QAction(this);
     Action1->setObjectName(QStringLiteral("Action1"));
@@ -138,14 +108,7 @@ DataSet &TBas200_GridForm::listData()
 void TBas200_GridForm::SetInterface()
 {
     TBas100_01Form::SetInterface();
-    for (QAction *a : {ActInsert, ActUpdate, ActDelete, ActBrowse, ActRefresh, ActLocate, ActSearch, ActPrint,
-                       ActExport, ActExit}) {
-        const QString id = a->property("textId").toString();
-        a->setText(Commfun::GetDBString(id, 1));
-        const QString hint = Commfun::GetDBString(id, 2);
-        if (hint != id)
-            a->setToolTip(hint);
-    }
+    loadActionTexts(this, true);
     dxDBGrid1->reloadCaptions();
 }
 
@@ -275,6 +238,11 @@ void TBas200_GridForm::ActPrintExecute()
 {
     if (!hasRight(4))
         return;
+    PrintEvent();
+}
+
+void TBas200_GridForm::PrintEvent()
+{
     const ReportPrinter printer = reportPrinter();
     if (!printer) {
         Commfun::ShowMsg(QStringLiteral("CKU10001010"), 0);
@@ -375,6 +343,9 @@ void TBas200_11Form::RefreshEvent()
     takeRecordCount();
 }
 
-void TBas200_11Form::dxDBGrid1DblClick() {}
+void TBas200_11Form::dxDBGrid1DblClick()
+{
+    ActBrowseExecute();
+}
 
 } // namespace ck

@@ -22,6 +22,7 @@
 //                (then the list is queried again)
 //   BrowseEvent  view the row (double click, Ctrl+Enter; nothing on an empty list)
 //   RefreshEvent query the list again, staying on the same record
+//   PrintEvent   print the list with the form's template (with the print right)
 #pragma once
 
 #include "corekit/data/Query.h"
@@ -75,6 +76,7 @@ public:
     virtual void DeleteEvent();
     virtual void BrowseEvent();
     virtual void RefreshEvent();
+    virtual void PrintEvent();
     // Answers the standard variables, then each grid column's field name
     // with its caption.
     void ReportGetValue(const QString &name, QVariant &value) override;
@@ -150,7 +152,7 @@ public:
     DataSet ADODataSet1;
     DataSet &listData() override;
     void RefreshEvent() override;
-    // Double click on the grid; the base does nothing (analyses drill down).
+    // Double click on the grid; the base views the row (BrowseEvent).
     virtual void dxDBGrid1DblClick();
 };
 

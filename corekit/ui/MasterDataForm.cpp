@@ -25,7 +25,7 @@ TMasterDataForm::TMasterDataForm(const MasterTable &table, QWidget *parent)
     : TBas200_01Form(table.programCode, parent), m_table(table)
 {
     setObjectName(table.className);
-    ADOQuery1.setUpdateTable(m_table.table, {m_table.keyField}, m_table.keyField);
+    ADOQuery1.setUpdateTable(m_table.table, masterKeyFields(m_table), m_table.keyField);
 
     QList<GridColumn> columns;
     for (const MasterField &f : std::as_const(m_table.fields)) {
@@ -86,7 +86,8 @@ TMasterDataForm::TMasterDataForm(const MasterTable &table, QWidget *parent)
         }
         }
         editor->setObjectName(QStringLiteral("edt") + f.field);
-        addEditRow(f.textId, editor, f.field, f.required);
+        addEditRow(f.textId, editor, f.field,
+                   f.required || masterKeyFields(m_table).contains(f.field, Qt::CaseInsensitive));
     }
     setListColumns(columns);
     ADOQuery1.setOnCalcFields([this](CalcRecord &rec) {
@@ -153,14 +154,30 @@ void TMasterDataForm::SetEmptyInit()
                 setEditorValue(w, f.defaultValue);
 }
 
+QVariant TMasterDataForm::currentKey() const
+{
+    if (m_table.keyFields.isEmpty())
+        return ADOQuery1.oldValue(m_table.keyField);
+    QVariantList parts;
+    for (const QString &k : m_table.keyFields)
+        parts << ADOQuery1.oldValue(k);
+    return parts;
+}
+
 void TMasterDataForm::showProblem(const FieldProblem &problem)
 {
-    QString caption = problem.field;
-    for (const MasterField &f : std::as_const(m_table.fields))
-        if (f.field.compare(problem.field, Qt::CaseInsensitive) == 0)
-            caption = Commfun::GetDBString(f.textId, 1);
-    showAbout(Message::Kind::Info, problem.textId, caption);
-    if (QWidget *w = editorOf(problem.field))
+    // A problem of several fields names them all and points at the last.
+    QStringList captions;
+    const QStringList fields = problem.field.split(QLatin1Char(','));
+    for (const QString &name : fields) {
+        QString caption = name;
+        for (const MasterField &f : std::as_const(m_table.fields))
+            if (f.field.compare(name, Qt::CaseInsensitive) == 0)
+                caption = Commfun::GetDBString(f.textId, 1);
+        captions << caption;
+    }
+    showAbout(Message::Kind::Info, problem.textId, captions.join(QStringLiteral(", ")));
+    if (QWidget *w = editorOf(fields.last()))
         w->setFocus(Qt::OtherFocusReason);
 }
 
@@ -170,7 +187,7 @@ void TMasterDataForm::TableBeforePost()
     QVariantMap values;
     for (const MasterField &f : std::as_const(m_table.fields))
         values.insert(f.field, ADOQuery1.value(f.field));
-    const QVariant key = mode() == EditMode::Update ? ADOQuery1.value(m_table.keyField) : QVariant();
+    const QVariant key = mode() == EditMode::Update ? currentKey() : QVariant();
     if (const auto problem = checkMasterRecord(*ADOQuery1.connection(), m_table, values, key)) {
         showProblem(*problem);
         abortAction();
@@ -179,7 +196,7 @@ void TMasterDataForm::TableBeforePost()
 
 void TMasterDataForm::DeleteEvent()
 {
-    if (const auto problem = checkMasterDelete(*ADOQuery1.connection(), m_table, ADOQuery1.value(m_table.keyField))) {
+    if (const auto problem = checkMasterDelete(*ADOQuery1.connection(), m_table, currentKey())) {
         Commfun::ShowMsg(problem->textId, 0);
         abortAction();
     }

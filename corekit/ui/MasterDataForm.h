@@ -34,6 +34,10 @@ public:
     void DeleteEvent() override;
     void RefreshEvent() override;
 
+protected:
+    // The key of the current row before the pending edit (see checkMasterRecord).
+    QVariant currentKey() const;
+
 private:
     void loadLookups();
     void showProblem(const FieldProblem &problem);

@@ -5,17 +5,13 @@
 // narrowed to the row's installations of that year.
 #pragma once
 
-#include "InstallAnalysis.h"
+#include "corekit/analysis/AnalysisForm.h"
 
-#include "modules/tasks/AnalysisForms.h"
-
-class TTas425_01Form : public tas::MonthGridAnalysis
+class TTas425_01Form : public ck::GridAnalysis
 {
     Q_OBJECT
 
 public:
     explicit TTas425_01Form(QWidget *parent = nullptr);
     ~TTas425_01Form() override;
-
-    void ActOpenExecute() override;
 };

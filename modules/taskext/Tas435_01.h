@@ -6,15 +6,13 @@
 // counted work orders.
 #pragma once
 
-#include "modules/tasks/AnalysisForms.h"
+#include "corekit/analysis/AnalysisForm.h"
 
-class TTas435_01Form : public tas::CompletionAnalysis
+class TTas435_01Form : public ck::TreeAnalysis
 {
     Q_OBJECT
 
 public:
     explicit TTas435_01Form(QWidget *parent = nullptr);
     ~TTas435_01Form() override;
-
-    void ActOpenExecute() override;
 };

@@ -1,37 +1,21 @@
 // What several task analyses share, here and in the customer analyses of
-// QrTAS: the month bands, the months grid (projects per month, installations
-// per month) and the completion time tree (tasks, work orders). A form
-// derives from the common base and adds what is its own: its program code,
-// where its figures come from and where its rows drill down to.
+// QrTAS: the category filter box, the drill-down into the counted tasks, the
+// month bands, and the descriptions of the months grid (projects per month,
+// installations per month) and of the completion time tree (tasks, work
+// orders). A form takes a shared description and adds its own drill-down.
 #pragma once
 
-#include "AnalysisDrill.h"
 #include "TaskAnalysis.h"
 #include "TaskForms.h"
 
 #include "corekit/analysis/AnalysisForm.h"
+#include "corekit/analysis/DrillDown.h"
 
-#include "corekit/ui/Bas200_Grid.h"
-#include "corekit/ui/Bas200_Tree.h"
-#include "corekit/ui/DateEdit.h"
-
-#include <array>
 #include <functional>
 
 class QComboBox;
-class QLabel;
-class QPushButton;
-
-namespace ck {
-class ChartView;
-}
 
 namespace tas {
-
-// The three bands of a months analysis: `left` fixed at the left without a
-// caption, "FTotal1".."FTotal12" under the text `monthsId`, "FTotal" (the
-// year) under `yearId`.
-QList<ck::GridBand> monthTotalBands(const QStringList &left, const QString &monthsId, const QString &yearId);
 
 // Captions the forms were designed with and keep in every language: the
 // category label of the task count analyses, the series of the category
@@ -44,121 +28,72 @@ inline QString installedSeries() { return QStringLiteral("裝機總數"); }
 inline QString averageSeries() { return QStringLiteral("平均裝機數"); }
 } // namespace fixed
 
-// A grid of groups (FCode, FName) with the months FTotal1..FTotal12 and the
-// year FTotal of one year, summed in the footers, a line chart of the
-// year's months with their average, and a drill-down per row. Text ids are
-// the program code's ("<code>01001" caption ... "<code>01028" year band).
-class MonthGridAnalysis : public ck::TBas200_11Form
+// The finished states of the session as one filter value ("3 or 5").
+inline QString finishedStatesFilter()
 {
-    Q_OBJECT
+    QStringList states;
+    for (int s : CountSettings::fromSession(db(), QVariant()).finishedStates)
+        states << QString::number(s);
+    return states.join(QStringLiteral(" or "));
+}
 
-public:
-    ~MonthGridAnalysis() override;
+// "FTotal1".."FTotal12" for the months 1..12, "FTotal" for 13 (the year);
+// the same with another prefix.
+QString monthField(const QString &prefix, int month);
 
-    QLabel *lblYear;
-    QComboBox *cbYear;
-    QLabel *lblType;
-    QComboBox *cbType;
-    QPushButton *sbSearch;
-    QAction *ActOpen;
-    ck::ChartView *DBChart1;
+// The three bands of a months analysis: `left` fixed at the left without a
+// caption, "FTotal1".."FTotal12" under the text `monthsId`, "FTotal" (the
+// year) under `yearId`.
+QList<ck::GridBand> monthTotalBands(const QStringList &left, const QString &monthsId, const QString &yearId);
 
-    void SetInterface() override;
-    void RefreshEvent() override;
-    void ReportGetValue(const QString &name, QVariant &value) override;
-    void dxDBGrid1DblClick() override;
+// The category box of the task analyses: all categories, then each; the
+// figures take the chosen category and those below it.
+ck::AnalysisFilter categoryFilter();
 
-    void sbSearchClick();
-    // Opens the list behind the current row; nothing on an empty result.
-    virtual void ActOpenExecute() = 0;
-    void ActPrintExecute();
+// The years of the tasks' counting dates (the session's AByTotal), with
+// `current`: a year box of the task analyses.
+QList<int> countedTaskYears(ck::Connection &db, int current);
 
-protected:
-    struct Source
-    {
-        // The years offered, `current` among them.
-        std::function<QList<int>(ck::Connection &db, int current)> years;
-        // The rows of a grouping (the index of the grouping box) and year.
-        std::function<QList<ProjectMonthRow>(ck::Connection &db, int grouping, int year)> rows;
-        // (month, count) of the whole year for the chart.
-        std::function<QList<std::pair<int, int>>(ck::Connection &db, int year)> chart;
-        // The chart's marks on the counts.
-        bool valueMarks = false;
-    };
-    MonthGridAnalysis(const QString &programCode, Source source, QWidget *parent);
+// The drill-down of a task count analysis into the tasks its current row
+// counts in its total: the task list over the shown range on the session's
+// AByTotal column, then the row's category (with those below it; FNo), item
+// class (FName) or customer (FNo) by the shown grouping (`byGrouping`; else
+// always the category), and the shown category filter.
+ck::AnalysisDrill countedTasksDrill(const ck::TreeAnalysis &form, bool byGrouping);
 
-    // The text id "<code>01" + three digits of `n`.
-    QString textId(int n) const;
-
-    // Conditions of a drill-down: the shown year on a date field; the
-    // current row's group, by its code (FCode) or its name (FName).
-    void filterYear(DrillDown &list, const QString &field) const
-    {
-        list.filterRange(field, QStringLiteral("%1-01-01").arg(m_year), QStringLiteral("%1-12-31").arg(m_year));
-    }
-    void filterGroup(DrillDown &list, const QString &field, bool byCode) const
-    {
-        list.filter(field, byCode ? ck::MatchCodeEqual : ck::MatchNameEqual,
-                    ADODataSet1.value(byCode ? QStringLiteral("FCode") : QStringLiteral("FName")).toString());
-    }
-
-    int m_year = 0;        // the year of the shown result
-    int m_grouping = 0;    // its grouping box index
-
-private:
-    QString m_code;
-    Source m_source;
+// A months grid of one year: groups (FCode, FName) with the months
+// FTotal1..FTotal12 and the year FTotal, summed in the footers, and a line
+// chart of the year's months with their average. Text ids are the program
+// code's ("<code>01002" the year's label ... "<code>01028" the year band).
+struct MonthGridSource
+{
+    // The years offered, `current` among them.
+    std::function<QList<int>(ck::Connection &db, int current)> years;
+    // The rows of a grouping (the index of the grouping box) and year.
+    std::function<QList<ProjectMonthRow>(ck::Connection &db, int grouping, int year)> rows;
+    // (month, count) of the whole year for the chart.
+    std::function<QList<std::pair<int, int>>(ck::Connection &db, int year)> chart;
+    // The chart's marks on the counts.
+    bool valueMarks = false;
 };
+ck::AnalysisSpec monthGridAnalysis(const ck::GridAnalysis &form, const MonthGridSource &source);
 
 // The finished tasks of a range of finishing dates per category (rolled up
-// the tree) in six duration buckets of days, weeks or months, with a chart
-// of the buckets of the whole result and one of the current row. Counting
-// the tasks or their work orders is the form's choice; the captions are
-// TAS430's but the form caption ("<code>01001").
-class CompletionAnalysis : public ck::TBas200_12Form
+// the tree) in six duration buckets of days, weeks or months (the grouping
+// box), with a chart of the buckets of the whole result and one of the
+// current row. The captions are TAS430's.
+ck::AnalysisSpec completionAnalysis(const ck::TreeAnalysis &form, CompletionSource source);
+
+// The drill-down conditions of a months grid's row: the shown year on a date
+// field; the row's group, by its code (FCode) or its name (FName).
+inline void filterYear(ck::DrillDown &list, const QString &field, int year)
 {
-    Q_OBJECT
-
-public:
-    ~CompletionAnalysis() override;
-
-    QLabel *lblDate;
-    ck::DateEdit *edtFromDate;
-    ck::DateEdit *edtToDate;
-    QLabel *lblType;
-    QComboBox *cbType;
-    QPushButton *sbSearch;
-    QAction *ActOpen;
-    ck::ChartView *DBChart1;
-    ck::ChartView *DBChart2;
-
-    // Buckets 0..5 and their sum 6, over the counted rows once each.
-    std::array<double, 7> FTotals{};
-
-    void SetInterface() override;
-    void RefreshEvent() override;
-    void ReportGetValue(const QString &name, QVariant &value) override;
-    void ADODataSet1AfterScroll() override;
-    void dxDBTreeList1DblClick() override;
-
-    void sbSearchClick();
-    // Opens the list behind the current row; nothing on an empty result.
-    virtual void ActOpenExecute() = 0;
-    void ActPrintExecute();
-
-    // Caption of bucket column 1..6 with the unit word of the chosen unit.
-    QString bucketCaption(int bucket) const;
-
-protected:
-    CompletionAnalysis(const QString &programCode, CompletionSource source, QWidget *parent);
-
-    QDate m_from;    // the range of the shown result
-    QDate m_to;
-
-private:
-    QString m_code;
-    CompletionSource m_source;
-    bool m_filling = false;
-};
+    list.filterRange(field, QStringLiteral("%1-01-01").arg(year), QStringLiteral("%1-12-31").arg(year));
+}
+inline void filterGroup(ck::DrillDown &list, const QString &field, bool byCode, const ck::DataSet &row)
+{
+    list.filter(field, byCode ? ck::MatchCodeEqual : ck::MatchNameEqual,
+                row.value(byCode ? QStringLiteral("FCode") : QStringLiteral("FName")).toString());
+}
 
 } // namespace tas

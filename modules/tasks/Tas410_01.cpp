@@ -1,247 +1,100 @@
 #include "Tas410_01.h"
 
 #include "AnalysisForms.h"
-#include "Tas400_01.h"
 #include "TaskForms.h"
 
-#include "corekit/analysis/AnalysisPrint.h"
-#include "corekit/base/TextStore.h"
-#include "corekit/core/AppStatus.h"
-#include "corekit/core/Format.h"
 #include "corekit/core/FormRegistry.h"
-#include "corekit/core/Session.h"
-#include "corekit/data/Commfun.h"
 #include "corekit/report/ChartView.h"
-#include "corekit/ui/FilterDialog.h"
-
-#include <QtCore/QRegularExpression>
-#include <QtGui/QAction>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QToolBar>
-#include <QtWidgets/QTreeView>
-#include <QtWidgets/QVBoxLayout>
 
 VE_REGISTER_FORM(TTas410_01Form);
 
 using namespace tas;
+using Footer = ck::AnalysisColumn::Footer;
 
 namespace {
 
-// "FTotal3" -> ("FTotal", 3); "FTotal" -> ("FTotal", 13).
-std::pair<QString, int> splitMonthField(const QString &name)
+// The number of the caption of month band 1..12, 13 the year's.
+int bandText(int month)
 {
-    static const QRegularExpression re(QStringLiteral("^(FTotal|FFinish|FPercent)(\\d{0,2})$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(name);
-    if (!m.hasMatch())
-        return {QString(), 0};
-    const int month = m.captured(2).isEmpty() ? 13 : m.captured(2).toInt();
-    return {m.captured(1), month >= 1 && month <= 13 ? month : 0};
+    return month == 13 ? 24 : 11 + month;
 }
 
-QString monthField(const QString &prefix, int month)
+// A month's three columns: tasks counted, finished, the finished share.
+const struct
 {
-    return month == 13 ? prefix : prefix + QString::number(month);
-}
+    const char *prefix;
+    ck::FieldType type;
+    int textId;
+    int width;
+    const char *format;
+    const char *footerFormat;
+} kMonthColumns[] = {{"FTotal", ck::FieldType::Integer, 6, 70, "0", ",0"},
+                     {"FFinish", ck::FieldType::Integer, 7, 70, "0", ",0"},
+                     {"FPercent", ck::FieldType::Float, 8, 80, "0.00%", ",0.00%"}};
 
 } // namespace
 
-TTas410_01Form::TTas410_01Form(QWidget *parent) : TBas200_12Form(QStringLiteral("TAS410"), parent)
+TTas410_01Form::TTas410_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLiteral("TAS410"), parent)
 {
     setObjectName(QStringLiteral("Tas410_01Form"));
-    lblYear = new QLabel(Panel1);
-    cbYear = makeCombo(Panel1, "cbYear");
-    lblYear->setBuddy(cbYear);
-    lblClass = new QLabel(Panel1);
-    cbClass = makeCombo(Panel1, "cbClass");
-    lblClass->setBuddy(cbClass);
-    lblType = new QLabel(Panel1);
-    cbType = makeCombo(Panel1, "cbType");
-    lblType->setBuddy(cbType);
-    sbSearch = new QPushButton(Panel1);
-    sbSearch->setObjectName(QStringLiteral("sbSearch"));
-    for (QWidget *w : std::initializer_list<QWidget *>{lblYear, cbYear, lblClass, cbClass, lblType, cbType, sbSearch})
-        Panel1Layout->addWidget(w);
-    Panel1Layout->addStretch(1);
-
-    DBChart1 = ck::makeChart(this, "DBChart1", true);
-    ck::addChartPanel(this, {{DBChart1, 1}});
-
-    ActOpen = ck::addOpenAction(this, dxDBTreeList1->view(), QStringLiteral("TAS41001027"), [this] { ActOpenExecute(); });
-    disconnect(ActPrint, &QAction::triggered, this, &TBas200_GridForm::ActPrintExecute);
-    connect(ActPrint, &QAction::triggered, this, &TTas410_01Form::ActPrintExecute);
-    connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
-
-    defineColumns();
-    dxDBTreeList1->setFooterVisible(true);
-    for (int m = 1; m <= 13; ++m) {
-        dxDBTreeList1->setSummaryText(monthField(QStringLiteral("FTotal"), m), [this, m] { return ck::analysis::countText(FMonthTotal[m]); });
-        dxDBTreeList1->setSummaryText(monthField(QStringLiteral("FFinish"), m), [this, m] { return ck::analysis::countText(FMonthFinish[m]); });
-        dxDBTreeList1->setSummaryText(monthField(QStringLiteral("FPercent"), m),
-                                      [this, m] { return ck::analysis::percentText(FMonthFinish[m], FMonthTotal[m]); });
-    }
-    runAction([this] {
-        SetInterface();
-        sbSearchClick();
-    });
-}
-
-TTas410_01Form::~TTas410_01Form() = default;
-
-QString TTas410_01Form::bandCaption(int month) const
-{
-    return text(bandTextId(month));
-}
-
-QString TTas410_01Form::bandTextId(int month)
-{
-    return QStringLiteral("TAS410010%1").arg(month == 13 ? 24 : 11 + month);
-}
-
-void TTas410_01Form::defineColumns()
-{
-    ADODataSet1.close();
-    ADODataSet1.clearFields();
-    ADODataSet1.addField(QStringLiteral("FNo"), ck::FieldType::Integer);
-    ADODataSet1.addField(QStringLiteral("FName"), ck::FieldType::String, 50, text(QStringLiteral("TAS41001005")));
-    ADODataSet1.addField(QStringLiteral("FParent"), ck::FieldType::Integer);
-    QList<ck::GridColumn> columns{{"FName", QString(), 208}};
-    for (int m = 1; m <= 13; ++m) {
-        ADODataSet1.addField(monthField(QStringLiteral("FTotal"), m), ck::FieldType::Integer, 0,
-                             text(QStringLiteral("TAS41001006")));
-        ADODataSet1.addField(monthField(QStringLiteral("FFinish"), m), ck::FieldType::Integer, 0,
-                             text(QStringLiteral("TAS41001007")));
-        ADODataSet1.addField(monthField(QStringLiteral("FPercent"), m), ck::FieldType::Float, 0,
-                             text(QStringLiteral("TAS41001008")));
-        columns << ck::GridColumn(monthField(QStringLiteral("FTotal"), m), QString(), 70, Qt::AlignRight, "0")
-                << ck::GridColumn(monthField(QStringLiteral("FFinish"), m), QString(), 70, Qt::AlignRight, "0")
-                << ck::GridColumn(monthField(QStringLiteral("FPercent"), m), QString(), 80, Qt::AlignRight, "0.00%");
-    }
-    ADODataSet1.createDataSet();
-    setTreeColumns(columns);
-}
-
-void TTas410_01Form::SetInterface()
-{
-    TBas200_12Form::SetInterface();
-    setWindowTitle(text(QStringLiteral("TAS41001001")));
-    lblYear->setText(text(QStringLiteral("TAS41001002")));
-    lblType->setText(text(QStringLiteral("TAS41001003")));
-    sbSearch->setText(text(QStringLiteral("TAS41001004")));
-    lblClass->setText(fixed::categoryLabel());
-    ActOpen->setText(text(QStringLiteral("TAS41001027")));
-    DBChart1->setTitle(text(QStringLiteral("TAS41001026")));
+    ck::AnalysisSpec spec;
+    spec.period = ck::AnalysisPeriod::Year;
+    spec.periodLabel = textId(2);
+    spec.years = &countedTaskYears;
+    spec.filter = categoryFilter();
+    spec.groupingLabel = textId(3);
+    spec.groupings = ck::textIds(QStringLiteral("TAS41001"), 9, 3);
+    spec.searchText = textId(4);
+    spec.openText = textId(27);
+    spec.columns = {{.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = textId(5), .width = 208, .size = 50}};
     // The name fixed at the left, a band per month with its three columns,
     // the year's band at the end.
     QList<ck::GridBand> bands{{QString(), {QStringLiteral("FName")}, true}};
-    for (int m = 1; m <= 13; ++m)
-        bands.append({bandTextId(m),
-                      {monthField(QStringLiteral("FTotal"), m), monthField(QStringLiteral("FFinish"), m),
-                       monthField(QStringLiteral("FPercent"), m)}});
-    ck::setAnalysisBands(*this, bands);
-    ck::fillGroupingBox(cbType, QStringLiteral("TAS41001"), 9);
-    fillCategoryBox(cbClass);
-    const int current = Commfun::GetServerDate(db()).date().year();
-    ck::fillYearBox(cbYear, taskYears(db(), ck::session().AByTotal, current), current);
-}
-
-void TTas410_01Form::RefreshEvent()
-{
-    TBas200_12Form::RefreshEvent();
-    sbSearchClick();
-}
-
-void TTas410_01Form::sbSearchClick()
-{
-    ck::WaitCursor wait;
-    if (ck::filterDialog().isBound())
-        ck::filterDialog().ClearFilter();
-    m_year = cbYear->currentText().toInt();
-    m_grouping = Grouping(std::clamp(cbType->currentIndex(), 0, 2));
-    m_category = comboId(cbClass);
-    const CountSettings settings = CountSettings::fromSession(db(), m_category);
-    const MonthlyCountResult result = monthlyTaskCounts(db(), m_grouping, m_year, settings);
-
-    ADODataSet1.disableControls();
-    defineColumns();
-    for (const MonthlyCountRow &r : result.rows) {
-        QVariantList values{r.id, r.name, r.parent};
-        for (int m = 1; m <= 13; ++m)
-            values << qint64(r.total[m]) << qint64(r.finished[m]) << r.percent(m);
-        ADODataSet1.appendRecord(values);
+    spec.variables = {{QStringLiteral("FSum"), textId(29)}, {QStringLiteral("FMonth"), textId(bandText(13))}};
+    for (int m = 1; m <= 13; ++m) {
+        QStringList fields;
+        for (const auto &c : kMonthColumns) {
+            fields << monthField(QLatin1String(c.prefix), m);
+            spec.columns.append({.field = fields.last(), .type = c.type, .textId = textId(c.textId), .width = c.width,
+                                 .format = QLatin1String(c.format), .footer = Footer::Figure,
+                                 .footerFormat = QLatin1String(c.footerFormat)});
+            // FSum<m>A total, B finished, C share.
+            spec.variables.append({QStringLiteral("FSum%1%2").arg(m).arg(QChar('A' + int(fields.size()) - 1)), {}, fields.last()});
+        }
+        bands.append({textId(bandText(m)), fields});
+        if (m <= 12)
+            spec.variables.append({QStringLiteral("FMonth%1").arg(m), textId(bandText(m))});
     }
-    FMonthTotal = result.monthTotal;
-    FMonthFinish = result.monthFinished;
-    ADODataSet1.first();
-    ADODataSet1.enableControls();
-    dxDBTreeList1->expandAll();
-    takeRecordCount();
-
-    const MonthlyChart chart = monthlyChart(db(), m_year, settings);
-    QList<double> totals, finished;
-    for (int m = 1; m <= 12; ++m) {
-        totals << chart.total[m];
-        finished << chart.finished[m];
-    }
-    DBChart1->showLines(ck::monthLabels(), {{text(QStringLiteral("TAS41001006")), Qt::red, totals},
-                                            {text(QStringLiteral("TAS41001007")), Qt::green, finished}});
+    spec.bands = [bands] { return bands; };
+    spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
+        const CountSettings settings = CountSettings::fromSession(db(), s.filter);
+        return [s, settings](ck::Connection &c) {
+            const MonthlyCountResult r = monthlyTaskCounts(c, Grouping(s.grouping), s.year, settings);
+            ck::AnalysisResult out;
+            for (const MonthlyCountRow &row : r.rows) {
+                QVariantList values{row.name};
+                for (int m = 1; m <= 13; ++m)
+                    values << qint64(row.total[m]) << qint64(row.finished[m]) << row.percent(m);
+                out.rows.append({row.id, row.parent, values});
+            }
+            for (int m = 1; m <= 13; ++m) {
+                out.footers.insert(monthField(QStringLiteral("FTotal"), m), r.monthTotal[m]);
+                out.footers.insert(monthField(QStringLiteral("FFinish"), m), r.monthFinished[m]);
+                out.footers.insert(monthField(QStringLiteral("FPercent"), m),
+                                   ck::analysis::percent(r.monthFinished[m], r.monthTotal[m]));
+            }
+            const MonthlyChart chart = monthlyChart(c, s.year, settings);
+            out.chartFigures = {QList<double>(chart.total.begin() + 1, chart.total.begin() + 13),
+                                QList<double>(chart.finished.begin() + 1, chart.finished.begin() + 13)};
+            return out;
+        };
+    };
+    spec.charts = {{"DBChart1", true, 1, textId(26), false, [this](ck::ChartView &chart) {
+                        chart.showLines(ck::monthLabels(), {{textOf(6), Qt::red, result().chartFigures.value(0)},
+                                                            {textOf(7), Qt::green, result().chartFigures.value(1)}});
+                    }}};
+    spec.drill = countedTasksDrill(*this, true);
+    describe(std::move(spec));
 }
 
-void TTas410_01Form::ActOpenExecute()
-{
-    if (!ADODataSet1.isActive() || ADODataSet1.isEmpty() || ADODataSet1.row() < 0 || m_year <= 0)
-        return;
-    openCountedTasks(QDate(m_year, 1, 1), QDate(m_year, 12, 31), m_grouping,
-                     ADODataSet1.value(QStringLiteral("FNo")).toLongLong(),
-                     ADODataSet1.value(QStringLiteral("FName")).toString(), m_category);
-}
-
-void TTas410_01Form::ActPrintExecute()
-{
-    ck::printAnalysisForm(*this, ADODataSet1, {{DBChart1, QStringLiteral("TAS410"), QStringLiteral("Picture2")}});
-}
-
-void TTas410_01Form::ReportGetValue(const QString &name, QVariant &value)
-{
-    TBas200_12Form::ReportGetValue(name, value);
-    if (name == QLatin1String("AYear"))
-        value = lblYear->text();
-    else if (name == QLatin1String("AYearValue"))
-        value = cbYear->currentText();
-    else if (name == QLatin1String("AType"))
-        value = lblType->text();
-    else if (name == QLatin1String("ATypeValue"))
-        value = cbType->currentText();
-    else if (name == QLatin1String("FName"))
-        value = text(QStringLiteral("TAS41001005"));
-    else if (name == QLatin1String("FSum"))
-        value = text(QStringLiteral("TAS41001029"));
-    else if (name == QLatin1String("FMonth"))
-        value = bandCaption(13);
-    else if (name.startsWith(QLatin1String("FMonth"))) {
-        const int m = name.mid(6).toInt();
-        if (m >= 1 && m <= 12)
-            value = bandCaption(m);
-    } else if (name.startsWith(QLatin1String("FSum"))) {
-        // FSum<m>A total, B finished, C share; m 13 the year.
-        const QString rest = name.mid(4);
-        const int m = rest.left(rest.size() - 1).toInt();
-        if (m < 1 || m > 13 || rest.size() < 2)
-            return;
-        const QChar kind = rest.back().toUpper();
-        if (kind == QLatin1Char('A'))
-            value = ck::analysis::countText(FMonthTotal[m]);
-        else if (kind == QLatin1Char('B'))
-            value = ck::analysis::countText(FMonthFinish[m]);
-        else if (kind == QLatin1Char('C'))
-            value = ck::analysis::percentText(FMonthFinish[m], FMonthTotal[m]);
-    } else {
-        const auto [prefix, month] = splitMonthField(name);
-        if (month > 0)
-            value = text(prefix == QLatin1String("FTotal")    ? QStringLiteral("TAS41001006")
-                         : prefix == QLatin1String("FFinish") ? QStringLiteral("TAS41001007")
-                                                              : QStringLiteral("TAS41001008"));
-    }
-}
+TTas410_01Form::~TTas410_01Form() = default;

@@ -5,15 +5,13 @@
 // row's projects of that year.
 #pragma once
 
-#include "AnalysisForms.h"
+#include "corekit/analysis/AnalysisForm.h"
 
-class TTas420_01Form : public tas::MonthGridAnalysis
+class TTas420_01Form : public ck::GridAnalysis
 {
     Q_OBJECT
 
 public:
     explicit TTas420_01Form(QWidget *parent = nullptr);
     ~TTas420_01Form() override;
-
-    void ActOpenExecute() override;
 };

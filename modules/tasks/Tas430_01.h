@@ -5,15 +5,13 @@
 // the task list narrowed to the row's finished tasks of the range.
 #pragma once
 
-#include "AnalysisForms.h"
+#include "corekit/analysis/AnalysisForm.h"
 
-class TTas430_01Form : public tas::CompletionAnalysis
+class TTas430_01Form : public ck::TreeAnalysis
 {
     Q_OBJECT
 
 public:
     explicit TTas430_01Form(QWidget *parent = nullptr);
     ~TTas430_01Form() override;
-
-    void ActOpenExecute() override;
 };

@@ -6,52 +6,13 @@
 // sub-categories (or every flat group) and one of the top categories.
 #pragma once
 
-#include "TaskAnalysis.h"
+#include "corekit/analysis/AnalysisForm.h"
 
-#include "corekit/ui/Bas200_Tree.h"
-#include "corekit/ui/DateEdit.h"
-
-class QComboBox;
-class QLabel;
-class QPushButton;
-
-namespace ck {
-class ChartView;
-}
-
-class TTas460_01Form : public TBas200_12Form
+class TTas460_01Form : public ck::TreeAnalysis
 {
     Q_OBJECT
 
 public:
     explicit TTas460_01Form(QWidget *parent = nullptr);
     ~TTas460_01Form() override;
-
-    QLabel *lblDate;
-    ck::DateEdit *edtFromDate;
-    ck::DateEdit *edtToDate;
-    QLabel *lblType;
-    QComboBox *cbType;
-    QPushButton *sbSearch;
-    QAction *ActOpen;
-    ck::ChartView *DBChart1;
-    ck::ChartView *DBChart2;
-
-    double FTotalDays = 0;
-    double FTotalTasks = 0;
-    double FTotalPercent = 0;
-
-    void SetInterface() override;
-    void RefreshEvent() override;
-    void ReportGetValue(const QString &name, QVariant &value) override;
-
-    void sbSearchClick();
-    void ActOpenExecute();
-    void ActPrintExecute();
-
-private:
-    QDate m_from;
-    QDate m_to;
-    tas::ResourceGrouping m_grouping = tas::ResourceGrouping::TaskClass;
-    QHash<qint64, QString> m_projectKeys;
 };

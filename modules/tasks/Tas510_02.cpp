@@ -4,6 +4,7 @@
 
 #include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/ui/DateEdit.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
@@ -84,6 +85,24 @@ void TTas510_02Form::OpenData(const QString &taskNo, const QString &source)
 {
     m_source = source;
     openKey(taskNo);
+}
+
+void TTas510_02Form::PrefillFromCall(const QVariantMap &call)
+{
+    edtName->setText(call.value(QStringLiteral("S500_002")).toString().left(50));
+    // A task category named like the service category; none leaves it.
+    const int cat = cbClass->findText(call.value(QStringLiteral("S100_002")).toString());
+    if (cat >= 0)
+        cbClass->setCurrentIndex(cat);
+    cbSource->setCurrentIndex(1);
+    edtSource->setText(call.value(QStringLiteral("S500_001")).toString());
+    selectComboId(cbCustomer, call.value(QStringLiteral("S500_017")));
+    selectComboId(cbProduct, call.value(QStringLiteral("S500_018")));
+    edtSerial->setText(call.value(QStringLiteral("S500_019")).toString());
+    const QDate date = call.value(QStringLiteral("S500_007")).toDate();
+    edtPlanStart->setDate(date);
+    edtPlanEnd->setDate(date);
+    mmDesc->setPlainText(call.value(QStringLiteral("S500_033")).toString());
 }
 
 void TTas510_02Form::prepareNew()

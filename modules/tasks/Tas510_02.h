@@ -35,6 +35,11 @@ public:
     QPlainTextEdit *mmDesc;
 
     Q_INVOKABLE void OpenData(const QString &taskNo, const QString &source = QString());
+    // A new task of a service call: name, category (by name), source,
+    // customer, product, serial, planned dates and description from the
+    // call's columns (S500_001, S500_002, S100_002, S500_007, S500_017 to
+    // S500_019, S500_033).
+    Q_INVOKABLE void PrefillFromCall(const QVariantMap &call);
 
 protected:
     void prepareNew() override;

@@ -237,24 +237,36 @@ SaveResult saveTask(ck::Connection &db, const DocumentInput &in)
         add(problems, "T510_009", "TAS51002018");
     else if (source == 2 && !db.exists(QStringLiteral("select 1 from TAS500 where T500_001=?"), {sourceNo}))
         add(problems, "T510_009", "TAS51002019");
+    else if (source == 1
+             && (!db.tableExists(QStringLiteral("SER500"))
+                 || !db.exists(QStringLiteral("select 1 from SER500 where S500_001=?"), {sourceNo})))
+        add(problems, "T510_009", "TAS51002020");
     if (endsBeforeStart(v, "T510_025", "T510_026"))
         add(problems, "T510_026", "UMS10000320");
     if (!problems.isEmpty())
         return {problems, QString()};
 
     ck::Transaction t(db);
-    // The project the task leaves keeps its figures right too.
-    const QString oldProject =
-        in.key.isEmpty() ? QString()
-                         : db.value(QStringLiteral("select T510_009 from TAS510 where T510_001=? and T510_008=2"),
-                                    {in.key})
-                               .toString();
+    // The project or call the task leaves keeps its figures right too.
+    auto oldSource = [&](int type) {
+        return in.key.isEmpty() ? QString()
+                                : db.value(QStringLiteral("select T510_009 from TAS510 where T510_001=? and T510_008=?"),
+                                           {in.key, type})
+                                      .toString();
+    };
+    const QString oldProject = oldSource(2);
+    const QString oldCall = oldSource(1);
     SaveResult r;
     if (const auto gone = writeRow(db, s, in, r.key))
         return failed(*gone);
     Tascomm::UpdateTasksInfo(db, r.key);
     if (!oldProject.isEmpty() && oldProject != sourceNo)
         Tascomm::UpdateProjectInfo(db, oldProject);
+    // A call knows whether a task was raised from it.
+    if (source == 1)
+        Tascomm::UpdateCallInfo(db, sourceNo, 1);
+    if (!oldCall.isEmpty() && (source != 1 || oldCall != sourceNo))
+        Tascomm::UpdateCallInfo(db, oldCall, 1);
     t.commit();
     return r;
 }

@@ -9,6 +9,7 @@
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/ModalRunner.h"
 #include "corekit/ui/VeSelData.h"
 
 #include <QtWidgets/QComboBox>
@@ -323,24 +324,14 @@ bool TaskEntryDialog::bbtnOkClick()
 
 // --- dialogs and widgets ---------------------------------------------------------------
 
-namespace {
-DialogRunner &runner()
-{
-    static DialogRunner r;
-    return r;
-}
-} // namespace
-
 int runDialog(QDialog &dialog)
 {
-    if (runner())
-        return runner()(dialog);
-    return dialog.exec();
+    return ck::runModal(dialog);
 }
 
 void setDialogRunner(DialogRunner r)
 {
-    runner() = std::move(r);
+    ck::setModalRunner(std::move(r));
 }
 
 QLineEdit *makeText(QWidget *parent, int maxLength, const char *name)
@@ -388,42 +379,6 @@ QDateTime nowStamp()
 QString userStamp()
 {
     return ck::session().AUserName.left(20);
-}
-
-// --- combo boxes ----------------------------------------------------------------------
-
-void fillCombo(QComboBox *box, const QString &sql, const QString &firstText, const QVariantList &params)
-{
-    box->clear();
-    if (!firstText.isEmpty())
-        box->addItem(firstText, -1);
-    const auto cursor = db().select(sql, params);
-    while (cursor->next())
-        box->addItem(cursor->value(1).toString(), cursor->value(0));
-}
-
-void selectComboId(QComboBox *box, const QVariant &id)
-{
-    int found = -1;
-    if (id.isValid() && !id.isNull()) {
-        for (int i = 0; i < box->count(); ++i) {
-            if (box->itemData(i).toString() == id.toString()) {
-                found = i;
-                break;
-            }
-        }
-    }
-    box->setCurrentIndex(found);
-}
-
-QVariant comboId(const QComboBox *box)
-{
-    if (box->currentIndex() < 0)
-        return QVariant();
-    const QVariant v = box->currentData();
-    if (!v.isValid() || v.toString() == QLatin1String("-1"))
-        return QVariant();
-    return v;
 }
 
 } // namespace tas

@@ -8,6 +8,7 @@
 
 #include "corekit/ui/Bas100_01.h"
 #include "corekit/ui/Bas200_Grid.h"
+#include "corekit/ui/ComboIds.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/DrivenList.h"
 
@@ -156,7 +157,9 @@ protected:
     QLabel *m_info = nullptr;
 };
 
-// Runs a dialog modally; tests replace the runner to fill and confirm it.
+// Runs a dialog modally through CoreKit's one runner (ck::runModal), which
+// tests replace to fill and confirm it; the drill-downs of the analyses show
+// their lists through it too.
 using DialogRunner = std::function<int(QDialog &dialog)>;
 int runDialog(QDialog &dialog);
 void setDialogRunner(DialogRunner runner);
@@ -173,12 +176,13 @@ QDateTime nowStamp();
 QString userStamp();
 
 // Fills `box` with rows of `sql` (first column the id as item data, second
-// the text), after `firstText` with data -1 when given.
-void fillCombo(QComboBox *box, const QString &sql, const QString &firstText = QString(),
-               const QVariantList &params = QVariantList());
-// Selects the item whose data equals `id`; none when absent.
-void selectComboId(QComboBox *box, const QVariant &id);
-// The item data of the selection; invalid when none or the first entry -1.
-QVariant comboId(const QComboBox *box);
+// the text) on the account set, after `firstText` with data -1 when given.
+inline void fillCombo(QComboBox *box, const QString &sql, const QString &firstText = QString(),
+                      const QVariantList &params = QVariantList())
+{
+    ck::fillIdCombo(db(), box, sql, firstText, params);
+}
+using ck::comboId;
+using ck::selectComboId;
 
 } // namespace tas

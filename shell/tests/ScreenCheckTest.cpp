@@ -449,6 +449,30 @@ struct Fixture
         c.exec("insert into TAS531 (T531_001,T531_002,T531_003,T531_004,T531_005) values ('R-001',1,?,?,2)",
                {employee, today});
         c.exec("insert into TAS532 (T532_001,T532_002,T532_003,T532_004) values ('R-001',1,?,1)", {item});
+        // A call with a machine, an investigation, a solution with lines and a report.
+        const qint64 serviceTop = c.insert("insert into SER100 (S100_002,S100_003,S100_004) values ('Hardware',0,0)", {},
+                                           "S100_001");
+        const qint64 serviceLeaf = c.insert("insert into SER100 (S100_002,S100_003,S100_004) values ('Printers',?,1)",
+                                            {serviceTop}, "S100_001");
+        c.exec("insert into ORD153 (O153_001,O153_002,O153_003) values (?,?,'SN-1')", {customer, item});
+        c.exec("insert into SER500 (S500_001,S500_002,S500_003,S500_004,S500_005,S500_006,S500_007,S500_008,S500_009,"
+               "S500_010,S500_015,S500_017,S500_018,S500_019,S500_020,S500_033) "
+               "values ('CL-001','Printer jams',5,?,50,0,?,615,3,?,0,?,?,'SN-1',0,'Paper jams in tray 2')",
+               {serviceLeaf, today, employee, customer, item});
+        c.exec("insert into SER510 (S510_001,S510_002,S510_003,S510_004,S510_005,S510_009) "
+               "values ('IV-001','CL-001',?,?,'Wang','Worn roller')",
+               {today, employee});
+        c.exec("insert into SER520 (S520_001,S520_002,S520_003,S520_011,S520_012) "
+               "values ('SL-001','CL-001',0,'Replace the roller',?)",
+               {today});
+        c.exec("insert into SER521 (S521_001,S521_002,S521_004,S521_005,S521_006,S521_007,S521_008) "
+               "values ('SL-001',1,'Zhang',2,0,?,?)",
+               {today, today});
+        c.exec("insert into SER524 (S524_001,S524_002,S524_003,S524_004,S524_005,S524_006,S524_007) "
+               "values ('SL-001',1,?,?,1,12.5,12.5)",
+               {today, item});
+        c.exec("insert into SER530 (S530_001,S530_002,S530_003,S530_004,S530_006) values ('SR-001','CL-001','Wang',?,5)",
+               {today});
         // The progress report shows its detail grids.
         Commfun::SetSysParams(QStringLiteral("TAS0015"), QStringLiteral("Y"));
         Commfun::SetSysParams(QStringLiteral("TAS0016"), QStringLiteral("Y"));

@@ -17,6 +17,7 @@
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/FilterDialog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -307,6 +308,29 @@ TEST_P(TaskWorkbenchTest, WithoutTheTaskPackageCommandsSaySo)
     msgs.clear();
     wb.sbSearchClick();
     EXPECT_EQ(msgs.ids(), QStringList{"TASW0001203"});
+}
+
+// The filter dialog offers the task states for the state column, and the
+// shared dialog keeps no hook of the workbench once it is closed.
+TEST_P(TaskWorkbenchTest, FilterOffersTheTaskStates)
+{
+    if (!isSqlite())
+        GTEST_SKIP() << "widget test on SQLite only";
+    TTasW00_01Form wb;
+    QStringList offered, others;
+    QTimer::singleShot(0, [&] {
+        if (const auto hook = ck::filterDialog().onSelectField()) {
+            hook(QStringLiteral("T120_003"), offered);
+            hook(QStringLiteral("T510_002"), others);
+        }
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    wb.ActSearch->trigger();
+    EXPECT_EQ(offered.size(), conn().value("select count(*) from TAS120").toInt());
+    EXPECT_TRUE(offered.contains("Waiting"));
+    EXPECT_TRUE(others.isEmpty());
+    EXPECT_FALSE(ck::filterDialog().onSelectField());
 }
 
 VE_INSTANTIATE_DB_TEST(TaskWorkbenchTest);

@@ -6,6 +6,7 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/masterdata/GuardedMasterForm.h"
+#include "corekit/ui/DateEdit.h"
 #include "corekit/testsupport/TestDb.h"
 
 #include <QtCore/QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -72,7 +74,7 @@ TEST_P(MasterDataTest, EveryClassTheWorkbenchesOpenIsRegistered)
     ck::ScriptedMessages msgs;
     for (const char *name : {"TOrd110_01Form", "TOrd120_01Form", "TOrd150_01Form", "THrm100_01Form",
                              "THrm120_01Form", "THrm130_01Form", "THrm150_01Form", "TInv120_01Form",
-                             "TInv140_01Form", "TInv150_01Form"}) {
+                             "TInv140_01Form", "TInv150_01Form", "TOrd151_01Form", "TOrd153_01Form"}) {
         SCOPED_TRACE(name);
         auto form = open(name);
         ASSERT_NE(form, nullptr);
@@ -230,6 +232,127 @@ TEST_P(MasterDataTest, GuardsOfTreesFixedRowsAndIdLists)
     ASSERT_NE(employees, nullptr);
     EXPECT_EQ(ck::checkGuardedDelete(conn(), employees->masterTable(), executors, 1)->textId, "CKU10003003");
     EXPECT_EQ(ck::checkGuardedDelete(conn(), employees->masterTable(), executors, 11), std::nullopt);
+}
+
+// Contacts and installed machines have no id: partner and name, or customer,
+// item and serial, name the row.
+TEST_P(MasterDataTest, RowsNamedBySeveralFieldsEnteredRenamedAndKeptWhileInUse)
+{
+    ck::ScriptedMessages msgs;
+    conn().exec("insert into ORD150 (O150_002,O150_003) values ('C1','Acme'),('C2','Beta')");
+    conn().exec("insert into INV150 (I150_002,I150_003) values ('P-1','Printer')");
+    const QVariant acme = conn().value("select O150_001 from ORD150 where O150_002='C1'");
+    const QVariant beta = conn().value("select O150_001 from ORD150 where O150_002='C2'");
+    const QVariant printer = conn().value("select I150_001 from INV150");
+
+    auto contacts = open("TOrd151_01Form");
+    ASSERT_NE(contacts, nullptr);
+    auto addContact = [&](const QString &partner, const QString &name) {
+        contacts->ActInsertExecute();
+        if (!partner.isEmpty())
+            choose(*contacts, "O151_001", partner);
+        setText(*contacts, "O151_002", name);
+        contacts->ActSaveExecute();
+    };
+    addContact(QString(), "Wang");
+    EXPECT_EQ(msgs.lastId(), "CKU10003001");   // the partner is part of the key
+    EXPECT_TRUE(contacts->editorOf("O151_001")->hasFocus());
+    choose(*contacts, "O151_001", "C1 Acme");
+    contacts->ActSaveExecute();
+    ASSERT_TRUE(contacts->lastSaveSucceeded());
+    addContact("C2 Beta", "Wang");                // the same name at another partner
+    ASSERT_TRUE(contacts->lastSaveSucceeded());
+    addContact("C1 Acme", " Wang ");
+    EXPECT_EQ(msgs.lastId(), "CKU10003005");
+    EXPECT_TRUE(contacts->editorOf("O151_002")->hasFocus());
+    contacts->ActCancelExecute();
+
+    // Renaming writes the row it came from, and only that one.
+    ASSERT_TRUE(contacts->ADOQuery1.locate({"O151_001", "O151_002"}, {acme, "Wang"}));
+    contacts->ActUpdateExecute();
+    setText(*contacts, "O151_002", "Wang Li");
+    setText(*contacts, "O151_004", "Engineer");
+    contacts->ActSaveExecute();
+    ASSERT_TRUE(contacts->lastSaveSucceeded());
+    EXPECT_EQ(conn().row("select O151_002,O151_004 from ORD151 where O151_001=?", {acme}),
+              QVariantList({"Wang Li", "Engineer"}));
+    EXPECT_EQ(conn().column("select O151_002 from ORD151 where O151_001=?", {beta}), QVariantList{"Wang"});
+    msgs.queueAnswer(ck::kAnswerYes);
+    contacts->ActDeleteExecute();
+    EXPECT_EQ(conn().column("select O151_001 from ORD151"), QVariantList{beta});
+
+    auto machines = open("TOrd153_01Form");
+    ASSERT_NE(machines, nullptr);
+    auto *from = qobject_cast<ck::DateEdit *>(machines->editorOf("O153_006"));
+    auto *to = qobject_cast<ck::DateEdit *>(machines->editorOf("O153_007"));
+    ASSERT_TRUE(from && to);
+    machines->ActInsertExecute();
+    choose(*machines, "O153_001", "C1 Acme");
+    choose(*machines, "O153_002", "P-1 Printer");
+    machines->ActSaveExecute();
+    EXPECT_EQ(msgs.lastId(), "CKU10003001");   // the serial is part of the key
+    setText(*machines, "O153_003", "SN-1");
+    from->setDate(QDate(2026, 3, 1));
+    to->setDate(QDate(2026, 2, 28));
+    machines->ActSaveExecute();
+    EXPECT_EQ(msgs.lastId(), "UMS10000320");
+    EXPECT_TRUE(to->hasFocus());
+    to->setDate(QDate(2026, 3, 1));              // a one-day warranty is a period
+    machines->ActSaveExecute();
+    ASSERT_TRUE(machines->lastSaveSucceeded());
+    machines->ActInsertExecute();
+    choose(*machines, "O153_001", "C1 Acme");
+    choose(*machines, "O153_002", "P-1 Printer");
+    setText(*machines, "O153_003", "SN-2");
+    machines->ActSaveExecute();
+    ASSERT_TRUE(machines->lastSaveSucceeded());
+
+    // A call names SN-1: it stays, and so does its key; its address may change.
+    conn().exec("insert into SER500 (S500_001,S500_017,S500_018,S500_019) values ('C-1',?,?,'SN-1')",
+                {acme, printer});
+    ASSERT_TRUE(machines->ADOQuery1.locate("O153_003", "SN-1"));
+    msgs.clear();
+    machines->ActDeleteExecute();
+    EXPECT_EQ(msgs.ids(), QStringList{"CKU10003003"});
+    machines->ActUpdateExecute();
+    setText(*machines, "O153_003", "SN-9");
+    machines->ActSaveExecute();
+    EXPECT_EQ(msgs.lastId(), "CKU10003006");
+    setText(*machines, "O153_003", "SN-1");
+    setText(*machines, "O153_011", "Hall 2");
+    machines->ActSaveExecute();
+    ASSERT_TRUE(machines->lastSaveSucceeded());
+    // A free machine moves to another customer.
+    ASSERT_TRUE(machines->ADOQuery1.locate("O153_003", "SN-2"));
+    machines->ActUpdateExecute();
+    choose(*machines, "O153_001", "C2 Beta");
+    machines->ActSaveExecute();
+    ASSERT_TRUE(machines->lastSaveSucceeded());
+    EXPECT_EQ(conn().row("select O153_001,O153_011 from ORD153 where O153_003='SN-1'"), QVariantList({acme, "Hall 2"}));
+    EXPECT_EQ(conn().column("select O153_003 from ORD153 where O153_001=?", {beta}), QVariantList{"SN-2"});
+    EXPECT_EQ(machines->dxDBGrid1->cellText(machines->ADOQuery1.row(), "O153_001_LK"), "C2 Beta");
+}
+
+TEST_P(MasterDataTest, KeyOfSeveralFieldsDeclaredSoundly)
+{
+    auto machines = open("TOrd153_01Form");
+    ASSERT_NE(machines, nullptr);
+    const ck::MasterTable &good = machines->masterTable();
+    struct Case { const char *name; std::function<void(ck::MasterTable &)> spoil; };
+    const Case cases[] = {
+        {"id and key fields", [](ck::MasterTable &t) { t.keyField = "O153_001"; }},
+        {"neither", [](ck::MasterTable &t) { t.keyFields.clear(); }},
+        {"key not a field", [](ck::MasterTable &t) { t.keyFields.append("O153_004x"); }},
+        {"reference too short", [](ck::MasterTable &t) { t.references.first().columns.removeLast(); }},
+        {"bound not a field", [](ck::MasterTable &t) { t.fields.last().notBefore = "O153_099"; }},
+    };
+    EXPECT_NO_THROW(ck::validateMasterTable(good));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ck::MasterTable bad = good;
+        c.spoil(bad);
+        EXPECT_THROW(ck::validateMasterTable(bad), std::logic_error);
+    }
 }
 
 VE_INSTANTIATE_DB_TEST(MasterDataTest);

@@ -78,6 +78,8 @@ TEST_P(TaskEntryRules, TaskInputsGiveEveryProblemOrTheirRow)
         {"source number missing", "T7", with(good, {{"T510_008", 0}, {"T510_009", " "}}), {"T510_009:TAS51002018"}},
         {"source project unknown", "T7", with(good, {{"T510_008", 2}, {"T510_009", "NOPE"}}),
          {"T510_009:TAS51002019"}},
+        {"source call unknown", "T7", with(good, {{"T510_008", 1}, {"T510_009", "NOPE"}}),
+         {"T510_009:TAS51002020"}},
         {"plan ends before it starts", "T7", with(good, {{"T510_025", day(10)}, {"T510_026", day(9)}}),
          {"T510_026:UMS10000320"}},
         {"a plain task", "T7", good, {}},
@@ -102,6 +104,17 @@ TEST_P(TaskEntryRules, TaskInputsGiveEveryProblemOrTheirRow)
     EXPECT_EQ(value("select T510_023 from TAS510 where T510_001='T8'").toString(), "clerk");
     // A task deleted meanwhile is reported, not written.
     EXPECT_EQ(problemList(saveTask(conn(), {"GONE", QString(), good, "clerk"})), QStringList{":TAS00000001"});
+
+    // A task raised from a call marks it dispatched; moved to another call,
+    // the call it left is no longer dispatched.
+    conn().exec("insert into SER500 (S500_001,S500_020) values ('C1',0),('C2',0)");
+    auto dispatched = [&] { return conn().column("select S500_020 from SER500 order by S500_001"); };
+    ASSERT_TRUE(saveTask(conn(), {"T7", QString(), with(good, {{"T510_008", 1}, {"T510_009", "C1"}}), "clerk"}).ok());
+    EXPECT_EQ(dispatched(), QVariantList({1, 0}));
+    ASSERT_TRUE(saveTask(conn(), {"T7", QString(), with(good, {{"T510_008", 1}, {"T510_009", "C2"}}), "clerk"}).ok());
+    EXPECT_EQ(dispatched(), QVariantList({0, 1}));
+    ASSERT_TRUE(saveTask(conn(), {"T7", QString(), good, "clerk"}).ok());
+    EXPECT_EQ(dispatched(), QVariantList({0, 0}));
 }
 
 TEST_P(TaskEntryRules, ProjectNumbersItselfAndChecksItsFields)

@@ -1,11 +1,8 @@
-// A drill-down from an analysis into one of the module's lists: the list is
-// made by its class name and driven through ck::DrivenList (range,
+// A drill-down from an analysis into a list of a module: the list is made by
+// its registered class name and driven through ck::DrivenList (range,
 // selections, search), narrowed through the shared filter dialog, shown
-// modally with the count of the rows it shows, and freed.
+// modally (ck::runModal) with the count of the rows it shows, and freed.
 #pragma once
-
-#include "TaskAnalysis.h"
-#include "TaskForms.h"
 
 #include "corekit/core/AppStatus.h"
 #include "corekit/ui/DrivenList.h"
@@ -17,16 +14,7 @@
 #include <memory>
 #include <optional>
 
-namespace tas {
-
-// The finished states of the session as one filter value ("3 or 5").
-inline QString finishedStatesFilter()
-{
-    QStringList states;
-    for (int s : CountSettings::fromSession(db(), QVariant()).finishedStates)
-        states << QString::number(s);
-    return states.join(QStringLiteral(" or "));
-}
+namespace ck {
 
 class DrillDown
 {
@@ -54,13 +42,13 @@ public:
     void show();
 
 private:
-    ck::FieldFilter condition(const QString &field, int matchType);
+    FieldFilter condition(const QString &field, int matchType);
 
-    std::optional<ck::WaitCursor> m_wait{std::in_place};
+    std::optional<WaitCursor> m_wait{std::in_place};
     QString m_class;
     std::unique_ptr<QWidget> m_list;
-    ck::DrivenList *m_drive = nullptr;
+    DrivenList *m_drive = nullptr;
     bool m_filtered = false;
 };
 
-} // namespace tas
+} // namespace ck

@@ -1,22 +1,23 @@
-#include "AnalysisDrill.h"
+#include "corekit/analysis/DrillDown.h"
 
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/DataSet.h"
+#include "corekit/ui/ModalRunner.h"
 
 #include <QtWidgets/QDialog>
 
-namespace tas {
+namespace ck {
 
 DrillDown::DrillDown(const QString &listClass) : m_class(listClass)
 {
-    m_list.reset(ck::createDrivenList(listClass, nullptr, m_drive));
+    m_list.reset(createDrivenList(listClass, nullptr, m_drive));
 }
 
 DrillDown::~DrillDown()
 {
-    if (m_drive && ck::filterDialog().dataSet() == &m_drive->driveData())
-        ck::filterDialog().bind(nullptr);
+    if (m_drive && filterDialog().dataSet() == &m_drive->driveData())
+        filterDialog().bind(nullptr);
 }
 
 void DrillDown::setRange(const QDate &from, const QDate &to, const QString &dateColumn)
@@ -41,20 +42,20 @@ void DrillDown::filter(const QString &field, int matchType, const QString &value
 {
     if (!m_drive)
         return;
-    ck::FieldFilter f = condition(field, matchType);
+    FieldFilter f = condition(field, matchType);
     f.filterValue = value;
     f.negate = negate;
-    ck::filterDialog().addFieldInfo(f);
+    filterDialog().addFieldInfo(f);
 }
 
 void DrillDown::filterRange(const QString &field, const QString &min, const QString &max)
 {
     if (!m_drive)
         return;
-    ck::FieldFilter f = condition(field, ck::MatchRange);
+    FieldFilter f = condition(field, MatchRange);
     f.minValue = min;
     f.maxValue = max;
-    ck::filterDialog().addFieldInfo(f);
+    filterDialog().addFieldInfo(f);
 }
 
 void DrillDown::show()
@@ -62,27 +63,27 @@ void DrillDown::show()
     m_wait.reset();
     auto *dialog = qobject_cast<QDialog *>(m_list.get());
     if (!m_drive || !dialog) {
-        ck::showAbout(ck::Message::Kind::Info, QStringLiteral("CKC10002001"), m_class);
+        showAbout(Message::Kind::Info, QStringLiteral("CKC10002001"), m_class);
         return;
     }
     if (m_filtered)
-        ck::filterDialog().ApplyFilter();
+        filterDialog().ApplyFilter();
     m_drive->driveCount();
-    runDialog(*dialog);
+    runModal(*dialog);
 }
 
-ck::FieldFilter DrillDown::condition(const QString &field, int matchType)
+FieldFilter DrillDown::condition(const QString &field, int matchType)
 {
-    ck::DataSet &data = m_drive->driveData();
+    DataSet &data = m_drive->driveData();
     if (!m_filtered) {
         Commfun::FilterDialog(&data, false);
         m_filtered = true;
     }
-    ck::FieldFilter f;
+    FieldFilter f;
     f.fieldName = field;
     f.displayLabel = data.hasField(field) ? data.field(field).displayLabel : QString();
     f.matchType = matchType;
     return f;
 }
 
-} // namespace tas
+} // namespace ck

@@ -1,0 +1,149 @@
+// The analysis base on a small analysis of its own, no module involved: a
+// tree of two groups with a grouping box, figure footers, described report
+// variables, a chart that follows the current row and a drill-down.
+#include "corekit/analysis/AnalysisForm.h"
+#include "corekit/analysis/DrillDown.h"
+
+#include "corekit/base/TextStore.h"
+#include "corekit/core/Messages.h"
+#include "corekit/data/Commfun.h"
+#include "corekit/report/Report.h"
+#include "corekit/testsupport/TestDb.h"
+#include "corekit/ui/DateEdit.h"
+
+#include <QtCore/QFile>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Footer = ck::AnalysisColumn::Footer;
+
+class Described : public ck::TreeAnalysis
+{
+public:
+    Described() : ck::TreeAnalysis(QStringLiteral("TST400"), nullptr)
+    {
+        ck::AnalysisSpec spec;
+        spec.periodLabel = QStringLiteral("TST40001002");
+        spec.groupingLabel = QStringLiteral("TST40001003");
+        spec.groupings = ck::textIds(QStringLiteral("TST40001"), 9, 2);
+        spec.searchText = QStringLiteral("TST40001004");
+        spec.openText = QStringLiteral("TST40001005");
+        spec.columns = {{.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = QStringLiteral("TST40001006")},
+                        {.field = QStringLiteral("FCount"), .label = [] { return QStringLiteral("Count"); },
+                         .footer = Footer::Figure, .footerFormat = QStringLiteral(",0")},
+                        {.field = QStringLiteral("FShare"), .type = ck::FieldType::Float, .format = QStringLiteral("0.00%"),
+                         .footer = Footer::Figure, .footerFormat = QStringLiteral(",0.00%")}};
+        spec.variables = {{QStringLiteral("FSum"), QStringLiteral("TST40001012")},
+                          {QStringLiteral("FSum1"), {}, QStringLiteral("FCount")},
+                          {QStringLiteral("FSum2"), {}, QStringLiteral("FShare"), QStringLiteral(",0.00")}};
+        spec.read = [this](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
+            ++reads;
+            return [s](ck::Connection &) {
+                ck::AnalysisResult r;
+                r.rows = {{1, 0, {QStringLiteral("Service"), 1200, 75.0}}, {2, 1, {QStringLiteral("Repair"), 400 + s.grouping, 25.0}}};
+                r.footers = {{QStringLiteral("FCount"), 1200}, {QStringLiteral("FShare"), 75}};
+                return r;
+            };
+        };
+        spec.charts = {{"DBChart1", true, 1, QString(), true,
+                        [this](ck::ChartView &) { drawn << ADODataSet1.value(QStringLiteral("FName")).toString(); }}};
+        // No such list here: the steps run in order, then the drill-down
+        // says the list is missing.
+        spec.drill = {QStringLiteral("TTst510_01Form"),
+                      [this] {
+                          opened << QStringLiteral("range");
+                          return QStringLiteral("T510_006");
+                      },
+                      [this](ck::DrillDown &) { opened << ADODataSet1.value(QStringLiteral("FName")).toString(); },
+                      [this](ck::DrillDown &) { opened << QStringLiteral("filter"); }};
+        describe(std::move(spec));
+    }
+
+    int reads = 0;
+    QStringList drawn;
+    QStringList opened;
+};
+
+} // namespace
+
+class AnalysisForm : public ck::test::DbTest
+{
+};
+
+TEST_P(AnalysisForm, ShowsTheFiguresAsDescribed)
+{
+    if (!isSqlite())
+        GTEST_SKIP() << "widget test on SQLite only";
+    ck::test::TempHome home;
+    ck::ScriptedMessages messages;
+    Described form;
+    ASSERT_EQ(form.reads, 1) << "the first search runs as the form opens";
+    form.drawn.clear();
+    form.edtFromDate->setDate({2024, 3, 1});
+    form.edtToDate->setDate({2024, 3, 31});
+    form.cbType->setCurrentIndex(1);
+    form.sbSearch->click();
+    EXPECT_EQ(form.selection().grouping, 1);
+    EXPECT_EQ(form.selection().to, QDate(2024, 3, 31));
+
+    // The keys are hidden: FNo first, FParent after the caption column.
+    ck::DataSet &data = form.ADODataSet1;
+    EXPECT_EQ(data.fieldNames(), (QStringList{"FNo", "FName", "FParent", "FCount", "FShare"}));
+    EXPECT_FALSE(data.field("FNo").visible);
+    EXPECT_FALSE(data.field("FParent").visible);
+    EXPECT_EQ(data.rowValues(1), (QVariantList{2, "Repair", 1, 401, 25.0}));
+    EXPECT_EQ(data.field("FCount").displayLabel, "Count");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FCount"), "1,200");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FShare"), "75.00%");
+
+    const auto variable = [&form](const char *name) {
+        QVariant v(QStringLiteral("unanswered"));
+        form.ReportGetValue(QLatin1String(name), v);
+        return v.toString();
+    };
+    EXPECT_EQ(variable("AType"), form.lblType->text());
+    EXPECT_EQ(variable("ATypeValue"), form.cbType->currentText());
+    EXPECT_EQ(variable("AToDate"), form.edtToDate->text());
+    EXPECT_EQ(variable("AYear"), "unanswered") << "no year on a range panel";
+    EXPECT_EQ(variable("FSum"), Commfun::GetDBString(QStringLiteral("TST40001012"), 1));
+    EXPECT_EQ(variable("FSum1"), "1,200");
+    EXPECT_EQ(variable("FSum2"), "75.00") << "a variable's own format";
+    EXPECT_EQ(variable("FCount"), "Count");
+    EXPECT_EQ(variable("FParent"), "unanswered");
+
+    // The row chart follows the current row, once per move, not while filling.
+    EXPECT_EQ(form.drawn, QStringList{"Service"});
+    data.setRow(1);
+    EXPECT_EQ(form.drawn, (QStringList{"Service", "Repair"}));
+    form.ActOpenExecute();
+    EXPECT_EQ(form.opened, (QStringList{"range", "Repair", "filter"}));
+    EXPECT_EQ(messages.ids(), QStringList{"CKC10002001"});
+
+    // A refused range reads nothing and keeps the result.
+    const int reads = form.reads;
+    form.edtToDate->setDate({2024, 2, 1});
+    form.sbSearch->click();
+    EXPECT_EQ(messages.ids(), (QStringList{"CKC10002001", "UMS10000320"}));
+    EXPECT_EQ(form.reads, reads);
+    EXPECT_EQ(data.recordCount(), 2);
+
+    // One chart prints as "<code>.png" in "Picture2", removed afterwards.
+    int pictures = 0;
+    ck::setAnalysisOutput([&](ck::Report &r) {
+        for (const ck::PreparedPage &p : r.pages())
+            for (const ck::PreparedItem &i : p.items)
+                pictures += i.object.kind == ck::ObjectKind::Picture && i.object.name == "Picture2";
+    });
+    form.ActPrint->trigger();
+    ck::setAnalysisOutput(nullptr);
+    EXPECT_EQ(pictures, 1);
+    EXPECT_FALSE(QFile::exists(home.file("Report/TST400.png")));
+    EXPECT_EQ(form.drawn.size(), 2) << "printing walks no row the chart follows";
+}
+
+VE_INSTANTIATE_DB_TEST(AnalysisForm);
