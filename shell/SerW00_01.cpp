@@ -24,9 +24,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTabWidget>
-#include <QtWidgets/QToolBar>
-#include <QtWidgets/QToolButton>
 
 VE_REGISTER_FORM(TSerW00_01Form);
 
@@ -62,27 +59,38 @@ void TSerW00_01Form::setDialogRunner(DialogRunner runner)
 
 TSerW00_01Form::TSerW00_01Form(QWidget *parent) : TVeWorkForm(QStringLiteral("SERW00"), parent)
 {
-    const auto file = QStringLiteral("file"), edit = QStringLiteral("edit"), report = QStringLiteral("report");
-    declareModuleActions({
-        {QStringLiteral("ActSerS00"), serText(6), file},
-        {QStringLiteral("ActSer100"), serText(7), file, true},
-        {QStringLiteral("ActSer110"), serText(8), file, true},
-        {QStringLiteral("ActSer500"), serText(12), edit, true},
-        {QStringLiteral("ActSer510"), serText(13), edit, true, true},
-        {QStringLiteral("ActSer520"), serText(14), edit, true, true},
-        {QStringLiteral("ActSer530"), serText(15), edit, true, true},
-        {QStringLiteral("ActSer200"), serText(18), report},
-        {QStringLiteral("ActSer300"), serText(19), report},
-        {QStringLiteral("ActSer310"), serText(20), report},
-        {QStringLiteral("ActSer400"), serText(106), report},
-        {QStringLiteral("ActSer410"), serText(107), report},
-        {QStringLiteral("ActSer420"), serText(108), report},
-    });
-    mmiFile->insertSeparator(action(QStringLiteral("ActSer100")));
-    // The categories form may have changed the tree and the filter's list.
-    connect(action(QStringLiteral("ActSer100")), &QAction::triggered, this, &TSerW00_01Form::reloadClasses);
-    for (const char *first : {"ActSer300", "ActSer400"})
-        mmiReport->insertSeparator(action(QLatin1String(first)));
+    using M = ModuleAction;
+    ModuleScreen screen;
+    screen.actions = {
+        {"ActSerS00", 6},
+        // The categories form may change the tree and the filter's list.
+        {"ActSer100", 7, 27, M::ReloadClasses},
+        {"ActSer110", 8, 28},
+        {"ActSer500", 12, 29},
+        {"ActSer510", 13, 30, M::Search},
+        {"ActSer520", 14, 31, M::Search},
+        {"ActSer530", 15, 32, M::Search},
+        {"ActSer200", 18},
+        {"ActSer300", 19},
+        {"ActSer310", 20},
+        {"ActSer400", 106},
+        {"ActSer410", 107},
+        {"ActSer420", 108},
+    };
+    screen.file = {"ActSerS00", "-", "ActSer100", "ActSer110"};
+    screen.edit = {"ActSer500", "ActSer510", "ActSer520", "ActSer530"};
+    screen.report = {"ActSer200", "-", "ActSer300", "ActSer310", "-", "ActSer400", "ActSer410", "ActSer420"};
+    screen.tools = {"ActSer100", "ActSer110", "-", "ActSer500", "ActSer510", "ActSer520", "ActSer530"};
+    screen.captions = {
+        {"title", 1},        {"tlbFile", 2},        {"tlbEdit", 3},       {"tlbReport", 4},  {"tlbHelp", 5},
+        {"ActPass", 9},      {"ActLongin", 10},     {"ActExit", 11},      {"ActContents", 21}, {"ActEmail", 22},
+        {"ActHomePage", 23}, {"ActAbout", 24},      {"pnLists", 36},      {"pnReports", 37}, {"TabSheet1", 38},
+        {"TabSheet2", 39},   {"lblClass", 40},      {"lblDate", 41},      {"sbSearch", 42},  {"ActInsert", 43},
+        {"ActUpdate", 44},   {"ActDelete", 45},     {"ActRefresh", 46},   {"ActLocate", 47}, {"ActSearch", 48},
+        {"ActPrint", 49},    {"ActExport", 50},     {"ActOpen", 109},     {"ActOpenTask", 110}, {"ActNewTask", 111},
+    };
+    screen.exitToolText = 35;
+    declareModule(screen);
 
     const auto makeAction = [this](const char *name, const QKeySequence &shortcut) {
         auto *a = new QAction(QLatin1String(name), this);
@@ -99,12 +107,7 @@ TSerW00_01Form::TSerW00_01Form(QWidget *parent) : TVeWorkForm(QStringLiteral("SE
     connect(ActNewTask, &QAction::triggered, this, &TSerW00_01Form::ActNewTaskExecute);
     disconnect(ActDelete, &QAction::triggered, nullptr, nullptr);
     connect(ActDelete, &QAction::triggered, this, &TSerW00_01Form::ActDeleteExecute);
-    popInsert->clear();
-    popInsert->addAction(ActOpen);
-    popInsert->addSeparator();
-    popInsert->addActions({ActInsert, ActUpdate, ActDelete});
-    popInsert->addSeparator();
-    popInsert->addActions({ActOpenTask, ActNewTask});
+    setBrowseMenu({"ActOpen", "-", "ActInsert", "ActUpdate", "ActDelete", "-", "ActOpenTask", "ActNewTask"});
 
     for (int n = 97; n <= 100; ++n)
         m_typeTexts << GetDBString(serText(n));
@@ -182,39 +185,6 @@ TSerW00_01Form::TSerW00_01Form(QWidget *parent) : TVeWorkForm(QStringLiteral("SE
         ActSearchExecute();
     });
     FormCreate();
-}
-
-void TSerW00_01Form::SetCaptions()
-{
-    TVeWorkForm::SetCaptions();
-    setWindowTitle(GetDBString(serText(1)));
-    const std::pair<const char *, int> buttons[] = {{"tlbFile", 2}, {"tlbEdit", 3}, {"tlbReport", 4}, {"tlbHelp", 5}};
-    for (const auto &[name, n] : buttons) {
-        if (auto *b = ToolBar1->findChild<QToolButton *>(QLatin1String(name)))
-            b->setText(GetDBString(serText(n)));
-    }
-    const std::pair<QAction *, int> acts[] = {
-        {ActPass, 9},     {ActLongin, 10},  {ActExit, 11},    {ActContents, 21}, {ActEmail, 22},
-        {ActHomePage, 23}, {ActAbout, 24},  {ActInsert, 43},  {ActUpdate, 44},   {ActDelete, 45},
-        {ActRefresh, 46}, {ActLocate, 47},  {ActSearch, 48},  {ActPrint, 49},    {ActExport, 50},
-        {ActOpen, 109},   {ActOpenTask, 110}, {ActNewTask, 111}};
-    for (const auto &[a, n] : acts)
-        a->setText(GetDBString(serText(n)));
-    // The module tool bar's own (shorter) captions.
-    const std::pair<const char *, int> tools[] = {{"ActSer100", 27}, {"ActSer110", 28}, {"ActSer500", 29},
-                                                  {"ActSer510", 30}, {"ActSer520", 31}, {"ActSer530", 32}};
-    for (const auto &[name, n] : tools) {
-        if (QAction *a = action(QLatin1String(name)))
-            a->setIconText(GetDBString(serText(n)));
-    }
-    ActExit->setIconText(GetDBString(serText(35)));
-    pnLists->setText(GetDBString(serText(36)));
-    pnReports->setText(GetDBString(serText(37)));
-    PageControl1->setTabText(0, GetDBString(serText(38)));
-    PageControl1->setTabText(1, GetDBString(serText(39)));
-    lblClass->setText(GetDBString(serText(40)));
-    lblDate->setText(GetDBString(serText(41)));
-    sbSearch->setText(GetDBString(serText(42)));
 }
 
 void TSerW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)

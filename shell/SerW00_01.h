@@ -34,7 +34,6 @@ public:
     using DialogRunner = std::function<int(QDialog &dialog)>;
     static void setDialogRunner(DialogRunner runner);
 
-    void SetCaptions() override;
     void QueryData() override;
     void InsertData() override;
     void EditData() override;
