@@ -54,6 +54,41 @@ QString lineCol(Doc doc, int n)
     return QLatin1String(tables(doc).l) + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+QString nameAt(const QList<const char *> &ids, int value)
+{
+    return value >= 0 && value < ids.size() ? QString::fromLatin1(ids.at(value)) : QString();
+}
+
+} // namespace
+
+QString stateNameId(Doc doc, int state)
+{
+    // The quotation's ids are not in the order of the values.
+    static const QList<const char *> quotation{"ORD50001034", "ORD50001036", "ORD50001035", "ORD50001038",
+                                               "ORD50001037"};
+    static const QList<const char *> order{"ORD51001034", "ORD51001035", "ORD51001036",
+                                           "ORD51001037", "ORD51001038", "ORD51001039"};
+    return nameAt(doc == Doc::Quotation ? quotation : order, state);
+}
+
+QString methodNameId(Doc doc, int method)
+{
+    static const QList<const char *> quotation{"ORD50001039", "ORD50001040", "ORD50001041", "ORD50001042",
+                                               "ORD50001043"};
+    static const QList<const char *> order{"ORD51001040", "ORD51001041", "ORD51001042", "ORD51001043",
+                                           "ORD51001044"};
+    return nameAt(doc == Doc::Quotation ? quotation : order, method);
+}
+
+QString sourceNameId(Doc doc, int source)
+{
+    static const QList<const char *> quotation{"ORD50001044", "ORD50001045"};
+    static const QList<const char *> order{"ORD51001045", "ORD51001046", "ORD51001047"};
+    return nameAt(doc == Doc::Quotation ? quotation : order, source);
+}
+
 const ActionRule &actionRule(Action action)
 {
     static const std::array<ActionRule, 7> rules{{

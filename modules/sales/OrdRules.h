@@ -80,6 +80,13 @@ struct ActionRule
 };
 const ActionRule &actionRule(Action action);
 
+// The text ids naming a header's small-integer columns in the lists: its
+// state (_004), delivery method (_019) and source type (_010). Empty for a
+// value without a name (a quotation state 5 included: nothing sets it).
+QString stateNameId(Doc doc, int state);
+QString methodNameId(Doc doc, int method);
+QString sourceNameId(Doc doc, int source);
+
 // The state of a document; nullopt when there is none.
 std::optional<int> documentState(ck::Connection &db, Doc doc, const QString &number);
 

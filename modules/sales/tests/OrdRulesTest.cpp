@@ -406,4 +406,34 @@ TEST_P(OrdRules, ParametersReadOnlyAnUpperCaseY)
               QVariantList({"Y", "N", "N", "N", "Y"}));
 }
 
+TEST(OrdNames, ValuesOutOfRangeHaveNoName)
+{
+    struct Case
+    {
+        QString (*name)(Doc, int);
+        Doc doc;
+        int value;
+        const char *id;
+    };
+    const Case cases[] = {
+        {stateNameId, Doc::Quotation, 1, "ORD50001036"},
+        {stateNameId, Doc::Quotation, 2, "ORD50001035"},
+        {stateNameId, Doc::Quotation, 5, ""},
+        {stateNameId, Doc::Quotation, -1, ""},
+        {stateNameId, Doc::Order, 5, "ORD51001039"},
+        {stateNameId, Doc::Order, 6, ""},
+        {methodNameId, Doc::Quotation, 4, "ORD50001043"},
+        {methodNameId, Doc::Order, 0, "ORD51001040"},
+        {methodNameId, Doc::Order, 5, ""},
+        {sourceNameId, Doc::Quotation, 1, "ORD50001045"},
+        {sourceNameId, Doc::Quotation, 2, ""},
+        {sourceNameId, Doc::Order, 2, "ORD51001047"},
+        {sourceNameId, Doc::Order, 3, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(c.name(c.doc, c.value), QLatin1String(c.id));
+    }
+}
+
 VE_INSTANTIATE_DB_TEST(OrdRules);
