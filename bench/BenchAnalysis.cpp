@@ -1,14 +1,12 @@
 // The task count analysis over the last full year of the large set, by task
 // category, against the same two grouped counts and the category tree read
-// through sqlite3.
+// through sqlite3 / libpq; on SQLite, PostgreSQL, and PostgreSQL with about
+// 2 ms added to each round trip. Also the statements one search runs.
 #include "BenchCommon.h"
 
 #include "Tas400_01.h"
 
 #include "corekit/base/Connection.h"
-#include "corekit/core/Messages.h"
-#include "corekit/core/Session.h"
-#include "corekit/data/Sysdata.h"
 #include "corekit/ui/DateEdit.h"
 
 #include <QtWidgets/QComboBox>
@@ -92,32 +90,15 @@ qint64 readAll(sqlite3 *db, const char *sql, const QByteArray &from, const QByte
     return sum;
 }
 
-void BM_TaskCountAnalysis(benchmark::State &state, bool postgres)
+void BM_TaskCountAnalysis(benchmark::State &state, Engine engine)
 {
+    std::optional<LargeSet> set = largeSet(engine);
+    if (!set)
+        return skip(state, "no generated large set (run bench/run.sh)");
     const Context &c = context();
-    const std::optional<ck::AccountSetEntry> entry = findSet(c.largeHome(), postgres ? c.largePgName : c.largeName);
-    if (!entry) {
-        state.SkipWithError("no generated large set (run bench/run.sh)");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    ck::Session &s = ck::session();
-    s.AUserID = 1;
-    s.AUserName = QStringLiteral("admin");
-    s.ASuper = true;
-    s.ADatabase = int(entry->kind);
-    s.ASystemPath = c.largeHome() + QLatin1Char('/');
-    auto dm = std::make_unique<ck::TSYSDM>();
-    ck::connectAccountSet(dm->ADOC, *entry, c.largeHome());
-    ck::ScriptedMessages messages;
+    const std::unique_ptr<Session> session = openSession(set->entry, c.largeHome());
 
-    const QVariant last = dm->ADOC.value(QStringLiteral("select max(T510_006) from TAS510"));
-    const int lastYear = (last.typeId() == QMetaType::QDateTime
-                              ? last.toDateTime()
-                              : QDateTime::fromString(last.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                             .date()
-                             .year();
+    const int lastYear = lastTaskDay(session->dm->ADOC).year();
     const QDate from(lastYear - 1, 1, 1), to(lastYear - 1, 12, 31);
     const QByteArray a = from.startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     const QByteArray b = to.addDays(1).startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
@@ -128,17 +109,14 @@ void BM_TaskCountAnalysis(benchmark::State &state, bool postgres)
     form.cbType->setCurrentIndex(0);
     form.cbClass->setCurrentIndex(0);
 
-    sqlite3 *lite = nullptr;
-    PGconn *pg = nullptr;
-    if (postgres)
-        pg = pgConnect(*entry);
-    else
-        sqlite3_open_v2(ck::accountSetFile(*entry, c.largeHome()).toUtf8().constData(), &lite, SQLITE_OPEN_READONLY,
-                        nullptr);
+    const bool postgres = engine != Engine::Sqlite;
+    sqlite3 *lite = postgres ? nullptr : sqliteOpen(set->entry, c.largeHome());
+    PGconn *pg = postgres ? pgConnect(set->entry) : nullptr;
     const auto read = [&](const char *sql, const QByteArray &from, const QByteArray &to) {
         return postgres ? pgReadAll(pg, sql, from, to) : readAll(lite, sql, from, to);
     };
     qint64 baseTotal = 0, baseFinished = 0;
+    const quint64 statements0 = ck::Connection::statementsRun();
     timeAgainstBaseline(
         state, [&] { form.sbSearchClick(); },
         [&] {
@@ -146,6 +124,7 @@ void BM_TaskCountAnalysis(benchmark::State &state, bool postgres)
             baseFinished = read(kFinishedSql, a, b);
             read(kTreeSql, QByteArray(), QByteArray());
         });
+    const double statements = double(ck::Connection::statementsRun() - statements0) / double(state.iterations());
     if (lite)
         sqlite3_close(lite);
     if (pg)
@@ -155,23 +134,27 @@ void BM_TaskCountAnalysis(benchmark::State &state, bool postgres)
     state.counters["total"] = total;
     state.counters["finished"] = finished;
     state.counters["rows"] = form.ADODataSet1.recordCount();
+    state.counters["statements"] = statements;
     state.SetLabel(std::to_string(from.year()));
-    if (qint64(total) != baseTotal || qint64(finished) != baseFinished)
+    if (qint64(total) != baseTotal || qint64(finished) != baseFinished) {
         state.SkipWithError("the analysis and the baseline disagree on the counts");
+        return;
+    }
+    const double work = state.counters["work_ms"], ratio = state.counters["ratio"];
+    addResult(QStringLiteral("TAS400 over a year (%1 statements), %2").arg(statements).arg(QLatin1String(engineName(engine))),
+              QStringLiteral("< 1 s"), ms(work), times(ratio), work < 1000);
 }
 
 } // namespace
 
 void registerAnalysisBenchmarks()
 {
-    registerGuarded("TaskCountAnalysis/year/sqlite", [](benchmark::State &s) { BM_TaskCountAnalysis(s, false); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(10);
-    registerGuarded("TaskCountAnalysis/year/postgres", [](benchmark::State &s) { BM_TaskCountAnalysis(s, true); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(10);
+    for (Engine e : {Engine::Sqlite, Engine::Postgres, Engine::PostgresDelayed})
+        registerGuarded(std::string("TaskCountAnalysis/year/") + engineName(e),
+                        [e](benchmark::State &s) { BM_TaskCountAnalysis(s, e); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(10);
 }
 
 } // namespace bench

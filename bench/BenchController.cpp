@@ -344,8 +344,20 @@ void BM_ControllerPass(benchmark::State &state, bool first)
     state.counters["inserted"] = result.inserted;
     state.counters["looked_up"] = result.lookedUp;
     state.counters["baseline_inserted"] = baseInserted;
-    if (result.inserted != baseInserted || result.inserted != parallelInserted)
+    if (result.inserted != baseInserted || result.inserted != parallelInserted) {
         state.SkipWithError("the pass and the baseline disagree on the rows written");
+        return;
+    }
+    // The pass runs its sets side by side: its ratio is told against the
+    // baseline on as many threads.
+    const double workMs = state.counters["work_ms"], ratio = state.counters["ratio_parallel"];
+    if (first)
+        addResult(QStringLiteral("controller first pass (%1 alerts)").arg(result.inserted),
+                  QStringLiteral("< 2 s, <= 1.5x"), ms(workMs), times(ratio) + QStringLiteral(" (%1 threads)").arg(threads),
+                  workMs < 2000 && ratio <= 1.5);
+    else
+        addResult(QStringLiteral("controller pass finding nothing new"), QStringLiteral("< 0.2 s"), ms(workMs),
+                  times(ratio) + QStringLiteral(" (%1 threads)").arg(threads), workMs < 200);
 }
 
 } // namespace

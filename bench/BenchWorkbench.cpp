@@ -1,24 +1,18 @@
-// The task workbench open on the large set: the memory of the process (the
-// program's libraries, the workbench shown with its grid) after opening on
-// the current month and after a search over a whole year, and the time of
-// the year's search against the same statement read through sqlite3.
+// The task workbench open on the large set, searching a whole year: how soon
+// the first rows are in the grid, the longest the event loop was held
+// meanwhile, the whole search against the statement the workbench ran read
+// and kept through sqlite3 / libpq, and the memory: of the process after
+// the search, and what a row of the result holds.
 #include "BenchCommon.h"
 
 #include "shell/TasW00_01.h"
-#include "modules/tasks/TaskQueries.h"
 
-#include "corekit/base/Connection.h"
-#include "corekit/base/Dialect.h"
-#include "corekit/core/Messages.h"
-#include "corekit/core/Session.h"
-#include "corekit/data/Sysdata.h"
 #include "corekit/ui/DateEdit.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 
-#include <sqlite3.h>
-
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,58 +22,60 @@ namespace bench {
 
 namespace {
 
-qint64 readRows(sqlite3 *db, const QString &sql, const QVariantList &params)
+// A search timed for the screen: when its first rows reached the grid's data
+// set and the longest time the event loop went without running (a timer
+// ticking every 2 ms is the probe).
+struct Screen
 {
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant &v = params.at(i);
-        const QByteArray b = v.typeId() == QMetaType::QDateTime
-                                 ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                 : v.toString().toUtf8();
-        sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    double firstRowsMs = -1;
+    double longestBlockMs = 0;
+};
+
+Screen watchSearch(ck::DataSet &rows, const std::function<void()> &search)
+{
+    Screen s;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    beat.setInterval(2);
+    const bool trace = qEnvironmentVariableIsSet("VEERP_BENCH_TRACE");
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (trace && now - last > 30000000)
+            std::fprintf(stderr, "gap %.1f ms ending at %.1f ms\n", double(now - last) / 1e6, double(now) / 1e6);
+        s.longestBlockMs = std::max(s.longestBlockMs, double(now - last) / 1e6);
+        last = now;
+    });
+    QMetaObject::Connection progress;
+    if (trace) {
+        if (auto *q = qobject_cast<ck::Query *>(&rows))
+            progress = QObject::connect(q, &ck::Query::fetchProgress, [&](int n) {
+                std::fprintf(stderr, "  %d rows at %.1f ms\n", n, double(clock.nsecsElapsed()) / 1e6);
+            });
     }
-    qint64 rows = 0;
-    const int n = sqlite3_column_count(st);
-    std::vector<QVariant> row(static_cast<size_t>(n));
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: row[size_t(c)] = qint64(sqlite3_column_int64(st, c)); break;
-            case SQLITE_FLOAT: row[size_t(c)] = sqlite3_column_double(st, c); break;
-            case SQLITE_NULL: row[size_t(c)] = QVariant(); break;
-            default:
-                row[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                                   sqlite3_column_bytes(st, c));
-            }
-        }
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return rows;
+    const QMetaObject::Connection first = QObject::connect(&rows, &ck::DataSet::rowsInserted, [&] {
+        if (s.firstRowsMs < 0)
+            s.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+    });
+    beat.start();
+    search();
+    if (trace)
+        std::fprintf(stderr, "end at %.1f ms, last beat %.1f ms\n", double(clock.nsecsElapsed()) / 1e6, double(last) / 1e6);
+    QObject::disconnect(progress);
+    s.longestBlockMs = std::max(s.longestBlockMs, double(clock.nsecsElapsed() - last) / 1e6);
+    QObject::disconnect(first);
+    return s;
 }
 
-void BM_TaskWorkbench(benchmark::State &state)
+void BM_TaskWorkbench(benchmark::State &state, Engine engine)
 {
+    std::optional<LargeSet> set = largeSet(engine);
+    if (!set)
+        return skip(state, "no generated large set (run bench/run.sh)");
     const Context &c = context();
-    const std::optional<ck::AccountSetEntry> entry = findSet(c.largeHome(), c.largeName);
-    if (!entry) {
-        state.SkipWithError("no generated large set (run bench/run.sh)");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    ck::Session &s = ck::session();
-    s.AUserID = 1;
-    s.AUserName = QStringLiteral("admin");
-    s.ASuper = true;
-    s.ADatabase = int(entry->kind);
-    s.ASystemPath = c.largeHome() + QLatin1Char('/');
-    auto dm = std::make_unique<ck::TSYSDM>();
-    ck::connectAccountSet(dm->ADOC, *entry, c.largeHome());
-    ck::ScriptedMessages messages;
+    const std::unique_ptr<Session> session = openSession(set->entry, c.largeHome());
 
     const double start = residentMb();
     TTasW00_01Form wb;
@@ -90,32 +86,54 @@ void BM_TaskWorkbench(benchmark::State &state)
     const int monthRows = wb.recordCount();
 
     // The last full year of the data.
-    const QVariant last = dm->ADOC.value(QStringLiteral("select max(T510_006) from TAS510"));
-    const int year = (last.typeId() == QMetaType::QDateTime
-                          ? last.toDateTime()
-                          : QDateTime::fromString(last.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                         .date()
-                         .year() - 1;
-    const QDate from(year, 1, 1), to(year, 12, 31);
-    wb.edtFromDate->setDate(from);
-    wb.edtToDate->setDate(to);
-    const ck::SqlFragment q = tas::workbenchQuery(from, to, {});
-    sqlite3 *lite = nullptr;
-    sqlite3_open_v2(ck::accountSetFile(*entry, c.largeHome()).toUtf8().constData(), &lite, SQLITE_OPEN_READONLY, nullptr);
+    const int year = lastTaskDay(session->dm->ADOC).year() - 1;
+    wb.edtFromDate->setDate(QDate(year, 1, 1));
+    wb.edtToDate->setDate(QDate(year, 12, 31));
+
+    const auto search = [&] {
+        wb.sbSearchClick();
+        QCoreApplication::processEvents();
+    };
+    // Once first: the statement the workbench runs, and the memory of a row.
+    search();
+    const QString sql = statementOf(wb.qryMaster);
+    const QVariantList params = wb.qryMaster.params();
+    const double rssYear = residentMb();
+    const int yearRows = wb.recordCount();
+    const double rowBytes = bytesPerRow(wb.qryMaster, yearRows);
+
+    sqlite3 *lite = engine == Engine::Sqlite ? sqliteOpen(set->entry, c.largeHome()) : nullptr;
+    PGconn *pg = engine == Engine::Sqlite ? nullptr : pgConnect(set->entry);
+    KeptRows kept;
     qint64 baseRows = 0;
+    double firstRows = 0, longestBlock = 0;
     timeAgainstBaseline(
         state,
         [&] {
-            wb.sbSearchClick();
-            QCoreApplication::processEvents();
+            const Screen s = watchSearch(wb.qryMaster, search);
+            firstRows = std::max(firstRows, s.firstRowsMs);
+            longestBlock = std::max(longestBlock, s.longestBlockMs);
         },
-        [&] { baseRows = readRows(lite, q.sql, q.params); });
-    sqlite3_close(lite);
+        [&] {
+            if (lite)
+                keepRows(lite, sql, params, kept);
+            else
+                keepRows(pg, sql, params, kept);
+            baseRows = qint64(kept.size());
+        });
+    kept = KeptRows();
+    if (lite)
+        sqlite3_close(lite);
+    if (pg)
+        PQfinish(pg);
     state.counters["month_rows"] = monthRows;
     state.counters["year_rows"] = wb.recordCount();
+    state.counters["first_rows_ms"] = firstRows;
+    state.counters["longest_block_ms"] = longestBlock;
     state.counters["rss_before_mb"] = start;
     state.counters["rss_month_mb"] = opened;
-    state.counters["rss_year_mb"] = residentMb();
+    state.counters["rss_year_mb"] = rssYear;
+    state.counters["bytes_per_row"] = rowBytes;
     // What the resident memory is made of: mapped files (the program, its
     // libraries, fonts) and the heap in use (the data set and the widgets).
     long pages = 0, resident = 0, fileBacked = 0;
@@ -125,21 +143,36 @@ void BM_TaskWorkbench(benchmark::State &state)
         std::fclose(f);
     }
     state.counters["rss_files_mb"] = double(fileBacked) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-    const struct mallinfo2 heap = mallinfo2();
-    state.counters["heap_used_mb"] = double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+    state.counters["heap_used_mb"] = heapUsedMb();
     state.SetLabel(std::to_string(year));
-    if (wb.recordCount() != baseRows)
+    if (wb.recordCount() != baseRows) {
         state.SkipWithError("the workbench and the baseline disagree on the rows");
+        return;
+    }
+    const QString what = QStringLiteral("task workbench year search (%1 rows), %2").arg(yearRows).arg(QLatin1String(engineName(engine)));
+    const double work = state.counters["work_ms"], ratio = state.counters["ratio"];
+    addResult(what + QStringLiteral(": first rows"), QStringLiteral("< 200 ms"), ms(firstRows), QString(), firstRows < 200);
+    addResult(what + QStringLiteral(": longest event-loop block"), QStringLiteral("< 100 ms"), ms(longestBlock), QString(),
+              longestBlock < 100);
+    addResult(what + QStringLiteral(": whole result"), QStringLiteral("<= 1.3x"), ms(work), times(ratio), ratio <= 1.3);
+    if (engine == Engine::Sqlite) {
+        addResult(QStringLiteral("task workbench memory per row"), QStringLiteral("<= 1 KB"),
+                  QStringLiteral("%1 bytes").arg(qRound(rowBytes)), QString(), rowBytes <= 1024);
+        addResult(QStringLiteral("VeERP with the task workbench after a year search"), QStringLiteral("< 300 MB"),
+                  QStringLiteral("%1 MB").arg(qRound(rssYear)), QString(), rssYear < 300);
+    }
 }
 
 } // namespace
 
 void registerWorkbenchBenchmarks()
 {
-    registerGuarded("TaskWorkbench/year/sqlite", BM_TaskWorkbench)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(3);
+    for (Engine e : {Engine::Sqlite, Engine::Postgres})
+        registerGuarded(std::string("TaskWorkbench/year/") + engineName(e),
+                        [e](benchmark::State &s) { BM_TaskWorkbench(s, e); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(3);
 }
 
 } // namespace bench

@@ -686,6 +686,19 @@ std::optional<Scale> scaleByName(const QString &name)
     s.name = name;
     if (name == QLatin1String("full"))
         return s;
+    // Twice the full set over the same years: every month holds twice the
+    // tasks, every master list twice the rows.
+    if (name == QLatin1String("double")) {
+        s.tasks *= 2;
+        s.categories *= 2;
+        s.customers *= 2;
+        s.employees *= 2;
+        s.products *= 2;
+        s.workOrders *= 2;
+        s.reports *= 2;
+        s.users *= 2;
+        return s;
+    }
     if (name == QLatin1String("small")) {
         s.years = 2;
         s.tasks = 20'000;
@@ -698,17 +711,18 @@ std::optional<Scale> scaleByName(const QString &name)
         s.users = 20;
         return s;
     }
-    if (name == QLatin1String("alerts")) {
+    if (name == QLatin1String("alerts") || name == QLatin1String("alerts-double")) {
+        const int times = name == QLatin1String("alerts") ? 1 : 2;
         s.years = 0;
         s.recentDays = 30;
-        s.tasks = 10'000;
-        s.categories = 100;
-        s.customers = 50;
-        s.employees = 20;
-        s.products = 50;
+        s.tasks = 10'000 * times;
+        s.categories = 100 * times;
+        s.customers = 50 * times;
+        s.employees = 20 * times;
+        s.products = 50 * times;
         s.workOrders = 0;
         s.reports = 0;
-        s.users = 20;
+        s.users = 20 * times;
         return s;
     }
     return std::nullopt;

@@ -34,8 +34,9 @@ struct Scale
     int recentDays = 60;       // tasks declared in these last days are still open
 };
 
-// "full": the figures of a large customer; "small": a quick run;
-// "alerts": 10,000 open tasks for the controller pass. Empty when unknown.
+// "full": the figures of a large customer; "double": twice that over the
+// same years; "small": a quick run; "alerts": 10,000 open tasks for the
+// controller pass, "alerts-double" twice that. Empty when unknown.
 std::optional<Scale> scaleByName(const QString &name);
 
 struct FillReport

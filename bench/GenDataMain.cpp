@@ -1,6 +1,6 @@
 // VeGenData: creates or fills an account set with generated data.
 //
-//   VeGenData --home DIR --scale full|small|alerts --create NAME [--kind 0|1]
+//   VeGenData --home DIR --scale full|double|small|alerts|alerts-double --create NAME [--kind 0|1]
 //             [--pg HOST[:PORT] --pg-user USER --pg-password PASS] [--database NAME]
 //             [--count N] [--until YYYY-MM-DD] [--tasks N] [--years N]
 //   VeGenData --home DIR --scale small --number N
@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
     QCommandLineParser cl;
     cl.addHelpOption();
     cl.addOptions({{"home", "Home folder holding VeSys.ves.", "dir"},
-                   {"scale", "full, small or alerts.", "scale", "small"},
+                   {"scale", "full, double, small, alerts or alerts-double.", "scale", "small"},
                    {"create", "Create a new account set of this name.", "name"},
                    {"count", "With --create: this many sets, named NAME 01, NAME 02, ...", "n", "1"},
                    {"number", "Fill the existing account set of this number.", "n"},

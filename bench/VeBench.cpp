@@ -1,10 +1,16 @@
 // VeBench: the benchmarks, each beside a plain SQL baseline doing the same
 // reads and writes through the engine's C interface.
 //
-//   VeBench --cache DIR [Google Benchmark options]
+//   VeBench --cache DIR [--scale full|double|small] [--table FILE] [Google Benchmark options]
+//   VeBench --print-table FILE
 //
-// DIR holds the generated account sets (bench/run.sh makes them once).
+// DIR holds the generated account sets (bench/run.sh makes them once); the
+// scale names the large set to run on. Each case adds its line (case,
+// target, figure, ratio, pass or fail) to FILE; --print-table prints the
+// lines of several runs as one table and fails when a line failed.
 #include "BenchCommon.h"
+
+#include "corekit/base/PasswordHash.h"
 
 #include "corekit/accountset/AccountSchema.h"
 #include "corekit/accountset/AccountSetCreator.h"
@@ -27,94 +33,6 @@
 #include <vector>
 
 namespace bench {
-
-Context &context()
-{
-    static Context c;
-    return c;
-}
-
-std::optional<ck::AccountSetEntry> findSet(const QString &home, const QString &name)
-{
-    if (!QFile::exists(ck::cataloguePath(home)))
-        return std::nullopt;
-    ck::Connection catalogue;
-    ck::openCatalogue(catalogue, home);
-    for (const ck::AccountSetEntry &e : ck::listAccountSets(catalogue))
-        if (e.name == name)
-            return e;
-    return std::nullopt;
-}
-
-PGconn *pgConnect(const ck::AccountSetEntry &e)
-{
-    QString host = e.host, port = QStringLiteral("5432");
-    const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
-    if (colon > 0) {
-        port = host.mid(colon + 1);
-        host = host.left(colon);
-    }
-    const QByteArray hb = host.toUtf8(), pb = port.toUtf8(), db = e.path.toUtf8(), ub = e.user.toUtf8(),
-                     wb = e.password.toUtf8();
-    const char *keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-    const char *vals[] = {hb.constData(), pb.constData(), db.constData(), ub.constData(), wb.constData(), nullptr};
-    return PQconnectdbParams(keys, vals, 0);
-}
-
-double residentMb()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-void timeAgainstBaseline(benchmark::State &state, const std::function<void()> &work,
-                         const std::function<void()> &baseline, const std::function<void()> &reset)
-{
-    using Clock = std::chrono::steady_clock;
-    double workSeconds = 0, baseSeconds = 0;
-    for (auto _ : state) {
-        const auto w0 = Clock::now();
-        work();
-        const auto w1 = Clock::now();
-        state.PauseTiming();
-        workSeconds += std::chrono::duration<double>(w1 - w0).count();
-        if (reset)
-            reset();
-        const auto b0 = Clock::now();
-        baseline();
-        baseSeconds += std::chrono::duration<double>(Clock::now() - b0).count();
-        if (reset)
-            reset();
-        state.ResumeTiming();
-    }
-    const double n = double(state.iterations());
-    if (n > 0 && baseSeconds > 0) {
-        state.counters["work_ms"] = workSeconds * 1000.0 / n;
-        state.counters["baseline_ms"] = baseSeconds * 1000.0 / n;
-        state.counters["ratio"] = workSeconds / baseSeconds;
-    }
-}
-
-benchmark::internal::Benchmark *registerGuarded(const char *name, std::function<void(benchmark::State &)> body)
-{
-    return benchmark::RegisterBenchmark(name, [body](benchmark::State &state) {
-        std::string error;
-        try {
-            body(state);
-        } catch (const ck::DbError &e) {
-            error = e.message().toStdString();
-        } catch (const std::exception &e) {
-            error = e.what();
-        }
-        if (!error.empty())
-            state.SkipWithError(error.c_str());
-    });
-}
 
 namespace {
 
@@ -211,6 +129,9 @@ void BM_CreateAccountSetSqlite(benchmark::State &state)
     int serial = 0;
     int number = 0;
     QString baseFile;
+    // The administrator's Argon2id hash, which the baseline leaves out: timed
+    // on its own, so creation is told with and without it.
+    double hashSeconds = 0;
     timeAgainstBaseline(
         state,
         [&] {
@@ -231,6 +152,10 @@ void BM_CreateAccountSetSqlite(benchmark::State &state)
         },
         [&] {
             if (number) {
+                // Once per iteration, untimed.
+                const auto h0 = std::chrono::steady_clock::now();
+                ck::PasswordHash::hash(QStringLiteral("admin"));
+                hashSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - h0).count();
                 ck::DeleteAccountSet(catalogue, home.path(), number, true);
                 number = 0;
             }
@@ -241,6 +166,17 @@ void BM_CreateAccountSetSqlite(benchmark::State &state)
             }
         });
     state.counters["tables"] = double(ck::AccountSchema::standard().model().tables().size());
+    const double n = double(state.iterations());
+    if (n <= 0)
+        return;
+    const double work = state.counters["work_ms"], base = state.counters["baseline_ms"], hash = hashSeconds * 1000 / n;
+    state.counters["hash_ms"] = hash;
+    state.counters["work_without_hash_ms"] = work - hash;
+    state.counters["ratio_without_hash"] = (work - hash) / base;
+    addResult(QStringLiteral("account-set creation, SQLite, with the password hash"), QStringLiteral("< 1 s"), ms(work),
+              times(work / (base + hash)), work < 1000);
+    addResult(QStringLiteral("account-set creation, SQLite, without the hash"), QStringLiteral("< 1 s"), ms(work - hash),
+              times((work - hash) / base), work - hash < 1000);
 }
 
 } // namespace
@@ -262,17 +198,28 @@ int main(int argc, char *argv[])
     // Our own options come first and are taken out before Google Benchmark
     // reads the rest.
     std::vector<char *> rest{argv[0]};
-    QString cache;
+    QString cache, scale, table, printTable;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--cache") == 0 && i + 1 < argc)
             cache = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+            scale = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--table") == 0 && i + 1 < argc)
+            table = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--print-table") == 0 && i + 1 < argc)
+            printTable = QString::fromLocal8Bit(argv[++i]);
         else
             rest.push_back(argv[i]);
     }
+    if (!printTable.isEmpty())
+        return bench::printTable(printTable) ? 0 : 1;
     int restCount = int(rest.size());
     QApplication app(restCount, rest.data());
     bench::Context &c = bench::context();
     c.cache = QDir(cache.isEmpty() ? QStringLiteral("bench-cache") : cache).absolutePath();
+    if (!scale.isEmpty())
+        c.scale = scale;
+    c.tableFile = table;
     c.binDir = QCoreApplication::applicationDirPath();
     ck::session().ASystemPath = c.largeHome() + QLatin1Char('/');
 

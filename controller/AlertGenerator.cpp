@@ -7,8 +7,10 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ck {
 
@@ -205,25 +207,34 @@ bool stoppedByLimit(const DbError &e)
 }
 
 // `memory`: the texts known stored, each marked with the pass that last met
-// it (a text found there is looked up no more); `inserted` gets the rows
-// written and the highest row id right before they were committed.
+// it (a text found there is looked up no more).
 struct Learned
 {
     QHash<QString, quint32> *memory = nullptr;
     quint32 pass = 0;
-    qint64 inserted = 0;
-    qint64 maxRowId = -1;
 };
 
-// The new occurrences of one definition; returns the rows inserted.
-int runDefinition(Connection &db, const Definition &def, const QList<Recipient> &recipients,
-                  const QDateTime &serverNow, const QDateTime &clockNow, TableColumns &tables,
-                  const ConditionLimits &limits, GenerateResult &result, Learned *learned)
+// The rows a definition is to store, and the texts they bring.
+struct Pending
 {
+    const Definition *def = nullptr;
+    QList<QVariantList> rows;
+    QStringList fresh;
+};
+
+// The new occurrences of one definition: texts neither stored in SYS910
+// nor pending from a definition before it in this pass.
+Pending collectDefinition(Connection &db, const Definition &def, const QList<Recipient> &recipients,
+                          const QDateTime &serverNow, const QDateTime &clockNow, TableColumns &tables,
+                          const ConditionLimits &limits, GenerateResult &result, Learned *learned,
+                          QSet<QString> &pendingTexts)
+{
+    Pending pending;
+    pending.def = &def;
     const AlterComm::AlertTemplate templ(def.templ);
     QHash<QString, quint32> *memory = learned ? learned->memory : nullptr;
 
-    // The texts not remembered as stored, in the order of the result, each
+    // The texts not remembered as stored, each
     // once. The narrow statement reads the same rows; should it fail,
     // "select *" runs as well, so a faulty definition fails exactly as it
     // always did.
@@ -271,42 +282,28 @@ int runDefinition(Connection &db, const Definition &def, const QList<Recipient> 
     }
     // Without recipients nothing is stored (the texts are made again next time).
     if (unknown.isEmpty() || recipients.isEmpty())
-        return 0;
+        return pending;
 
+    // In the order of the text index: the look-ups walk it forwards and the
+    // new rows go in at its end instead of all over it.
+    std::sort(unknown.begin(), unknown.end());
     result.lookedUp += int(unknown.size());
     const QSet<QString> stored = storedTexts(db, unknown);
-    QList<QVariantList> rows;
-    QStringList fresh;
     for (const QString &text : std::as_const(unknown)) {
-        if (stored.contains(text))
+        if (stored.contains(text) || pendingTexts.contains(text))
             continue;
-        fresh.append(text);
+        pendingTexts.insert(text);
+        pending.fresh.append(text);
         for (const Recipient &r : recipients) {
-            rows.append({def.id, clockNow, text, def.copy, r.user, 1, r.mail, false, r.sms, false,
-                         AlterComm::GetDueTime(r.type, r.time, serverNow), r.language});
+            pending.rows.append({def.id, clockNow, text, def.copy, r.user, 1, r.mail, false, r.sms, false,
+                                 AlterComm::GetDueTime(r.type, r.time, serverNow), r.language});
         }
     }
     if (memory) {
         for (const QString &text : stored)
             memory->insert(text, learned->pass);
     }
-    if (rows.isEmpty())
-        return 0;
-    Transaction tx(db);
-    insertRows(db, rows);
-    qint64 maxRowId = -1;
-    if (memory)
-        maxRowId = db.value(QStringLiteral("select max(rowid) from SYS910")).toLongLong();
-    tx.commit();
-    if (memory) {
-        // Only committed rows are remembered.
-        for (const QString &text : std::as_const(fresh))
-            memory->insert(text, learned->pass);
-        learned->inserted += rows.size();
-        learned->maxRowId = maxRowId;
-    }
-    result.newTexts += int(fresh.size());
-    return int(rows.size());
+    return pending;
 }
 
 } // namespace
@@ -400,20 +397,66 @@ GenerateResult GenerateAlerts(Connection &db, const QDateTime &serverNow, const 
         memory->clear();
     }
 
+    // The definitions are read first, their rows stored after in one
+    // transaction (a savepoint for each, so a failing insert undoes its own
+    // rows only): one commit for the set, and the write lock held only
+    // while the rows go in.
     TableColumns tables;
+    QSet<QString> pendingTexts;
+    std::vector<Pending> pending;
     for (const Definition &def : std::as_const(definitions)) {
         if (limits.cancel && limits.cancel->load())
             throw DbError::fromTextId(QString::fromLatin1(kConditionStopped));
         ++result.definitions;
         try {
-            result.inserted += runDefinition(db, def, recipients.value(def.id), serverNow, clockNow, tables, limits,
-                                             result, learned.memory ? &learned : nullptr);
+            Pending p = collectDefinition(db, def, recipients.value(def.id), serverNow, clockNow, tables, limits,
+                                          result, learned.memory ? &learned : nullptr, pendingTexts);
+            if (!p.rows.isEmpty())
+                pending.push_back(std::move(p));
         } catch (const DbError &e) {
             // Stop and Exit end the pass (whatever statement they cut
             // short); anything else ends this definition only.
             if (e.textId() == QLatin1String(kConditionStopped) || (limits.cancel && limits.cancel->load()))
                 throw DbError::fromTextId(QString::fromLatin1(kConditionStopped));
             result.failures.append({def.id, def.name, e.message()});
+        }
+    }
+    qint64 inserted = 0, maxRowId = -1;
+    if (!pending.empty()) {
+        try {
+            Transaction tx(db);
+            for (Pending &p : pending) {
+                try {
+                    Transaction part(db);
+                    insertRows(db, p.rows);
+                    part.commit();
+                } catch (const DbError &e) {
+                    result.failures.append({p.def->id, p.def->name, e.message()});
+                    p.rows.clear();
+                    p.fresh.clear();
+                }
+            }
+            if (learned.memory)
+                maxRowId = db.value(QStringLiteral("select max(rowid) from SYS910")).toLongLong();
+            tx.commit();
+        } catch (const DbError &e) {
+            for (Pending &p : pending) {
+                if (!p.rows.isEmpty())
+                    result.failures.append({p.def->id, p.def->name, e.message()});
+                p.rows.clear();
+                p.fresh.clear();
+            }
+            maxRowId = -1;
+        }
+        for (const Pending &p : pending) {
+            inserted += p.rows.size();
+            result.inserted += int(p.rows.size());
+            result.newTexts += int(p.fresh.size());
+            // Only committed rows are remembered.
+            if (learned.memory) {
+                for (const QString &text : p.fresh)
+                    learned.memory->insert(text, learned.pass);
+            }
         }
     }
 
@@ -423,9 +466,9 @@ GenerateResult GenerateAlerts(Connection &db, const QDateTime &serverNow, const 
         memory->m_texts.removeIf([pass](const QHash<QString, quint32>::iterator &it) { return it.value() != pass; });
         if (memory->m_texts.size() > StoredTexts::kMaxTexts)
             memory->m_texts.clear();
-        memory->m_rows += learned.inserted;
-        if (learned.maxRowId >= 0)
-            memory->m_maxRowId = learned.maxRowId;
+        memory->m_rows += inserted;
+        if (maxRowId >= 0)
+            memory->m_maxRowId = maxRowId;
     }
     return result;
 }

@@ -225,7 +225,7 @@ void TTasW00_01Form::QueryData()
         return;
     m_stateColours = tasks->stateColours(*db);
     m_classIds = tasks->categoryAndBelow(*db, selectedClassId());
-    openBrowse(tasks->workbenchQuery(edtFromDate->date(), edtToDate->date(), m_classIds));
+    openBrowse(tasks->workbenchQuery(edtFromDate->date(), edtToDate->date(), m_classIds), tas::kWorkbenchOrder);
 }
 
 tas::TaskService *TTasW00_01Form::taskService() const

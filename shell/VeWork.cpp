@@ -21,6 +21,7 @@
 #include "corekit/ui/FilterDialog.h"
 #include "corekit/ui/FormRegistryUi.h"
 #include "corekit/ui/Icons.h"
+#include "corekit/ui/WaitForm.h"
 
 #include <QtCore/QTimerEvent>
 #include <QtGui/QAction>
@@ -260,6 +261,13 @@ void TVeWorkForm::buildScreen()
     connect(dbgMaster, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { popInsert->exec(dbgMaster->mapToGlobal(pos)); });
     connect(dbgMaster, &ck::BrowseGrid::doubleClicked, this, &TVeWorkForm::ActOpenExecute);
+    // A search fetched in the background: the count and the busy mark follow its rows.
+    connect(&qryMaster, &ck::Query::fetchProgress, this, [this](int rows) {
+        dbgMaster->setBusy(qryMaster.isFetching());
+        m_recordCount = rows;
+        dbgMaster->setRecordCount(rows);
+    });
+    connect(&qryMaster, &ck::Query::fetchFinished, this, [this] { dbgMaster->setBusy(false); });
 
     auto *buttonBar = new QToolBar(this);
     buttonBar->setObjectName(QStringLiteral("ButtonBar"));
@@ -507,20 +515,50 @@ bool TVeWorkForm::sbSearchClick()
 {
     if (m_usesDates && !ck::checkDateRange(edtFromDate, edtToDate))
         return false;
-    ck::WaitCursor wait;
     ck::DataSet *ds = browseDataSet();
-    dbgMaster->setUpdatesEnabled(false);
+    bool complete = true;
     try {
-        QueryData();
+        {
+            ck::WaitCursor wait;
+            QueryData();
+        }
+        // A workbench whose QueryData started a background fetch stays usable
+        // while the rows arrive.
+        if (ds == &qryMaster && qryMaster.isFetching()) {
+            dbgMaster->setBusy(true);
+            ck::BusyWait busy(this);
+            complete = qryMaster.waitForFetch();
+        }
         m_recordCount = ds ? Commfun::GetDataSetCount(*ds) : 0;
         dbgMaster->setRecordCount(m_recordCount);
     } catch (const ck::DbError &e) {
-        dbgMaster->setUpdatesEnabled(true);
+        dbgMaster->setBusy(false);
+        m_recordCount = ds ? Commfun::GetDataSetCount(*ds) : 0;
+        dbgMaster->setRecordCount(m_recordCount);
         Commfun::ShowError(e);
         return false;
     }
-    dbgMaster->setUpdatesEnabled(true);
-    return true;
+    return complete;
+}
+
+bool TVeWorkForm::waitForSearch()
+{
+    if (!qryMaster.isFetching())
+        return true;
+    ck::BusyWait busy(this);
+    try {
+        return qryMaster.waitForFetch();
+    } catch (const ck::DbError &e) {
+        Commfun::ShowError(e);
+        return false;
+    }
+}
+
+void TVeWorkForm::closeEvent(QCloseEvent *event)
+{
+    // A search still running ends with the workbench.
+    qryMaster.cancelFetch();
+    QWidget::closeEvent(event);
 }
 
 void TVeWorkForm::cbClassChange()
@@ -545,12 +583,12 @@ qint64 TVeWorkForm::selectedClassId() const
     return row >= 0 ? adsLists.value(row, QStringLiteral("Num")).toLongLong() : 0;
 }
 
-void TVeWorkForm::openBrowse(const ck::SqlFragment &query)
+void TVeWorkForm::openBrowse(const ck::SqlFragment &query, const QString &orderBy)
 {
-    qryMaster.close();
     qryMaster.setSQL(query.sql);
     qryMaster.setParams(query.params);
-    qryMaster.open();
+    qryMaster.setOrderBy(orderBy);
+    qryMaster.startFetch();
 }
 
 bool TVeWorkForm::hasRows()
@@ -701,6 +739,8 @@ void TVeWorkForm::ActSearchExecute()
 
 void TVeWorkForm::ActPrintExecute()
 {
+    if (!waitForSearch())
+        return;
     ck::DataSet *ds = browseDataSet();
     {
         ck::WaitCursor wait;
@@ -714,6 +754,8 @@ void TVeWorkForm::ActPrintExecute()
 
 void TVeWorkForm::ActExportExecute()
 {
+    if (!waitForSearch())
+        return;
     ck::DataSet *ds = browseDataSet();
     if (!ds || !ds->isActive() || ds->isEmpty()) {
         Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);

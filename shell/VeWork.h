@@ -121,8 +121,15 @@ public:
 
     // --- commands ------------------------------------------------------------------
     // The search: checks the date range (when the workbench has dates), runs
-    // QueryData and takes the record count. False when refused.
+    // QueryData and takes the record count. A QueryData that starts a
+    // background fetch of qryMaster leaves the workbench usable while the
+    // rows arrive (count and busy mark on the grid); the search returns when
+    // they are all in. False when refused, failed, or given way to another
+    // search or the workbench's closing.
     bool sbSearchClick();
+    // Waits (the program usable) for a search still running; false when it
+    // did not end with every row.
+    bool waitForSearch();
     void ActOpenExecute();
     void ActInsertExecute();
     void ActUpdateExecute();
@@ -218,12 +225,15 @@ protected:
     void reloadClasses();
     // The id ("Num" of adsLists) of the class chosen in the filter; 0 for all.
     qint64 selectedClassId() const;
-    // Opens qryMaster on `query`.
-    void openBrowse(const ck::SqlFragment &query);
+    // Starts fetching `query` into qryMaster in the background (sbSearchClick
+    // waits for the rows, the workbench usable), in `orderBy` (fields as
+    // Query::setOrderBy takes them) when given.
+    void openBrowse(const ck::SqlFragment &query, const QString &orderBy = QString());
     // Whether the browse has a row; says so ("UMS10000002") when not.
     bool hasRows();
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void fillReportList();
 
     QString m_reportFile;

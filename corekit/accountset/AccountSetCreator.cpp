@@ -28,7 +28,7 @@ namespace ck {
 namespace {
 
 // Text ids of this unit.
-const QString kNameEmpty = QStringLiteral("UMS10000016");
+const QString kSetNameEmpty = QStringLiteral("UMS10000016");
 const QString kDateEmpty = QStringLiteral("UMS10000017");
 const QString kCurrencyCodeEmpty = QStringLiteral("UMS10000019");
 const QString kCurrencyNameEmpty = QStringLiteral("UMS10000020");
@@ -699,7 +699,7 @@ QList<AccountSetProblem> validateNewAccountSet(const NewAccountSet &in, const QS
         else if (size > 0 && value.trimmed().size() > size)
             out << AccountSetProblem{field, kTooLong};
     };
-    check(QStringLiteral("name"), in.name, kNameEmpty, columnSize(cat, QStringLiteral("VeDatabase"), QStringLiteral("FName")));
+    check(QStringLiteral("name"), in.name, kSetNameEmpty, columnSize(cat, QStringLiteral("VeDatabase"), QStringLiteral("FName")));
     check(QStringLiteral("company"), in.company, QString(), columnSize(cat, QStringLiteral("VeDatabase"), QStringLiteral("FCompany")));
     if (!in.date.isValid())
         out << AccountSetProblem{QStringLiteral("date"), kDateEmpty};

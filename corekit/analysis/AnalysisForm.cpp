@@ -4,12 +4,14 @@
 #include "corekit/analysis/DrillDown.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Format.h"
+#include "corekit/data/BackgroundReader.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/report/ChartView.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/WaitForm.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractItemView>
@@ -148,7 +150,8 @@ Connection &accountSet()
 } // namespace
 
 template <class View>
-AnalysisForm<View>::AnalysisForm(const QString &programCode, QWidget *parent) : View(programCode, parent)
+AnalysisForm<View>::AnalysisForm(const QString &programCode, QWidget *parent)
+    : View(programCode, parent), m_reader(new BackgroundReader(this))
 {
 }
 
@@ -273,6 +276,22 @@ void AnalysisForm<View>::SetInterface()
 }
 
 template <class View>
+void AnalysisForm<View>::done(int result)
+{
+    // A read still running ends with the form.
+    m_reader->cancel();
+    View::done(result);
+}
+
+template <class View>
+void AnalysisForm<View>::closeEvent(QCloseEvent *event)
+{
+    // Also when the form closes without being shown (done() runs only then).
+    m_reader->cancel();
+    View::closeEvent(event);
+}
+
+template <class View>
 void AnalysisForm<View>::RefreshEvent()
 {
     View::RefreshEvent();
@@ -280,9 +299,12 @@ void AnalysisForm<View>::RefreshEvent()
 }
 
 template <class View>
-AnalysisResult AnalysisForm<View>::readFigures(const AnalysisJob &job)
+std::optional<AnalysisResult> AnalysisForm<View>::readFigures(AnalysisJob job)
 {
-    return job(accountSet());
+    // A new search cancels the read in flight, whose caller then returns
+    // without touching the result.
+    const BusyWait busy(this);
+    return m_reader->run<AnalysisResult>(accountSet(), std::move(job));
 }
 
 template <class View>
@@ -304,7 +326,10 @@ void AnalysisForm<View>::sbSearchClick()
         selection.grouping = std::clamp(cbType->currentIndex(), 0, int(m_spec.groupings.size()) - 1);
     if (cbClass)
         selection.filter = m_spec.filter->value(cbClass);
-    m_result = readFigures(m_spec.read(selection));
+    std::optional<AnalysisResult> figures = readFigures(m_spec.read(selection));
+    if (!figures)
+        return;
+    m_result = std::move(*figures);
     m_selection = selection;
 
     DataSet &data = this->ADODataSet1;

@@ -3,7 +3,8 @@
 // the groupings with their text ids), its result columns with their
 // footers, bands, charts and report variables, how its figures are read,
 // and the list its drill-down opens with how the row narrows it. The base
-// builds the screen from it, runs the search, shows the result on the tree
+// builds the screen from it, runs the search (its figures read in the
+// background on a connection of their own), shows the result on the tree
 // or grid of its view, answers the report's variables, drills down and
 // prints the result with its charts. A form whose print differs overrides
 // the hook (PrintEvent).
@@ -40,6 +41,7 @@ class QPushButton;
 
 namespace ck {
 
+class BackgroundReader;
 class ChartView;
 class Connection;
 class DataSet;
@@ -124,7 +126,9 @@ struct AnalysisResult
 
 // Reads the figures of one search. The reader runs on the screen's thread
 // with the selection (it may read the session there) and returns the job;
-// the job runs on the connection it is given and touches nothing else.
+// the job runs on the connection it is given and touches nothing else: the
+// base runs it on a worker's connection of its own (committed data) while
+// the screen stays usable.
 using AnalysisJob = std::function<AnalysisResult(Connection &db)>;
 using AnalysisReader = std::function<AnalysisJob(const AnalysisSelection &selection)>;
 
@@ -224,9 +228,10 @@ public:
     // "Picture2", "Picture3"); without, as a list prints.
     void PrintEvent() override;
 
-    // Checks the selection, reads the figures and shows them. A refused
-    // selection, or a read that fails (its DbError is thrown), keeps the
-    // result shown.
+    // Checks the selection, reads the figures in the background (the busy
+    // mark; the screen stays usable) and shows them. A refused selection, a
+    // read that fails (its DbError is thrown), or one that gave way to a new
+    // search or to the form's closing keeps the result shown.
     void sbSearchClick();
     // Opens the list behind the current row (AnalysisSpec::drill); nothing
     // without a row, or on a year panel without a year.
@@ -250,6 +255,10 @@ public:
 protected:
     AnalysisForm(const QString &programCode, QWidget *parent);
 
+    // A read still running ends with the form.
+    void done(int result) override;
+    void closeEvent(QCloseEvent *event) override;
+
     // Builds the screen from `spec`, loads the captions and runs the first
     // search. The derived constructor's last call.
     void describe(AnalysisSpec spec);
@@ -262,10 +271,11 @@ private:
     void showColumns(const QList<AnalysisColumn> &columns);
     void applyBands();
     void drawCharts(bool rowCharts);
-    // The one place the figures are read.
-    AnalysisResult readFigures(const AnalysisJob &job);
+    // The one place the figures are read; empty when the read gave way.
+    std::optional<AnalysisResult> readFigures(AnalysisJob job);
 
     AnalysisSpec m_spec;
+    BackgroundReader *m_reader = nullptr;
     AnalysisSelection m_selection;
     AnalysisResult m_result;
     QList<ChartView *> m_charts;

@@ -3,9 +3,6 @@
 #include "corekit/base/Dialect.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtSql/QSqlDriver>
-
-#include <sqlite3.h>
 
 namespace ck {
 
@@ -46,7 +43,9 @@ ReadOnlyScope::ReadOnlyScope(Connection &db)
     : m_db(db)
 {
     if (db.kind() == DbKind::Embedded) {
-        db.execBatch(QStringLiteral("PRAGMA query_only=1"));
+        // Not PRAGMA query_only: switching it makes SQLite prepare every
+        // statement of the connection again.
+        db.setReadOnlyStatements(true);
     } else {
         db.begin();
         db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
@@ -57,7 +56,7 @@ ReadOnlyScope::~ReadOnlyScope()
 {
     try {
         if (m_db.kind() == DbKind::Embedded)
-            m_db.execBatch(QStringLiteral("PRAGMA query_only=0"));
+            m_db.setReadOnlyStatements(false);
         else if (m_db.transactionDepth() > 0)
             m_db.rollback();
     } catch (const DbError &) {
@@ -68,13 +67,6 @@ ReadOnlyScope::~ReadOnlyScope()
 namespace {
 
 constexpr int kFetchRows = 500;
-constexpr int kProgressSteps = 1000;   // SQLite VM steps between two looks at the clock
-
-sqlite3 *sqliteOf(Connection &db)
-{
-    const QVariant handle = db.database().driver()->handle();
-    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
-}
 
 } // namespace
 
@@ -85,15 +77,15 @@ struct ConditionReader::Private
     ~Private()
     {
         cursor.reset();
-        if (sqlite)
-            sqlite3_progress_handler(sqlite, 0, nullptr, nullptr);
+        if (checking)
+            db.setStepCheck({});
     }
 
     Connection &db;
     ConditionLimits limits;
     QElapsedTimer clock;
     ReadOnlyScope scope;
-    sqlite3 *sqlite = nullptr;
+    bool checking = false;                // SQLite: the step check is ours
     bool timeUp = false;                  // set by the SQLite progress handler
     std::unique_ptr<Cursor> cursor;       // SQLite: the statement; PostgreSQL: the current batch
     bool fetchedAll = false;              // PostgreSQL: the cursor gave its last batch
@@ -154,9 +146,10 @@ ConditionReader::ConditionReader(Connection &db, const QString &sql, const Condi
     : d(std::make_unique<Private>(db, limits))
 {
     if (db.kind() == DbKind::Embedded) {
-        d->sqlite = sqliteOf(db);
-        if (d->sqlite)
-            sqlite3_progress_handler(d->sqlite, kProgressSteps, &Private::progress, d.get());
+        // Through the connection: its own check (interrupt()) stays in force.
+        Private *p = d.get();
+        db.setStepCheck([p] { return Private::progress(p) != 0; });
+        d->checking = true;
         d->cursor = d->guarded([&] { return db.select(sql); });
     } else {
         d->guarded([&] {

@@ -23,8 +23,9 @@ QString translateAlertTokens(const QString &condition);
 bool isAlertTableList(const QString &tables);
 
 // Runs the statements of its scope so that nothing can be written: SQLite
-// refuses every change while query_only is on, PostgreSQL inside a READ
-// ONLY transaction (also through functions a condition might call).
+// refuses every statement that would change the database before it runs,
+// PostgreSQL runs them inside a READ ONLY transaction (also through
+// functions a condition might call).
 class ReadOnlyScope
 {
 public:

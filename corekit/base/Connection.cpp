@@ -17,12 +17,16 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstring>
 #include <cmath>
 #include <ctime>
+#include <chrono>
 #include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -37,6 +41,7 @@ namespace ck {
 namespace {
 
 QAtomicInteger<int> s_connectionCounter;
+std::atomic<quint64> s_statementsRun{0};
 
 const char *kSavepointPrefix = "ck_sp_";
 
@@ -510,7 +515,25 @@ struct Connection::Private
     int depth = 0;
     sqlite3 *sq = nullptr;
     PGconn *pg = nullptr;
+    // Guards `sq` for interrupt() from another thread; set and cleared
+    // under it by the owning thread.
+    std::mutex handleLock;
     std::shared_ptr<StatementInterrupter> interrupter;
+    quint64 statements = 0;
+    bool settingUp = false;     // open()'s session settings are not counted
+    // Set by interrupt() (any thread) until resetInterrupt(): the running
+    // statement and any started meanwhile fail.
+    std::atomic<bool> interruptRequested{false};
+    bool readOnlyStatements = false;   // see setReadOnlyStatements()
+    std::function<bool()> stepCheck;   // see setStepCheck()
+
+    void count()
+    {
+        if (settingUp)
+            return;
+        ++statements;
+        s_statementsRun.fetch_add(1, std::memory_order_relaxed);
+    }
 
     struct Cached
     {
@@ -538,6 +561,13 @@ struct Connection::Private
 
     // Runs a PostgreSQL statement; throws unless it succeeded.
     PGresult *pgRun(const QString &sql, const QVariantList &params);
+    // Sends a statement with its values (throws when it cannot); waits
+    // until a result can be taken without blocking, cancelling on a pending
+    // interrupt.
+    void pgSend(const QString &sql, const QVariantList &params);
+    void pgWait(bool cancel = false);
+    // The result of the statement sent; throws unless it succeeded.
+    PGresult *pgTake(const QString &sql, const QVariantList &params);
 };
 
 namespace {
@@ -612,6 +642,47 @@ public:
             }
         }
     }
+    QVariant storedValue(int column) const override
+    {
+        return m_stmt ? sqliteValue(m_stmt, column, m_types.at(column), true) : QVariant();
+    }
+    RawValue raw(int column) const override
+    {
+        RawValue r;
+        if (!m_stmt)
+            return r;
+        const FieldType type = m_types[column];
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER:
+            if (type == FieldType::Float) {
+                r.kind = RawValue::Float;
+                r.real = double(sqlite3_column_int64(m_stmt, column));
+            } else {
+                r.kind = RawValue::Integer;
+                r.integer = sqlite3_column_int64(m_stmt, column);
+            }
+            break;
+        case SQLITE_FLOAT:
+            r.kind = RawValue::Float;
+            r.real = sqlite3_column_double(m_stmt, column);
+            break;
+        case SQLITE_TEXT:
+            // Numbers written as text still go through the conversion.
+            if (type == FieldType::Integer || type == FieldType::Float) {
+                r.kind = RawValue::Other;
+            } else {
+                r.kind = RawValue::Text;
+                r.text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+                r.size = sqlite3_column_bytes(m_stmt, column);
+            }
+            break;
+        default:
+            r.kind = RawValue::Other;
+        }
+        return r;
+    }
     // The connection closes: let go of the statement.
     void finish()
     {
@@ -679,7 +750,60 @@ public:
         }
     }
 
-private:
+    QVariant storedValue(int column) const override
+    {
+        if (m_row < 0 || m_row >= m_rows)
+            return QVariant();
+        return pgValue(m_res, m_row, column, m_oids[size_t(column)], true);
+    }
+    RawValue raw(int column) const override
+    {
+        RawValue r;
+        if (m_row < 0 || m_row >= m_rows || PQgetisnull(m_res, m_row, column))
+            return r;
+        const char *p = PQgetvalue(m_res, m_row, column);
+        const int n = PQgetlength(m_res, m_row, column);
+        switch (m_oids[size_t(column)]) {
+        case OidBool:
+            r.kind = RawValue::Integer;
+            r.integer = n > 0 && p[0] == 't' ? 1 : 0;
+            break;
+        case OidInt8:
+        case OidInt2:
+        case OidInt4:
+        case OidOid:
+            r.kind = RawValue::Integer;
+            parseNumber(p, n, r.integer);
+            break;
+        case OidFloat4:
+        case OidFloat8:
+        case OidNumeric:
+            r.kind = RawValue::Float;
+            r.real = parseDouble(p, n);
+            break;
+        case OidDate:
+        case OidTimestamptz:
+        case OidBytea:
+            r.kind = RawValue::Other;
+            break;
+        case OidBpchar: {
+            int len = n;
+            while (len > 0 && p[len - 1] == ' ')
+                --len;
+            r.kind = RawValue::Text;
+            r.text = p;
+            r.size = len;
+            break;
+        }
+        default:
+            r.kind = RawValue::Text;
+            r.text = p;
+            r.size = n;
+        }
+        return r;
+    }
+
+protected:
     // Values kept as text (date-times in their stored form).
     static bool isTextOid(Oid oid)
     {
@@ -704,6 +828,85 @@ private:
     int m_row = -1;
     std::vector<Oid> m_oids;
     mutable std::vector<TextInterner> m_texts;   // per column, for readRow()
+};
+
+// A cursor over the rows of a PostgreSQL statement as the server sends
+// them, one result a row (libpq's single-row mode). Until it is done the
+// connection runs nothing else; going early, it has the statement
+// cancelled and takes what is left.
+class PgStreamCursor : public PgCursor
+{
+public:
+    PgStreamCursor(Connection::Private *d, PGresult *first, QString sql, QVariantList params)
+        : PgCursor(first), m_d(d), m_sql(std::move(sql)), m_params(std::move(params))
+    {
+        m_rows = 0;
+        m_pending = PQresultStatus(first) == PGRES_SINGLE_TUPLE;
+        if (!m_pending)
+            drain();
+    }
+    ~PgStreamCursor() override
+    {
+        if (m_d->pg && !m_done)
+            drain(true);
+    }
+
+    int sizeHint() const override { return -1; }
+
+    bool next() override
+    {
+        if (m_pending) {
+            m_pending = false;
+            m_rows = 1;
+            m_row = 0;
+            return true;
+        }
+        if (m_done)
+            return false;
+        m_d->pgWait();
+        PGresult *res = PQgetResult(m_d->pg);
+        const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        if (status == PGRES_SINGLE_TUPLE) {
+            PQclear(m_res);
+            m_res = res;
+            m_rows = 1;
+            m_row = 0;
+            return true;
+        }
+        m_rows = 0;
+        m_row = -1;
+        if (status == PGRES_TUPLES_OK) {
+            PQclear(res);
+            drain();
+            return false;
+        }
+        QString code;
+        const QString message = pgErrorText(m_d->pg, res, &code);
+        PQclear(res);
+        drain();
+        throw DbError(message, m_sql, m_params, code);
+    }
+
+private:
+    // Takes every result left, so the connection can run the next statement;
+    // `cancel`: has the server stop sending first.
+    void drain(bool cancel = false)
+    {
+        for (;;) {
+            m_d->pgWait(cancel);
+            PGresult *res = PQgetResult(m_d->pg);
+            if (!res)
+                break;
+            PQclear(res);
+        }
+        m_done = true;
+    }
+
+    Connection::Private *m_d;
+    QString m_sql;
+    QVariantList m_params;
+    bool m_pending = false;
+    bool m_done = false;
 };
 
 void StatementInterrupter::interrupt()
@@ -805,6 +1008,8 @@ void bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &value, int places
 
 sqlite3_stmt *Connection::Private::acquire(const QString &sql, const QVariantList &params, bool &cached)
 {
+    if (interruptRequested)
+        throw DbError::fromTextId(QStringLiteral("CKD00001025"), {}, sql, params);
     sqlite3_stmt *stmt = nullptr;
     cached = false;
     std::vector<int> uncachedPlaces;
@@ -850,6 +1055,10 @@ sqlite3_stmt *Connection::Private::acquire(const QString &sql, const QVariantLis
             places = &uncachedPlaces;
         }
     }
+    if (readOnlyStatements && !sqlite3_stmt_readonly(stmt)) {
+        release(stmt, cached);
+        throw DbError::fromTextId(QStringLiteral("CKD00001026"), {}, sql, params);
+    }
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size()) {
         release(stmt, cached);
@@ -888,8 +1097,10 @@ void Connection::Private::clearCache()
     cache.clear();
 }
 
-PGresult *Connection::Private::pgRun(const QString &sql, const QVariantList &params)
+void Connection::Private::pgSend(const QString &sql, const QVariantList &params)
 {
+    if (interruptRequested)
+        throw DbError::fromTextId(QStringLiteral("CKD00001025"), {}, sql, params);
     QByteArray text;
     const int count = toPgPlaceholders(sql, text);
     if (count != params.size())
@@ -945,8 +1156,56 @@ PGresult *Connection::Private::pgRun(const QString &sql, const QVariantList &par
         values[size_t(i)] = b.constData();
         lengths[size_t(i)] = int(b.size());
     }
-    PGresult *res = PQexecParams(pg, text.constData(), int(params.size()), types.data(), values.data(),
-                                 lengths.data(), formats.data(), 0);
+    if (!PQsendQueryParams(pg, text.constData(), int(params.size()), types.data(), values.data(), lengths.data(),
+                           formats.data(), 0)) {
+        QString code;
+        const QString message = pgErrorText(pg, nullptr, &code);
+        throw DbError(message, sql, params, code);
+    }
+}
+
+void Connection::Private::pgWait(bool cancel)
+{
+    // A pending interrupt asks the server to cancel, and asks again while
+    // the statement runs (a cancel that reaches it between two statements
+    // is lost).
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastCancel;
+    bool cancelled = false;
+    while (PQisBusy(pg)) {
+        const bool stop = cancel || interruptRequested;
+        if (stop && (!cancelled || Clock::now() - lastCancel > std::chrono::milliseconds(50)) && interrupter) {
+            interrupter->interrupt();
+            lastCancel = Clock::now();
+            cancelled = true;
+        }
+        pollfd p{PQsocket(pg), POLLIN, 0};
+        if (::poll(&p, 1, stop ? 50 : 200) < 0 && errno != EINTR)
+            return;
+        if (!PQconsumeInput(pg))
+            return;
+    }
+}
+
+PGresult *Connection::Private::pgRun(const QString &sql, const QVariantList &params)
+{
+    pgSend(sql, params);
+    pgWait();
+    return pgTake(sql, params);
+}
+
+PGresult *Connection::Private::pgTake(const QString &sql, const QVariantList &params)
+{
+    // One statement gives one result; an error result wins over any other.
+    PGresult *res = nullptr;
+    while (PGresult *next = PQgetResult(pg)) {
+        if (res && PQresultStatus(res) == PGRES_FATAL_ERROR) {
+            PQclear(next);
+            continue;
+        }
+        PQclear(res);
+        res = next;
+    }
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
         QString code;
@@ -1045,14 +1304,29 @@ void Connection::open(DbKind kind, const QString &host, const QString &database,
     d->flags = flags & ReadOnly;
     d->depth = 0;
     d->open = true;
+    d->settingUp = true;
     try {
         if (kind == DbKind::Embedded) {
             if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
                 throw DbError::fromTextId(QStringLiteral("CKD00001015"));
-            d->sq = *static_cast<sqlite3 *const *>(handle.data());
+            {
+                std::lock_guard<std::mutex> lock(d->handleLock);
+                d->sq = *static_cast<sqlite3 *const *>(handle.data());
+            }
             d->interrupter = std::make_shared<StatementInterrupter>();
             d->interrupter->m_sqlite = d->sq;
             registerSqliteFunctions(d->sq);
+            // A long step stops soon after interrupt(), even one that began
+            // after the call.
+            sqlite3_progress_handler(
+                d->sq, 1000,
+                [](void *p) {
+                    const auto *self = static_cast<Private *>(p);
+                    return self->interruptRequested.load(std::memory_order_relaxed) || (self->stepCheck && self->stepCheck())
+                        ? 1
+                        : 0;
+                },
+                d.get());
             if (!(flags & ReadOnly)) {
                 // WAL lets the controller read while a user writes; NORMAL
                 // sync is safe with WAL and much faster. A file that cannot
@@ -1070,20 +1344,35 @@ void Connection::open(DbKind kind, const QString &host, const QString &database,
             d->pg = *static_cast<PGconn *const *>(handle.data());
             d->interrupter = std::make_shared<StatementInterrupter>();
             d->interrupter->m_pgCancel = PQgetCancel(d->pg);
+            // No JIT: compiling a plan takes the server up to a second before
+            // the first row, and the estimates of a screen's statements (a
+            // subselect per row) call for it where it never pays.
             execBatch(QStringLiteral("SET client_min_messages TO warning; SET DateStyle TO 'ISO, YMD'; "
-                                     "SET standard_conforming_strings TO on"));
+                                     "SET standard_conforming_strings TO on; SET jit TO off"));
             if (flags & ReadOnly)
                 execBatch(QStringLiteral("SET default_transaction_read_only TO on"));
         }
     } catch (...) {
+        d->settingUp = false;
         close();
         throw;
     }
+    d->settingUp = false;
+}
+
+Connection::Target Connection::target() const
+{
+    return Target{d->kind, d->host, d->database, d->user, d->password, d->flags};
+}
+
+void Connection::open(const Target &target)
+{
+    open(target.kind, target.host, target.database, target.user, target.password, target.flags);
 }
 
 void Connection::openLike(const Connection &other)
 {
-    open(other.d->kind, other.d->host, other.d->database, other.d->user, other.d->password, other.d->flags);
+    open(other.target());
 }
 
 void Connection::close()
@@ -1091,6 +1380,10 @@ void Connection::close()
     if (!d->db.isValid() && !d->open)
         return;
     d->clearCache();
+    {
+        std::lock_guard<std::mutex> lock(d->handleLock);
+        d->sq = nullptr;
+    }
     if (d->interrupter) {
         // Whoever still holds it must not reach the handle once it is gone.
         std::lock_guard<std::mutex> lock(d->interrupter->m_mutex);
@@ -1099,7 +1392,6 @@ void Connection::close()
         d->interrupter->m_pgCancel = nullptr;
     }
     d->interrupter.reset();
-    d->sq = nullptr;
     d->pg = nullptr;
     d->open = false;
     d->depth = 0;
@@ -1113,6 +1405,18 @@ void Connection::close()
 bool Connection::isOpen() const
 {
     return d->open;
+}
+
+void Connection::setReadOnlyStatements(bool on)
+{
+    d->check();
+    d->readOnlyStatements = on && d->kind == DbKind::Embedded;
+}
+
+void Connection::setStepCheck(std::function<bool()> check)
+{
+    d->check();
+    d->stepCheck = std::move(check);
 }
 
 void Connection::setBusyTimeout(int milliseconds)
@@ -1160,6 +1464,7 @@ QSqlDatabase Connection::database() const
 int Connection::exec(const QString &sql, const QVariantList &params)
 {
     d->check();
+    d->count();
     if (d->kind == DbKind::Embedded) {
         bool cached = false;
         sqlite3_stmt *stmt = d->acquire(sql, params, cached);
@@ -1186,7 +1491,10 @@ int Connection::exec(const QString &sql, const QVariantList &params)
 void Connection::execBatch(const QString &sql)
 {
     d->check();
+    d->count();
     if (d->kind == DbKind::Embedded) {
+        if (d->readOnlyStatements)
+            throw DbError::fromTextId(QStringLiteral("CKD00001026"), {}, sql);
         char *error = nullptr;
         if (sqlite3_exec(d->sq, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
             const QString message = error ? QString::fromUtf8(error) : QString();
@@ -1209,12 +1517,39 @@ void Connection::execBatch(const QString &sql)
 std::unique_ptr<Cursor> Connection::select(const QString &sql, const QVariantList &params)
 {
     d->check();
+    d->count();
     if (d->kind == DbKind::Embedded) {
         bool cached = false;
         sqlite3_stmt *stmt = d->acquire(sql, params, cached);
         return std::make_unique<SqliteCursor>(d.get(), stmt, cached, sql, params);
     }
     return std::make_unique<PgCursor>(d->pgRun(sql, params));
+}
+
+std::unique_ptr<Cursor> Connection::selectStreaming(const QString &sql, const QVariantList &params)
+{
+    d->check();
+    if (d->kind == DbKind::Embedded)
+        return select(sql, params);
+    d->count();
+    d->pgSend(sql, params);
+    if (!PQsetSingleRowMode(d->pg)) {
+        // Not possible now: the whole result at once.
+        d->pgWait();
+        return std::make_unique<PgCursor>(d->pgTake(sql, params));
+    }
+    d->pgWait();
+    PGresult *first = PQgetResult(d->pg);
+    const ExecStatusType status = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+    if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+        QString code;
+        const QString message = pgErrorText(d->pg, first, &code);
+        PQclear(first);
+        while (PGresult *rest = PQgetResult(d->pg))
+            PQclear(rest);
+        throw DbError(message, sql, params, code);
+    }
+    return std::make_unique<PgStreamCursor>(d.get(), first, sql, params);
 }
 
 QVariant Connection::value(const QString &sql, const QVariantList &params)
@@ -1262,6 +1597,30 @@ qint64 Connection::insert(const QString &sql, const QVariantList &params, const 
     while (text.endsWith(QLatin1Char(';')))
         text.chop(1);
     return value(text + QStringLiteral(" RETURNING ") + idColumn, params).toLongLong();
+}
+
+void Connection::interrupt()
+{
+    d->interruptRequested = true;
+    // PostgreSQL: the thread that runs the statement asks the server.
+    std::lock_guard<std::mutex> lock(d->handleLock);
+    if (d->sq)
+        sqlite3_interrupt(d->sq);
+}
+
+void Connection::resetInterrupt()
+{
+    d->interruptRequested = false;
+}
+
+quint64 Connection::statementCount() const
+{
+    return d->statements;
+}
+
+quint64 Connection::statementsRun()
+{
+    return s_statementsRun.load(std::memory_order_relaxed);
 }
 
 TableInfo Connection::tableInfo(const QString &table)

@@ -27,7 +27,13 @@
 // rest in a new database.
 //
 // A connection belongs to the thread that created it (a Qt SQL rule); using
-// it from another thread throws.
+// it from another thread throws. interrupt() is the one call any thread may
+// make.
+//
+// Every statement a caller runs is counted (statementCount(), and
+// statementsRun() over all connections of the process), so tests can hold a
+// user action to a number of statements that does not grow with the data.
+// The session settings open() makes are not counted.
 #pragma once
 
 #include "corekit/base/DbTypes.h"
@@ -38,12 +44,31 @@
 #include <QtCore/QVariant>
 #include <QtSql/QSqlDatabase>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
 namespace ck {
 
 class Dialect;
+
+// One value of a cursor's current row as the engine holds it, before any
+// conversion: what a bulk reader stores without making a QVariant first.
+struct RawValue
+{
+    enum Kind : quint8 {
+        Null,
+        Integer,   // `integer`
+        Float,     // `real`
+        Text,      // `text`/`size`: UTF-8, valid until the cursor moves
+        Other,     // anything else: take Cursor::storedValue()
+    };
+    Kind kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char *text = nullptr;
+    qsizetype size = 0;
+};
 
 // Stops the statement running on a connection from another thread: the call
 // running it then fails with the engine's cancel error (SQLite "interrupted",
@@ -90,6 +115,12 @@ public:
     // Equal texts of a column read this way share one string (copy on
     // write, so changing one value never changes another).
     virtual void readRow(QVariant *row) const = 0;
+    // One value of the current row as readRow() gives it.
+    virtual QVariant storedValue(int column) const = 0;
+    // One value of the current row before conversion. A text is the value
+    // storedValue() gives as a QString; an integer or float the qlonglong or
+    // double it gives (a float column's integers come as Float).
+    virtual RawValue raw(int column) const = 0;
 
 protected:
     QStringList m_names;
@@ -133,6 +164,16 @@ public:
     // `database` is the database name. Throws DbError on failure.
     void open(DbKind kind, const QString &host, const QString &database, const QString &user,
               const QString &password, int flags = NoFlags);
+    // What open() was given, to open another connection alike (in another
+    // thread too: the target is a plain value).
+    struct Target
+    {
+        DbKind kind = DbKind::Embedded;
+        QString host, database, user, password;
+        int flags = NoFlags;
+    };
+    Target target() const;
+    void open(const Target &target);
     // Opens a second connection to what `other` is connected to.
     void openLike(const Connection &other);
     void close();
@@ -172,6 +213,35 @@ public:
     qint64 insert(const QString &sql, const QVariantList &params, const QString &idColumn);
     // A forward-only cursor over a SELECT.
     std::unique_ptr<Cursor> select(const QString &sql, const QVariantList &params = QVariantList());
+    // The same, its rows coming as the server sends them (PostgreSQL: one
+    // at a time, so the first is there before the last is read; SQLite reads
+    // so anyway). No other statement may run on the connection while the
+    // cursor lives.
+    std::unique_ptr<Cursor> selectStreaming(const QString &sql, const QVariantList &params = QVariantList());
+
+    // Stops the statement running on this connection (from any thread): it
+    // fails with the engine's error, and so does every statement started
+    // until resetInterrupt() (so a statement about to start cannot slip
+    // through). For connections that serve one job after another.
+    void interrupt();
+    void resetInterrupt();
+
+    // While on, an SQLite statement that would change the database is
+    // refused before it runs (DbError "CKD00001026"), scripts of
+    // execBatch() too; nothing else changes, so prepared statements stay
+    // valid. PostgreSQL: no effect (see ck::ReadOnlyScope).
+    void setReadOnlyStatements(bool on);
+
+    // While set, a running SQLite statement fails as interrupted once
+    // `check` returns true (asked every 1000 steps of the engine), like one
+    // stopped by interrupt(); an empty function unsets it. PostgreSQL: no
+    // effect.
+    void setStepCheck(std::function<bool()> check);
+
+    // Statements run on this connection since it was made; over all
+    // connections of the process.
+    quint64 statementCount() const;
+    static quint64 statementsRun();
 
     // --- catalogue ----------------------------------------------------------
     TableInfo tableInfo(const QString &table);
@@ -196,6 +266,7 @@ private:
     std::unique_ptr<Private> d;
     friend class Transaction;
     friend class SqliteCursor;
+    friend class PgStreamCursor;
 };
 
 // Runs a scope as a transaction: rolled back when the scope is left without

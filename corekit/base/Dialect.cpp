@@ -48,18 +48,51 @@ QString Dialect::integerList(const QList<qint64> &ids)
     return out;
 }
 
+namespace {
+
+// 'YYYY-MM-DD HH:MM:SS' written digit by digit: every bound date-time goes
+// through here, and a formatting pattern costs many times as much. Years
+// outside 0..9999 take the pattern.
+QString stampText(const QDate &date, const QTime &time)
+{
+    const int year = date.year();
+    if (year < 0 || year > 9999) {
+        return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+            + time.toString(QStringLiteral("HH:mm:ss"));
+    }
+    char out[19];
+    const auto put = [&out](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[at + i] = char('0' + value % 10);
+    };
+    put(0, year, 4);
+    out[4] = '-';
+    put(5, date.month(), 2);
+    out[7] = '-';
+    put(8, date.day(), 2);
+    out[10] = ' ';
+    put(11, time.hour(), 2);
+    out[13] = ':';
+    put(14, time.minute(), 2);
+    out[16] = ':';
+    put(17, time.second(), 2);
+    return QString::fromLatin1(out, 19);
+}
+
+} // namespace
+
 QString Dialect::dateTimeText(const QDateTime &dateTime)
 {
     if (!dateTime.isValid())
         return QString();
-    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return stampText(dateTime.date(), dateTime.time());
 }
 
 QString Dialect::dateTimeText(const QDate &date)
 {
     if (!date.isValid())
         return QString();
-    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    return stampText(date, QTime(0, 0));
 }
 
 namespace {

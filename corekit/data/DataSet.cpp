@@ -6,6 +6,12 @@
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+
+#include "corekit/data/RowSegment.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -124,12 +130,6 @@ inline bool nullValue(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-template <typename T>
-int threeWay(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 // Orders two stored values of one field; NULL first.
 int compareStored(const QVariant &a, const QVariant &b, FieldType type, Qt::CaseSensitivity cs)
 {
@@ -169,19 +169,40 @@ int compareStored(const QVariant &a, const QVariant &b, FieldType type, Qt::Case
     return QString::compare(a.toString(), b.toString(), cs);
 }
 
-// Gives the memory a large data set held back to the system. glibc keeps
-// freed small blocks (the texts) in its heap, so after a large search the
-// program would stay as large as its largest result.
-void trimHeapAfter(qint64 cells)
+// Gives the memory of large data sets that are gone back to the system once
+// the program is idle. glibc keeps freed blocks in its heap, so after a large
+// search a closed form would keep the program as large as its largest
+// result; trimming at once would make the next search fault in its memory
+// again, so it waits until no data set has changed its size for a while.
+void releaseHeapWhenIdle(qint64 records)
 {
 #if defined(__GLIBC__)
-    constexpr qint64 kLarge = 500000;    // about 16 MB of cells, more with texts
-    if (cells >= kLarge)
-        malloc_trim(0);
+    constexpr qint64 kLarge = 20000;
+    constexpr int kIdleMs = 3000;
+    if (records < kLarge || !QCoreApplication::instance()
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    static QTimer *timer = nullptr;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(kIdleMs);
+        QObject::connect(timer, &QTimer::timeout, [] { malloc_trim(0); });
+    }
+    timer->start();
 #else
-    Q_UNUSED(cells);
+    Q_UNUSED(records);
 #endif
 }
+
+} // namespace
+
+int compareStoredValues(const QVariant &a, const QVariant &b, FieldType type, Qt::CaseSensitivity cs)
+{
+    return compareStored(a, b, type, cs);
+}
+
+namespace {
 
 [[noreturn]] void misuse(const char *what, const QString &name = QString())
 {
@@ -457,81 +478,98 @@ bool evaluate(const FilterNode &n, const RecordRef &r)
 
 // ---------------------------------------------------------------------------
 
-// The cells of the records, record r's field f at (r, f). Records live in
-// blocks of a fixed number of records, so a growing data set never moves
-// what it holds: one vector doubling would touch twice the memory, hold both
-// copies for a moment and leave the old buffers behind in the heap. The
-// first block grows as needed, so a small data set stays small.
+// The records, in segments of consecutive records (see RowSegment): a
+// reader hands over a whole segment, rows appended one by one go into the
+// last one until it is full. Records are found by their number through the
+// segments' first records, the segment of the last look-up first.
 class CellStore
 {
 public:
-    static constexpr int kShift = 10;
-    static constexpr qint64 kBlock = qint64(1) << kShift;    // records per block
+    static constexpr qsizetype kSegment = 16384;   // rows appended one by one, per segment
 
-    QVariant &at(qint64 record, int field)
+    // Drops every record; `fields` give the columns from now on.
+    void reset(const QList<FieldDef> &fields)
     {
-        return m_blocks[size_t(record >> kShift)][size_t((record & (kBlock - 1)) * m_nf + field)];
-    }
-    const QVariant &at(qint64 record, int field) const
-    {
-        return m_blocks[size_t(record >> kShift)][size_t((record & (kBlock - 1)) * m_nf + field)];
-    }
-
-    // Drops every cell; `fields` is the record width from now on.
-    void reset(int fields)
-    {
-        m_blocks.clear();
-        m_blocks.shrink_to_fit();
-        m_nf = fields;
+        m_segments.clear();
+        m_segments.shrink_to_fit();
+        m_starts.clear();
+        m_starts.shrink_to_fit();
+        m_fields = fields;
         m_records = 0;
-        m_expected = 0;
+        m_last = 0;
     }
 
-    // Room for `records` records in all (a hint; untouched room costs no
-    // memory pages).
-    void reserve(qint64 records)
+    qint64 records() const { return m_records; }
+
+    QVariant get(qint64 record, int field) const
     {
-        m_expected = std::max(m_expected, records);
-        if (m_records < kBlock && !m_blocks.empty())
-            m_blocks.front().reserve(size_t(std::min(records, kBlock) * m_nf));
+        const auto [s, r] = find(record);
+        return s->value(r, field);
+    }
+    bool isNull(qint64 record, int field) const
+    {
+        const auto [s, r] = find(record);
+        return s->isNull(r, field);
+    }
+    void set(qint64 record, int field, const QVariant &value)
+    {
+        const auto [s, r] = find(record);
+        s->setValue(r, field, value);
+    }
+    void clear(qint64 record)
+    {
+        const auto [s, r] = find(record);
+        s->clearRow(r);
+    }
+
+    // Orders two records by one field; NULL first.
+    int compare(qint64 a, qint64 b, int field, FieldType type, Qt::CaseSensitivity cs) const
+    {
+        const auto [sa, ra] = find(a);
+        const auto [sb, rb] = find(b);
+        int result = 0;
+        if (sa->compareNative(ra, field, *sb, rb, cs, result))
+            return result;
+        return compareStored(sa->value(ra, field), sb->value(rb, field), type, cs);
     }
 
     // A new record of NULL cells.
     void addEmpty()
     {
-        std::vector<QVariant> &block = lastBlock();
-        block.resize(block.size() + size_t(m_nf));
+        if (m_segments.empty() || m_segments.back()->size() >= kSegment) {
+            m_segments.push_back(std::make_unique<RowSegment>(m_fields));
+            m_starts.push_back(m_records);
+        }
+        m_segments.back()->addRow();
         ++m_records;
     }
 
-    // A new record whose cells are moved from cells[0 .. width-1].
-    void addMoved(QVariant *cells)
+    // Takes the records of a filled segment.
+    void addSegment(std::unique_ptr<RowSegment> segment)
     {
-        std::vector<QVariant> &block = lastBlock();
-        block.insert(block.end(), std::make_move_iterator(cells), std::make_move_iterator(cells + m_nf));
-        ++m_records;
+        if (segment->size() == 0)
+            return;
+        m_starts.push_back(m_records);
+        m_records += segment->size();
+        m_segments.push_back(std::move(segment));
     }
 
 private:
-    std::vector<QVariant> &lastBlock()
+    std::pair<RowSegment *, qsizetype> find(qint64 record) const
     {
-        const size_t b = size_t(m_records >> kShift);
-        if (b == m_blocks.size()) {
-            m_blocks.emplace_back();
-            // Past the first block, a block is taken whole unless the hint
-            // says the records end inside it.
-            const qint64 left = m_expected - qint64(b) * kBlock;
-            const qint64 room = b == 0 ? std::min(m_expected, kBlock) : (left > 0 ? std::min(left, kBlock) : kBlock);
-            if (room > 0)
-                m_blocks.back().reserve(size_t(room * m_nf));
+        size_t s = m_last;
+        if (s >= m_segments.size() || record < m_starts[s] || record >= m_starts[s] + m_segments[s]->size()) {
+            s = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), record) - m_starts.begin()) - 1;
+            m_last = s;
         }
-        return m_blocks[b];
+        return {m_segments[s].get(), qsizetype(record - m_starts[s])};
     }
 
-    std::vector<std::vector<QVariant>> m_blocks;
-    int m_nf = 0;
+    std::vector<std::unique_ptr<RowSegment>> m_segments;
+    std::vector<qint64> m_starts;      // each segment's first record
+    QList<FieldDef> m_fields;
     qint64 m_records = 0;
-    qint64 m_expected = 0;
+    mutable size_t m_last = 0;
 };
 
 struct DataSet::Private
@@ -584,8 +622,7 @@ struct DataSet::Private
     const std::vector<qint64> &shown() const { return filtered ? view : order; }
     int count() const { return int(shown().size()); }
     qint64 recordAt(int row) const { return shown()[size_t(row)]; }
-    QVariant &at(qint64 record, int field) { return values.at(record, field); }
-    const QVariant &at(qint64 record, int field) const { return values.at(record, field); }
+    QVariant at(qint64 record, int field) const { return values.get(record, field); }
 
     void rebuildIndex()
     {
@@ -598,7 +635,7 @@ struct DataSet::Private
             byLowerName.insert(fields.at(i).name.toLower(), i);
         }
         nf = int(fields.size());
-        values.reset(nf);
+        values.reset(fields);
     }
 
     qint64 newRecord()
@@ -612,8 +649,7 @@ struct DataSet::Private
     void dropRecord(qint64 record)
     {
         alive[size_t(record)] = 0;
-        for (int f = 0; f < nf; ++f)
-            at(record, f) = QVariant();
+        values.clear(record);
     }
 };
 
@@ -638,7 +674,7 @@ QVariant RecordRef::value(const QString &field) const
 
 bool RecordRef::isNull(int field) const
 {
-    return nullValue(m_ds->d->at(m_record, field));
+    return m_ds->d->values.isNull(m_record, field);
 }
 
 void CalcRecord::setValue(int field, const QVariant &value)
@@ -648,7 +684,7 @@ void CalcRecord::setValue(int field, const QVariant &value)
         misuse("no field", QString::number(field));
     if (!d.fields.at(field).calculated)
         misuse("not a calculated field", d.fields.at(field).name);
-    d.at(bookmark(), field) = convertToFieldType(value, d.fields.at(field).type);
+    d.values.set(bookmark(), field, convertToFieldType(value, d.fields.at(field).type));
 }
 
 void CalcRecord::setValue(const QString &field, const QVariant &value)
@@ -667,9 +703,9 @@ DataSet::DataSet(QObject *parent) : QObject(parent), d(std::make_unique<Private>
 
 DataSet::~DataSet()
 {
-    const qint64 cells = qint64(d->alive.size()) * d->nf;
+    const qint64 records = qint64(d->alive.size());
     d.reset();
-    trimHeapAfter(cells);
+    releaseHeapWhenIdle(records);
 }
 
 // --- notifications -----------------------------------------------------------
@@ -865,6 +901,7 @@ void DataSet::open()
 
 void DataSet::close()
 {
+    closing();
     if (!d->active)
         return;
     if (CK_QUIET)
@@ -873,8 +910,7 @@ void DataSet::close()
         Q_EMIT aboutToReset();
     d->active = false;
     d->state = DataSetState::Inactive;
-    const qint64 cells = qint64(d->alive.size()) * d->nf;
-    d->values.reset(d->nf);
+    d->values.reset(d->fields);
     d->alive.clear();
     d->alive.shrink_to_fit();
     d->order.clear();
@@ -885,7 +921,6 @@ void DataSet::close()
     d->editRecord = -1;
     d->backup.clear();
     d->modified = false;
-    trimHeapAfter(cells);
     if (!CK_QUIET) {
         Q_EMIT resetDone();
         Q_EMIT stateChanged(d->state);
@@ -918,7 +953,7 @@ void DataSet::emptyDataSet()
         Notify::dirty(this, d->dirty);
     else
         Q_EMIT aboutToReset();
-    d->values.reset(d->nf);
+    d->values.reset(d->fields);
     d->alive.clear();
     d->order.clear();
     d->view.clear();
@@ -1062,11 +1097,10 @@ void DataSet::setValue(int field, const QVariant &value)
         misuse("no field", QString::number(field));
     const FieldType type = d->fields.at(field).type;
     QVariant converted = convertToFieldType(value, type);
-    QVariant &slot = d->at(d->editRecord, field);
-    const QVariant current = readValue(slot, type);
+    const QVariant current = readValue(d->at(d->editRecord, field), type);
     if (current.isValid() == converted.isValid() && current.typeId() == converted.typeId() && current == converted)
         return;
-    slot = std::move(converted);
+    d->values.set(d->editRecord, field, converted);
     d->modified = true;
     if (!CK_QUIET)
         Q_EMIT rowChanged(d->current);
@@ -1089,14 +1123,14 @@ QVariantList DataSet::rowValues(int row) const
     return out;
 }
 
-const QVariant &DataSet::storedValue(Bookmark record, int field) const
+QVariant DataSet::storedValue(Bookmark record, int field) const
 {
     return d->at(record, field);
 }
 
 void DataSet::setStoredValue(Bookmark record, int field, const QVariant &value)
 {
-    d->at(record, field) = convertToFieldType(value, d->fields.at(field).type);
+    d->values.set(record, field, convertToFieldType(value, d->fields.at(field).type));
 }
 
 // --- editing ---------------------------------------------------------------------
@@ -1215,7 +1249,7 @@ void DataSet::post()
         const FieldDef &def = d->fields.at(f);
         if (!def.required)
             continue;
-        const QVariant &v = d->at(record, f);
+        const QVariant v = d->at(record, f);
         if (nullValue(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
             throw DbError::fromTextId(QStringLiteral("CKD00001004"), {def.label()});
     }
@@ -1279,7 +1313,7 @@ void DataSet::cancel()
         }
     } else {
         for (int f = 0; f < d->nf && f < d->backup.size(); ++f)
-            d->at(record, f) = d->backup.at(f);
+            d->values.set(record, f, d->backup.at(f));
         d->state = DataSetState::Browse;
         d->editRecord = -1;
         if (!CK_QUIET)
@@ -1351,15 +1385,9 @@ void DataSet::writeDelete(Bookmark)
 
 // --- fast filling -------------------------------------------------------------------
 
-void DataSet::releaseFreedMemory() const
-{
-    trimHeapAfter(qint64(d->alive.size()) * d->nf);
-}
-
 void DataSet::reserve(qint64 records)
 {
     const size_t total = size_t(qint64(d->alive.size()) + records);
-    d->values.reserve(qint64(total));
     d->alive.reserve(total);
     d->order.reserve(total);
 }
@@ -1380,7 +1408,9 @@ void DataSet::appendRaw(QVariant *values)
     };
     if (!d->filtered)
         announce();
-    d->values.addMoved(values);
+    d->values.addEmpty();
+    for (int f = 0; f < d->nf; ++f)
+        d->values.set(record, f, values[f]);
     d->alive.push_back(1);
     d->order.push_back(record);
     if (d->filtered) {
@@ -1399,6 +1429,60 @@ void DataSet::appendRaw(QVariant *values)
         if (wasEmpty)
             Q_EMIT currentRowChanged(0);
     }
+}
+
+Bookmark DataSet::appendRows(std::unique_ptr<RowSegment> rows)
+{
+    if (!d->active)
+        misuse("appendRows on a closed data set");
+    if (rows->width() != d->nf)
+        misuse("appendRows: the rows have another width");
+    const qint64 firstRecord = qint64(d->alive.size());
+    const qsizetype n = rows->size();
+    if (n == 0)
+        return firstRecord;
+    d->values.addSegment(std::move(rows));
+    d->alive.resize(d->alive.size() + size_t(n), 1);
+    // Calculated fields first: a filter may read them.
+    if (d->onCalc) {
+        for (qint64 r = firstRecord; r < firstRecord + n; ++r) {
+            CalcRecord calc(*this, r);
+            d->onCalc(calc);
+        }
+    }
+    std::vector<qint64> passing;
+    if (d->filtered) {
+        for (qint64 r = firstRecord; r < firstRecord + n; ++r) {
+            d->order.push_back(r);
+            if (d->filter(RecordRef(*this, r)))
+                passing.push_back(r);
+        }
+    }
+    const int row = d->count();
+    const int added = d->filtered ? int(passing.size()) : int(n);
+    if (added == 0)
+        return firstRecord;
+    if (CK_QUIET)
+        Notify::dirty(this, d->dirty);
+    else
+        Q_EMIT rowsAboutToBeInserted(row, row + added - 1);
+    if (d->filtered) {
+        d->view.insert(d->view.end(), passing.begin(), passing.end());
+    } else {
+        for (qint64 r = firstRecord; r < firstRecord + n; ++r)
+            d->order.push_back(r);
+    }
+    const bool wasEmpty = d->current < 0;
+    if (wasEmpty) {
+        d->current = 0;
+        d->eof = d->bof = false;
+    }
+    if (!CK_QUIET) {
+        Q_EMIT rowsInserted(row, row + added - 1);
+        if (wasEmpty)
+            Q_EMIT currentRowChanged(0);
+    }
+    return firstRecord;
 }
 
 // --- search ---------------------------------------------------------------------------
@@ -1541,6 +1625,16 @@ bool DataSet::isFiltered() const
 
 void DataSet::setSort(const QList<SortKey> &keys)
 {
+    sortRecords(keys, true);
+}
+
+void DataSet::orderRecords(const QList<SortKey> &keys)
+{
+    sortRecords(keys, false);
+}
+
+void DataSet::sortRecords(const QList<SortKey> &keys, bool keep)
+{
     std::vector<int> idx;
     for (const SortKey &k : keys) {
         const int f = fieldIndex(k.field);
@@ -1550,16 +1644,17 @@ void DataSet::setSort(const QList<SortKey> &keys)
     }
     if (isEditing())
         post();
-    const Bookmark keep = bookmark();
+    const Bookmark mark = bookmark();
     if (CK_QUIET)
         Notify::dirty(this, d->dirty);
     else
         Q_EMIT aboutToReset();
-    d->sortKeys = keys;
+    if (keep)
+        d->sortKeys = keys;
     auto less = [&](qint64 a, qint64 b) {
         for (size_t i = 0; i < idx.size(); ++i) {
             const int f = idx[i];
-            const int c = compareStored(d->at(a, f), d->at(b, f), d->fields.at(f).type, keys.at(int(i)).cs);
+            const int c = d->values.compare(a, b, f, d->fields.at(f).type, keys.at(int(i)).cs);
             if (c != 0)
                 return keys.at(int(i)).descending ? c > 0 : c < 0;
         }
@@ -1568,7 +1663,48 @@ void DataSet::setSort(const QList<SortKey> &keys)
     std::stable_sort(d->order.begin(), d->order.end(), less);
     if (d->filtered)
         std::stable_sort(d->view.begin(), d->view.end(), less);
-    int row = rowOfBookmark(keep);
+    int row = rowOfBookmark(mark);
+    if (row < 0)
+        row = d->count() > 0 ? 0 : -1;
+    d->current = row;
+    if (!CK_QUIET) {
+        Q_EMIT resetDone();
+        Q_EMIT currentRowChanged(row);
+    }
+}
+
+void DataSet::orderRecords(const std::vector<qint64> &records)
+{
+    if (isEditing())
+        post();
+    const Bookmark mark = bookmark();
+    if (CK_QUIET)
+        Notify::dirty(this, d->dirty);
+    else
+        Q_EMIT aboutToReset();
+    std::vector<char> placed(d->alive.size(), 0);
+    std::vector<qint64> order;
+    order.reserve(d->order.size());
+    for (qint64 r : records) {
+        if (r >= 0 && r < qint64(d->alive.size()) && d->alive[size_t(r)] && !placed[size_t(r)]) {
+            placed[size_t(r)] = 1;
+            order.push_back(r);
+        }
+    }
+    for (qint64 r : d->order)
+        if (!placed[size_t(r)])
+            order.push_back(r);
+    if (d->filtered) {
+        std::vector<char> shown(d->alive.size(), 0);
+        for (qint64 r : d->view)
+            shown[size_t(r)] = 1;
+        d->view.clear();
+        for (qint64 r : order)
+            if (shown[size_t(r)])
+                d->view.push_back(r);
+    }
+    d->order = std::move(order);
+    int row = rowOfBookmark(mark);
     if (row < 0)
         row = d->count() > 0 ? 0 : -1;
     d->current = row;
@@ -1580,6 +1716,11 @@ void DataSet::setSort(const QList<SortKey> &keys)
 
 void DataSet::setSort(const QString &spec)
 {
+    setSort(sortKeysOf(spec));
+}
+
+QList<SortKey> sortKeysOf(const QString &spec)
+{
     QList<SortKey> keys;
     const QStringList parts = spec.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
@@ -1590,7 +1731,7 @@ void DataSet::setSort(const QString &spec)
             key.descending = words.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
         keys << key;
     }
-    setSort(keys);
+    return keys;
 }
 
 QList<SortKey> DataSet::sort() const

@@ -70,6 +70,7 @@ struct SortKey
 using Bookmark = qint64;
 
 class DataSet;
+class RowSegment;
 
 // One record, read-only: what filters and lookups see.
 class RecordRef
@@ -277,10 +278,15 @@ public:
     // --- fast filling (for Query and bulk loaders) ----------------------------------------
     // Reserves room for `records` more records.
     void reserve(qint64 records);
-    // Appends a posted record whose values are moved from
-    // values[0 .. fieldCount()-1]; they must already have the field types.
-    // Emits like a posted append (nothing while controls are disabled).
+    // Appends a posted record with the values values[0 .. fieldCount()-1];
+    // they must already have the field types. Emits like a posted append
+    // (nothing while controls are disabled).
     void appendRaw(QVariant *values);
+    // Appends the records of `rows` (made over these fields) as posted
+    // records: the calculated fields are set, the filter applies, and one
+    // insert of all the rows that show is emitted. Returns the bookmark of
+    // the first of them (the others follow it).
+    Bookmark appendRows(std::unique_ptr<RowSegment> rows);
 
 Q_SIGNALS:
     // Structure or all rows changed (open, close, sort, filter, bulk fill).
@@ -304,28 +310,37 @@ protected:
     // Throw DbError to refuse; the edit then stays pending.
     virtual void writeRecord(Bookmark record, bool inserted, const QVariantList &original);
     virtual void writeDelete(Bookmark record);
+    // Called at every close(), before the rows go (also when closed already).
+    virtual void closing() {}
     // Replaces the fields of a closed data set without touching display
     // attributes of fields of the same name (Query keeps them across opens).
     void setResultFields(const QList<FieldDef> &defs);
     // Opens with the fields as they are (filled next with appendRaw()).
     void openEmpty();
+    // Puts the records in the order of `keys` as setSort() does, without
+    // keeping the keys as the data set's sort.
+    void orderRecords(const QList<SortKey> &keys);
+    // Puts `records` first, in that order, then the other records as they
+    // were; records that are gone are passed over.
+    void orderRecords(const std::vector<qint64> &records);
     // Stored value of a record, for write-back.
-    const QVariant &storedValue(Bookmark record, int field) const;
+    QVariant storedValue(Bookmark record, int field) const;
     void setStoredValue(Bookmark record, int field, const QVariant &value);
-    // Gives memory freed in the heap back to the system when this data set
-    // is large (after a large fill; closing a large one does it itself).
-    void releaseFreedMemory() const;
 
 private:
     friend class RecordRef;
     friend class CalcRecord;
     // Makes the new `record`, shown at `row`, the current one in insert state.
     void startInsert(int row, qint64 record);
+    void sortRecords(const QList<SortKey> &keys, bool keep);
     struct Private;
     std::unique_ptr<Private> d;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DataSet::LocateOptions)
+
+// The keys of a sort given as "FName, FTotal DESC".
+QList<SortKey> sortKeysOf(const QString &spec);
 
 // Converts `value` to the C++ type of `type` (see ck::FieldType); NULL when
 // it does not convert. Texts in the stored date-time form become QDateTime.

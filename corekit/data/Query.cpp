@@ -5,12 +5,64 @@
 #include "corekit/base/DbError.h"
 #include "corekit/base/Dialect.h"
 #include "corekit/base/Money.h"
+#include "corekit/data/ReadWorker.h"
+#include "corekit/data/RowReader.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 
+#include <deque>
+#include <mutex>
+#include <variant>
 #include <vector>
 
 namespace ck {
+
+namespace {
+
+// Rows read at a time in place; a background fetch starts smaller so the
+// first rows show at once, and hands over at least every kHandOver.
+constexpr qsizetype kSegmentRows = 16384;
+constexpr qsizetype kFirstRows = 256;
+constexpr auto kHandOver = std::chrono::milliseconds(60);
+
+// What a background fetch and the query share: the worker queues what it
+// read, the query takes it in its own thread.
+struct FetchState
+{
+    struct Fields
+    {
+        QList<FieldDef> defs;
+    };
+    struct Rows
+    {
+        std::unique_ptr<RowSegment> rows;
+    };
+    // The rows in the order asked for: indexes of the rows as they came.
+    struct Order
+    {
+        std::vector<qint32> rows;
+    };
+    struct End
+    {
+    };
+    struct Failed
+    {
+        DbError error;
+    };
+    using Message = std::variant<Fields, Rows, Order, End, Failed>;
+
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::deque<Message> queue;
+    bool wakePosted = false;
+    // In the query's thread only:
+    bool finished = false;
+    bool complete = false;
+    std::optional<DbError> error;
+};
+
+} // namespace
 
 struct Query::Private
 {
@@ -18,6 +70,7 @@ struct Query::Private
     QString sql;
     QVariantList params;
     QList<FieldDef> declared;
+    QString orderBy;
 
     QString table;
     QStringList declaredKeys;
@@ -38,6 +91,14 @@ struct Query::Private
     // The value written for field `f`: a decimal column's value rounded as
     // the connection rounds it, so the row shows what the table holds.
     QVariant written(int f, const QVariant &value) const;
+
+    std::unique_ptr<ReadWorker> worker;
+    std::shared_ptr<FetchState> fetch;   // the fetch in flight
+    std::shared_ptr<FetchState> last;    // the fetch started last
+    bool taking = false;                 // takeFetched() runs
+    // The records the fetch in flight brought: runs of (first, count).
+    std::vector<std::pair<Bookmark, qsizetype>> fetched;
+    bool ordered = false;                // its Order came
 };
 
 namespace {
@@ -80,12 +141,70 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 } // namespace
 
+// The fields of a result: the cursor's columns with the attributes declared
+// for them, then the declared calculated fields. An untyped column (an
+// expression on SQLite) takes the type of its value in the first row, on
+// which the cursor stands when `any`.
+QList<FieldDef> resultFields(const Cursor &cursor, const QList<FieldDef> &declared, bool any)
+{
+    const int columns = cursor.columnCount();
+    QList<FieldDef> defs;
+    defs.reserve(columns + declared.size());
+    for (int i = 0; i < columns; ++i) {
+        FieldDef def;
+        def.name = cursor.columnNames().at(i);
+        def.type = cursor.columnType(i);
+        def.amount = cursor.columnIsAmount(i);
+        defs << def;
+    }
+    auto declaredFor = [&](const QString &name) -> const FieldDef * {
+        for (const FieldDef &f : declared)
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &f;
+        return nullptr;
+    };
+    for (FieldDef &def : defs) {
+        if (const FieldDef *decl = declaredFor(def.name)) {
+            def.displayLabel = decl->displayLabel;
+            def.displayFormat = decl->displayFormat;
+            def.visible = decl->visible;
+            def.readOnly = decl->readOnly;
+            def.required = decl->required;
+            def.size = decl->size;
+            def.amount = def.amount || decl->amount;
+            if (def.type == FieldType::Unknown)
+                def.type = decl->type;
+        }
+    }
+    for (const FieldDef &decl : declared) {
+        if (!decl.calculated)
+            continue;
+        bool present = false;
+        for (const FieldDef &def : std::as_const(defs))
+            present = present || def.name.compare(decl.name, Qt::CaseInsensitive) == 0;
+        if (!present)
+            defs << decl;
+    }
+    if (any) {
+        for (int i = 0; i < columns; ++i)
+            if (defs[i].type == FieldType::Unknown)
+                defs[i].type = typeOfValue(cursor.storedValue(i));
+    }
+    return defs;
+}
+
 Query::Query(Connection *connection, QObject *parent) : DataSet(parent), d(std::make_unique<Private>())
 {
     d->connection = connection;
 }
 
-Query::~Query() = default;
+Query::~Query()
+{
+    if (d->fetch)
+        d->fetch->stop = true;
+    // Ends the worker's thread before the query goes: it posts to us.
+    d->worker.reset();
+}
 
 void Query::setConnection(Connection *connection)
 {
@@ -105,6 +224,16 @@ void Query::setSQL(const QString &sql)
 QString Query::sql() const
 {
     return d->sql;
+}
+
+void Query::setOrderBy(const QString &fields)
+{
+    d->orderBy = fields;
+}
+
+QString Query::orderBy() const
+{
+    return d->orderBy;
 }
 
 void Query::setParams(const QVariantList &params)
@@ -138,59 +267,13 @@ void Query::open()
 {
     if (!d->connection)
         throw DbError::fromTextId(QStringLiteral("CKD00001002"), {QString()}, d->sql, d->params);
+    cancelFetch();
     close();
     d->mapped = false;
 
     auto cursor = d->connection->select(d->sql, d->params);
-    const int columns = cursor->columnCount();
-
-    QList<FieldDef> defs;
-    defs.reserve(columns + d->declared.size());
-    for (int i = 0; i < columns; ++i) {
-        FieldDef def;
-        def.name = cursor->columnNames().at(i);
-        def.type = cursor->columnType(i);
-        def.amount = cursor->columnIsAmount(i);
-        defs << def;
-    }
-    auto declaredFor = [&](const QString &name) -> const FieldDef * {
-        for (const FieldDef &f : std::as_const(d->declared))
-            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &f;
-        return nullptr;
-    };
-    for (FieldDef &def : defs) {
-        if (const FieldDef *decl = declaredFor(def.name)) {
-            def.displayLabel = decl->displayLabel;
-            def.displayFormat = decl->displayFormat;
-            def.visible = decl->visible;
-            def.readOnly = decl->readOnly;
-            def.required = decl->required;
-            def.size = decl->size;
-            def.amount = def.amount || decl->amount;
-            if (def.type == FieldType::Unknown)
-                def.type = decl->type;
-        }
-    }
-    for (const FieldDef &decl : std::as_const(d->declared)) {
-        if (!decl.calculated)
-            continue;
-        bool present = false;
-        for (const FieldDef &def : std::as_const(defs))
-            present = present || def.name.compare(decl.name, Qt::CaseInsensitive) == 0;
-        if (!present)
-            defs << decl;
-    }
-    const int fieldTotal = int(defs.size());
-
-    std::vector<QVariant> row(size_t(std::max(fieldTotal, 1)));
     const bool any = cursor->next();
-    if (any) {
-        cursor->readRow(row.data());
-        for (int i = 0; i < columns; ++i)
-            if (defs[i].type == FieldType::Unknown)
-                defs[i].type = typeOfValue(row[size_t(i)]);
-    }
+    const QList<FieldDef> defs = resultFields(*cursor, d->declared, any);
 
     disableControls();
     auto enable = qScopeGuard([this] { enableControls(); });
@@ -199,23 +282,204 @@ void Query::open()
     if (cursor->sizeHint() > 0)
         reserve(cursor->sizeHint());
     try {
-        if (any) {
-            appendRaw(row.data());
-            while (cursor->next()) {
-                cursor->readRow(row.data());
-                appendRaw(row.data());
-            }
-        }
-        cursor.reset();
-        // The result and the fill's lookups are gone; a large fill leaves
-        // their memory free in the heap.
-        releaseFreedMemory();
-        recalculate();
+        RowReader reader(*cursor, defs, any);
+        while (std::unique_ptr<RowSegment> rows = reader.read(kSegmentRows))
+            appendRows(std::move(rows));
+        if (!d->orderBy.isEmpty())
+            orderRecords(sortKeysOf(d->orderBy));
     } catch (...) {
         close();
         throw;
     }
     first();
+}
+
+void Query::startFetch()
+{
+    if (!d->connection)
+        throw DbError::fromTextId(QStringLiteral("CKD00001002"), {QString()}, d->sql, d->params);
+    cancelFetch();
+    const bool inPlace = d->connection->transactionDepth() > 0
+        || (d->connection->kind() == DbKind::Embedded && d->connection->databaseName() == QLatin1String(":memory:"));
+    auto state = std::make_shared<FetchState>();
+    d->last = state;
+    if (inPlace) {
+        try {
+            open();
+        } catch (const DbError &e) {
+            state->error = e;
+        }
+        state->finished = true;
+        state->complete = !state->error;
+        Q_EMIT fetchProgress(recordCount());
+        Q_EMIT fetchFinished(state->complete);
+        return;
+    }
+    close();
+    d->mapped = false;
+    d->fetch = state;
+    if (!d->worker)
+        d->worker = std::make_unique<ReadWorker>();
+
+    // Queued for the query's thread; a wake-up is posted only when the
+    // queue was empty, so a slow screen takes several batches at once.
+    const auto send = [this, state](FetchState::Message message) {
+        std::lock_guard<std::mutex> guard(state->lock);
+        state->queue.push_back(std::move(message));
+        if (state->wakePosted)
+            return;
+        state->wakePosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, state] {
+                if (state == d->fetch)
+                    takeFetched();
+            },
+            Qt::QueuedConnection);
+    };
+    const QString sql = d->sql;
+    const QVariantList params = d->params;
+    const QList<FieldDef> declared = d->declared;
+    const QList<SortKey> order = sortKeysOf(d->orderBy);
+    d->fetched.clear();
+    d->ordered = false;
+    d->worker->post(
+        *d->connection,
+        [state, send, sql, params, declared, order](Connection &connection) {
+            try {
+                if (state->stop)
+                    return;
+                std::unique_ptr<Cursor> cursor = connection.selectStreaming(sql, params);
+                const bool any = cursor->next();
+                const QList<FieldDef> defs = resultFields(*cursor, declared, any);
+                send(FetchState::Fields{defs});
+                RowReader reader(*cursor, defs, any);
+                RowOrder sorter(defs, order);
+                qsizetype limit = kFirstRows;
+                while (!state->stop) {
+                    std::unique_ptr<RowSegment> rows =
+                        reader.read(limit, RowReader::Clock::now() + kHandOver, &state->stop);
+                    if (!rows)
+                        break;
+                    sorter.take(*rows);
+                    send(FetchState::Rows{std::move(rows)});
+                    limit = std::min(limit * 4, kSegmentRows);
+                }
+                if (!state->stop && sorter.isValid())
+                    send(FetchState::Order{sorter.order(state->stop)});
+                if (!state->stop)
+                    send(FetchState::End{});
+            } catch (const DbError &e) {
+                if (!state->stop)
+                    send(FetchState::Failed{e});
+            }
+        },
+        [state, send](const std::exception_ptr &error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const DbError &e) {
+                send(FetchState::Failed{e});
+            } catch (const std::exception &e) {
+                send(FetchState::Failed{DbError(QString::fromLocal8Bit(e.what()))});
+            }
+        });
+}
+
+void Query::takeFetched()
+{
+    const std::shared_ptr<FetchState> state = d->fetch;
+    std::deque<FetchState::Message> messages;
+    {
+        std::lock_guard<std::mutex> guard(state->lock);
+        messages.swap(state->queue);
+        state->wakePosted = false;
+    }
+    d->taking = true;
+    auto done = qScopeGuard([this] { d->taking = false; });
+    const auto finish = [&](bool complete) {
+        d->fetch.reset();
+        state->finished = true;
+        state->complete = complete;
+        done.dismiss();
+        d->taking = false;
+        if (complete && row() <= 0)
+            first();
+        Q_EMIT fetchProgress(recordCount());
+        Q_EMIT fetchFinished(complete);
+    };
+    // A screen waiting for many batches takes them a few at a time, so the
+    // event loop answers between them.
+    const auto until = RowReader::Clock::now() + kHandOver / 2;
+    while (!messages.empty()) {
+        if (RowReader::Clock::now() >= until) {
+            std::lock_guard<std::mutex> guard(state->lock);
+            while (!messages.empty()) {
+                state->queue.push_front(std::move(messages.back()));
+                messages.pop_back();
+            }
+            if (!state->wakePosted) {
+                state->wakePosted = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, state] {
+                        if (state == d->fetch)
+                            takeFetched();
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
+        }
+        FetchState::Message m = std::move(messages.front());
+        messages.pop_front();
+        if (auto *fields = std::get_if<FetchState::Fields>(&m)) {
+            close();
+            setResultFields(fields->defs);
+            openEmpty();
+        } else if (auto *rows = std::get_if<FetchState::Rows>(&m)) {
+            if (!isActive() || rows->rows->width() != fieldCount()) {
+                // The data set was opened anew meanwhile: these rows are not its.
+                cancelFetch();
+                return;
+            }
+            const qsizetype n = rows->rows->size();
+            d->fetched.emplace_back(appendRows(std::move(rows->rows)), n);
+        } else if (auto *order = std::get_if<FetchState::Order>(&m)) {
+            std::vector<Bookmark> records;
+            records.reserve(order->rows.size());
+            std::vector<Bookmark> byIndex;
+            for (const auto &[first, n] : d->fetched)
+                for (qsizetype i = 0; i < n; ++i)
+                    byIndex.push_back(first + i);
+            for (qint32 i : order->rows)
+                if (i >= 0 && size_t(i) < byIndex.size())
+                    records.push_back(byIndex[size_t(i)]);
+            // A screen at the top of the list stays there; one the user
+            // moved keeps the record it is on.
+            const bool atTop = row() <= 0;
+            orderRecords(records);
+            if (atTop)
+                first();
+            d->ordered = true;
+        } else if (std::holds_alternative<FetchState::End>(m)) {
+            // Ordered here when the worker could not (a field it did not know).
+            if (!d->ordered && !d->orderBy.isEmpty()) {
+                const bool atTop = row() <= 0;
+                orderRecords(sortKeysOf(d->orderBy));
+                if (atTop)
+                    first();
+            }
+            finish(true);
+            return;
+        } else if (auto *failed = std::get_if<FetchState::Failed>(&m)) {
+            state->error = failed->error;
+            close();
+            finish(false);
+            return;
+        }
+        if (d->fetch != state)
+            return;   // a hook started another fetch
+    }
+    Q_EMIT fetchProgress(recordCount());
 }
 
 void Query::requery()
@@ -236,6 +500,50 @@ void Query::requery()
         return;
     if (oldRow >= 0)
         setRow(oldRow);
+}
+
+bool Query::waitForFetch()
+{
+    const std::shared_ptr<FetchState> state = d->last;
+    if (!state)
+        return true;
+    QPointer<Query> self(this);
+    if (!waitInEventLoop(this, &Query::fetchFinished, [&state] { return state->finished; })) {
+        if (self)
+            cancelFetch();
+        return false;
+    }
+    if (state->error) {
+        const DbError error = *state->error;
+        state->error.reset();
+        throw error;
+    }
+    return state->complete;
+}
+
+void Query::cancelFetch()
+{
+    const std::shared_ptr<FetchState> state = d->fetch;
+    if (!state)
+        return;
+    state->stop = true;
+    if (d->worker)
+        d->worker->interrupt();
+    d->fetch.reset();
+    state->finished = true;
+    state->complete = false;
+    Q_EMIT fetchFinished(false);
+}
+
+bool Query::isFetching() const
+{
+    return d->fetch != nullptr;
+}
+
+void Query::closing()
+{
+    if (!d->taking)
+        cancelFetch();
 }
 
 int Query::execSQL()

@@ -20,6 +20,17 @@
 // Display attributes (label, format, visibility) set with declareField() or
 // the DataSet setters survive every reopen, so forms set them once. Declared
 // calculated fields are added after the result columns.
+//
+// Fetching in the background: startFetch() runs the SELECT on a connection
+// of the query's own in a worker thread (ck::ReadWorker) and the rows arrive
+// in batches while the caller's event loop runs: the data set grows by
+// inserts a grid shows as they come, fetchProgress() tells the rows so far
+// and fetchFinished() the end. A new fetch or open(), close(), cancelFetch()
+// and the query's end stop the one in flight (its statement is interrupted;
+// the rows it brought stay until the data set closes). A connection inside a
+// transaction, or to an in-memory database, reads in place instead (the
+// worker would not see what it holds). A fetch gives the same rows, values
+// and order as open().
 #pragma once
 
 #include "corekit/data/DataSet.h"
@@ -46,6 +57,14 @@ public:
     // The statement (SQL.Text) and the values of its '?' placeholders.
     void setSQL(const QString &sql);
     QString sql() const;
+    // The order of the rows, apart from the statement: result fields as
+    // setSort() takes them ("T510_001", "FName, FTotal DESC"), empty for the
+    // statement's own. The rows are put in that order as a data set sorts
+    // (stable, NULL first, texts by their characters: the same on both
+    // engines), so a background fetch shows its first rows before the
+    // engine has read them all, and puts all in order when the last is in.
+    void setOrderBy(const QString &fields);
+    QString orderBy() const;
     void setParams(const QVariantList &params);
     void addParam(const QVariant &value);
     QVariantList params() const;
@@ -59,6 +78,18 @@ public:
     // the record with the same key values when update keys are set (else to
     // the same row number).
     void requery();
+
+    // Starts a background fetch of the statement (closing first). On a
+    // failure to start (no connection) throws DbError; a failure of the
+    // statement ends the fetch and waitForFetch() throws it.
+    void startFetch();
+    // Runs an event loop until the fetch started last has ended (at once
+    // when none runs). True when all its rows are in; false when it was
+    // cancelled (by a new fetch, a close, cancelFetch(), the query's end or
+    // the application quitting). Throws the DbError the statement failed with.
+    bool waitForFetch();
+    void cancelFetch();
+    bool isFetching() const;
     // Runs a statement that returns no rows; the number of rows changed.
     int execSQL();
     int execSQL(const QString &sql, const QVariantList &params = QVariantList());
@@ -76,11 +107,19 @@ public:
     QString updateTable() const;
     QStringList keyFields() const;
 
+Q_SIGNALS:
+    // The rows the fetch in flight has brought so far.
+    void fetchProgress(int rows);
+    // The fetch ended: every row is in, or it was cancelled or failed.
+    void fetchFinished(bool complete);
+
 protected:
     void writeRecord(Bookmark record, bool inserted, const QVariantList &original) override;
     void writeDelete(Bookmark record) override;
+    void closing() override;
 
 private:
+    void takeFetched();
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -6,6 +6,7 @@
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/ActionTable.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/WaitForm.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
@@ -38,6 +39,15 @@ TBas200_GridForm::TBas200_GridForm(const QString &programCode, QWidget *parent)
     dxDBGrid1 = new BrowseGrid(this);
     dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
     dxDBGrid1->setDataSet(&ADOQuery1);
+    // Rows of a search arrive in batches: the count and the busy mark follow.
+    connect(&ADOQuery1, &Query::fetchProgress, this, [this] {
+        dxDBGrid1->setBusy(ADOQuery1.isFetching());
+        takeRecordCount();
+    });
+    connect(&ADOQuery1, &Query::fetchFinished, this, [this] {
+        dxDBGrid1->setBusy(false);
+        takeRecordCount();
+    });
 
     using F = TBas200_GridForm;
     const FormAction<F> actions[] = {
@@ -142,6 +152,27 @@ void TBas200_GridForm::BrowseEvent() {}
 void TBas200_GridForm::RefreshEvent()
 {
     auto *query = dynamic_cast<Query *>(&listData());
+    if (query == &ADOQuery1 && (query->isActive() || query->isFetching()) && !query->sql().isEmpty()) {
+        // Back to the same record (by its key fields) or the same row.
+        const int oldRow = query->row();
+        QStringList keys;
+        QVariantList keyValues;
+        if (oldRow >= 0) {
+            for (const QString &k : query->keyFields()) {
+                if (!query->hasField(k))
+                    break;
+                keys << k;
+                keyValues << query->value(k);
+            }
+        }
+        if (!searchList())
+            return;
+        if (!keys.isEmpty() && keys.size() == query->keyFields().size() && query->locate(keys, keyValues))
+            return;
+        if (oldRow >= 0)
+            query->setRow(oldRow);
+        return;
+    }
     if (query && query->isActive() && !query->sql().isEmpty())
         query->requery();
     takeRecordCount();
@@ -236,7 +267,7 @@ void TBas200_GridForm::ActSearchExecute()
 
 void TBas200_GridForm::ActPrintExecute()
 {
-    if (!hasRight(4))
+    if (!hasRight(4) || !waitForList())
         return;
     PrintEvent();
 }
@@ -256,7 +287,7 @@ void TBas200_GridForm::PrintEvent()
 
 void TBas200_GridForm::ActExportExecute()
 {
-    if (!hasRight(4) || !checkCurrentRecord())
+    if (!hasRight(4) || !waitForList() || !checkCurrentRecord())
         return;
     const GridExporter exporter = gridExporter();
     if (!exporter) {
@@ -281,19 +312,57 @@ void TBas200_GridForm::setListColumns(const QList<GridColumn> &columns)
     }
 }
 
-void TBas200_GridForm::openList(const QString &sql, const QVariantList &params)
+bool TBas200_GridForm::openList(const QString &sql, const QVariantList &params, const QString &orderBy)
 {
-    ADOQuery1.close();
-    ADOQuery1.disableControls();
+    ADOQuery1.setSQL(sql);
+    ADOQuery1.setParams(params);
+    ADOQuery1.setOrderBy(orderBy);
+    return searchList();
+}
+
+bool TBas200_GridForm::searchList()
+{
     try {
-        ADOQuery1.open(sql, params);
+        ADOQuery1.startFetch();
     } catch (...) {
-        ADOQuery1.enableControls();
         takeRecordCount();
         throw;
     }
-    ADOQuery1.enableControls();
+    dxDBGrid1->setBusy(ADOQuery1.isFetching());
+    return waitForList();
+}
+
+bool TBas200_GridForm::waitForList()
+{
+    if (!ADOQuery1.isFetching())
+        return true;
+    bool complete = false;
+    {
+        BusyWait busy(this);
+        try {
+            complete = ADOQuery1.waitForFetch();
+        } catch (...) {
+            dxDBGrid1->setBusy(false);
+            takeRecordCount();
+            throw;
+        }
+    }
     takeRecordCount();
+    return complete;
+}
+
+void TBas200_GridForm::done(int result)
+{
+    // A search still running ends with the form.
+    ADOQuery1.cancelFetch();
+    TBas100_01Form::done(result);
+}
+
+void TBas200_GridForm::closeEvent(QCloseEvent *event)
+{
+    // Also when the form closes without being shown (done() runs only then).
+    ADOQuery1.cancelFetch();
+    TBas100_01Form::closeEvent(event);
 }
 
 void TBas200_GridForm::takeRecordCount()

@@ -97,9 +97,20 @@ public:
     // --- helpers for module forms -------------------------------------------------
     // Declares the grid's columns; the first shows the record count footer.
     void setListColumns(const QList<GridColumn> &columns);
-    // Closes the list, runs `sql` with `params` (controls disabled meanwhile)
-    // and takes the record count.
-    void openList(const QString &sql, const QVariantList &params = QVariantList());
+    // Runs `sql` with `params` as the list's search (searchList()), its rows
+    // in the order of `orderBy` (result fields, see Query::setOrderBy) when
+    // given: the first rows then show before the engine has sorted them all.
+    bool openList(const QString &sql, const QVariantList &params = QVariantList(),
+                  const QString &orderBy = QString());
+    // Runs the list query's statement again: its rows arrive in the
+    // background while the program stays usable (the grid shows them as they
+    // come, with the record count and the busy mark); returns when all rows
+    // are in (true) or the search gave way to another one or to the form's
+    // closing (false). A failure of the statement throws DbError.
+    bool searchList();
+    // Waits (the program usable) for a search still running; true when
+    // none runs or it ended with every row.
+    bool waitForList();
     // Takes the record count from the list data into FRecordCount and the footer.
     void takeRecordCount();
     // Whether the list holds a current row; shows "UMS10000002" when not.
@@ -107,6 +118,8 @@ public:
 
 protected:
     void applyRights() override;
+    void done(int result) override;
+    void closeEvent(QCloseEvent *event) override;
     // Called after an insert, update or delete went through.
     virtual void afterChange();
     // The grid the export action writes (dxDBGrid1).

@@ -36,6 +36,7 @@ namespace {
 
 const char kFieldMime[] = "application/x-veerp-grid-field";
 const QString kCountPrefixId = QStringLiteral("COM00004002");
+const QString kSearchingId = QStringLiteral("CKU10001012");
 const QString kNoticeId = QStringLiteral("NOT10001012");
 
 bool isNumeric(FieldType t)
@@ -748,6 +749,7 @@ struct BrowseGrid::Private
     QHash<QString, Summary> summaries;   // key: field in lower case
     QString countField;
     std::optional<int> recordCount;
+    bool busy = false;
     int fixedColumns = 0;
     bool bandsFixColumns = false;   // fixed bands decide fixedColumns
     QStringList bandedColumns;      // the model's columns when the bands were arranged
@@ -1091,6 +1093,19 @@ void BrowseGrid::clearRecordCount()
     d->footer->update();
 }
 
+void BrowseGrid::setBusy(bool busy)
+{
+    if (d->busy == busy)
+        return;
+    d->busy = busy;
+    d->footer->update();
+}
+
+bool BrowseGrid::isBusy() const
+{
+    return d->busy;
+}
+
 int BrowseGrid::recordCount() const
 {
     if (d->recordCount)
@@ -1181,8 +1196,10 @@ QVariant BrowseGrid::summaryValue(const QString &field) const
 
 QString BrowseGrid::footerText(const QString &field) const
 {
-    if (!d->countField.isEmpty() && field.compare(d->countField, Qt::CaseInsensitive) == 0)
-        return Commfun::GetDBString(kCountPrefixId, 1) + QString::number(recordCount());
+    if (!d->countField.isEmpty() && field.compare(d->countField, Qt::CaseInsensitive) == 0) {
+        const QString count = Commfun::GetDBString(kCountPrefixId, 1) + QString::number(recordCount());
+        return d->busy ? count + QLatin1Char(' ') + Commfun::GetDBString(kSearchingId, 1) : count;
+    }
     const auto it = d->summaries.constFind(field.toLower());
     if (it == d->summaries.constEnd() || it->kind == SummaryKind::None)
         return QString();

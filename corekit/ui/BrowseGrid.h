@@ -139,6 +139,10 @@ public:
     void setRecordCountFooter(const QString &field);
     void setRecordCount(int count);
     void clearRecordCount();
+    // The busy mark while rows are still arriving: the record count footer
+    // says the search goes on ("CKU10001012").
+    void setBusy(bool busy);
+    bool isBusy() const;
     int recordCount() const;
     // The footer text of a column as it is drawn.
     QString footerText(const QString &field) const;

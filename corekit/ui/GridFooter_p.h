@@ -35,15 +35,32 @@ protected:
         p.fillRect(rect(), palette().color(QPalette::Window));
         QHeaderView *h = m_view->header();
         const int x0 = m_view->frameWidth();
+        struct Cell
+        {
+            QRect rect;
+            QString text;
+            int logical;
+        };
+        QList<Cell> cells;
         for (int v = 0; v < h->count(); ++v) {
             const int logical = h->logicalIndex(v);
             if (h->isSectionHidden(logical))
                 continue;
-            const QString t = text ? text(logical) : QString();
-            const QRect r(x0 + h->sectionViewportPosition(logical), 1, h->sectionSize(logical), height() - 2);
-            if (r.right() < 0 || r.left() > width())
-                continue;
+            cells.append({QRect(x0 + h->sectionViewportPosition(logical), 1, h->sectionSize(logical), height() - 2),
+                          text ? text(logical) : QString(), logical});
+        }
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            QRect r = cells[i].rect;
+            const QString t = cells[i].text;
+            const int logical = cells[i].logical;
             if (t.isEmpty())
+                continue;
+            // A text wider than its cell (the record count with the busy
+            // mark) runs on over the empty cells beside it.
+            const int needed = fontMetrics().horizontalAdvance(t) + 10;
+            while (r.width() < needed && i + 1 < cells.size() && cells[i + 1].text.isEmpty())
+                r.setRight(cells[++i].rect.right());
+            if (r.right() < 0 || r.left() > width())
                 continue;
             p.fillRect(r.adjusted(1, 1, -1, -1), QColor(Qt::white));
             p.setPen(palette().color(QPalette::Mid));

@@ -2,6 +2,7 @@
 
 #include "corekit/base/TextStore.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
@@ -84,6 +85,70 @@ WaitScope::~WaitScope()
 void WaitScope::step(int value)
 {
     WaitForm()->step(value);
+}
+
+// Counts the waits of a form and holds back its deletion meanwhile.
+class BusyWait::Guard : public QObject
+{
+public:
+    explicit Guard(QWidget *form) : QObject(form), m_form(form)
+    {
+        setObjectName(QStringLiteral("ck_busy_wait"));
+        form->installEventFilter(this);
+    }
+    static Guard *of(const QWidget *form)
+    {
+        return form ? form->findChild<Guard *>(QStringLiteral("ck_busy_wait"), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+    int waits = 0;
+
+    void leave()
+    {
+        if (--waits > 0 || !m_deleteHeld)
+            return;
+        m_deleteHeld = false;
+        m_form->deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_form && event->type() == QEvent::DeferredDelete && waits > 0) {
+            m_deleteHeld = true;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_form;
+    bool m_deleteHeld = false;
+};
+
+BusyWait::BusyWait(QWidget *form) : m_guard(Guard::of(form))
+{
+    if (form && !m_guard)
+        m_guard = new Guard(form);
+    if (m_guard)
+        ++m_guard->waits;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+        m_cursor = true;
+    }
+}
+
+BusyWait::~BusyWait()
+{
+    if (m_cursor && QCoreApplication::instance())
+        QGuiApplication::restoreOverrideCursor();
+    if (m_guard)
+        m_guard->leave();
+}
+
+bool BusyWait::isWaiting(const QWidget *form)
+{
+    const Guard *g = Guard::of(form);
+    return g && g->waits > 0;
 }
 
 } // namespace ck

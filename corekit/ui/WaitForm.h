@@ -1,5 +1,6 @@
 // The wait form shown while long work runs (the hourglass alone is
-// ck::WaitCursor of corekit/core/AppStatus.h).
+// ck::WaitCursor of corekit/core/AppStatus.h), and the busy mark of a form
+// that waits for background work while the program stays usable.
 #pragma once
 
 #include "corekit/core/AppStatus.h"
@@ -50,6 +51,28 @@ public:
 
 private:
     WaitCursor m_cursor;
+};
+
+// For the scope of a wait in an event loop (a search fetched in the
+// background): the busy cursor (an arrow with an hourglass: the program
+// answers meanwhile), and `form` is not deleted while the wait is on the
+// stack: a close that would delete it is held and done when the last wait
+// of the form ends.
+class BusyWait
+{
+public:
+    explicit BusyWait(QWidget *form);
+    ~BusyWait();
+    BusyWait(const BusyWait &) = delete;
+    BusyWait &operator=(const BusyWait &) = delete;
+
+    // Whether a wait of `form` is on the stack.
+    static bool isWaiting(const QWidget *form);
+
+private:
+    class Guard;
+    Guard *m_guard;
+    bool m_cursor = false;
 };
 
 } // namespace ck

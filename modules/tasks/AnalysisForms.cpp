@@ -166,7 +166,7 @@ ck::AnalysisSpec completionAnalysis(const ck::TreeAnalysis &form, CompletionSour
                          .footer = Footer::Figure, .footerFormat = QStringLiteral(",0")});
     spec.variables = {{QStringLiteral("FSum"), QStringLiteral("TAS43001020")}};
     spec.read = [source](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
-        const CountSettings settings = CountSettings::fromSession(db(), QVariant());
+        const CountSettings settings = CountSettings::fromSession(QVariant());
         return [source, s, settings](ck::Connection &db) {
             const CompletionResult r = completionTimes(db, s.from, s.to, DurationUnit(s.grouping), settings, source);
             ck::AnalysisResult out;

@@ -36,8 +36,11 @@ TTas400_01Form::TTas400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                       {QStringLiteral("FSum2"), {}, QStringLiteral("FFinish")},
                       {QStringLiteral("FSum3"), {}, QStringLiteral("FPercent")}};
     spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
-        const CountSettings settings = CountSettings::fromSession(db(), s.filter);
-        return [s, settings](ck::Connection &c) {
+        // The chosen category and those below it are read with the figures,
+        // on the connection that counts them.
+        const CountSettings session = CountSettings::fromSession(s.filter);
+        return [s, session](ck::Connection &c) {
+            const CountSettings settings = session.withCategoriesFrom(c);
             const TaskCountResult r = countTasks(c, Grouping(s.grouping), s.from, s.to, settings);
             ck::AnalysisResult out;
             for (const TaskCountRow &row : r.rows)

@@ -67,8 +67,11 @@ TTas410_01Form::TTas410_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
     }
     spec.bands = [bands] { return bands; };
     spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
-        const CountSettings settings = CountSettings::fromSession(db(), s.filter);
-        return [s, settings](ck::Connection &c) {
+        // The chosen category and those below it are read with the figures,
+        // on the connection that counts them.
+        const CountSettings session = CountSettings::fromSession(s.filter);
+        return [s, session](ck::Connection &c) {
+            const CountSettings settings = session.withCategoriesFrom(c);
             const MonthlyCountResult r = monthlyTaskCounts(c, Grouping(s.grouping), s.year, settings);
             ck::AnalysisResult out;
             for (const MonthlyCountRow &row : r.rows) {

@@ -29,7 +29,7 @@ TTas440_01Form::TTas440_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
     // The states' columns ("F" + id) and the total come with the figures.
     const QString totalId = textId(7);
     spec.read = [totalId](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
-        const CountSettings settings = CountSettings::fromSession(db(), QVariant());
+        const CountSettings settings = CountSettings::fromSession(QVariant());
         return [s, settings, totalId](ck::Connection &c) {
             const UnfinishedResult r = unfinishedTasks(c, s.from, s.to, settings);
             ck::AnalysisResult out;

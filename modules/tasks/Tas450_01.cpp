@@ -27,7 +27,7 @@ TTas450_01Form::TTas450_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
     spec.bands = [this] { return monthTotalBands({QStringLiteral("FName")}, textId(24), textId(25)); };
     spec.variables = {{QStringLiteral("FSum"), textId(20)}};
     spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
-        const CountSettings settings = CountSettings::fromSession(db(), QVariant());
+        const CountSettings settings = CountSettings::fromSession(QVariant());
         return [s, settings](ck::Connection &c) {
             const ServedCustomersResult r = servedCustomers(c, s.year, settings);
             ck::AnalysisResult out;

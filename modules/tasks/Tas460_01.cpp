@@ -35,7 +35,7 @@ TTas460_01Form::TTas460_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                       {QStringLiteral("FSum2"), {}, QStringLiteral("FQty")},
                       {QStringLiteral("FSum3"), {}, QStringLiteral("FPercent"), QStringLiteral(",0.00")}};
     spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
-        const CountSettings settings = CountSettings::fromSession(db(), QVariant());
+        const CountSettings settings = CountSettings::fromSession(QVariant());
         return [s, settings](ck::Connection &c) {
             const ResourceResult r = resourceUse(c, ResourceGrouping(s.grouping), s.from, s.to, settings);
             ck::AnalysisResult out;

@@ -121,7 +121,7 @@ void TTas510_01Form::sbSearchClick()
     const QVariant cat = comboId(cbClass);
     const ck::SqlFragment q = taskListQuery(FDateColumn, edtFromDate->date(), edtToDate->date(),
                                             cat.isValid() ? categoryAndBelow(db(), cat.toLongLong()) : QList<qint64>());
-    openList(q.sql, q.params);
+    openList(q.sql, q.params, kTaskListOrder);
 }
 
 bool TTas510_01Form::driveSelect(const QString &column, const QVariant &value)

@@ -98,7 +98,7 @@ void TTas520_01Form::sbSearchClick()
         FDateColumn = QStringLiteral("T520_006");
     const ck::SqlFragment q =
         workOrderListQuery(edtTasks->text().trimmed(), FDateColumn, edtFromDate->date(), edtToDate->date());
-    openList(q.sql, q.params);
+    openList(q.sql, q.params, kWorkOrderListOrder);
 }
 
 void TTas520_01Form::ActPrintExecute()

@@ -88,7 +88,7 @@ void TTas530_01Form::sbSearchClick()
     if (!checkTaskBox() || !checkRange())
         return;
     const ck::SqlFragment q = reportListQuery(edtTasks->text().trimmed(), edtFromDate->date(), edtToDate->date());
-    openList(q.sql, q.params);
+    openList(q.sql, q.params, kReportListOrder);
 }
 
 void TTas530_01Form::InsertEvent()

@@ -92,13 +92,24 @@ QList<GroupCount> groupCounts(ck::Connection &db, Grouping g, const QString &dat
     return out;
 }
 
+// The category tree, read in one statement when the roll-up first asks for
+// a category that has no row of its own (a query per category would cost a
+// round trip each to a server elsewhere).
 ck::analysis::GroupLookup categoryLookup(ck::Connection &db)
 {
-    return [&db](qint64 id) -> std::optional<ck::analysis::GroupInfo> {
-        const QVariantList r = db.row(QStringLiteral("select T100_003,T100_002 from TAS100 where T100_001=?"), {id});
-        if (r.isEmpty())
+    auto tree = std::make_shared<std::optional<QHash<qint64, ck::analysis::GroupInfo>>>();
+    return [&db, tree](qint64 id) -> std::optional<ck::analysis::GroupInfo> {
+        if (!*tree) {
+            QHash<qint64, ck::analysis::GroupInfo> all;
+            const std::unique_ptr<ck::Cursor> c = db.select(QStringLiteral("select T100_001,T100_003,T100_002 from TAS100"));
+            while (c->next())
+                all.insert(c->value(0).toLongLong(), {c->value(1).toLongLong(), c->value(2).toString()});
+            *tree = std::move(all);
+        }
+        const auto it = (*tree)->constFind(id);
+        if (it == (*tree)->constEnd())
             return std::nullopt;
-        return ck::analysis::GroupInfo{r.at(0).toLongLong(), r.at(1).toString()};
+        return *it;
     };
 }
 
@@ -141,6 +152,19 @@ QString listedTaskJoins(bool withEmployee, bool withCategory)
 
 CountSettings CountSettings::fromSession(ck::Connection &db, const QVariant &category)
 {
+    return fromSession(category).withCategoriesFrom(db);
+}
+
+CountSettings CountSettings::withCategoriesFrom(ck::Connection &db) const
+{
+    CountSettings s = *this;
+    if (m_category > 0)
+        s.categories = categoryAndBelow(db, m_category);
+    return s;
+}
+
+CountSettings CountSettings::fromSession(const QVariant &category)
+{
     CountSettings s;
     const ck::Session &session = ck::session();
     s.totalColumn = safeColumn(session.AByTotal, QStringLiteral("T510_006"));
@@ -155,7 +179,7 @@ CountSettings CountSettings::fromSession(ck::Connection &db, const QVariant &cat
     if (s.finishedStates.isEmpty())
         s.finishedStates << kStateComplete;
     if (category.isValid() && category.toLongLong() > 0)
-        s.categories = categoryAndBelow(db, category.toLongLong());
+        s.m_category = category.toLongLong();
     return s;
 }
 

@@ -51,6 +51,13 @@ struct CountSettings
     // From the session (AByTotal, AByFinish, AStatusNo); `category` invalid
     // or -1 for all categories.
     static CountSettings fromSession(ck::Connection &db, const QVariant &category);
+    // The same without reading the categories yet: withCategoriesFrom()
+    // reads them (on the connection that counts, perhaps another thread's).
+    static CountSettings fromSession(const QVariant &category);
+    CountSettings withCategoriesFrom(ck::Connection &db) const;
+
+private:
+    qint64 m_category = 0;
 };
 
 struct TaskCountRow

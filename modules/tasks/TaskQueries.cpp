@@ -55,7 +55,6 @@ ck::SqlFragment taskListQuery(const QString &dateColumn, const QDate &from, cons
     q.params = dayRange(from, to);
     if (!categories.isEmpty())
         q.sql += QStringLiteral(" and B.T510_004 in (%1)").arg(ck::Dialect::integerList(categories));
-    q.sql += QStringLiteral(" order by B.T510_001");
     return q;
 }
 
@@ -85,7 +84,7 @@ ck::SqlFragment workOrderListQuery(const QString &taskNo, const QString &dateCol
         q.sql += QStringLiteral("A.T520_002=? and ");
         q.params.append(taskNo);
     }
-    q.sql += QStringLiteral("%1.%2>=? and %1.%2<? order by A.T520_001").arg(alias, column);
+    q.sql += QStringLiteral("%1.%2>=? and %1.%2<?").arg(alias, column);
     q.params.append(dayRange(from, to));
     return q;
 }
@@ -108,7 +107,6 @@ ck::SqlFragment reportListQuery(const QString &taskNo, const QDate &from, const 
         q.sql += QStringLiteral(" and B.T520_002=?");
         q.params.append(taskNo);
     }
-    q.sql += QStringLiteral(" order by A.T530_001");
     return q;
 }
 
@@ -133,7 +131,6 @@ ck::SqlFragment workbenchQuery(const QDate &from, const QDate &to, const QList<q
         }
         q.sql += QStringLiteral(" and B.T510_004 in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    q.sql += QStringLiteral(" order by T510_001");
     return q;
 }
 

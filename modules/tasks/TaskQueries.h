@@ -25,6 +25,12 @@ class Connection;
 namespace tas {
 
 // --- lists ------------------------------------------------------------------
+// The task, work-order and report lists come without an order: their rows
+// are put in the order of their number in memory (ck::Query::setOrderBy),
+// so the first ones show before the engine has read and sorted them all.
+inline const QString kTaskListOrder = QStringLiteral("T510_001");
+inline const QString kWorkOrderListOrder = QStringLiteral("T520_001");
+inline const QString kReportListOrder = QStringLiteral("T530_001");
 
 // Projects, all (`state` invalid) or those in one state.
 ck::SqlFragment projectListQuery(const QVariant &state);
@@ -42,7 +48,7 @@ ck::SqlFragment workOrderListQuery(const QString &taskNo, const QString &dateCol
 ck::SqlFragment reportListQuery(const QString &taskNo, const QDate &from, const QDate &to);
 // The task workbench's browse: tasks joined to category, state, customer and
 // responsible employee, declared from `from` to `to`, in `categories` unless
-// empty.
+// empty; in the order of kWorkbenchOrder (TaskService.h), put in memory.
 ck::SqlFragment workbenchQuery(const QDate &from, const QDate &to, const QList<qint64> &categories);
 
 // The tasks offered by the task boxes of the lists (number, name).

@@ -17,6 +17,8 @@
 
 namespace tas {
 
+inline const QString kWorkbenchOrder = QStringLiteral("T510_001");
+
 // A task category: its id, name and parent (0 for a top one).
 struct CategoryRow
 {
@@ -40,7 +42,10 @@ public:
     // `category` with every category below it; empty for 0 (all).
     virtual QList<qint64> categoryAndBelow(ck::Connection &db, qint64 category) const = 0;
     // Tasks joined to category, state, customer and responsible employee,
-    // declared from `from` to `to` (whole days), in `categories` unless empty.
+    // declared from `from` to `to` (whole days), in `categories` unless empty;
+    // in no order: the caller puts the rows in the order of kWorkbenchOrder
+    // in memory (ck::Query::setOrderBy), so they show before the engine has
+    // read them all.
     virtual ck::SqlFragment workbenchQuery(const QDate &from, const QDate &to,
                                            const QList<qint64> &categories) const = 0;
     // The state names in their order, for the filter's value list.

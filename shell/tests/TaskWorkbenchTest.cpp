@@ -32,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -192,6 +194,46 @@ TEST_P(TaskWorkbenchTest, PrintAndHelpUseTheWorkbenchsOwnCode)
     EXPECT_EQ(ck::session().AReportTitle, texts.text(QStringLiteral("TASW00")));
     EXPECT_NE(ck::session().AReportTitle, texts.text(QStringLiteral("TAS520")));
     texts.clear();
+}
+
+// The browse arrives in the background: a search gives way to a new one and
+// to the workbench's closing, leaving nothing running and a workbench that
+// searches on.
+TEST_P(TaskWorkbenchTest, SearchGivesWayToANewOneAndToClosing)
+{
+    for (int i = 0; i < 700; ++i)
+        conn().exec("insert into TAS510 (T510_001,T510_002,T510_003,T510_004,T510_016,T510_017,T510_024,T510_006) "
+                    "values (?,'x',1,2,1,1,1,?)",
+                    {QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), QDateTime(m_today, QTime(8, 0))});
+    ck::ScriptedMessages msgs;
+    TTasW00_01Form wb;
+    wb.setAttribute(Qt::WA_DeleteOnClose, false);   // on the stack here
+    EXPECT_EQ(wb.recordCount(), 703);
+    QList<bool> ends;
+    QObject::connect(&wb.qryMaster, &ck::Query::fetchFinished, [&](bool complete) { ends << complete; });
+    std::function<void()> meanwhile;
+    QObject::connect(&wb.qryMaster, &ck::DataSet::rowsInserted, [&] {
+        if (auto act = std::exchange(meanwhile, nullptr))
+            act();
+    });
+    bool first = true, second = false;
+    meanwhile = [&] { second = wb.sbSearchClick(); };
+    first = wb.sbSearchClick();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(ends, (QList<bool>{false, true}));
+    EXPECT_EQ(wb.recordCount(), 703);
+    EXPECT_FALSE(wb.dbgMaster->isBusy());
+
+    ends.clear();
+    meanwhile = [&] { wb.close(); };
+    EXPECT_FALSE(wb.sbSearchClick());
+    EXPECT_EQ(ends, (QList<bool>{false}));
+    EXPECT_FALSE(wb.qryMaster.isFetching());
+    EXPECT_FALSE(wb.dbgMaster->isBusy());
+    EXPECT_EQ(wb.recordCount(), wb.qryMaster.recordCount());
+    EXPECT_TRUE(wb.sbSearchClick());
+    EXPECT_EQ(wb.recordCount(), 703);
 }
 
 TEST_P(TaskWorkbenchTest, TaskCommandsEndToEnd)

@@ -10,13 +10,19 @@
 #include "corekit/report/Report.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/WaitForm.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -67,6 +73,52 @@ public:
     int reads = 0;
     QStringList drawn;
     QStringList opened;
+};
+
+// Reads whose job waits, when held, until the next search's reader lets it
+// end: that read then arrives after a newer one, or after the form closed.
+class HeldReads : public ck::GridAnalysis
+{
+public:
+    HeldReads() : ck::GridAnalysis(QStringLiteral("TST400"), nullptr)
+    {
+        ck::AnalysisSpec spec;
+        spec.periodLabel = QStringLiteral("TST40001002");
+        spec.searchText = QStringLiteral("TST40001004");
+        spec.openText = QStringLiteral("TST40001005");
+        spec.keyed = false;
+        spec.columns = {{.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = QStringLiteral("TST40001006")}};
+        spec.read = [this](const ck::AnalysisSelection &) -> ck::AnalysisJob {
+            release();
+            const QString name = QStringLiteral("read %1").arg(++reads);
+            std::shared_future<void> wait;
+            if (holdNext) {
+                m_gate = std::make_unique<std::promise<void>>();
+                wait = m_gate->get_future().share();
+            }
+            return [name, wait](ck::Connection &) {
+                if (wait.valid())
+                    wait.wait();
+                ck::AnalysisResult r;
+                r.rows = {{0, 0, {name}}};
+                return r;
+            };
+        };
+        describe(std::move(spec));
+    }
+    ~HeldReads() override { release(); }
+
+    void release()
+    {
+        if (m_gate)
+            std::exchange(m_gate, nullptr)->set_value();
+    }
+
+    int reads = 0;
+    bool holdNext = false;
+
+private:
+    std::unique_ptr<std::promise<void>> m_gate;
 };
 
 } // namespace
@@ -144,6 +196,43 @@ TEST_P(AnalysisForm, ShowsTheFiguresAsDescribed)
     EXPECT_EQ(pictures, 1);
     EXPECT_FALSE(QFile::exists(home.file("Report/TST400.png")));
     EXPECT_EQ(form.drawn.size(), 2) << "printing walks no row the chart follows";
+}
+
+// The figures are read in the background: a new search or the form's
+// closing while a read runs leaves the newer result (or the one shown), no
+// busy mark, and a form that searches on.
+TEST_P(AnalysisForm, AReadGivesWayToANewSearchAndToClosing)
+{
+    if (!isSqlite())
+        GTEST_SKIP() << "widget test on SQLite only";
+    ck::test::TempHome home;
+    ck::ScriptedMessages messages;
+    HeldReads form;
+    const auto shown = [&form] { return form.ADODataSet1.value(0, QStringLiteral("FName")).toString(); };
+    ASSERT_EQ(shown(), "read 1");
+
+    form.holdNext = true;
+    QTimer::singleShot(0, &form, [&form] {
+        form.holdNext = false;
+        form.sbSearchClick();
+    });
+    form.sbSearchClick();
+    EXPECT_EQ(form.reads, 3);
+    EXPECT_EQ(shown(), "read 3") << "the given-way read does not overwrite the newer result";
+    EXPECT_EQ(form.ADODataSet1.recordCount(), 1);
+    EXPECT_FALSE(ck::BusyWait::isWaiting(&form));
+
+    form.holdNext = true;
+    QTimer::singleShot(0, &form, [&form] { form.close(); });
+    form.sbSearchClick();
+    EXPECT_EQ(shown(), "read 3") << "closing keeps the result shown";
+    EXPECT_FALSE(ck::BusyWait::isWaiting(&form));
+
+    form.holdNext = false;
+    form.sbSearchClick();
+    EXPECT_EQ(form.reads, 5);
+    EXPECT_EQ(shown(), "read 5");
+    EXPECT_TRUE(messages.ids().isEmpty()) << messages.ids().join(' ').toStdString();
 }
 
 VE_INSTANTIATE_DB_TEST(AnalysisForm);

@@ -1,16 +1,20 @@
+#include "corekit/base/AlertCondition.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/Dialect.h"
 #include "corekit/testsupport/TestDb.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <limits>
 #include <thread>
 
 using ck::Connection;
@@ -271,6 +275,106 @@ TEST_P(ConnectionTest, RefusedFromAnotherThread)
     });
     worker.join();
     EXPECT_TRUE(refused);
+}
+
+// A streaming cursor gives what select() gives; left early or failing
+// half-way it leaves the connection ready for the next statement.
+TEST_P(ConnectionTest, StreamingCursorGivesTheRowsAndFreesTheConnection)
+{
+    conn().exec(QStringLiteral("create table T (ID integer primary key, TXT varchar(20), D bigint)"));
+    {
+        Transaction t(conn());
+        for (int i = 1; i <= 500; ++i)
+            conn().exec(QStringLiteral("insert into T values (?, ?, ?)"), {i, QStringLiteral("row %1").arg(i), i == 400 ? std::numeric_limits<qint64>::min() : qint64(i)});
+        t.commit();
+    }
+    const QString sql = QStringLiteral("select ID, TXT from T where ID > ? order by ID");
+    auto all = conn().select(sql, {0});
+    auto streamed = conn().selectStreaming(sql, {0});
+    ASSERT_EQ(streamed->columnNames(), all->columnNames());
+    int rows = 0;
+    while (streamed->next()) {
+        ASSERT_TRUE(all->next());
+        ++rows;
+        ASSERT_EQ(streamed->value(0), all->value(0)) << "row " << rows;
+        ASSERT_EQ(streamed->value(1), all->value(1)) << "row " << rows;
+    }
+    EXPECT_FALSE(all->next());
+    EXPECT_EQ(rows, 500);
+    EXPECT_FALSE(streamed->next());
+    streamed.reset();
+    all.reset();
+
+    // Left after one row of many.
+    auto left = conn().selectStreaming(sql, {0});
+    ASSERT_TRUE(left->next());
+    left.reset();
+    EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T")).toInt(), 500);
+
+    // No rows at all.
+    auto none = conn().selectStreaming(sql, {1000});
+    EXPECT_FALSE(none->next());
+    none.reset();
+
+    // A failure after some rows were read (thrown by next(), or at once
+    // when the engine finds it first); then the next statement runs.
+    int read = 0;
+    EXPECT_THROW(
+        {
+            auto failing = conn().selectStreaming(QStringLiteral("select ID, abs(D) from T"));
+            while (failing->next())
+                ++read;
+        },
+        DbError);
+    EXPECT_LT(read, 400);
+    EXPECT_EQ(conn().value(QStringLiteral("select TXT from T where ID = ?"), {7}).toString(), QStringLiteral("row 7"));
+}
+
+// Inside a read-only scope nothing is written, whichever way a statement
+// comes; reads run, and afterwards the connection writes again.
+TEST_P(ConnectionTest, ReadOnlyScopeRefusesEveryWrite)
+{
+    conn().exec(QStringLiteral("create table T (A integer)"));
+    conn().exec(QStringLiteral("insert into T values (1)"));
+    const auto refused = [&](const std::function<void()> &write) {
+        ck::ReadOnlyScope readOnly(conn());
+        EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T")).toInt(), 1);
+        EXPECT_THROW(write(), DbError);
+    };
+    refused([&] { conn().exec(QStringLiteral("insert into T values (2)")); });
+    refused([&] { conn().exec(QStringLiteral("delete from T")); });
+    if (isSqlite())
+        refused([&] { conn().execBatch(QStringLiteral("drop table T")); });
+    EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T")).toInt(), 1);
+    conn().exec(QStringLiteral("insert into T values (2)"));
+    EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T")).toInt(), 2);
+}
+
+// A step check (an alert condition's time limit) stops a long SQLite
+// statement; once unset, interrupt() from another thread still does.
+TEST_P(ConnectionTest, StepCheckAndInterruptBothStopALongStatement)
+{
+    if (!isSqlite())
+        GTEST_SKIP() << "SQLite only";
+    const QString slow = QStringLiteral("select count(*) from (with recursive s(n) as (select 1 union all "
+                                        "select n + 1 from s where n < 100000000) select n from s) t");
+    QElapsedTimer clock;
+    clock.start();
+    conn().setStepCheck([&] { return clock.elapsed() > 50; });
+    EXPECT_THROW(conn().value(slow), DbError);
+    conn().setStepCheck({});
+    EXPECT_EQ(conn().value(QStringLiteral("select 1")).toInt(), 1);
+
+    clock.restart();
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        conn().interrupt();
+    });
+    EXPECT_THROW(conn().value(slow), DbError);
+    stopper.join();
+    conn().resetInterrupt();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(conn().value(QStringLiteral("select 1")).toInt(), 1);
 }
 
 VE_INSTANTIATE_DB_TEST(ConnectionTest);

@@ -22,6 +22,26 @@ TEST(Dialect, Literals)
     EXPECT_EQ(Dialect::integerList({3, 5, -8}), QStringLiteral("3,5,-8"));
 }
 
+// The stored form, digits padded, and what the pattern gave for years of
+// more or fewer than four digits.
+TEST(Dialect, WritesTheStoredFormOfDateTimes)
+{
+    const struct { QDateTime moment; const char *text; } cases[] = {
+        {QDateTime(QDate(2024, 1, 31), QTime(8, 5, 9, 700)), "2024-01-31 08:05:09"},
+        {QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), "1999-12-31 23:59:59"},
+        {QDateTime(QDate(7, 3, 4), QTime(0, 0)), "0007-03-04 00:00:00"},
+        {QDateTime(QDate(12345, 6, 7), QTime(1, 2, 3)), "12345-06-07 01:02:03"},
+        {QDateTime(), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Dialect::dateTimeText(c.moment), QString::fromLatin1(c.text));
+        EXPECT_EQ(Dialect::dateTimeText(c.moment), c.moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    EXPECT_EQ(Dialect::dateTimeText(QDate(2024, 2, 29)), QStringLiteral("2024-02-29 00:00:00"));
+    EXPECT_EQ(Dialect::dateTimeText(QDate()), QString());
+}
+
 TEST(Dialect, ParsesStoredDateTimes)
 {
     const struct { const char *text; QDateTime expected; } cases[] = {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 using ck::DataSet;
 using ck::DataSetState;
 using ck::FieldType;
@@ -325,6 +329,62 @@ TEST_F(DataSetTest, CalculatedFieldsFollowTheirHook)
     calc.setValue(QStringLiteral("FFinish"), 2);
     calc.post();
     EXPECT_DOUBLE_EQ(calc.value(QStringLiteral("FPercent")).toDouble(), 50.0);
+}
+
+// Rows are kept compactly by field type; a value that does not fit its
+// field's compact form (as an engine may give one) reads back exactly as it
+// was stored, and sorting still orders it with the others.
+TEST(DataSetStore, ValuesOutsideTheirFieldsFormReadBackExactly)
+{
+    DataSet ds;
+    defineTree(ds);
+    const QDateTime stamp(QDate(2024, 3, 1), QTime(9, 30, 15));
+    const QDateTime withMs(QDate(2024, 3, 1), QTime(9, 30, 15, 250));
+    struct Case
+    {
+        int field;
+        QVariant value;
+        std::optional<QVariant> readBack;   // none: the value itself
+    };
+    const QList<Case> cases{
+        {0, QVariant(qlonglong(std::numeric_limits<qint64>::min())), {}},
+        {0, QVariant(2.5), {}},                                   // a float in an integer field
+        {1, QVariant(qlonglong(7)), {}},                          // a number in a text field
+        {1, QVariant(QString()), {}},                             // a null text stays null, not empty
+        {1, QVariant(QStringLiteral("")), {}},
+        {4, QVariant(-0.0), {}},
+        {4, QVariant(std::nan("")), {}},
+        {5, QVariant(QStringLiteral("not a date")), QVariant()},  // stored text that is no date-time reads NULL
+        {5, QVariant(QStringLiteral("2024-03-01 09:30:15")), QVariant(stamp)},
+        {5, QVariant(withMs), {}},
+    };
+    for (const Case &c : cases) {
+        QVariantList row(6);
+        row[c.field] = c.value;
+        ds.appendRaw(row.data());
+    }
+    for (int r = 0; r < int(cases.size()); ++r) {
+        SCOPED_TRACE(r);
+        const Case &c = cases.at(r);
+        const QVariant got = ds.value(r, c.field);
+        const QVariant want = c.readBack ? *c.readBack : c.value;
+        EXPECT_EQ(got.typeId(), want.typeId());
+        if (want.typeId() == QMetaType::Double && std::isnan(want.toDouble()))
+            EXPECT_TRUE(std::isnan(got.toDouble()));
+        else if (want.typeId() == QMetaType::Double)
+            EXPECT_EQ(std::signbit(got.toDouble()), std::signbit(want.toDouble()));
+        else
+            EXPECT_EQ(got, want);
+        EXPECT_EQ(got.typeId() == QMetaType::QString ? got.toString().isNull() : false,
+                  want.typeId() == QMetaType::QString ? want.toString().isNull() : false);
+    }
+    // Kept-aside and compact values sort together.
+    ds.appendRecord({QVariant(qlonglong(3))});
+    ds.setSort(QStringLiteral("FNo"));
+    EXPECT_EQ(ds.value(0, QStringLiteral("FNo")), QVariant());
+    EXPECT_EQ(ds.value(ds.recordCount() - 3, QStringLiteral("FNo")), QVariant(qlonglong(std::numeric_limits<qint64>::min())));
+    EXPECT_EQ(ds.value(ds.recordCount() - 2, QStringLiteral("FNo")), QVariant(2.5));
+    EXPECT_EQ(ds.value(ds.recordCount() - 1, QStringLiteral("FNo")), QVariant(qlonglong(3)));
 }
 
 TEST(DataSetBulk, FillsAHundredThousandRowsQuickly)

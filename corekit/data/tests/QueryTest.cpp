@@ -2,7 +2,10 @@
 #include "corekit/data/Query.h"
 #include "corekit/testsupport/TestDb.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
+#include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +246,178 @@ TEST_P(QueryTest, SharedTextsStayPerRowWhenEdited)
     EXPECT_EQ(q.value(1499, QStringLiteral("CODE")).toString(), QStringLiteral("C1500"));
     EXPECT_EQ(q.value(1023, QStringLiteral("CODE")).toString(), QStringLiteral("C1024"));
     EXPECT_EQ(q.value(1024, QStringLiteral("CODE")).toString(), QStringLiteral("C1025"));
+}
+
+// A result read in the background, in batches, holds exactly what open()
+// reads at once: the same fields, rows, order, values and value types,
+// calculated fields included, over enough rows to take several batches.
+TEST_P(QueryTest, BackgroundFetchGivesWhatOpenGives)
+{
+    conn().execBatch(QStringLiteral(
+        "create table MIX (ID integer primary key, KIND varchar(20), CODE varchar(20), D %1, Q %2, N integer, "
+        "E varchar(10));"
+        "insert into MIX with recursive s(n) as (select 1 union all select n + 1 from s where n < 30000) "
+        "select n, case when n % 3 = 0 then 'Repair' when n % 3 = 1 then '维修' else '' end, 'C' || n, "
+        "case when n % 7 = 0 then null else %3 end, case when n % 5 = 0 then null else n * 0.25 end, "
+        "case when n % 11 = 0 then null else n %% 13 end, null from s")
+                             .arg(isSqlite() ? QStringLiteral("datetime") : QStringLiteral("timestamp(0)"),
+                                  isSqlite() ? QStringLiteral("REAL") : QStringLiteral("numeric(19,4)"),
+                                  conn().dialect().dateTimeLiteral(QDateTime(QDate(2024, 3, 1), QTime(9, 30))))
+                             .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    if (isSqlite()) {
+        // Values SQLite keeps in another form than the column's: read back as stored.
+        conn().exec(QStringLiteral("update MIX set N = 2.5, D = 'not a date', E = 7 where ID = 20000"));
+    }
+    // The order given apart from the statement: the rows come as the engine
+    // finds them and are put in order (here by kind, descending, then code).
+    const QString sql = QStringLiteral("select ID, KIND, CODE, D, Q, N, E, ID * 2 as TWICE from MIX where ID > ?");
+    const auto prepare = [](Query &q) {
+        q.setOrderBy(QStringLiteral("KIND DESC, CODE"));
+        ck::FieldDef calc;
+        calc.name = QStringLiteral("FHalf");
+        calc.type = FieldType::Float;
+        calc.calculated = true;
+        q.declareField(calc);
+        q.setOnCalcFields([](ck::CalcRecord &r) { r.setValue(QStringLiteral("FHalf"), r.value(QStringLiteral("ID")).toDouble() / 2); });
+    };
+    Query atOnce(&conn());
+    prepare(atOnce);
+    atOnce.open(sql, {10});
+
+    Query batched(&conn());
+    prepare(batched);
+    batched.setSQL(sql);
+    batched.setParams({10});
+    QSignalSpy progress(&batched, &Query::fetchProgress);
+    QSignalSpy inserts(&batched, &ck::DataSet::rowsInserted);
+    batched.startFetch();
+    EXPECT_TRUE(batched.isFetching());
+    ASSERT_TRUE(batched.waitForFetch());
+    EXPECT_FALSE(batched.isFetching());
+    EXPECT_GT(inserts.count(), 2) << "the rows came in one piece";
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().at(0).toInt(), 29990);
+
+    ASSERT_EQ(batched.recordCount(), atOnce.recordCount());
+    ASSERT_EQ(batched.fieldCount(), atOnce.fieldCount());
+    for (int f = 0; f < atOnce.fieldCount(); ++f) {
+        EXPECT_EQ(batched.field(f).name, atOnce.field(f).name);
+        EXPECT_EQ(batched.field(f).type, atOnce.field(f).type);
+        EXPECT_EQ(batched.field(f).amount, atOnce.field(f).amount);
+    }
+    for (int r = 0; r < atOnce.recordCount(); ++r) {
+        for (int f = 0; f < atOnce.fieldCount(); ++f) {
+            const QVariant a = atOnce.value(r, f), b = batched.value(r, f);
+            ASSERT_TRUE(a.typeId() == b.typeId() && a == b)
+                << "row " << r << " field " << qPrintable(atOnce.field(f).name) << ": " << qPrintable(a.toString())
+                << " / " << qPrintable(b.toString());
+        }
+    }
+    EXPECT_EQ(batched.row(), 0);
+    for (int r = 1; r < batched.recordCount(); ++r) {
+        const QString k0 = batched.value(r - 1, QStringLiteral("KIND")).toString(), k1 = batched.value(r, QStringLiteral("KIND")).toString();
+        ASSERT_TRUE(k0 > k1 || (k0 == k1 && batched.value(r - 1, QStringLiteral("CODE")).toString() < batched.value(r, QStringLiteral("CODE")).toString()))
+            << "row " << r;
+    }
+    const int empty = batched.findRow({QStringLiteral("ID")}, {11});
+    EXPECT_EQ(batched.value(empty, QStringLiteral("KIND")).toString(), QString());
+    EXPECT_FALSE(batched.value(empty, QStringLiteral("KIND")).toString().isNull());
+    if (isSqlite()) {
+        const int row = atOnce.findRow({QStringLiteral("ID")}, {20000});
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(batched.value(row, QStringLiteral("N")), QVariant(2.5));
+        EXPECT_FALSE(batched.value(row, QStringLiteral("D")).isValid());
+        EXPECT_EQ(batched.value(row, QStringLiteral("E")), QVariant(qlonglong(7)));
+    }
+
+    // A failing statement ends the fetch with its error; the data set stays closed.
+    batched.setSQL(QStringLiteral("select nope from MIX"));
+    batched.setParams({});
+    batched.startFetch();
+    EXPECT_THROW(batched.waitForFetch(), DbError);
+    EXPECT_FALSE(batched.isActive());
+}
+
+// A fetch that gives way (to a new one, to cancelFetch(), to the query's
+// end) stops its statement: the worker is free for the next search at once,
+// and nothing is left running on the server.
+TEST_P(QueryTest, CancelledFetchLeavesNothingRunning)
+{
+    // Seconds of work before its one row.
+    const QString slow = QStringLiteral("select count(*) from (with recursive s(n) as (select 1 union all "
+                                        "select n + 1 from s where n < 100000000) select n from s) t");
+    Query q(&conn());
+    q.setSQL(slow);
+    QSignalSpy finished(&q, &Query::fetchFinished);
+    q.startFetch();
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(q.isFetching());
+    q.cancelFetch();
+    EXPECT_FALSE(q.isFetching());
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_FALSE(q.waitForFetch());
+
+    // The next search runs at once on the same worker.
+    QElapsedTimer timer;
+    timer.start();
+    q.setSQL(QStringLiteral("select T100_002 from TAS100 order by T100_001"));
+    q.startFetch();
+    ASSERT_TRUE(q.waitForFetch());
+    EXPECT_LT(timer.elapsed(), 3000);
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.value(1, 0).toString(), QStringLiteral("Repair"));
+
+    // A new fetch takes the place of one in flight.
+    q.setSQL(slow);
+    q.startFetch();
+    q.setSQL(QStringLiteral("select T100_002 from TAS100 where T100_003 = ?"));
+    q.setParams({1});
+    q.startFetch();
+    ASSERT_TRUE(q.waitForFetch());
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.value(0, 0).toString(), QStringLiteral("Repair"));
+
+    // Closing the data set and the query's end stop it too.
+    q.setSQL(slow);
+    q.setParams({});
+    q.startFetch();
+    q.close();
+    EXPECT_FALSE(q.isFetching());
+    timer.restart();
+    {
+        Query gone(&conn());
+        gone.setSQL(slow);
+        gone.startFetch();
+        QThread::msleep(50);
+    }
+    EXPECT_LT(timer.elapsed(), 3000);
+    if (!isSqlite()) {
+        QElapsedTimer wait;
+        wait.start();
+        qlonglong active = 0;
+        do {
+            active = conn().value(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                                 "and state = 'active' and pid <> pg_backend_pid()")).toLongLong();
+        } while (active > 0 && wait.elapsed() < 3000);
+        EXPECT_EQ(active, 0);
+    }
+}
+
+// Inside a transaction the rows it wrote are what a search must show: the
+// fetch reads in place.
+TEST_P(QueryTest, FetchInsideATransactionReadsItsOwnRows)
+{
+    ck::Transaction t(conn());
+    conn().exec(QStringLiteral("insert into TAS100 (T100_002) values (?)"), {QStringLiteral("Pending")});
+    Query q(&conn());
+    q.setSQL(QStringLiteral("select T100_002 from TAS100 order by T100_001"));
+    q.startFetch();
+    EXPECT_FALSE(q.isFetching());
+    ASSERT_TRUE(q.waitForFetch());
+    ASSERT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.value(2, 0).toString(), QStringLiteral("Pending"));
 }
 
 VE_INSTANTIATE_DB_TEST(QueryTest);

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using ck::kAnswerNo;
 using ck::kAnswerYes;
@@ -94,6 +95,51 @@ TEST_P(TaskForms, TaskListSearchesAndCanBeDriven)
     form.edtFromDate->clear();
     form.sbSearch->click();
     EXPECT_EQ(msgs.lastId(), "UMS10000319");
+}
+
+// A search gives way to a new one and to the form's closing: the old one
+// ends at once (its rows stop coming), nothing keeps running, and the form
+// searches on as before.
+TEST_P(TaskForms, TaskListSearchGivesWayToANewOneAndToClosing)
+{
+    for (int i = 0; i < 600; ++i)
+        addTask(QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')), 1, m_catLeaf, {2024, 3, 1 + i % 28});
+    ck::ScriptedMessages msgs;
+    TTas510_01Form form;
+    form.edtFromDate->setDate({2024, 3, 1});
+    form.edtToDate->setDate({2024, 3, 31});
+    QList<bool> ends;
+    QObject::connect(&form.ADOQuery1, &ck::Query::fetchFinished, [&](bool complete) { ends << complete; });
+    // Whatever comes first while the rows arrive: a new search, or the close.
+    std::function<void()> meanwhile;
+    QObject::connect(&form.ADOQuery1, &ck::DataSet::rowsInserted, [&] {
+        if (auto act = std::exchange(meanwhile, nullptr))
+            act();
+    });
+
+    meanwhile = [&] { form.sbSearchClick(); };
+    form.sbSearchClick();
+    EXPECT_EQ(ends, (QList<bool>{false, true}));
+    EXPECT_FALSE(form.ADOQuery1.isFetching());
+    EXPECT_FALSE(form.dxDBGrid1->isBusy());
+    EXPECT_EQ(form.FRecordCount, 600);
+    EXPECT_EQ(form.ADOQuery1.recordCount(), 600);
+
+    ends.clear();
+    meanwhile = [&] { form.close(); };
+    form.sbSearchClick();
+    EXPECT_EQ(ends, (QList<bool>{false}));
+    EXPECT_FALSE(form.ADOQuery1.isFetching());
+    EXPECT_FALSE(form.dxDBGrid1->isBusy());
+    EXPECT_LT(form.FRecordCount, 600);
+    EXPECT_EQ(form.FRecordCount, form.ADOQuery1.recordCount());
+
+    // The form works on.
+    ends.clear();
+    form.sbSearchClick();
+    EXPECT_EQ(ends, (QList<bool>{true}));
+    EXPECT_EQ(columnValues(form.ADOQuery1, "T510_001").mid(0, 2), QStringList({"S0000", "S0001"}));
+    EXPECT_EQ(form.FRecordCount, 600);
 }
 
 TEST_P(TaskForms, TaskListCompletesReworksAndDeletes)
