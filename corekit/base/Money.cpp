@@ -339,6 +339,32 @@ Money Money::multiplied(double factor, Rounding) const
     return signedMoney((m_units < 0) != f.negative, product);
 }
 
+Money Money::multiplied(double factor, Rounding, int decimals, int shift) const
+{
+    if (decimals < 0 || decimals > kDecimals || shift < 0)
+        throw std::invalid_argument("decimals 0 to 4, shift not negative");
+    const Factor f = factorOf(factor);
+    const int dropped = kDecimals - decimals;
+    // |units| x digits x 10^exponent, counted in the last place kept.
+    u128 product = magnitude(m_units) * f.digits;
+    const int exponent = f.exponent - shift - dropped;
+    if (exponent >= 0) {
+        for (int i = 0; i < exponent && product != 0; ++i) {
+            if (product > kMaxUnits)
+                overflow();
+            product *= 10;
+        }
+    } else {
+        product = -exponent > 38 ? 0 : divideRounded(product, pow10(-exponent));
+    }
+    for (int i = 0; i < dropped && product != 0; ++i) {
+        if (product > kMaxUnits)
+            overflow();
+        product *= 10;
+    }
+    return signedMoney((m_units < 0) != f.negative, product);
+}
+
 Money Money::divided(double divisor, Rounding) const
 {
     const Factor f = factorOf(divisor);

@@ -78,6 +78,10 @@ public:
 
     // Amount times a price factor, quantity, rate or share.
     Money multiplied(double factor, Rounding rounding) const;
+    // The exact product of the amount, `factor` and 10^-`shift` (a
+    // percentage: shift 2) rounded once to `decimals` places (0 to 4), so a
+    // line kept to the cent is not rounded twice (0.0099 x 0.5 is 0.00).
+    Money multiplied(double factor, Rounding rounding, int decimals, int shift = 0) const;
     // Amount divided by a quantity, rate or count.
     Money divided(double divisor, Rounding rounding) const;
     Money divided(qint64 divisor, Rounding rounding) const;

@@ -24,7 +24,9 @@ VE_REGISTER_GUARDED_MASTER(TOrd120_01Form, (ck::MasterGuards{.parentField = "O12
                     .lookupSql = "select K,N from (select 0 as K,'-' as N,0 as S union all"
                                  " select O120_001,O120_002,1 from ORD120) X order by S,N",
                     .defaultValue = 0}},
-        .references = {{.table = "ORD120", .column = "O120_003"}, {.table = "ORD150", .column = "O150_011"}}});
+        .references = {{.table = "ORD120", .column = "O120_003"},
+                       {.table = "ORD150", .column = "O150_011"},
+                       {.table = "ORD152", .column = "O152_003"}}});
 
 // Every document that names a partner keeps it. The cash book's counterparty
 // column holds partners and employees alike, so it is not a reference here.
@@ -46,6 +48,7 @@ VE_REGISTER_MASTER_TABLE(TOrd150_01Form, ck::MasterTable{
     .references = {{.table = "TAS500", .column = "T500_015"},
                    {.table = "TAS510", .column = "T510_016"},
                    {.table = "TAS530", .column = "T530_016"},
+                   {.table = "ORD152", .column = "O152_001"},
                    {.table = "ORD153", .column = "O153_001"},
                    {.table = "ORD500A", .column = "O500A_017"},
                    {.table = "ORD510A", .column = "O510A_017"},
@@ -66,6 +69,17 @@ VE_REGISTER_MASTER_TABLE(TOrd151_01Form, ck::MasterTable{
                {.field = "O151_004", .textId = "ORD15101005", .width = 120, .maxLength = 50},
                {.field = "O151_011", .textId = "ORD15101006", .kind = ck::MasterField::Check, .width = 90,
                 .defaultValue = 0}}});
+
+// A partner's delivery addresses, named by partner and address: the
+// documents carry the address as text, so it is offered, not referred to.
+VE_REGISTER_MASTER_TABLE(TOrd152_01Form, ck::MasterTable{
+    .className = "TOrd152_01Form", .programCode = "ORD152", .table = "ORD152",
+    .keyFields = {"O152_001", "O152_002"}, .captionId = "ORD15201001", .orderBy = "O152_001,O152_002",
+    .fields = {{.field = "O152_001", .textId = "ORD15201002", .kind = ck::MasterField::Lookup, .width = 220,
+                .lookupSql = "select O150_001,O150_002||' '||O150_003 from ORD150 order by O150_002"},
+               {.field = "O152_002", .textId = "ORD15201003", .width = 160, .maxLength = 20},
+               {.field = "O152_003", .textId = "ORD15201004", .kind = ck::MasterField::Lookup, .width = 140,
+                .lookupSql = "select O120_001,O120_002 from ORD120 order by O120_002"}}});
 
 // The machines installed at customers, one row per machine, named by
 // customer, item and serial number. Calls and tasks that name a machine keep

@@ -2,9 +2,6 @@
 
 #include <QtCore/QRegularExpression>
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace rab {
@@ -53,14 +50,6 @@ Parsed parse(const QString &text)
     return p;
 }
 
-Wide pow10(int n)
-{
-    Wide r = 1;
-    while (n-- > 0)
-        r *= 10;
-    return r;
-}
-
 // numerator / denominator rounded half away from zero (denominator > 0).
 Wide divideRounded(Wide numerator, Wide denominator)
 {
@@ -96,44 +85,11 @@ bool isTooLarge(const QString &text)
 
 std::optional<Amount> timesQuantity(Amount price, double quantity)
 {
-    if (!std::isfinite(quantity))
+    try {
+        return price.multiplied(quantity, ck::Rounding::HalfAwayFromZero, 2);
+    } catch (const std::overflow_error &) {
         return std::nullopt;
-    if (quantity == 0 || price.isZero())
-        return Amount();
-    // The shortest decimal of the double: digits d.ddd and an exponent.
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, quantity, std::chars_format::scientific);
-    const std::string_view s(buf, r.ptr - buf);
-    const size_t e = s.find('e');
-    const int exponent = std::atoi(std::string(s.substr(e + 1)).c_str());
-    Wide mantissa = 0;
-    int digits = 0;
-    bool negative = false;
-    for (char c : s.substr(0, e)) {
-        if (c == '-')
-            negative = true;
-        else if (c >= '0' && c <= '9') {
-            mantissa = mantissa * 10 + (c - '0');
-            ++digits;
-        }
     }
-    if (negative)
-        mantissa = -mantissa;
-    // quantity = mantissa x 10^-scale; the product in units, then in cents
-    // with one rounding: units x mantissa / (10^scale x units per cent).
-    const int scale = digits - 1 - exponent;
-    const Wide product = mantissa * Wide(price.units());   // at most 17 + 19 digits
-    if (scale < -2) {
-        if (-scale - 2 > 18)
-            return std::nullopt;
-        const Wide limit = Wide(kMaxCents) / pow10(-scale - 2);
-        if (product > limit || product < -limit)
-            return std::nullopt;
-        return checked(product * pow10(-scale - 2));
-    }
-    if (scale + 2 > 36)   // the product is far below half a cent
-        return Amount();
-    return checked(divideRounded(product, pow10(scale + 2)));
 }
 
 std::optional<Amount> timesCount(Amount price, qint64 count)

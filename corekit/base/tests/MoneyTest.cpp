@@ -105,6 +105,35 @@ TEST(Money, MultiplicationAndDivisionRoundWhereTheyAreCalled)
     EXPECT_EQ(units(12345) * 4, units(49380));
 }
 
+TEST(Money, ProductsRoundOnceToTheirPlaces)
+{
+    struct Case
+    {
+        const char *what;
+        qint64 amount;     // units
+        double by;
+        int decimals, shift;
+        qint64 product;    // units
+    };
+    const Case cases[] = {
+        // 0.00495 is below half a cent; rounding to 0.0050 first would give 0.01.
+        {"below half a cent", 99, 0.5, 2, 0, 0},
+        {"half a cent", 26750, 1, 2, 0, 26800},
+        {"negative half a cent", -26750, 1, 2, 0, -26800},
+        {"a quantity of more decimals", 10000, 1.005, 2, 0, 10100},
+        {"a percentage", 1000000, 12.5, 2, 2, 125000},
+        {"a percentage of a half cent", 1000, 5, 2, 2, 100},
+        {"whole amounts", 15000, 3, 0, 0, 50000},
+        {"four places as multiplied()", 1, 0.5, 4, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(units(c.amount).multiplied(c.by, Rounding::HalfAwayFromZero, c.decimals, c.shift).units(), c.product);
+    }
+    EXPECT_THROW(Money::whole(900000000000000).multiplied(1e6, Rounding::HalfAwayFromZero, 2), std::overflow_error);
+    EXPECT_THROW(units(1).multiplied(1, Rounding::HalfAwayFromZero, 5), std::invalid_argument);
+}
+
 TEST(Money, RefusesWhatItCannotHold)
 {
     const Money most = units(std::numeric_limits<qint64>::max());

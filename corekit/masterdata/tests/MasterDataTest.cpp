@@ -74,7 +74,8 @@ TEST_P(MasterDataTest, EveryClassTheWorkbenchesOpenIsRegistered)
     ck::ScriptedMessages msgs;
     for (const char *name : {"TOrd110_01Form", "TOrd120_01Form", "TOrd150_01Form", "THrm100_01Form",
                              "THrm120_01Form", "THrm130_01Form", "THrm150_01Form", "TInv120_01Form",
-                             "TInv140_01Form", "TInv150_01Form", "TOrd151_01Form", "TOrd153_01Form"}) {
+                             "TInv140_01Form", "TInv150_01Form", "TOrd151_01Form", "TOrd153_01Form",
+                             "TOrd152_01Form", "TGld100_01Form", "TGld110_01Form", "TOrd100_01Form"}) {
         SCOPED_TRACE(name);
         auto form = open(name);
         ASSERT_NE(form, nullptr);
