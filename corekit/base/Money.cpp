@@ -323,20 +323,9 @@ Money Money::timesWhole(qint64 times) const
     return signedMoney((m_units < 0) != (times < 0), m * t);
 }
 
-Money Money::multiplied(double factor, Rounding) const
+Money Money::multiplied(double factor, Rounding rounding) const
 {
-    const Factor f = factorOf(factor);
-    u128 product = magnitude(m_units) * f.digits;   // < 2^63 * 10^17
-    if (f.exponent >= 0) {
-        for (int i = 0; i < f.exponent && product != 0; ++i) {
-            if (product > kMaxUnits)
-                overflow();
-            product *= 10;
-        }
-    } else {
-        product = -f.exponent > 38 ? 0 : divideRounded(product, pow10(-f.exponent));
-    }
-    return signedMoney((m_units < 0) != f.negative, product);
+    return multiplied(factor, rounding, kDecimals);
 }
 
 Money Money::multiplied(double factor, Rounding, int decimals, int shift) const
