@@ -343,4 +343,79 @@ SaveResult saveDocument(ck::Connection &db, Doc doc, const DocumentInput &in, co
     return result;
 }
 
+namespace {
+
+// A stored number as the boxes take it back: plain decimal, no exponent,
+// no trailing zeros ("2.5", "0").
+QString decimalText(const QVariant &value, int places)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    QString text = QString::fromLatin1(ck::roundedDecimalText(value.toDouble(), places));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString moneyText(const QVariant &value)
+{
+    return value.isNull() ? QString() : ck::Money::fromValue(value).toString();
+}
+
+} // namespace
+
+std::optional<StoredDocument> loadDocument(ck::Connection &db, Doc doc, const QString &number)
+{
+    const DocTables &t = tables(doc);
+    static const QList<int> read{2, 3, 4, 5, 7, 8, 9, 13, 15, 17, 18, 19, 20, 21};
+    QStringList columns;
+    for (int n : read)
+        columns << col(doc, n);
+    const QVariantList h = db.row(QStringLiteral("select %1 from %2 where %3=?")
+                                      .arg(columns.join(QLatin1Char(',')), QLatin1String(t.header), col(doc, 1)),
+                                  {number});
+    if (h.isEmpty())
+        return std::nullopt;
+    StoredDocument stored;
+    DocumentInput &in = stored.input;
+    in.key = number;
+    in.salesType = h.at(0).toLongLong();
+    in.date = h.at(1).toDate();
+    stored.state = h.at(2).toInt();
+    in.salesman = h.at(3).toLongLong();
+    in.currency = h.at(4).toLongLong();
+    in.rate = decimalText(h.at(5), 6);
+    in.paymentTerm = h.at(6).toLongLong();
+    in.discountRate = decimalText(h.at(7), 2);
+    in.charges = moneyText(h.at(8));
+    in.customer = h.at(9).toLongLong();
+    in.address = h.at(10).toString();
+    in.method = h.at(11).toInt();
+    in.terms = h.at(12).toString();
+    in.remarks = h.at(13).toString();
+    QStringList lineColumns;
+    for (int n : {3, 4, 5, 6, 8, 9, 11})
+        lineColumns << lineCol(doc, n);
+    auto rows = db.select(QStringLiteral("select %1 from %2 where %3=? order by %4")
+                              .arg(lineColumns.join(QLatin1Char(',')), QLatin1String(t.lines), lineCol(doc, 1),
+                                   lineCol(doc, 2)),
+                          {number});
+    while (rows->next()) {
+        LineInput l;
+        l.item = rows->value(0).toLongLong();
+        l.unit = rows->value(1).toLongLong();
+        l.quantity = decimalText(rows->value(2), 6);
+        l.price = moneyText(rows->value(3));
+        l.discountRate = decimalText(rows->value(4), 6);
+        l.discount = moneyText(rows->value(5));
+        l.taxRate = decimalText(rows->value(6), 6);
+        in.lines << l;
+    }
+    return stored;
+}
+
 } // namespace ord

@@ -129,4 +129,14 @@ struct SaveResult
 
 SaveResult saveDocument(ck::Connection &db, Doc doc, const DocumentInput &input, const SalesParams &params);
 
+// A stored document as the dialog shows it: its columns as input (key set,
+// amounts as exact decimal text, the stored price and discount amount of
+// each line) and its state; nullopt when there is none.
+struct StoredDocument
+{
+    DocumentInput input;
+    int state = 0;
+};
+std::optional<StoredDocument> loadDocument(ck::Connection &db, Doc doc, const QString &number);
+
 } // namespace ord

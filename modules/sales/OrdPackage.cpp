@@ -1,5 +1,9 @@
-// The sales package: its marker for the package loader. The form units
-// register their classes themselves.
+// The sales package: its marker for the package loader and the service it
+// offers the main program. The form units register their classes themselves.
 #include "corekit/core/PackageLoader.h"
+#include "corekit/core/Services.h"
+#include "modules/sales/OrdService.h"
 
 VE_PACKAGE("VeOrd")
+
+static const ck::ServiceRegistrar<ord::OrdService> ordService(ord::ordRulesService());
