@@ -32,6 +32,7 @@ class DateEdit;
 class TOrd500_02Form : public TBas100_01Form
 {
     Q_OBJECT
+    Q_PROPERTY(QString FMode MEMBER FMode)
 
 public:
     // The columns of the line grid.
