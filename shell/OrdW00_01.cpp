@@ -124,34 +124,34 @@ TOrdWorkForm::TOrdWorkForm(const QString &workbenchCode, ord::Doc doc, QWidget *
     const auto t = [this](int n) -> QString { return textId(n); };
     dbgMaster->setDataSet(&qryMaster);
     dbgMaster->setColumns({
-        {c(1), t(35), 110},
-        {QStringLiteral("O100_002"), t(36), 90},
-        {c(3), t(37), 80, {}, day},
-        {tx(4), t(38), 70},
-        {QStringLiteral("H150_002"), t(39), 80},
+        {c(1), t(35), 140},
+        {QStringLiteral("O100_002"), t(36), 110},
+        {c(3), t(37), 100, {}, day},
+        {tx(4), t(38), 110},
+        {QStringLiteral("H150_002"), t(39), 110},
         {QStringLiteral("H150_003"), t(40), 80},
-        {QStringLiteral("G100_002"), t(41), 60},
-        {QStringLiteral("G100_003"), t(42), 80},
-        {c(8), t(43), 80, Qt::AlignRight, QStringLiteral(",0.0000;-,0.0000")},
+        {QStringLiteral("G100_002"), t(41), 80},
+        {QStringLiteral("G100_003"), t(42), 110},
+        {c(8), t(43), 110, Qt::AlignRight, QStringLiteral(",0.0000;-,0.0000")},
         {QStringLiteral("G110_002"), t(44), 90},
-        {tx(10), t(45), 80},
+        {tx(10), t(45), 100},
         {c(11), t(46), 110},
         {c(12), t(47), 100, Qt::AlignRight, money},
-        {c(13), t(48), 60, Qt::AlignRight, money},
-        {c(14), t(49), 90, Qt::AlignRight, money},
-        {c(15), t(50), 90, Qt::AlignRight, money},
-        {c(16), t(51), 100, Qt::AlignRight, money},
-        {QStringLiteral("O150_002"), t(52), 80},
+        {c(13), t(48), 100, Qt::AlignRight, money},
+        {c(14), t(49), 120, Qt::AlignRight, money},
+        {c(15), t(50), 120, Qt::AlignRight, money},
+        {c(16), t(51), 110, Qt::AlignRight, money},
+        {QStringLiteral("O150_002"), t(52), 110},
         {QStringLiteral("O150_003"), t(53), 140},
         {QStringLiteral("O150_005"), t(54), 90},
         {QStringLiteral("O150_006"), t(55), 90},
         {QStringLiteral("O150_012"), t(56), 160},
         {c(18), t(57), 120},
-        {tx(19), t(58), 80},
-        {c(22), t(61), 80, {}, day},
-        {c(23), t(62), 70},
-        {c(24), t(63), 80, {}, day},
-        {c(25), t(64), 70},
+        {tx(19), t(58), 120},
+        {c(22), t(61), 90, {}, day},
+        {c(23), t(62), 90},
+        {c(24), t(63), 100, {}, day},
+        {c(25), t(64), 100},
     });
     dbgMaster->setRecordCountFooter(c(1));
     FormCreate();
@@ -228,7 +228,7 @@ bool TOrdWorkForm::allowed(bool edit)
     return false;
 }
 
-int TOrdWorkForm::runEntryDialog(const QString &number, Entry entry)
+int TOrdWorkForm::runEntryDialog(const QString &number, Entry entry, QString *saved)
 {
     QPointer<QWidget> w = ck::FormRegistry::instance().create(m_dialog, this);
     auto *dialog = qobject_cast<QDialog *>(w.data());
@@ -242,6 +242,8 @@ int TOrdWorkForm::runEntryDialog(const QString &number, Entry entry)
     if (ready) {
         dialog->setWindowModality(Qt::ApplicationModal);
         result = ordDialogRunner() ? ordDialogRunner()(*dialog) : dialog->exec();
+        if (saved && w)
+            *saved = dialog->property("FKey").toString();
     } else {
         Commfun::ShowMsg(textId(201), 0);
     }
@@ -256,7 +258,12 @@ void TOrdWorkForm::ViewData()
 
 void TOrdWorkForm::InsertData()
 {
-    runEntryDialog(QString(), Entry::Insert);
+    QString number;
+    if (runEntryDialog(QString(), Entry::Insert, &number) != QDialog::Accepted || number.isEmpty())
+        return;
+    // The refresh that follows keeps the current row: the new document.
+    if (sbSearchClick())
+        qryMaster.locate(column(1), number);
 }
 
 void TOrdWorkForm::EditData()

@@ -57,7 +57,8 @@ private:
     bool allowed(bool edit);
     enum class Entry { View, Insert, Update };
     // Opens the entry dialog; its result, or -1 when it could not be opened.
-    int runEntryDialog(const QString &number, Entry entry);
+    // `saved` takes the number the dialog wrote.
+    int runEntryDialog(const QString &number, Entry entry, QString *saved = nullptr);
 
     ord::Doc m_doc;
     QString m_program;

@@ -182,8 +182,11 @@ TOrd500_02Form::TOrd500_02Form(ord::Doc doc, QWidget *parent)
         headers << GetDBString(columnTextId(ord::lineCol(m_doc, kLineColumnOf[c])));
     grdLines->setHorizontalHeaderLabels(headers);
     grdLines->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grdLines->setColumnWidth(ColItem, 200);
-    grdLines->setColumnWidth(ColUnit, 90);
+    // Wide enough for its caption, the item wider for code and name.
+    for (int c = 0; c < LineColumnCount; ++c) {
+        const int least = c == ColItem ? 220 : c == ColUnit ? 100 : 80;
+        grdLines->setColumnWidth(c, qMax(least, grdLines->fontMetrics().horizontalAdvance(headers.at(c)) + 28));
+    }
     grdLines->setMinimumHeight(160);
     grdLines->setSelectionBehavior(QAbstractItemView::SelectItems);
     grdLines->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -391,8 +394,24 @@ void TOrd500_02Form::showDocument(const ord::StoredDocument &stored)
         setCellText(row, ColDiscount, l.discount);
         setCellText(row, ColTaxRate, l.taxRate);
         // What was stored counts as typed: the document shows what it holds.
+        // A discount amount that the rate gives anyway is the rate's.
         grdLines->item(row, ColPrice)->setData(Qt::UserRole, true);
-        grdLines->item(row, ColDiscount)->setData(Qt::UserRole, true);
+        bool typedDiscount = true;
+        const std::optional<double> qty = typedNumber(l.quantity);
+        const std::optional<ck::Money> price = ck::Money::parse(l.price);
+        const std::optional<ck::Money> discount = ck::Money::parse(l.discount);
+        if (qty && price && discount) {
+            try {
+                typedDiscount = ord::lineFigures(*qty, *price, typedNumber(l.discountRate).value_or(0),
+                                                 typedNumber(l.taxRate).value_or(0))
+                                    .discount
+                    != *discount;
+            } catch (const std::overflow_error &) {
+            }
+            if (typedDiscount)
+                setCellText(row, ColDiscount, ck::formatFloat(QStringLiteral("0.00"), *discount));
+        }
+        grdLines->item(row, ColDiscount)->setData(Qt::UserRole, typedDiscount);
         m_filling = false;
     }
     recompute();

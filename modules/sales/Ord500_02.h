@@ -33,6 +33,7 @@ class TOrd500_02Form : public TBas100_01Form
 {
     Q_OBJECT
     Q_PROPERTY(QString FMode MEMBER FMode)
+    Q_PROPERTY(QString FKey MEMBER FKey)
 
 public:
     // The columns of the line grid.

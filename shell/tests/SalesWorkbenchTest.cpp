@@ -240,8 +240,9 @@ TEST_P(SalesWorkbench, EntersAQuotationThroughTheEntryDialog)
     ASSERT_FALSE(number.isEmpty()) << qPrintable(msgs.ids().join(','));
     EXPECT_EQ(ck::Money::fromValue(value("select O500A_016 from ORD500A where O500A_001=?", {number})),
               ck::Money::whole(200));
-    // Searched again: the new quotation is listed.
+    // Searched again: the new quotation is listed and current.
     EXPECT_TRUE(listed(wb).contains(number));
+    EXPECT_EQ(wb.qryMaster.value("O500A_001").toString(), number);
     // Edit opens the dialog in its edit mode.
     m_hand = {};
     m_opened.clear();
