@@ -14,7 +14,6 @@
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/DateEdit.h"
 
-#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -230,24 +229,14 @@ bool TOrdWorkForm::allowed(bool edit)
 
 int TOrdWorkForm::runEntryDialog(const QString &number, Entry entry, QString *saved)
 {
-    QPointer<QWidget> w = ck::FormRegistry::instance().create(m_dialog, this);
-    auto *dialog = qobject_cast<QDialog *>(w.data());
-    bool ready = dialog
-        && QMetaObject::invokeMethod(dialog, "OpenData", Qt::DirectConnection, Q_ARG(QString, number),
-                                     Q_ARG(QString, QString()));
     static const char *const actions[] = {nullptr, "ActInsertExecute", "ActUpdateExecute"};
-    if (ready && entry != Entry::View)
-        ready = QMetaObject::invokeMethod(dialog, actions[int(entry)], Qt::DirectConnection);
-    int result = -1;
-    if (ready) {
-        dialog->setWindowModality(Qt::ApplicationModal);
-        result = ordDialogRunner() ? ordDialogRunner()(*dialog) : dialog->exec();
-        if (saved && w)
-            *saved = dialog->property("FKey").toString();
-    } else {
+    const int result = runPackageDialog(m_dialog, number, QString(), actions[int(entry)], ordDialogRunner(), {},
+                                        [saved](QDialog &dialog) {
+                                            if (saved)
+                                                *saved = dialog.property("FKey").toString();
+                                        });
+    if (result < 0)
         Commfun::ShowMsg(textId(201), 0);
-    }
-    delete w.data();
     return result;
 }
 

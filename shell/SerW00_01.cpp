@@ -245,26 +245,14 @@ int TSerW00_01Form::currentState() const
 int TSerW00_01Form::runEntryDialog(const QString &className, const QString &key, Entry entry,
                                    const std::function<bool(QDialog &)> &prepare)
 {
-    QPointer<QWidget> w = ck::FormRegistry::instance().create(className, this);
-    auto *dialog = qobject_cast<QDialog *>(w.data());
-    bool ready = dialog
-        && QMetaObject::invokeMethod(dialog, "OpenData", Qt::DirectConnection, Q_ARG(QString, key), Q_ARG(QString, QString()));
     static const char *const actions[] = {nullptr, "ActInsertExecute", "ActUpdateExecute"};
-    if (ready && entry != Entry::View)
-        ready = QMetaObject::invokeMethod(dialog, actions[int(entry)], Qt::DirectConnection);
-    if (ready && prepare)
-        ready = prepare(*dialog);
-    int result = -1;
-    if (ready) {
-        dialog->setWindowModality(Qt::ApplicationModal);
-        result = dialogRunner() ? dialogRunner()(*dialog) : dialog->exec();
-    } else {
+    const int result = runPackageDialog(className, key, QString(), actions[int(entry)], dialogRunner(), prepare);
+    if (result < 0) {
         // The package that owns the dialog is not loaded.
         Commfun::ShowMsg(className.startsWith(QLatin1String("TTas")) ? QStringLiteral("SERW0001202")
                                                                        : QStringLiteral("SERW0001201"),
                          0);
     }
-    delete w.data();
     return result;
 }
 

@@ -261,23 +261,10 @@ int TTasW00_01Form::currentState() const
 int TTasW00_01Form::runEntryDialog(const QString &className, const QString &key, const QString &extra,
                                    EntryCommand command)
 {
-    QPointer<QWidget> w = ck::FormRegistry::instance().create(className, this);
-    auto *dialog = qobject_cast<QDialog *>(w.data());
-    bool ready = dialog != nullptr;
-    if (ready)
-        ready = QMetaObject::invokeMethod(dialog, "OpenData", Qt::DirectConnection, Q_ARG(QString, key),
-                                          Q_ARG(QString, extra));
     static const char *const commands[] = {nullptr, "ActInsertExecute", "ActUpdateExecute", "ActReworkExecute"};
-    if (ready && command != EntryCommand::View)
-        ready = QMetaObject::invokeMethod(dialog, commands[int(command)], Qt::DirectConnection);
-    int result = -1;
-    if (ready) {
-        dialog->setWindowModality(Qt::ApplicationModal);
-        result = dialogRunner() ? dialogRunner()(*dialog) : dialog->exec();
-    } else {
+    const int result = runPackageDialog(className, key, extra, commands[int(command)], dialogRunner());
+    if (result < 0)
         Commfun::ShowMsg(QStringLiteral("TASW0001202"), 0);
-    }
-    delete w.data();
     return result;
 }
 

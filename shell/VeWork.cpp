@@ -28,6 +28,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -589,6 +590,30 @@ void TVeWorkForm::openBrowse(const ck::SqlFragment &query, const QString &orderB
     qryMaster.setParams(query.params);
     qryMaster.setOrderBy(orderBy);
     qryMaster.startFetch();
+}
+
+int TVeWorkForm::runPackageDialog(const QString &className, const QString &key, const QString &extra,
+                                  const char *action, const std::function<int(QDialog &)> &runner,
+                                  const DialogStep &prepare, const std::function<void(QDialog &)> &done)
+{
+    QPointer<QWidget> w = ck::FormRegistry::instance().create(className, this);
+    auto *dialog = qobject_cast<QDialog *>(w.data());
+    bool ready = dialog
+        && QMetaObject::invokeMethod(dialog, "OpenData", Qt::DirectConnection, Q_ARG(QString, key),
+                                     Q_ARG(QString, extra));
+    if (ready && action)
+        ready = QMetaObject::invokeMethod(dialog, action, Qt::DirectConnection);
+    if (ready && prepare)
+        ready = prepare(*dialog);
+    int result = -1;
+    if (ready) {
+        dialog->setWindowModality(Qt::ApplicationModal);
+        result = runner ? runner(*dialog) : dialog->exec();
+        if (done && w)
+            done(*dialog);
+    }
+    delete w.data();
+    return result;
 }
 
 bool TVeWorkForm::hasRows()

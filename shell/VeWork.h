@@ -16,10 +16,12 @@
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <utility>
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -231,6 +233,16 @@ protected:
     void openBrowse(const ck::SqlFragment &query, const QString &orderBy = QString());
     // Whether the browse has a row; says so ("UMS10000002") when not.
     bool hasRows();
+    // Opens a package's entry dialog by class name: its invokable
+    // OpenData(key, extra), then `action` ("ActInsertExecute"; none for
+    // viewing), then `prepare`; shown modally, or handed to `runner` when set
+    // (tests answer it); `done` sees it before it goes. The dialog's result,
+    // or -1 when it could not be opened (the package is not loaded): the
+    // caller says so.
+    using DialogStep = std::function<bool(QDialog &dialog)>;
+    int runPackageDialog(const QString &className, const QString &key, const QString &extra, const char *action,
+                         const std::function<int(QDialog &)> &runner, const DialogStep &prepare = {},
+                         const std::function<void(QDialog &)> &done = {});
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
