@@ -338,6 +338,7 @@ void TOrd500_02Form::prepareNew()
     m_autoCode = Commfun::GetAutoCoding(db, QLatin1String(ord::tables(m_doc).program));
     edtCode->clear();
     edtCode->setPlaceholderText(m_autoCode ? entryText(6) : QString());
+    edtCode->setToolTip(edtCode->placeholderText());
     cbType->setCurrentIndex(cbType->count() > 0 ? 0 : -1);
     edtDate->setDate(Commfun::GetServerDate(db).date());
     cbCustomer->setCurrentIndex(-1);
@@ -362,6 +363,7 @@ void TOrd500_02Form::showDocument(const ord::StoredDocument &stored)
     m_filling = true;
     edtCode->setText(in.key);
     edtCode->setPlaceholderText(QString());
+    edtCode->setToolTip(QString());
     ck::selectComboId(cbType, in.salesType);
     edtDate->setDate(in.date);
     ck::selectComboId(cbCustomer, in.customer);
