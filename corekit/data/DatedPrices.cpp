@@ -59,18 +59,21 @@ std::optional<Money> priceInForce(Connection &db, const DatedPriceTable &t, cons
     return Money::fromValue(row.at(0));
 }
 
-bool datedPriceExists(Connection &db, const DatedPriceTable &t, const DatedPriceKey &key)
+std::optional<Money> storedDatedPrice(Connection &db, const DatedPriceTable &t, const DatedPriceKey &key)
 {
     QVariantList params;
     const QString where = keyCondition(t, key, params);
-    return db.exists(QStringLiteral("select 1 from %1 where %2").arg(t.table, where), params);
+    const QVariantList row = db.row(QStringLiteral("select %1 from %2 where %3").arg(t.price, t.table, where), params);
+    if (row.isEmpty())
+        return std::nullopt;
+    return Money::fromValue(row.at(0));
 }
 
 DatedPriceWrite writeDatedPrice(Connection &db, const DatedPriceTable &t, const std::optional<DatedPriceKey> &loaded,
                                 const DatedPriceKey &key, const Money &price)
 {
     Transaction tx(db);
-    if ((!loaded || *loaded != key) && datedPriceExists(db, t, key))
+    if ((!loaded || *loaded != key) && storedDatedPrice(db, t, key))
         return DatedPriceWrite::Taken;
     QVariantList params = rowValues(key, price);
     if (loaded) {

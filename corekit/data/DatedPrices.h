@@ -44,8 +44,8 @@ struct DatedPriceKey
 std::optional<Money> priceInForce(Connection &db, const DatedPriceTable &t, const QList<qint64> &keys,
                                   const QDate &date);
 
-// Whether a price is stored under `key`.
-bool datedPriceExists(Connection &db, const DatedPriceTable &t, const DatedPriceKey &key);
+// The price stored under `key`; nullopt when there is none.
+std::optional<Money> storedDatedPrice(Connection &db, const DatedPriceTable &t, const DatedPriceKey &key);
 
 enum class DatedPriceWrite {
     Written,

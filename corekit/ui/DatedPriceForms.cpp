@@ -38,19 +38,6 @@ QLineEdit *shownOnly(QWidget *parent, const char *name)
     return edit;
 }
 
-// "k1=? and k2=? and date=?" of a stored price.
-QString priceKeyWhere(const DatedPriceTable &t, const DatedPriceKey &key, QVariantList &params)
-{
-    QStringList parts;
-    for (int i = 0; i < t.keys.size(); ++i) {
-        parts << t.keys.at(i) + QStringLiteral("=?");
-        params << key.keys.value(i);
-    }
-    parts << t.date + QStringLiteral("=?");
-    params << key.date.startOfDay();
-    return parts.join(QLatin1String(" and "));
-}
-
 } // namespace
 
 // --- the dialog ---------------------------------------------------------------------------
@@ -165,7 +152,7 @@ void TDatedPriceDialog::OpenData(const std::optional<DatedPriceKey> &key)
 {
     FLoaded.reset();
     FMode = QStringLiteral("ADD");
-    if (key && priceConnection() && datedPriceExists(*priceConnection(), m_table, *key)) {
+    if (key && priceConnection() && storedDatedPrice(*priceConnection(), m_table, *key)) {
         FLoaded = key;
         FMode = QStringLiteral("UPD");
     }
@@ -177,17 +164,13 @@ void TDatedPriceDialog::GetDataInfo()
     TBas200_16Form::GetDataInfo();
     if (!FLoaded || !priceConnection())
         return;
-    QVariantList params;
-    const QString where = priceKeyWhere(m_table, *FLoaded, params);
-    const QVariant price =
-        priceConnection()->value(QStringLiteral("select %1 from %2 where %3").arg(m_table.price, m_table.table, where),
-                                 params);
+    const std::optional<Money> price = storedDatedPrice(*priceConnection(), m_table, *FLoaded);
     showItem(qryInv150.locate(QStringLiteral("I150_001"), FLoaded->keys.value(m_itemKey)) ? qryInv150.row() : -1);
     selectCurrency(qryGld100.locate(QStringLiteral("G100_001"), FLoaded->keys.value(m_currencyKey))
                        ? qryGld100.value(QStringLiteral("G100_002")).toString()
                        : QString());
     edtDate->setDate(FLoaded->date);
-    edtPrice->setText(Money::fromValue(price).toString());
+    edtPrice->setText(price ? price->toString() : QString());
     QList<qint64> own = FLoaded->keys;
     own.removeAt(std::max(m_itemKey, m_currencyKey));
     own.removeAt(std::min(m_itemKey, m_currencyKey));

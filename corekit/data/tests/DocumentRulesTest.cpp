@@ -79,6 +79,7 @@ TEST_P(DocumentRulesTest, PricesOfThreeKeysAndADate)
     EXPECT_EQ(count("select count(*) from PRC"), 3);
     EXPECT_TRUE(deleteDatedPrice(conn(), m_prices, key(1, 2)));
     EXPECT_FALSE(deleteDatedPrice(conn(), m_prices, key(1, 2)));
+    EXPECT_EQ(storedDatedPrice(conn(), m_prices, key(2, 5)), Money::whole(99));
     EXPECT_EQ(priceInForce(conn(), m_prices, {1, 7, 1}, QDate(2025, 3, 9)), std::nullopt);
 }
 
