@@ -30,7 +30,7 @@ Connection *priceConnection()
     return SYSDM() ? &SYSDM()->ADOC : nullptr;
 }
 
-QLineEdit *shownOnly(QWidget *parent, const char *name)
+QLineEdit *priceDisplayBox(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
@@ -56,9 +56,9 @@ TDatedPriceDialog::TDatedPriceDialog(const QString &programCode, const DatedPric
     edtItem = new CodeBox(Panel1);
     edtItem->setObjectName(QStringLiteral("edtItem"));
     edtItem->button()->setObjectName(QStringLiteral("sbItem"));
-    edtItemName = shownOnly(Panel1, "edtItemName");
-    edtSpec = shownOnly(Panel1, "edtSpec");
-    edtUnit = shownOnly(Panel1, "edtUnit");
+    edtItemName = priceDisplayBox(Panel1, "edtItemName");
+    edtSpec = priceDisplayBox(Panel1, "edtSpec");
+    edtUnit = priceDisplayBox(Panel1, "edtUnit");
     cbCurr = new QComboBox(Panel1);
     cbCurr->setObjectName(QStringLiteral("cbCurr"));
     edtDate = new DateEdit(Panel1);

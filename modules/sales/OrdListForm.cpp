@@ -26,7 +26,7 @@ TDocStateListForm::Spec salesListSpec(ord::Doc doc)
 }
 
 // The ids naming values 0, 1, ... of a small-integer column.
-QStringList nameIds(ord::Doc doc, QString (*nameOf)(ord::Doc, int))
+QStringList salesNameIds(ord::Doc doc, QString (*nameOf)(ord::Doc, int))
 {
     QStringList ids;
     for (int v = 0; !nameOf(doc, v).isEmpty(); ++v)
@@ -56,9 +56,9 @@ OrdListForm::OrdListForm(ord::Doc doc, QWidget *parent)
     const QString amount = QStringLiteral(",0.00;-,0.00"), rate = QStringLiteral(",0.0000;-,0.0000");
     const QString day = QStringLiteral("yyyy-mm-dd");
     auto id = [doc](int n) { return listTextId(doc, n); };
-    addNameColumn(col(doc, 4), QStringLiteral("FState"), id(7), nameIds(doc, ord::stateNameId));
-    addNameColumn(col(doc, 10), QStringLiteral("FSource"), id(14), nameIds(doc, ord::sourceNameId));
-    addNameColumn(col(doc, 19), QStringLiteral("FMethod"), id(27), nameIds(doc, ord::methodNameId));
+    addNameColumn(col(doc, 4), QStringLiteral("FState"), id(7), salesNameIds(doc, ord::stateNameId));
+    addNameColumn(col(doc, 10), QStringLiteral("FSource"), id(14), salesNameIds(doc, ord::sourceNameId));
+    addNameColumn(col(doc, 19), QStringLiteral("FMethod"), id(27), salesNameIds(doc, ord::methodNameId));
     setColumns({{col(doc, 1), id(4), 120},
                 {"O100_002", id(5), 100},
                 {col(doc, 3), id(6), 120, {}, day},

@@ -49,14 +49,14 @@ public:
     static inline QStringList calls;
 };
 
-class FakePurchasing : public ck::PurchaseFromOrder
+class ListPurchasing : public ck::PurchaseFromOrder
 {
 public:
     void createPurchase(ck::Connection &, const QString &orderNo) override { sent << orderNo; }
     QStringList sent;
 };
 
-QString text(const char *id)
+QString ordText(const char *id)
 {
     return Commfun::GetDBString(QLatin1String(id), 1);
 }
@@ -116,15 +116,15 @@ TEST_P(OrdLists, SearchTakesWholeDaysRefusesBadRangesAndNamesOnlyKnownValues)
     list.show();
     searchMarch(list);
     EXPECT_EQ(numbers(list, "O500A_001"), QStringList({first, last}));
-    EXPECT_EQ(list.dxDBGrid1->footerText("O500A_001"), text("COM00004002") + "2");
+    EXPECT_EQ(list.dxDBGrid1->footerText("O500A_001"), ordText("COM00004002") + "2");
     // State 0 is named; quotation state 5 has no name here, nor does method 9.
     ASSERT_TRUE(stand(list, first));
-    EXPECT_EQ(list.ADOQuery1.value("FState").toString(), text("ORD50001034"));
+    EXPECT_EQ(list.ADOQuery1.value("FState").toString(), ordText("ORD50001034"));
     EXPECT_EQ(list.ADOQuery1.value("FMethod").toString(), QString());
-    EXPECT_EQ(list.ADOQuery1.value("FSource").toString(), text("ORD50001044"));
+    EXPECT_EQ(list.ADOQuery1.value("FSource").toString(), ordText("ORD50001044"));
     ASSERT_TRUE(stand(list, last));
     EXPECT_EQ(list.ADOQuery1.value("FState").toString(), QString());
-    EXPECT_EQ(list.ADOQuery1.value("FMethod").toString(), text("ORD50001040"));
+    EXPECT_EQ(list.ADOQuery1.value("FMethod").toString(), ordText("ORD50001040"));
 
     // The same day twice lists that day; the list stays on its row.
     list.edtFromDate->setDate(QDate(2025, 3, 31));
@@ -156,16 +156,16 @@ TEST_P(OrdLists, SearchTakesWholeDaysRefusesBadRangesAndNamesOnlyKnownValues)
     // Report variables: the range and the columns' captions.
     QVariant v;
     list.ReportGetValue("ADate", v);
-    EXPECT_EQ(v.toString(), text("ORD50001002"));
+    EXPECT_EQ(v.toString(), ordText("ORD50001002"));
     list.ReportGetValue("AToDate", v);
     EXPECT_EQ(v.toString(), list.edtToDate->text());
     list.ReportGetValue("O500A_016", v);
-    EXPECT_EQ(v.toString(), text("ORD50001020"));
+    EXPECT_EQ(v.toString(), ordText("ORD50001020"));
 }
 
 TEST_P(OrdLists, StateActionsFromTheListFollowTheTable)
 {
-    FakePurchasing purchasing;
+    ListPurchasing purchasing;
     struct Case
     {
         ord::Doc doc;
@@ -298,7 +298,7 @@ TEST_P(OrdLists, EntryDialogOpensByClassNameAndTheListLandsOnTheSavedRow)
 
 TEST_P(OrdLists, DeleteRefusesBeforeAskingAndReturnsTheQuotationOfAnOrder)
 {
-    FakePurchasing purchasing;
+    ListPurchasing purchasing;
     const ck::ServiceRegistrar<ck::PurchaseFromOrder> reg(purchasing);
     const QString quotation = addDocument(ord::Doc::Quotation, 2);
     const QString order = Ordcomm::CreateOrder(conn(), quotation, "clerk").number;
@@ -406,11 +406,11 @@ TEST_P(OrdLists, PriceListOpensTheDialogDeletesAndAnswersItsReportVariables)
     EXPECT_EQ(list.ADOQuery1.recordCount(), 4);
     QVariant v;
     list.ReportGetValue("O130_004", v);
-    EXPECT_EQ(v.toString(), text("ORD13001009"));
+    EXPECT_EQ(v.toString(), ordText("ORD13001009"));
     list.ReportGetValue("O130_005", v);
-    EXPECT_EQ(v.toString(), text("ORD13001011"));
+    EXPECT_EQ(v.toString(), ordText("ORD13001011"));
     list.ReportGetValue("I150_002", v);
-    EXPECT_EQ(v.toString(), text("ORD13001004"));
+    EXPECT_EQ(v.toString(), ordText("ORD13001004"));
 
     // A new price through the dialog: the list stands on it.
     {
