@@ -47,7 +47,8 @@ TDocStateListForm::TDocStateListForm(const QString &programCode, const Spec &spe
     Panel1Layout->addWidget(sbSearch);
     Panel1Layout->addStretch(1);
     connect(sbSearch, &QPushButton::clicked, this, [this] { runAction([this] { sbSearchClick(); }); });
-    setServerMonth(edtFromDate, edtToDate, db());
+    if (SYSDM())
+        setServerMonth(edtFromDate, edtToDate, db());
 
     Action3 = new QAction(this);
     Action3->setObjectName(QStringLiteral("Action3"));
