@@ -1,8 +1,10 @@
 #include "OrdPrices.h"
 
+#include "OrdRules.h"
 #include "OrdTexts.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/data/DatedPrices.h"
 
 namespace ord {
 
@@ -15,9 +17,9 @@ PriceSaveResult problem(const char *field, const char *textId)
     return r;
 }
 
-QDateTime dayOf(const QDate &date)
+ck::DatedPriceKey datedKey(const PriceKey &key)
 {
-    return date.startOfDay();
+    return {{key.item, key.currency}, key.date};
 }
 
 } // namespace
@@ -44,26 +46,19 @@ PriceSaveResult savePrice(ck::Connection &db, const PriceInput &in)
         return problem("edtPrice", texts::kNotANumber);
 
     const PriceKey key{item.toLongLong(), currency.toLongLong(), in.date};
-    ck::Transaction tx(db);
-    if ((!in.loaded || *in.loaded != key)
-        && db.exists(QStringLiteral("select 1 from ORD130 where O130_001=? and O130_002=? and O130_003=?"),
-                     {key.item, key.currency, dayOf(key.date)}))
+    const std::optional<ck::DatedPriceKey> loaded =
+        in.loaded ? std::optional<ck::DatedPriceKey>(datedKey(*in.loaded)) : std::nullopt;
+    switch (ck::writeDatedPrice(db, priceTable(), loaded, datedKey(key), *price)) {
+    case ck::DatedPriceWrite::Taken:
         return problem("edtDate", texts::kPriceTaken);
-    if (in.loaded) {
-        const int changed = db.exec(QStringLiteral("update ORD130 set O130_001=?,O130_002=?,O130_003=?,O130_004=?"
-                                                   " where O130_001=? and O130_002=? and O130_003=?"),
-                                    {key.item, key.currency, dayOf(key.date), price->toValue(), in.loaded->item,
-                                     in.loaded->currency, dayOf(in.loaded->date)});
-        if (changed != 1) {
-            PriceSaveResult r;
-            r.refusal = QString::fromLatin1(texts::kChangedMeanwhile);
-            return r;
-        }
-    } else {
-        db.exec(QStringLiteral("insert into ORD130 (O130_001,O130_002,O130_003,O130_004) values (?,?,?,?)"),
-                {key.item, key.currency, dayOf(key.date), price->toValue()});
+    case ck::DatedPriceWrite::Gone: {
+        PriceSaveResult r;
+        r.refusal = QString::fromLatin1(texts::kChangedMeanwhile);
+        return r;
     }
-    tx.commit();
+    case ck::DatedPriceWrite::Written:
+        break;
+    }
     PriceSaveResult r;
     r.key = key;
     return r;
@@ -71,9 +66,7 @@ PriceSaveResult savePrice(ck::Connection &db, const PriceInput &in)
 
 bool deletePrice(ck::Connection &db, const PriceKey &key)
 {
-    return db.exec(QStringLiteral("delete from ORD130 where O130_001=? and O130_002=? and O130_003=?"),
-                   {key.item, key.currency, dayOf(key.date)})
-           == 1;
+    return ck::deleteDatedPrice(db, priceTable(), datedKey(key));
 }
 
 } // namespace ord

@@ -5,6 +5,8 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/core/Services.h"
+#include "corekit/data/DatedPrices.h"
+#include "corekit/data/DocumentStates.h"
 #include "corekit/data/PurchaseFromOrder.h"
 
 #include <QtCore/QStringList>
@@ -23,14 +25,6 @@ Result refused(const char *textId)
 Result gone()
 {
     return Result{Outcome::Gone, QString::fromLatin1(texts::kChangedMeanwhile), {}};
-}
-
-QString stateList(const QList<int> &states)
-{
-    QStringList parts;
-    for (int s : states)
-        parts << QString::number(s);
-    return parts.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -106,14 +100,15 @@ const ActionRule &actionRule(Action action)
     return rules.front();
 }
 
+ck::DocumentTables documentTables(Doc doc)
+{
+    const DocTables &t = tables(doc);
+    return {QLatin1String(t.header), QLatin1String(t.lines), col(doc, 1), col(doc, 4), lineCol(doc, 1)};
+}
+
 std::optional<int> documentState(ck::Connection &db, Doc doc, const QString &number)
 {
-    const QVariant v = db.value(QStringLiteral("select %1 from %2 where %3=?")
-                                    .arg(col(doc, 4), QLatin1String(tables(doc).header), col(doc, 1)),
-                                {number});
-    if (!v.isValid())
-        return std::nullopt;
-    return v.toInt();
+    return ck::documentState(db, documentTables(doc), number);
 }
 
 Result runAction(ck::Connection &db, Action action, const QString &number, const QString &user)
@@ -132,14 +127,9 @@ Result runAction(ck::Connection &db, Action action, const QString &number, const
             return refused(texts::kNoPurchasing);
     }
     ck::Transaction tx(db);
-    const int changed = db.exec(QStringLiteral("update %1 set %2=? where %3=? and %2 in (%4)")
-                                    .arg(QLatin1String(tables(rule.doc).header), col(rule.doc, 4),
-                                         col(rule.doc, 1), stateList(rule.from)),
-                                {rule.to, number});
-    if (changed != 1) {
-        tx.rollback();
-        return documentState(db, rule.doc, number) ? refused(rule.refusal) : gone();
-    }
+    const ck::StateChange change = ck::changeDocumentState(db, documentTables(rule.doc), number, rule.from, rule.to);
+    if (change != ck::StateChange::Done)
+        return change == ck::StateChange::Refused ? refused(rule.refusal) : gone();
     if (purchasing)
         purchasing->createPurchase(db, number);
     tx.commit();
@@ -148,37 +138,27 @@ Result runAction(ck::Connection &db, Action action, const QString &number, const
 
 Result deleteDocument(ck::Connection &db, Doc doc, const QString &number)
 {
-    const DocTables &t = tables(doc);
-    ck::Transaction tx(db);
-    const std::optional<int> state = documentState(db, doc, number);
-    if (!state)
-        return gone();
-    if (*state != 0)
-        return refused(t.deleteRefused);
-    db.exec(QStringLiteral("delete from %1 where %2=?").arg(QLatin1String(t.lines), lineCol(doc, 1)), {number});
-    if (doc == Doc::Order)
-        Ordcomm::UpdataOrd500(db, number);
-    const int removed = db.exec(QStringLiteral("delete from %1 where %2=? and %3=0")
-                                    .arg(QLatin1String(t.header), col(doc, 1), col(doc, 4)),
-                                {number});
-    if (removed != 1) {
-        tx.rollback();
-        return documentState(db, doc, number) ? refused(t.deleteRefused) : gone();
-    }
-    tx.commit();
-    return {};
+    const ck::StateChange change = ck::deleteDocument(db, documentTables(doc), number, {0}, [&] {
+        if (doc == Doc::Order)
+            Ordcomm::UpdataOrd500(db, number);
+    });
+    if (change == ck::StateChange::Done)
+        return {};
+    return change == ck::StateChange::Refused ? refused(tables(doc).deleteRefused) : gone();
+}
+
+const ck::DatedPriceTable &priceTable()
+{
+    static const ck::DatedPriceTable t{QStringLiteral("ORD130"),
+                                       {QStringLiteral("O130_001"), QStringLiteral("O130_002")},
+                                       QStringLiteral("O130_003"),
+                                       QStringLiteral("O130_004")};
+    return t;
 }
 
 std::optional<ck::Money> listPrice(ck::Connection &db, qint64 item, qint64 currency, const QDate &date)
 {
-    // Before the next day, so a document dated with a time still finds the
-    // price of its own day.
-    const QVariantList row = db.row(QStringLiteral("select O130_004 from ORD130 where O130_001=? and O130_002=?"
-                                                   " and O130_003<? order by O130_003 desc limit 1"),
-                                    {item, currency, date.addDays(1)});
-    if (row.isEmpty())
-        return std::nullopt;
-    return ck::Money::fromValue(row.at(0));
+    return ck::priceInForce(db, priceTable(), {item, currency}, date);
 }
 
 } // namespace ord

@@ -22,6 +22,8 @@
 
 namespace ck {
 class Connection;
+struct DatedPriceTable;
+struct DocumentTables;
 }
 
 namespace ord {
@@ -87,6 +89,10 @@ QString stateNameId(Doc doc, int state);
 QString methodNameId(Doc doc, int method);
 QString sourceNameId(Doc doc, int source);
 
+// The tables and state columns of a document kind, as CoreKit's document
+// rules and lists take them.
+ck::DocumentTables documentTables(Doc doc);
+
 // The state of a document; nullopt when there is none.
 std::optional<int> documentState(ck::Connection &db, Doc doc, const QString &number);
 
@@ -102,6 +108,9 @@ Result runAction(ck::Connection &db, Action action, const QString &number, const
 // transaction. Deleting an order returns its source quotation from done to
 // quoted (Ordcomm::UpdataOrd500) in the same transaction.
 Result deleteDocument(ck::Connection &db, Doc doc, const QString &number);
+
+// The sales prices: item and currency, effective date, price.
+const ck::DatedPriceTable &priceTable();
 
 // The ORD130 price of `item` in `currency` with the latest effective date
 // not after `date`; nullopt when there is none.
