@@ -1,0 +1,119 @@
+// The inventory forms driven as a user drives them, on both engines.
+#include "InvFixture.h"
+
+#include "Inv500_01.h"
+#include "Inv500_02.h"
+#include "Inv550_01.h"
+#include "Inv550_02.h"
+#include "InvS00_01.h"
+#include "InvTexts.h"
+
+#include "corekit/base/Connection.h"
+#include "corekit/core/Messages.h"
+#include "corekit/data/Commfun.h"
+#include "corekit/ui/ModalRunner.h"
+
+#include "corekit/ui/DateEdit.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace inv;
+
+class InvForms : public InvTest
+{
+};
+
+TEST_P(InvForms, ParametersSaveOnlyValidShares)
+{
+    ck::ScriptedMessages msgs;
+    TINVS00_01Form form;
+    EXPECT_EQ(form.edtValueA->text(), "80");
+    EXPECT_FALSE(form.cbWhsNum->isChecked());
+    form.edtValueC->setText("20");
+    form.cbWhsNum->setChecked(true);
+    form.bbtnOk->click();
+    EXPECT_EQ(msgs.ids(), QStringList({texts::kShareSum}));
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Commfun::GetSysParams(conn(), "INV0005"), "");
+    form.edtValueC->clear();
+    form.bbtnOk->click();
+    EXPECT_EQ(msgs.ids().last(), texts::kShareEmpty);
+    form.UpDown3->setValue(5);   // the up-down control steps its share
+    EXPECT_EQ(form.edtValueC->text(), "5");
+    form.bbtnOk->click();
+    EXPECT_EQ(msgs.ids().last(), texts::kSaved);
+    EXPECT_EQ(Commfun::GetSysParams(conn(), "INV0005"), "True");
+}
+
+TEST_P(InvForms, TypeListAddsTypesAndScopeRows)
+{
+    const int clerk = ck::test::addUser(conn(), "clerk");
+    ck::ScriptedMessages msgs;
+    msgs.queueAnswer(ck::kAnswerNo);   // no further type
+    const ck::ScriptedModals modals([](QDialog &d) {
+        auto &editor = dynamic_cast<TInv550_02Form &>(d);
+        editor.edtCode->setText("SCRAP");
+        editor.edtName->setText("Scrapping");
+        editor.rgQtyButtons->button(2)->click();
+        editor.bbtnOk->click();
+        return int(QDialog::Rejected);
+    });
+    TInv550_01Form list;
+    list.ActInsertExecute();
+    const std::optional<OperationType> t = loadType(conn(), "SCRAP");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->effect, 2);
+    EXPECT_EQ(count("select count(*) from SYS500C where S500C_001=? and S500C_003='WHT'", {clerk}),
+              count("select count(*) from INV550"));
+    EXPECT_EQ(msgs.ids(), QStringList({texts::kTypeAddAnother}));
+}
+
+TEST_P(InvForms, InOutDocumentEnteredPostedAndGuarded)
+{
+    setNoNegative(true);
+    ck::ScriptedMessages msgs;
+    msgs.queueAnswers({ck::kAnswerYes});   // post it
+    const ck::ScriptedModals modals([this](QDialog &d) {
+        auto &entry = dynamic_cast<TInv500_02Form &>(d);
+        entry.edtNumber->setText("R1");
+        entry.cbType->setCurrentIndex(entry.cbType->findData(m_in));
+        entry.cbWhs->setCurrentIndex(entry.cbWhs->findData(m_w1));
+        auto *qtyBox = qobject_cast<QLineEdit *>(entry.dxDBGrid1->cellWidget(0, 2));
+        auto *item = qobject_cast<QComboBox *>(entry.dxDBGrid1->cellWidget(0, 0));
+        item->setCurrentIndex(item->findData(m_a));
+        qtyBox->setText("5");
+        entry.bbtnPost->click();
+        return int(QDialog::Accepted);
+    });
+    TInv500_01Form list;
+    list.edtFromDate->setDate(QDate(2000, 1, 1));
+    list.ActInsertExecute();
+    EXPECT_EQ(msgs.ids(), QStringList({texts::kPostAsk, texts::kPosted}));
+    EXPECT_EQ(onHand(conn(), m_w1, 0, m_a), qty("5"));
+    ASSERT_EQ(list.ADOQuery1.recordCount(), 1);
+    list.ActUpdateExecute();
+    EXPECT_EQ(msgs.ids().last(), texts::kInOutEditPosted);
+    list.ActDeleteExecute();
+    EXPECT_EQ(msgs.ids().last(), texts::kInOutDeletePosted);
+
+    // An issue beyond the stock is refused on posting, naming item and place.
+    ASSERT_TRUE(saveInOut(conn(), inOut("I1", m_out, "9"), who()).ok());
+    TInv500_02Form entry;
+    entry.OpenData("I1");
+    msgs.queueAnswer(ck::kAnswerYes);
+    EXPECT_FALSE(entry.bbtnPostClick());
+    EXPECT_EQ(msgs.ids().last(), texts::kBelowZero);
+    EXPECT_EQ(count("select I500A_016 from INV500A where I500A_001='I1'"), 0);
+    expectStockAgrees();
+}
+
+VE_INSTANTIATE_DB_TEST(InvForms);
