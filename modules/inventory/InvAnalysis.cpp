@@ -92,7 +92,7 @@ QList<ShortageRow> shortage(ck::Connection &db, qint64 placeNo, ShortageBasis ba
     QVariantList params;
     const QString where = placeCondition(placeNo, "S.I501_001", "S.I501_002", params);
     auto c = db.select(QStringLiteral("select S.I501_003,I.I150_003,I.I150_004,U.I140_003,I.I150_032,S.I501_005,"
-                                      "I.I150_047 from INV501 S left join INV150 I on I.I150_001=S.I501_003"
+                                      "I.I150_047,I.I150_002 from INV501 S left join INV150 I on I.I150_001=S.I501_003"
                                       " left join INV140 U on U.I140_001=S.I501_004 where 1=1")
                            + where + QStringLiteral(" order by S.I501_001,S.I501_002,S.I501_003"),
                        params);
@@ -106,6 +106,7 @@ QList<ShortageRow> shortage(ck::Connection &db, qint64 placeNo, ShortageBasis ba
         r.safety = c->value(4).toDouble();
         r.onHand = ck::Money::fromValue(c->value(5));
         r.leadDays = c->value(6).toInt();
+        r.code = textOf(c->value(7));
         // The daily use is not derived from the ledger: the reorder point is
         // the safety stock.
         r.daily = 0;

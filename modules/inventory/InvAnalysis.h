@@ -41,7 +41,7 @@ enum class ShortageBasis { None, ReorderPoint, SafetyStock };
 struct ShortageRow
 {
     qint64 item = 0;
-    QString name, spec, unit;
+    QString code, name, spec, unit;
     double safety = 0;
     ck::Money onHand;
     int leadDays = 0;

@@ -5,6 +5,7 @@
 #include "Inv500_02.h"
 #include "Inv550_01.h"
 #include "Inv550_02.h"
+#include "InvAnalysisForms.h"
 #include "InvS00_01.h"
 #include "InvTexts.h"
 
@@ -114,6 +115,38 @@ TEST_P(InvForms, InOutDocumentEnteredPostedAndGuarded)
     EXPECT_EQ(msgs.ids().last(), texts::kBelowZero);
     EXPECT_EQ(count("select I500A_016 from INV500A where I500A_001='I1'"), 0);
     expectStockAgrees();
+}
+
+TEST_P(InvForms, AnalysesShowTheirFigures)
+{
+    postInOut("R1", m_in, "40", m_l1, QDate(2025, 3, 1));
+    postInOut("I1", m_out, "30", m_l1, QDate(2025, 3, 5));
+    ck::ScriptedMessages msgs;
+    TInv400_01Form usageForm;
+    usageForm.edtFromDate->setDate(QDate(2025, 3, 5));
+    usageForm.edtToDate->setDate(QDate(2025, 3, 5));
+    usageForm.sbSearchClick();
+    ASSERT_EQ(usageForm.ADODataSet1.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(usageForm.ADODataSet1.value(0, "FUse").toDouble(), 30);
+    // One day: no per-day figure rather than a division by zero.
+    EXPECT_TRUE(usageForm.ADODataSet1.value(0, "FAve").isNull());
+
+    TInv410_01Form turnoverForm;
+    turnoverForm.edtFromDate->setDate(QDate(2025, 3, 1));
+    turnoverForm.edtToDate->setDate(QDate(2025, 3, 31));
+    turnoverForm.sbSearchClick();
+    ASSERT_EQ(turnoverForm.ADODataSet1.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(turnoverForm.ADODataSet1.value(0, "FTimes").toDouble(), 3);
+
+    TInv200_01Form shortageForm;
+    EXPECT_EQ(shortageForm.ADODataSet1.recordCount(), 1);   // all places, no basis
+    shortageForm.cbType->setCurrentIndex(2);                  // by safety stock
+    shortageForm.cbClass->setCurrentIndex(shortageForm.cbClass->findData(-m_w2));
+    EXPECT_EQ(shortageForm.ADODataSet1.recordCount(), 0);
+    shortageForm.cbClass->setCurrentIndex(shortageForm.cbClass->findData(m_l1));
+    ASSERT_EQ(shortageForm.ADODataSet1.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(shortageForm.ADODataSet1.value(0, "FWant").toDouble(), 10);
+    EXPECT_TRUE(msgs.ids().isEmpty());
 }
 
 VE_INSTANTIATE_DB_TEST(InvForms);
