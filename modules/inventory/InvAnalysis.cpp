@@ -28,19 +28,25 @@ QString textOf(const QVariant &v)
 
 } // namespace
 
-QList<UsageRow> usage(ck::Connection &db, const QDate &from, const QDate &to, bool byClass)
+Statement usageStatement(const QDate &from, const QDate &to, bool byClass)
 {
     const QString group = byClass ? QStringLiteral("C.I120_002,C.I120_003") : QStringLiteral("I.I150_002,I.I150_003");
     // Rows without a class (or item) first on both engines.
     const QString order = byClass ? QStringLiteral("coalesce(C.I120_002,''),C.I120_003")
                                   : QStringLiteral("coalesce(I.I150_002,''),I.I150_003");
-    auto c = db.select(QStringLiteral("select %1,sum(L.I500_011) from INV500 L"
-                                      " left join INV150 I on I.I150_001=L.I500_009"
-                                      " left join INV120 C on C.I120_001=I.I150_005"
-                                      " where L.I500_004=2 and L.I500_005>=? and L.I500_005<?"
-                                      " group by %1 order by %2")
-                           .arg(group, order),
-                       {from.startOfDay(), to.addDays(1).startOfDay()});
+    return {QStringLiteral("select %1,sum(L.I500_011) from INV500 L"
+                           " left join INV150 I on I.I150_001=L.I500_009"
+                           " left join INV120 C on C.I120_001=I.I150_005"
+                           " where L.I500_004=2 and L.I500_005>=? and L.I500_005<?"
+                           " group by %1 order by %2")
+                .arg(group, order),
+            {from.startOfDay(), to.addDays(1).startOfDay()}};
+}
+
+QList<UsageRow> usage(ck::Connection &db, const QDate &from, const QDate &to, bool byClass)
+{
+    const Statement st = usageStatement(from, to, byClass);
+    auto c = db.select(st.sql, st.params);
     const qint64 days = from.daysTo(to);
     QList<UsageRow> rows;
     while (c->next()) {
@@ -123,22 +129,27 @@ QList<ShortageRow> shortage(ck::Connection &db, qint64 placeNo, ShortageBasis ba
     return rows;
 }
 
-QList<SummaryRow> stockSummary(ck::Connection &db, qint64 placeNo, const QDate &from, const QDate &to)
+Statement stockSummaryStatement(qint64 placeNo, const QDate &from, const QDate &to)
 {
     const QDateTime start = from.startOfDay(), end = to.addDays(1).startOfDay();
     QVariantList params{start, start, end, start, end, end};
     const QString where = placeCondition(placeNo, "L.I500_007", "L.I500_008", params);
-    auto c = db.select(
-        QStringLiteral("select X.I,I.I150_002,I.I150_003,I.I150_004,U.I140_003,X.Q1,X.Q2,X.Q3 from ("
-                       "select L.I500_009 as I,"
-                       "sum(case when L.I500_005<? then L.I500_012 else 0 end) as Q1,"
-                       "sum(case when L.I500_005>=? and L.I500_005<? and L.I500_012>0 then L.I500_012 else 0 end) as Q2,"
-                       "sum(case when L.I500_005>=? and L.I500_005<? and L.I500_012<0 then -L.I500_012 else 0 end) as Q3"
-                       " from INV500 L where L.I500_005<?")
-            + where
-            + QStringLiteral(" group by L.I500_009) X left join INV150 I on I.I150_001=X.I"
-                             " left join INV140 U on U.I140_001=I.I150_011 order by I.I150_002,X.I"),
-        params);
+    return {QStringLiteral("select X.I,I.I150_002,I.I150_003,I.I150_004,U.I140_003,X.Q1,X.Q2,X.Q3 from ("
+                           "select L.I500_009 as I,"
+                           "sum(case when L.I500_005<? then L.I500_012 else 0 end) as Q1,"
+                           "sum(case when L.I500_005>=? and L.I500_005<? and L.I500_012>0 then L.I500_012 else 0 end) as Q2,"
+                           "sum(case when L.I500_005>=? and L.I500_005<? and L.I500_012<0 then -L.I500_012 else 0 end) as Q3"
+                           " from INV500 L where L.I500_005<?")
+                + where
+                + QStringLiteral(" group by L.I500_009) X left join INV150 I on I.I150_001=X.I"
+                                 " left join INV140 U on U.I140_001=I.I150_011 order by I.I150_002,X.I"),
+            params};
+}
+
+QList<SummaryRow> stockSummary(ck::Connection &db, qint64 placeNo, const QDate &from, const QDate &to)
+{
+    const Statement st = stockSummaryStatement(placeNo, from, to);
+    auto c = db.select(st.sql, st.params);
     QList<SummaryRow> rows;
     while (c->next()) {
         SummaryRow r;

@@ -77,6 +77,16 @@ struct Movements
     ck::Money opening;
     QList<MovementRow> rows;
 };
+// The statements stockSummary() and usage() run, with their parameters
+// (a benchmark reads the same rows plainly).
+struct Statement
+{
+    QString sql;
+    QVariantList params;
+};
+Statement stockSummaryStatement(qint64 placeNo, const QDate &from, const QDate &to);
+Statement usageStatement(const QDate &from, const QDate &to, bool byClass);
+
 Movements itemMovements(ck::Connection &db, qint64 placeNo, qint64 item, const QDate &from, const QDate &to);
 
 } // namespace inv

@@ -156,6 +156,8 @@ int InvEntryDialog::addLine()
             auto *e = new QLineEdit;
             if (col.cell == Cell::Number)
                 e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (col.initial)
+                e->setText(QString::fromLatin1(col.initial));
             w = e;
             break;
         }

@@ -56,6 +56,7 @@ protected:
         Cell cell;
         int width;
         QComboBox *warehouse = nullptr;   // a location follows this warehouse box
+        const char *initial = nullptr;    // what a new line's box starts with
     };
     void setLineColumns(const QList<LineColumn> &columns);
     // A header row: label text id and its editor.

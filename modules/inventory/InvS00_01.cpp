@@ -55,7 +55,7 @@ TINVS00_01Form::TINVS00_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
         up->setObjectName(QStringLiteral("UpDown%1").arg(i + 1));
         up->setRange(0, 100);
         up->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-        up->setFixedWidth(24);
+        up->setFixedWidth(40);
         connect(up, &QSpinBox::valueChanged, edit, [edit](int v) {
             if (edit->text().toInt() != v)
                 edit->setText(QString::number(v));
