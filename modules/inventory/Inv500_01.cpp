@@ -3,9 +3,7 @@
 #include "Inv500_02.h"
 
 #include "corekit/core/FormRegistry.h"
-#include "corekit/core/Messages.h"
 #include "corekit/ui/DateEdit.h"
-#include "corekit/ui/ModalRunner.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -14,23 +12,6 @@
 VE_REGISTER_FORM(TInv500_01Form);
 
 using namespace inv;
-
-namespace {
-
-void openInOutEntry(TInv500_01Form &list, const QString &number, const QString &mode)
-{
-    TInv500_02Form dialog(&list);
-    dialog.OpenData(number);
-    if (mode == QLatin1String("ADD"))
-        dialog.ActInsertExecute();
-    else if (mode == QLatin1String("UPD"))
-        dialog.ActUpdateExecute();
-    ck::runModal(dialog);
-    if (dialog.queryAgain())
-        list.setQueryAgain(true);
-}
-
-} // namespace
 
 TInv500_01Form::TInv500_01Form(QWidget *parent) : InvDocumentList(QStringLiteral("INV500"), parent)
 {
@@ -106,36 +87,7 @@ QString TInv500_01Form::currentNumber() const
     return ADOQuery1.value(QStringLiteral("I500A_001")).toString();
 }
 
-void TInv500_01Form::InsertEvent()
+bool TInv500_01Form::runEntryDialog(const QString &number, const QString &mode)
 {
-    InvDocumentList::InsertEvent();
-    openInOutEntry(*this, QString(), QStringLiteral("ADD"));
-}
-
-void TInv500_01Form::UpdateEvent()
-{
-    InvDocumentList::UpdateEvent();
-    if (!showResult({editRefusal(db(), kind(), currentNumber()), {}}))
-        ck::abortAction();
-    openInOutEntry(*this, currentNumber(), QStringLiteral("UPD"));
-}
-
-void TInv500_01Form::BrowseEvent()
-{
-    InvDocumentList::BrowseEvent();
-    openInOutEntry(*this, currentNumber(), QString());
-    // A document posted from the view changes the list.
-    if (queryAgain())
-        runAction([this] { sbSearchClick(); });
-}
-
-void TInv500_01Form::DeleteEvent()
-{
-    const QString number = currentNumber();
-    if (!showResult({deleteRefusal(db(), kind(), number), {}}))
-        ck::abortAction();
-    if (Commfun::ShowDialog(QStringLiteral("UMS10000008"), 0, ck::kDefaultNo) != ck::kAnswerYes)
-        ck::abortAction();
-    if (!showResult(deleteDocument(db(), kind(), number)))
-        ck::abortAction();
+    return runEntry<TInv500_02Form>(this, number, mode);
 }

@@ -20,13 +20,10 @@ public:
     QComboBox *cbWhs;
 
     void SetInterface() override;
-    void InsertEvent() override;
-    void UpdateEvent() override;
-    void DeleteEvent() override;
-    void BrowseEvent() override;
 
 protected:
     inv::DocKind kind() const override { return inv::DocKind::InOut; }
     QString searchSql(QVariantList &params) override;
     QString currentNumber() const override;
+    bool runEntryDialog(const QString &number, const QString &mode) override;
 };

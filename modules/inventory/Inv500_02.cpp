@@ -17,17 +17,7 @@ VE_REGISTER_FORM(TInv500_02Form);
 using namespace inv;
 
 namespace {
-enum Column { ColItem, ColUnit, ColQty, ColFactor, ColLocation, ColSource, ColSourceLine };
-
-void fillIdText(QComboBox *box, const QString &sql, const QVariantList &params)
-{
-    box->clear();
-    auto c = db().select(sql, params);
-    while (c->next())
-        box->addItem(QStringLiteral("[%1] %2").arg(c->value(1).toString(), c->value(2).toString()),
-                     c->value(0).toLongLong());
-    box->setCurrentIndex(-1);
-}
+enum InOutColumn { ColItem, ColUnit, ColQty, ColFactor, ColLocation, ColSource, ColSourceLine };
 } // namespace
 
 TInv500_02Form::TInv500_02Form(QWidget *parent) : InvEntryDialog(QStringLiteral("INV500"), parent)
@@ -72,13 +62,13 @@ void TInv500_02Form::fillChoices(bool all)
     // type or warehouse the user no longer holds (the save checks them).
     const Worker w = worker();
     if (all) {
-        fillIdText(cbType, QStringLiteral("select I550_001,I550_002,I550_003 from INV550 order by I550_002"), {});
-        fillIdText(cbWhs, warehouseChoiceSql(true), {});
+        fillChoice(cbType, QStringLiteral("select I550_001,I550_002,I550_003 from INV550 order by I550_002"), {});
+        fillChoice(cbWhs, warehouseChoiceSql(true), {});
     } else {
-        fillIdText(cbType, typeChoiceSql(DocKind::InOut, w.super), typeChoiceParams(DocKind::InOut, w));
-        fillIdText(cbWhs, warehouseChoiceSql(w.super), w.super ? QVariantList{} : QVariantList{w.userId});
+        fillChoice(cbType, typeChoiceSql(DocKind::InOut, w.super), typeChoiceParams(DocKind::InOut, w));
+        fillChoice(cbWhs, warehouseChoiceSql(w.super), w.super ? QVariantList{} : QVariantList{w.userId});
     }
-    fillIdText(cbCurrency, currencyChoiceSql(), {});
+    fillChoice(cbCurrency, currencyChoiceSql(), {});
 }
 
 void TInv500_02Form::typeChanged()
@@ -89,7 +79,7 @@ void TInv500_02Form::typeChanged()
     const QString sql = objectChoiceSql(objectKind);
     cbObject->clear();
     if (!sql.isEmpty())
-        fillIdText(cbObject, sql, {});
+        fillChoice(cbObject, sql, {});
     cbObject->setEnabled(!sql.isEmpty() && !FMode.isEmpty());
     if (keep.isValid())
         selectId(cbObject, keep);

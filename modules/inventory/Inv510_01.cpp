@@ -3,30 +3,11 @@
 #include "Inv510_02.h"
 
 #include "corekit/core/FormRegistry.h"
-#include "corekit/core/Messages.h"
 #include "corekit/ui/DateEdit.h"
-#include "corekit/ui/ModalRunner.h"
 
 VE_REGISTER_FORM(TInv510_01Form);
 
 using namespace inv;
-
-namespace {
-
-void openTransferEntry(TInv510_01Form &list, const QString &number, const QString &mode)
-{
-    TInv510_02Form dialog(&list);
-    dialog.OpenData(number);
-    if (mode == QLatin1String("ADD"))
-        dialog.ActInsertExecute();
-    else if (mode == QLatin1String("UPD"))
-        dialog.ActUpdateExecute();
-    ck::runModal(dialog);
-    if (dialog.queryAgain())
-        list.setQueryAgain(true);
-}
-
-} // namespace
 
 TInv510_01Form::TInv510_01Form(QWidget *parent) : InvDocumentList(QStringLiteral("INV510"), parent)
 {
@@ -68,36 +49,7 @@ QString TInv510_01Form::currentNumber() const
     return ADOQuery1.value(QStringLiteral("I510A_001")).toString();
 }
 
-void TInv510_01Form::InsertEvent()
+bool TInv510_01Form::runEntryDialog(const QString &number, const QString &mode)
 {
-    InvDocumentList::InsertEvent();
-    openTransferEntry(*this, QString(), QStringLiteral("ADD"));
-    runAction([this] { sbSearchClick(); });
-}
-
-void TInv510_01Form::UpdateEvent()
-{
-    InvDocumentList::UpdateEvent();
-    if (!showResult({editRefusal(db(), kind(), currentNumber()), {}}))
-        ck::abortAction();
-    openTransferEntry(*this, currentNumber(), QStringLiteral("UPD"));
-}
-
-void TInv510_01Form::BrowseEvent()
-{
-    InvDocumentList::BrowseEvent();
-    openTransferEntry(*this, currentNumber(), QString());
-    if (queryAgain())
-        runAction([this] { sbSearchClick(); });
-}
-
-void TInv510_01Form::DeleteEvent()
-{
-    const QString number = currentNumber();
-    if (!showResult({deleteRefusal(db(), kind(), number), {}}))
-        ck::abortAction();
-    if (Commfun::ShowDialog(QStringLiteral("UMS10000008"), 0, ck::kDefaultNo) != ck::kAnswerYes)
-        ck::abortAction();
-    if (!showResult(deleteDocument(db(), kind(), number)))
-        ck::abortAction();
+    return runEntry<TInv510_02Form>(this, number, mode);
 }

@@ -13,13 +13,10 @@ public:
     explicit TInv510_01Form(QWidget *parent = nullptr);
 
     void SetInterface() override;
-    void InsertEvent() override;
-    void UpdateEvent() override;
-    void DeleteEvent() override;
-    void BrowseEvent() override;
 
 protected:
     inv::DocKind kind() const override { return inv::DocKind::Transfer; }
     QString searchSql(QVariantList &params) override;
     QString currentNumber() const override;
+    bool runEntryDialog(const QString &number, const QString &mode) override;
 };

@@ -17,19 +17,7 @@ VE_REGISTER_FORM(TInv510_02Form);
 using namespace inv;
 
 namespace {
-enum Column { ColItem, ColUnit, ColQty, ColFactor, ColFrom, ColTo };
-
-void fillTransferChoice(QComboBox *box, const QString &sql, const QVariantList &params, bool emptyFirst = false)
-{
-    box->clear();
-    if (emptyFirst)
-        box->addItem(QString(), 0);
-    auto c = db().select(sql, params);
-    while (c->next())
-        box->addItem(QStringLiteral("[%1] %2").arg(c->value(1).toString(), c->value(2).toString()),
-                     c->value(0).toLongLong());
-    box->setCurrentIndex(emptyFirst ? 0 : -1);
-}
+enum TransferColumn { TfItem, TfUnit, TfQty, TfFactor, TfFrom, TfTo };
 } // namespace
 
 TInv510_02Form::TInv510_02Form(QWidget *parent) : InvEntryDialog(QStringLiteral("INV510"), parent)
@@ -68,17 +56,17 @@ void TInv510_02Form::fillChoices(bool all)
 {
     const Worker w = worker();
     if (all) {
-        fillTransferChoice(cbType, QStringLiteral("select I550_001,I550_002,I550_003 from INV550 order by I550_002"), {});
-        fillTransferChoice(cbOutWhs, warehouseChoiceSql(true), {});
-        fillTransferChoice(cbInWhs, warehouseChoiceSql(true), {});
+        fillChoice(cbType, QStringLiteral("select I550_001,I550_002,I550_003 from INV550 order by I550_002"), {});
+        fillChoice(cbOutWhs, warehouseChoiceSql(true), {});
+        fillChoice(cbInWhs, warehouseChoiceSql(true), {});
     } else {
-        fillTransferChoice(cbType, typeChoiceSql(DocKind::Transfer, w.super), typeChoiceParams(DocKind::Transfer, w));
+        fillChoice(cbType, typeChoiceSql(DocKind::Transfer, w.super), typeChoiceParams(DocKind::Transfer, w));
         const QVariantList p = w.super ? QVariantList{} : QVariantList{w.userId};
-        fillTransferChoice(cbOutWhs, warehouseChoiceSql(w.super), p);
-        fillTransferChoice(cbInWhs, warehouseChoiceSql(w.super), p);
+        fillChoice(cbOutWhs, warehouseChoiceSql(w.super), p);
+        fillChoice(cbInWhs, warehouseChoiceSql(w.super), p);
     }
-    fillTransferChoice(cbSender, objectChoiceSql(2), {}, true);
-    fillTransferChoice(cbReceiver, objectChoiceSql(2), {}, true);
+    fillChoice(cbSender, objectChoiceSql(2), {}, true);
+    fillChoice(cbReceiver, objectChoiceSql(2), {}, true);
 }
 
 void TInv510_02Form::clearRecord()
@@ -111,12 +99,12 @@ void TInv510_02Form::loadRecord()
                          {FKey});
     while (c->next()) {
         const int row = addLine();
-        setCell(row, ColItem, c->value(0));
-        setCell(row, ColUnit, c->value(1));
-        setCell(row, ColQty, ck::Money::fromValue(c->value(2)).toString());
-        setCell(row, ColFactor, ck::Money::fromValue(c->value(3)).toString());
-        setCell(row, ColFrom, c->value(4));
-        setCell(row, ColTo, c->value(5));
+        setCell(row, TfItem, c->value(0));
+        setCell(row, TfUnit, c->value(1));
+        setCell(row, TfQty, ck::Money::fromValue(c->value(2)).toString());
+        setCell(row, TfFactor, ck::Money::fromValue(c->value(3)).toString());
+        setCell(row, TfFrom, c->value(4));
+        setCell(row, TfTo, c->value(5));
     }
 }
 
@@ -135,12 +123,12 @@ SaveResult TInv510_02Form::save()
     in.remark = edtRemark->toPlainText();
     for (int r = 0; r < dxDBGrid1->rowCount(); ++r) {
         TransferLine l;
-        l.item = cellId(r, ColItem);
-        l.unit = cellId(r, ColUnit);
-        l.quantity = cellText(r, ColQty);
-        l.factor = cellText(r, ColFactor);
-        l.fromLocation = cellId(r, ColFrom);
-        l.toLocation = cellId(r, ColTo);
+        l.item = cellId(r, TfItem);
+        l.unit = cellId(r, TfUnit);
+        l.quantity = cellText(r, TfQty);
+        l.factor = cellText(r, TfFactor);
+        l.fromLocation = cellId(r, TfFrom);
+        l.toLocation = cellId(r, TfTo);
         in.lines << l;
     }
     return saveTransfer(db(), in, worker());
@@ -157,8 +145,8 @@ QWidget *TInv510_02Form::headerControl(const QString &field)
 
 int TInv510_02Form::lineColumn(const QString &field) const
 {
-    static const QHash<QString, int> columns{{"I510B_003", ColItem},   {"I510B_004", ColUnit},
-                                             {"I510B_005", ColQty},    {"I510B_006", ColFactor},
-                                             {"I510B_007", ColFrom},   {"I510B_008", ColTo}};
+    static const QHash<QString, int> columns{{"I510B_003", TfItem},   {"I510B_004", TfUnit},
+                                             {"I510B_005", TfQty},    {"I510B_006", TfFactor},
+                                             {"I510B_007", TfFrom},   {"I510B_008", TfTo}};
     return columns.value(field.toUpper(), 0);
 }

@@ -131,17 +131,24 @@ QList<ShortageRow> shortage(ck::Connection &db, qint64 placeNo, ShortageBasis ba
 
 Statement stockSummaryStatement(qint64 placeNo, const QDate &from, const QDate &to)
 {
+    // On-hand stock is the sum of the whole ledger, so the opening is what is
+    // on hand less what moved from `from` on: only the rows of the range and
+    // after it are read, not the whole history before it.
     const QDateTime start = from.startOfDay(), end = to.addDays(1).startOfDay();
-    QVariantList params{start, start, end, start, end, end};
-    const QString where = placeCondition(placeNo, "L.I500_007", "L.I500_008", params);
+    QVariantList params;
+    const QString stockWhere = placeCondition(placeNo, "I501_001", "I501_002", params);
+    params << end << end << start;
+    const QString ledgerWhere = placeCondition(placeNo, "I500_007", "I500_008", params);
     return {QStringLiteral("select X.I,I.I150_002,I.I150_003,I.I150_004,U.I140_003,X.Q1,X.Q2,X.Q3 from ("
-                           "select L.I500_009 as I,"
-                           "sum(case when L.I500_005<? then L.I500_012 else 0 end) as Q1,"
-                           "sum(case when L.I500_005>=? and L.I500_005<? and L.I500_012>0 then L.I500_012 else 0 end) as Q2,"
-                           "sum(case when L.I500_005>=? and L.I500_005<? and L.I500_012<0 then -L.I500_012 else 0 end) as Q3"
-                           " from INV500 L where L.I500_005<?")
-                + where
-                + QStringLiteral(" group by L.I500_009) X left join INV150 I on I.I150_001=X.I"
+                           "select M.I as I,sum(M.H)-sum(M.L) as Q1,sum(M.R) as Q2,sum(M.S) as Q3 from ("
+                           "select I501_003 as I,I501_005 as H,0 as L,0 as R,0 as S from INV501 where 1=1")
+                + stockWhere
+                + QStringLiteral(" union all select I500_009,0,I500_012,"
+                                 "case when I500_005<? and I500_012>0 then I500_012 else 0 end,"
+                                 "case when I500_005<? and I500_012<0 then -I500_012 else 0 end"
+                                 " from INV500 where I500_005>=?")
+                + ledgerWhere
+                + QStringLiteral(") M group by M.I) X left join INV150 I on I.I150_001=X.I"
                                  " left join INV140 U on U.I140_001=I.I150_011 order by I.I150_002,X.I"),
             params};
 }

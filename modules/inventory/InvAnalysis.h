@@ -53,9 +53,10 @@ struct ShortageRow
 QList<ShortageRow> shortage(ck::Connection &db, qint64 placeNo, ShortageBasis basis);
 
 // The workbench summary of a place-list number: per item with stock or
-// movements, opening = signed sum before `from`, received and issued = the
-// positive and negative signed sums from `from` to `to`, stock = opening +
-// received - issued. A warehouse covers its locations.
+// movements, opening = signed sum before `from` (read as on-hand stock less
+// what moved from `from` on), received and issued = the positive and
+// negative signed sums from `from` to `to`, stock = opening + received -
+// issued. A warehouse covers its locations.
 struct SummaryRow
 {
     qint64 item = 0;

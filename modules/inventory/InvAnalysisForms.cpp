@@ -95,7 +95,8 @@ TInv200_01Form::TInv200_01Form(QWidget *parent) : ck::GridAnalysis(QStringLitera
         [](QComboBox *box) {
             const qint64 keep = box->currentIndex() >= 0 ? box->currentData().toLongLong() : 0;
             const QSignalBlocker block(box);
-            inv::fillPlaceBox(box, inv::GetAllWhs(inv::db(), inv::text(inv::texts::kAllPlaces)));
+            const inv::Worker w = inv::worker();
+            inv::fillPlaceBox(box, inv::GetAllWhs(inv::db(), inv::text(inv::texts::kAllPlaces), true, w.userId, w.super));
             box->setCurrentIndex(std::max(box->findData(keep), 0));
         },
         [](const QComboBox *box) { return QVariant(inv::placeOf(box)); }};

@@ -191,6 +191,19 @@ QString postedOrGone(ck::Connection &db, DocKind kind, const QString &number, co
     return {};
 }
 
+// The number of a new document, inside the writing transaction: the rule's
+// next when it numbers automatically, else the typed one; empty when the
+// typed one was taken meanwhile.
+QString newNumber(ck::Connection &db, DocKind kind, const QString &typed)
+{
+    const QString code = docCode(kind);
+    const QString number = Commfun::GetAutoCoding(db, code) ? Commfun::GetAutoCode(db, code) : typed.trimmed();
+    const bool taken = kind == DocKind::InOut
+                           ? db.exists(QStringLiteral("select 1 from INV500A where I500A_001=?"), {number})
+                           : db.exists(QStringLiteral("select 1 from INV510A where I510A_001=?"), {number});
+    return taken ? QString() : number;
+}
+
 } // namespace
 
 SaveResult saveInOut(ck::Connection &db, const InOutInput &in, const Worker &who)
@@ -261,9 +274,8 @@ SaveResult saveInOut(ck::Connection &db, const InOutInput &in, const Worker &who
     const QVariantList header{in.type, nullIfEmpty(in.summary), date, type->second, nullIfZero(in.object),
                               nullIfEmpty(in.related), in.currency, rate, in.warehouse, nullIfEmpty(in.remark)};
     if (isNew) {
-        number = Commfun::GetAutoCoding(db, QStringLiteral("INV500")) ? Commfun::GetAutoCode(db, QStringLiteral("INV500"))
-                                                                      : in.number.trimmed();
-        if (db.exists(QStringLiteral("select 1 from INV500A where I500A_001=?"), {number})) {
+        number = newNumber(db, DocKind::InOut, in.number);
+        if (number.isEmpty()) {
             result.problems << Problem{QStringLiteral("I500A_001"), QString::fromLatin1(texts::kTaken)};
             return result;
         }
@@ -357,9 +369,8 @@ SaveResult saveTransfer(ck::Connection &db, const TransferInput &in, const Worke
     const QVariantList header{in.type, nullIfEmpty(in.summary), in.date.startOfDay(), in.fromWarehouse,
                               nullIfZero(in.sender), in.toWarehouse, nullIfZero(in.receiver), nullIfEmpty(in.remark)};
     if (isNew) {
-        number = Commfun::GetAutoCoding(db, QStringLiteral("INV510")) ? Commfun::GetAutoCode(db, QStringLiteral("INV510"))
-                                                                      : in.number.trimmed();
-        if (db.exists(QStringLiteral("select 1 from INV510A where I510A_001=?"), {number})) {
+        number = newNumber(db, DocKind::Transfer, in.number);
+        if (number.isEmpty()) {
             result.problems << Problem{QStringLiteral("I510A_001"), QString::fromLatin1(texts::kTaken)};
             return result;
         }

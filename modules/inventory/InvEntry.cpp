@@ -20,10 +20,7 @@
 
 namespace inv {
 
-namespace {
-
-// Fills a picker with (id, code, name) rows as "[code] name".
-void fillChoice(QComboBox *box, const QString &sql, const QVariantList &params = {}, bool emptyFirst = false)
+void InvEntryDialog::fillChoice(QComboBox *box, const QString &sql, const QVariantList &params, bool emptyFirst)
 {
     const QVariant keep = box->currentData();
     box->clear();
@@ -36,8 +33,6 @@ void fillChoice(QComboBox *box, const QString &sql, const QVariantList &params =
     const int at = keep.isValid() ? box->findData(keep) : -1;
     box->setCurrentIndex(at >= 0 ? at : (emptyFirst ? 0 : -1));
 }
-
-} // namespace
 
 InvEntryDialog::InvEntryDialog(const QString &programCode, QWidget *parent) : TBas100_01Form(programCode, parent)
 {
@@ -298,10 +293,8 @@ QWidget *InvEntryDialog::controlOf(const Problem &p)
     return dxDBGrid1;
 }
 
-bool InvEntryDialog::bbtnOkClick()
+bool InvEntryDialog::saveEntered()
 {
-    if (FMode.isEmpty())
-        return false;
     const SaveResult r = save();
     if (!r.refusal.isEmpty()) {
         Commfun::ShowMsg(r.refusal, 0);
@@ -314,6 +307,13 @@ bool InvEntryDialog::bbtnOkClick()
     FKey = r.number;
     edtNumber->setText(r.number);
     setQueryAgain(true);
+    return true;
+}
+
+bool InvEntryDialog::bbtnOkClick()
+{
+    if (FMode.isEmpty() || !saveEntered())
+        return false;
     accept();
     return true;
 }
@@ -321,18 +321,8 @@ bool InvEntryDialog::bbtnOkClick()
 bool InvEntryDialog::bbtnPostClick()
 {
     if (!FMode.isEmpty()) {
-        const SaveResult r = save();
-        if (!r.refusal.isEmpty()) {
-            Commfun::ShowMsg(r.refusal, 0);
+        if (!saveEntered())
             return false;
-        }
-        if (!r.ok()) {
-            showProblems(r.problems, [this](const Problem &p) { return controlOf(p); });
-            return false;
-        }
-        FKey = r.number;
-        edtNumber->setText(r.number);
-        setQueryAgain(true);
         FMode = QStringLiteral("UPD");
     }
     if (FKey.isEmpty())

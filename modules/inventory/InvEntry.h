@@ -9,6 +9,7 @@
 #include "InvDocuments.h"
 
 #include "corekit/ui/Bas100_01.h"
+#include "corekit/ui/ModalRunner.h"
 
 class QComboBox;
 class QFormLayout;
@@ -62,6 +63,11 @@ protected:
     // A header row: label text id and its editor.
     QLabel *addRow(const char *textId, QWidget *editor, int column);
     QComboBox *makeCombo(const char *name);
+    // Fills a picker with the (id, code, name) rows of `sql` as "[code] name",
+    // keeping the choice when it is still offered (an empty first entry, id
+    // 0, when asked).
+    static void fillChoice(QComboBox *box, const QString &sql, const QVariantList &params = {},
+                           bool emptyFirst = false);
     QLineEdit *makeEdit(const char *name, int maxLength);
 
     // Cell values of a line.
@@ -90,7 +96,24 @@ protected:
 
 private:
     QWidget *controlOf(const Problem &problem);
+    // Saves what is being entered; false (the problems shown) when refused.
+    bool saveEntered();
     QFormLayout *m_forms[2] = {nullptr, nullptr};
 };
+
+// Shows an entry dialog of type D on `number` (empty: new) in mode "ADD",
+// "UPD" or "" (only shown); true when it changed data.
+template<class D>
+bool runEntry(QWidget *parent, const QString &number, const QString &mode)
+{
+    D dialog(parent);
+    dialog.OpenData(number);
+    if (mode == QLatin1String("ADD"))
+        dialog.ActInsertExecute();
+    else if (mode == QLatin1String("UPD"))
+        dialog.ActUpdateExecute();
+    ck::runModal(dialog);
+    return dialog.queryAgain();
+}
 
 } // namespace inv

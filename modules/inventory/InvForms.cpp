@@ -98,4 +98,41 @@ void InvDocumentList::sbSearchClick()
     openList(sql, params);
 }
 
+void InvDocumentList::InsertEvent()
+{
+    TBas200_10Form::InsertEvent();
+    if (runEntryDialog(QString(), QStringLiteral("ADD")))
+        setQueryAgain(true);
+}
+
+void InvDocumentList::UpdateEvent()
+{
+    TBas200_10Form::UpdateEvent();
+    if (!showResult({editRefusal(db(), kind(), currentNumber()), {}}))
+        ck::abortAction();
+    if (runEntryDialog(currentNumber(), QStringLiteral("UPD")))
+        setQueryAgain(true);
+}
+
+void InvDocumentList::BrowseEvent()
+{
+    TBas200_10Form::BrowseEvent();
+    // A document posted from the view changes the list.
+    if (runEntryDialog(currentNumber(), QString())) {
+        setQueryAgain(true);
+        runAction([this] { sbSearchClick(); });
+    }
+}
+
+void InvDocumentList::DeleteEvent()
+{
+    const QString number = currentNumber();
+    if (!showResult({deleteRefusal(db(), kind(), number), {}}))
+        ck::abortAction();
+    if (Commfun::ShowDialog(QStringLiteral("UMS10000008"), 0, ck::kDefaultNo) != ck::kAnswerYes)
+        ck::abortAction();
+    if (!showResult(deleteDocument(db(), kind(), number)))
+        ck::abortAction();
+}
+
 } // namespace inv

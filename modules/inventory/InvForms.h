@@ -53,11 +53,20 @@ public:
     // Checks the range, then runs the list's statement.
     void sbSearchClick();
 
+    // The entry dialog adds, changes (unless a guard refuses) or shows a
+    // document; a delete is guarded, asked and done in one transaction.
+    void InsertEvent() override;
+    void UpdateEvent() override;
+    void BrowseEvent() override;
+    void DeleteEvent() override;
+
 protected:
     virtual DocKind kind() const = 0;
     virtual QString searchSql(QVariantList &params) = 0;
     // The number of the current row.
     virtual QString currentNumber() const = 0;
+    // Shows the list's entry dialog (see inv::runEntry); true when it changed data.
+    virtual bool runEntryDialog(const QString &number, const QString &mode) = 0;
     void setRangeTexts(const char *dateLabel, const char *searchText);
 };
 

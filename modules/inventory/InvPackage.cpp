@@ -13,9 +13,9 @@ namespace {
 class StockServiceImpl : public inv::StockService
 {
 public:
-    QList<inv::Place> places(ck::Connection &db, const QString &allText) const override
+    QList<inv::Place> places(ck::Connection &db, const QString &allText, qint64 userId, bool super) const override
     {
-        return inv::GetAllWhs(db, allText);
+        return inv::GetAllWhs(db, allText, true, userId, super);
     }
     QList<inv::SummaryRow> summary(ck::Connection &db, qint64 placeNo, const QDate &from,
                                    const QDate &to) const override

@@ -18,8 +18,8 @@ public:
     virtual ~StockService() = default;
 
     // GetAllWhs: the all entry named `allText`, then the warehouses and
-    // their locations.
-    virtual QList<Place> places(ck::Connection &db, const QString &allText) const = 0;
+    // locations granted to the user (every one for a super user).
+    virtual QList<Place> places(ck::Connection &db, const QString &allText, qint64 userId, bool super) const = 0;
     // The summary of a place-list number for the range (stockSummary).
     virtual QList<SummaryRow> summary(ck::Connection &db, qint64 placeNo, const QDate &from,
                                       const QDate &to) const = 0;

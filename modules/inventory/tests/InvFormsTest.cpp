@@ -1,6 +1,7 @@
 // The inventory forms driven as a user drives them, on both engines.
 #include "InvFixture.h"
 
+#include "Inv100_01.h"
 #include "Inv500_01.h"
 #include "Inv500_02.h"
 #include "Inv550_01.h"
@@ -115,6 +116,41 @@ TEST_P(InvForms, InOutDocumentEnteredPostedAndGuarded)
     EXPECT_EQ(msgs.ids().last(), texts::kBelowZero);
     EXPECT_EQ(count("select I500A_016 from INV500A where I500A_001='I1'"), 0);
     expectStockAgrees();
+}
+
+TEST_P(InvForms, PlacesKeepTheirScopeRows)
+{
+    const int clerk = ck::test::addUser(conn(), "clerk");
+    ck::ScriptedMessages msgs;
+    TInv110_01Form locations;
+    const auto add = [&](qint64 warehouse, const char *code) {
+        locations.ActInsertExecute();
+        auto *wh = qobject_cast<QComboBox *>(locations.editorOf("I110_002"));
+        wh->setCurrentIndex(wh->findData(warehouse));
+        qobject_cast<QLineEdit *>(locations.editorOf("I110_003"))->setText(QString::fromLatin1(code));
+        qobject_cast<QLineEdit *>(locations.editorOf("I110_004"))->setText("Bin");
+        locations.ActSaveExecute();
+        return locations.lastSaveSucceeded();
+    };
+    ASSERT_TRUE(add(m_w2, "L1"));   // the same code in another warehouse
+    EXPECT_FALSE(add(m_w1, "L1"));
+    EXPECT_EQ(msgs.ids().last(), texts::kTaken);
+    locations.ActCancelExecute();
+    const qint64 id = conn().value("select I110_001 from INV110 where I110_002=?", {m_w2}).toLongLong();
+    // Every user has a row for every place, the new one included.
+    EXPECT_EQ(count("select count(*) from SYS500C where S500C_001=? and S500C_003='WHS'", {clerk}), 5);
+    EXPECT_EQ(count("select count(*) from SYS500C where S500C_002=? and S500C_003='WHS'", {id}), 1);
+
+    // A warehouse with locations stays; the location goes with its rows.
+    TInv100_01Form warehouses;
+    ASSERT_TRUE(warehouses.ADOQuery1.locate("I100_001", m_w2));
+    warehouses.ActDeleteExecute();
+    EXPECT_EQ(msgs.ids().last(), texts::kWarehouseHasLocations);
+    ASSERT_TRUE(locations.ADOQuery1.locate("I110_001", id));
+    msgs.queueAnswer(ck::kAnswerYes);
+    locations.ActDeleteExecute();
+    EXPECT_EQ(count("select count(*) from INV110 where I110_001=?", {id}), 0);
+    EXPECT_EQ(count("select count(*) from SYS500C where S500C_002=? and S500C_003='WHS'", {id}), 0);
 }
 
 TEST_P(InvForms, AnalysesShowTheirFigures)
