@@ -101,7 +101,7 @@ void TInvW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
     inv::StockService *service = stockService();
     ck::Connection *db = ck::openAccountSet();
     if (service && db) {
-        for (const inv::Place &p : service->places(*db, all))
+        for (const inv::Place &p : service->places(*db, all, ck::session().AUserID, ck::session().ASuper))
             lists.appendRecord({p.no, p.name, p.parent});
     } else {
         lists.appendRecord({0, all, 0});
