@@ -4,6 +4,8 @@
 #include "Inv100_01.h"
 #include "Inv500_01.h"
 #include "Inv500_02.h"
+#include "Inv510_01.h"
+#include "Inv510_02.h"
 #include "Inv550_01.h"
 #include "Inv550_02.h"
 #include "InvAnalysisForms.h"
@@ -115,6 +117,40 @@ TEST_P(InvForms, InOutDocumentEnteredPostedAndGuarded)
     EXPECT_FALSE(entry.bbtnPostClick());
     EXPECT_EQ(msgs.ids().last(), texts::kBelowZero);
     EXPECT_EQ(count("select I500A_016 from INV500A where I500A_001='I1'"), 0);
+    expectStockAgrees();
+}
+
+TEST_P(InvForms, TransferEnteredAndPostedFromItsList)
+{
+    postInOut("R1", m_in, "8", m_l1);
+    ck::ScriptedMessages msgs;
+    msgs.queueAnswers({ck::kAnswerYes});
+    const ck::ScriptedModals modals([this](QDialog &d) {
+        auto &entry = dynamic_cast<TInv510_02Form &>(d);
+        entry.edtNumber->setText("T1");
+        entry.cbType->setCurrentIndex(entry.cbType->findData(m_move));
+        entry.cbOutWhs->setCurrentIndex(entry.cbOutWhs->findData(m_w1));
+        entry.cbInWhs->setCurrentIndex(entry.cbInWhs->findData(m_w2));
+        // The source locations follow the source warehouse.
+        auto *from = qobject_cast<QComboBox *>(entry.dxDBGrid1->cellWidget(0, 4));
+        from->setCurrentIndex(from->findData(m_l1));
+        auto *item = qobject_cast<QComboBox *>(entry.dxDBGrid1->cellWidget(0, 0));
+        item->setCurrentIndex(item->findData(m_a));
+        EXPECT_EQ(qobject_cast<QLineEdit *>(entry.dxDBGrid1->cellWidget(0, 3))->text(), "1");
+        qobject_cast<QLineEdit *>(entry.dxDBGrid1->cellWidget(0, 2))->setText("3");
+        entry.bbtnPost->click();
+        return int(QDialog::Accepted);
+    });
+    TInv510_01Form list;
+    list.edtFromDate->setDate(QDate(2000, 1, 1));
+    list.ActInsertExecute();
+    EXPECT_EQ(msgs.ids(), QStringList({texts::kPostAsk, texts::kPosted}));
+    EXPECT_EQ(onHand(conn(), m_w1, m_l1, m_a), qty("5"));
+    EXPECT_EQ(onHand(conn(), m_w2, 0, m_a), qty("3"));
+    ASSERT_EQ(list.ADOQuery1.recordCount(), 1);
+    EXPECT_EQ(list.ADOQuery1.value("FInWhsID").toString(), "W2");
+    list.ActUpdateExecute();
+    EXPECT_EQ(msgs.ids().last(), texts::kTransferEditPosted);
     expectStockAgrees();
 }
 
