@@ -118,19 +118,8 @@ void TInv500_02Form::loadRecord()
     edtRate->setText(h.at(6).isValid() ? QString::number(h.at(6).toDouble(), 'g', 10) : QString());
     selectId(cbWhs, h.at(7));
     edtRemark->setPlainText(h.at(8).toString());
-    auto c = db().select(QStringLiteral("select I500B_003,I500B_004,I500B_005,I500B_014,I500B_009,I500B_011,I500B_012"
-                                        " from INV500B where I500B_001=? order by I500B_002"),
-                         {FKey});
-    while (c->next()) {
-        const int row = addLine();
-        setCell(row, ColItem, c->value(0));
-        setCell(row, ColUnit, c->value(1));
-        setCell(row, ColQty, ck::Money::fromValue(c->value(2)).toString());
-        setCell(row, ColFactor, ck::Money::fromValue(c->value(3)).toString());
-        setCell(row, ColLocation, c->value(4));
-        setCell(row, ColSource, c->value(5));
-        setCell(row, ColSourceLine, c->value(6));
-    }
+    loadLines(QStringLiteral("select I500B_003,I500B_004,I500B_005,I500B_014,I500B_009,I500B_011,I500B_012"
+                             " from INV500B where I500B_001=? order by I500B_002"));
 }
 
 SaveResult TInv500_02Form::save()

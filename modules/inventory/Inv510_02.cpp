@@ -94,18 +94,8 @@ void TInv510_02Form::loadRecord()
     selectId(cbInWhs, h.at(5));
     selectId(cbReceiver, h.at(6).isValid() ? h.at(6) : QVariant(0));
     edtRemark->setPlainText(h.at(7).toString());
-    auto c = db().select(QStringLiteral("select I510B_003,I510B_004,I510B_005,I510B_006,I510B_007,I510B_008"
-                                        " from INV510B where I510B_001=? order by I510B_002"),
-                         {FKey});
-    while (c->next()) {
-        const int row = addLine();
-        setCell(row, TfItem, c->value(0));
-        setCell(row, TfUnit, c->value(1));
-        setCell(row, TfQty, ck::Money::fromValue(c->value(2)).toString());
-        setCell(row, TfFactor, ck::Money::fromValue(c->value(3)).toString());
-        setCell(row, TfFrom, c->value(4));
-        setCell(row, TfTo, c->value(5));
-    }
+    loadLines(QStringLiteral("select I510B_003,I510B_004,I510B_005,I510B_006,I510B_007,I510B_008"
+                             " from INV510B where I510B_001=? order by I510B_002"));
 }
 
 SaveResult TInv510_02Form::save()

@@ -187,6 +187,19 @@ void InvEntryDialog::setCell(int row, int column, const QVariant &value)
         e->setText(value.isValid() ? value.toString() : QString());
 }
 
+void InvEntryDialog::loadLines(const QString &sql)
+{
+    auto c = db().select(sql, {FKey});
+    while (c->next()) {
+        const int row = addLine();
+        for (int col = 0; col < m_lineColumns.size() && col < c->columnCount(); ++col) {
+            const QVariant v = c->value(col);
+            const bool number = m_lineColumns.at(col).cell == Cell::Number && v.isValid();
+            setCell(row, col, number ? QVariant(ck::Money::fromValue(v).toString()) : v);
+        }
+    }
+}
+
 void InvEntryDialog::refillLocations(QComboBox *warehouse)
 {
     for (int c = 0; c < m_lineColumns.size(); ++c) {

@@ -74,6 +74,9 @@ protected:
     qint64 cellId(int row, int column) const;
     QString cellText(int row, int column) const;
     void setCell(int row, int column, const QVariant &value);
+    // Adds a line for each row of `sql` (parameter: the document shown),
+    // whose columns are the line table's in order; numbers show exactly.
+    void loadLines(const QString &sql);
     // Fills the location cells of the column that follows `warehouse`.
     void refillLocations(QComboBox *warehouse);
     void selectId(QComboBox *box, const QVariant &id);

@@ -113,6 +113,12 @@ TEST_P(InvForms, InOutDocumentEnteredPostedAndGuarded)
     ASSERT_TRUE(saveInOut(conn(), inOut("I1", m_out, "9"), who()).ok());
     TInv500_02Form entry;
     entry.OpenData("I1");
+    // Shown as saved, the post still offered.
+    ASSERT_EQ(entry.dxDBGrid1->rowCount(), 1);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(entry.dxDBGrid1->cellWidget(0, 2))->text(), "9");
+    EXPECT_EQ(qobject_cast<QComboBox *>(entry.dxDBGrid1->cellWidget(0, 0))->currentData().toLongLong(), m_a);
+    EXPECT_TRUE(entry.bbtnPost->isEnabled());
+    EXPECT_FALSE(entry.bbtnOk->isEnabled());
     msgs.queueAnswer(ck::kAnswerYes);
     EXPECT_FALSE(entry.bbtnPostClick());
     EXPECT_EQ(msgs.ids().last(), texts::kBelowZero);
