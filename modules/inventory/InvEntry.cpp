@@ -333,16 +333,15 @@ bool InvEntryDialog::bbtnOkClick()
 
 bool InvEntryDialog::bbtnPostClick()
 {
+    // Asked first: answering No writes nothing, not even what is entered.
+    if (Commfun::ShowDialog(QString::fromLatin1(texts::kPostAsk), 0, ck::kDefaultNo) != ck::kAnswerYes)
+        return false;
     if (!FMode.isEmpty()) {
         if (!saveEntered())
             return false;
         FMode = QStringLiteral("UPD");
     }
-    if (FKey.isEmpty())
-        return false;
-    if (Commfun::ShowDialog(QString::fromLatin1(texts::kPostAsk), 0, ck::kDefaultNo) != ck::kAnswerYes)
-        return false;
-    if (!showResult(post(db(), kind(), FKey)))
+    if (FKey.isEmpty() || !showResult(post(db(), kind(), FKey)))
         return false;
     setQueryAgain(true);
     Commfun::ShowMsg(QString::fromLatin1(texts::kPosted), 0);

@@ -44,7 +44,7 @@ public:
     Q_INVOKABLE void ActUpdateExecute();
     // Saves; true when saved (the dialog then closes with OK).
     bool bbtnOkClick();
-    // Saves what is being entered, asks, posts; true when posted.
+    // Asks, saves what is being entered, posts; true when posted.
     bool bbtnPostClick();
     // Adds an empty line.
     int addLine();
