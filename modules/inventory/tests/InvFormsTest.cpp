@@ -12,7 +12,10 @@
 #include "InvS00_01.h"
 #include "InvTexts.h"
 
+#include "corekit/analysis/AnalysisPrint.h"
 #include "corekit/base/Connection.h"
+#include "corekit/report/Report.h"
+#include "corekit/testsupport/PrintThroughAnalysis.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/ui/ModalRunner.h"
@@ -208,6 +211,16 @@ TEST_P(InvForms, AnalysesShowTheirFigures)
     EXPECT_DOUBLE_EQ(usageForm.ADODataSet1.value(0, "FUse").toDouble(), 30);
     // One day: no per-day figure rather than a division by zero.
     EXPECT_TRUE(usageForm.ADODataSet1.value(0, "FAve").isNull());
+
+    // Printed with the default layout of its columns (no template of its own).
+    QStringList printed;
+    {
+        const ck::test::PrintThroughAnalysis noPreview;
+        ck::setAnalysisOutput([&](ck::Report &r) { printed = r.preparedTexts(); });
+        usageForm.ActPrintExecute();
+        ck::setAnalysisOutput(nullptr);
+    }
+    EXPECT_TRUE(printed.join('\n').contains("Item A"));
 
     TInv410_01Form turnoverForm;
     turnoverForm.edtFromDate->setDate(QDate(2025, 3, 1));
