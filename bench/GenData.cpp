@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace bench {
@@ -678,6 +679,114 @@ void fillUsersAndAlerts(Sink &sink, const Plan &p, qint64 userBase, qint64 admin
     sink.end();
 }
 
+// Posted receipts and issues of the stock items over the set's days, and the
+// on-hand rows they add up to (kept in ten-thousandths, so exactly).
+void fillStock(Sink &sink, const Plan &p)
+{
+    const Scale &s = p.scale;
+    if (s.ledgerRows <= 0 || s.stockItems <= 0)
+        return;
+    const int warehouses = 10, locations = 5;
+    const qint64 whBase = sink.scalar("SELECT COALESCE(MAX(I100_001),0) FROM INV100");
+    const qint64 locBase = sink.scalar("SELECT COALESCE(MAX(I110_001),0) FROM INV110");
+    const qint64 typeBase = qMax<qint64>(sink.scalar("SELECT COALESCE(MAX(I550_001),0) FROM INV550"), 100);
+    const qint64 itemBase = sink.scalar("SELECT COALESCE(MAX(I150_001),0) FROM INV150");
+    std::vector<Val> v(4);
+    sink.begin("INV100", {"I100_001", "I100_002", "I100_003"});
+    v.resize(3);
+    for (qint64 w = 1; w <= warehouses; ++w) {
+        v[0].set(whBase + w);
+        v[1].set(fmt("GW%02lld", whBase + w));
+        v[2].set(fmt("Warehouse %lld", w));
+        sink.row(v);
+    }
+    sink.end();
+    sink.syncIdentity("INV100", "I100_001");
+    sink.begin("INV110", {"I110_001", "I110_002", "I110_003", "I110_004"});
+    v.resize(4);
+    for (qint64 l = 1; l <= warehouses * locations; ++l) {
+        v[0].set(locBase + l);
+        v[1].set(whBase + 1 + (l - 1) / locations);
+        v[2].set(fmt("GL%03lld", l));
+        v[3].set(fmt("Shelf %lld", l));
+        sink.row(v);
+    }
+    sink.end();
+    sink.syncIdentity("INV110", "I110_001");
+    sink.begin("INV550", {"I550_001", "I550_002", "I550_003", "I550_004", "I550_005", "I550_010"});
+    v.resize(6);
+    for (qint64 t = 1; t <= 2; ++t) {
+        v[0].set(typeBase + t);
+        v[1].set(t == 1 ? "GIN" : "GOUT");
+        v[2].set(t == 1 ? "Generated receipt" : "Generated issue");
+        v[3].set(t);
+        v[4].set(qint64(0));
+        v[5].set(qint64(0));
+        sink.row(v);
+    }
+    sink.end();
+    sink.syncIdentity("INV550", "I550_001");
+    sink.begin("INV150", {"I150_001", "I150_002", "I150_003", "I150_004", "I150_005", "I150_032", "I150_047"});
+    v.resize(7);
+    for (qint64 k = 1; k <= s.stockItems; ++k) {
+        v[0].set(itemBase + k);
+        v[1].set(fmt("S%07lld", itemBase + k));
+        v[2].set(fmt("Stock item %lld", k));
+        v[3].set(fmt("Size %lld", k % 31));
+        v[4].set(p.classBase + 1 + (k % 10));
+        v[5].setReal(double(k % 50));
+        v[6].set(k % 15);
+        sink.row(v);
+    }
+    sink.end();
+    sink.syncIdentity("INV150", "I150_001");
+
+    // Places: a warehouse itself (location 0) or one of its locations.
+    const int places = warehouses * (locations + 1);
+    std::unordered_map<quint64, qint64> onHand;   // (place, item) -> ten-thousandths
+    sink.begin("INV500", {"I500_002", "I500_003", "I500_004", "I500_005", "I500_006", "I500_007", "I500_008",
+                          "I500_009", "I500_011", "I500_012", "I500_013"});
+    v.resize(11);
+    for (qint64 i = 0; i < s.ledgerRows; ++i) {
+        const quint64 h = mix(quint64(i) * 13 + 5);
+        const int day = int((i * qint64(p.days)) / s.ledgerRows);
+        const int place = int(h % quint64(places));
+        const qint64 item = qint64((h >> 12) % quint64(s.stockItems));
+        const bool issue = (h >> 40) % 10 < 4;
+        const qint64 tenths = qint64((h >> 44) % 1000) + 1;
+        const qint64 warehouse = whBase + 1 + place / (locations + 1);
+        const int slot = place % (locations + 1);
+        const qint64 location = slot == 0 ? 0 : locBase + (place / (locations + 1)) * locations + slot;
+        v[0].set(fmt("GL%09lld", i + 1));
+        v[1].set(typeBase + (issue ? 2 : 1));
+        v[2].set(qint64(issue ? 2 : 1));
+        v[3].set(at(p, day, 8 + int(h % 10)));
+        v[4].set(qint64(1));
+        v[5].set(warehouse);
+        v[6].set(location);
+        v[7].set(itemBase + 1 + item);
+        v[8].setReal(double(tenths) / 10);
+        v[9].setReal(double(issue ? -tenths : tenths) / 10);
+        v[10].set("INV500");
+        sink.row(v);
+        onHand[quint64(place) * quint64(s.stockItems) + quint64(item)] += (issue ? -tenths : tenths) * 1000;
+    }
+    sink.end();
+    sink.begin("INV501", {"I501_001", "I501_002", "I501_003", "I501_005"});
+    v.resize(4);
+    for (const auto &[key, units] : onHand) {
+        const int place = int(key / quint64(s.stockItems));
+        const qint64 item = qint64(key % quint64(s.stockItems));
+        const int slot = place % (locations + 1);
+        v[0].set(whBase + 1 + place / (locations + 1));
+        v[1].set(slot == 0 ? qint64(0) : locBase + (place / (locations + 1)) * locations + slot);
+        v[2].set(itemBase + 1 + item);
+        v[3].setReal(double(units) / 10000);
+        sink.row(v);
+    }
+    sink.end();
+}
+
 } // namespace
 
 std::optional<Scale> scaleByName(const QString &name)
@@ -697,6 +806,8 @@ std::optional<Scale> scaleByName(const QString &name)
         s.workOrders *= 2;
         s.reports *= 2;
         s.users *= 2;
+        s.stockItems *= 2;
+        s.ledgerRows *= 2;
         return s;
     }
     if (name == QLatin1String("small")) {
@@ -709,6 +820,8 @@ std::optional<Scale> scaleByName(const QString &name)
         s.workOrders = 30'000;
         s.reports = 30'000;
         s.users = 20;
+        s.stockItems = 500;
+        s.ledgerRows = 20'000;
         return s;
     }
     if (name == QLatin1String("alerts") || name == QLatin1String("alerts-double")) {
@@ -723,6 +836,8 @@ std::optional<Scale> scaleByName(const QString &name)
         s.workOrders = 0;
         s.reports = 0;
         s.users = 20 * times;
+        s.stockItems = 0;
+        s.ledgerRows = 0;
         return s;
     }
     return std::nullopt;
@@ -789,12 +904,15 @@ FillReport fillAccountSet(const ck::AccountSetEntry &entry, const QString &homeF
     say(QStringLiteral("%1 progress reports").arg(scale.reports));
     fillUsersAndAlerts(*sink, p, userBase, admin);
     say(QStringLiteral("users, sessions, alert definitions"));
+    fillStock(*sink, p);
+    say(QStringLiteral("%1 stock ledger rows").arg(scale.ledgerRows));
     sink->finish();
     say(QStringLiteral("committed and analysed"));
 
     FillReport report;
     report.rows = qint64(scale.categories) + scale.customers + scale.employees + scale.products + scale.tasks +
-                  scale.workOrders + scale.reports + 2 * scale.users + 2 * scale.definitions;
+                  scale.workOrders + scale.reports + 2 * scale.users + 2 * scale.definitions + scale.stockItems +
+                  scale.ledgerRows;
     report.seconds = timer.elapsed() / 1000.0;
     return report;
 }

@@ -1,6 +1,8 @@
 // The large-data generator: fills an account set of either engine with
 // tasks, work orders, progress reports and the masters they point to, plus
-// the alert definitions and session rows the controller reads.
+// the alert definitions and session rows the controller reads, and a stock
+// ledger over ten warehouses with five locations each, its on-hand stock
+// equal to the ledger's sums.
 //
 // Rows go in through the engine's own C interface (prepared statements in
 // large transactions on SQLite, COPY on PostgreSQL), so a full set of about
@@ -32,6 +34,8 @@ struct Scale
     int users = 100;           // users with a session row each
     int definitions = 10;      // alert definitions over the open tasks
     int recentDays = 60;       // tasks declared in these last days are still open
+    int stockItems = 20'000;   // items with stock movements, beside the products
+    int ledgerRows = 1'000'000;  // posted stock ledger rows over the same years, with their on-hand stock
 };
 
 // "full": the figures of a large customer; "double": twice that over the

@@ -56,6 +56,8 @@ protected:
         m_scale.reports = 700;
         m_scale.users = 3;
         m_scale.definitions = 4;
+        m_scale.stockItems = 30;
+        m_scale.ledgerRows = 2'000;
     }
     void TearDown() override
     {
@@ -109,6 +111,15 @@ TEST_P(GenDataTest, RowsHangTogether)
          "where L.T100_005=1 and P1.T100_003=0",
          count("select count(*) from TAS100 where T100_005=1")},
         {"sessions", "select count(*) from SYS500E", 3},
+        {"stock ledger rows", "select count(*) from INV500", 2000},
+        // On-hand stock is the ledger's sum at every place.
+        {"on hand apart from the ledger",
+         "select count(*) from (select W,L,I,sum(OH) as A,sum(LS) as B from (select I501_001 as W,I501_002 as L,"
+         "I501_003 as I,I501_005 as OH,0 as LS from INV501 union all select I500_007,I500_008,I500_009,0,I500_012"
+         " from INV500) X group by W,L,I) Y where abs(A-B)>0.00005",
+         0},
+        {"ledger items that exist", "select count(*) from INV500 where not exists"
+                                    " (select 1 from INV150 where I150_001=I500_009)", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -172,7 +172,7 @@ void AnalysisForm<View>::describe(AnalysisSpec spec)
         edtToDate->setObjectName(QStringLiteral("edtToDate"));
         lblDate->setBuddy(edtFromDate);
         controls << lblDate << edtFromDate << edtToDate;
-    } else {
+    } else if (m_spec.period == AnalysisPeriod::Year) {
         lblYear = makeLabel(panel, "lblYear");
         cbYear = makeBox(panel, "cbYear", lblYear);
         controls << lblYear << cbYear;
@@ -253,7 +253,8 @@ void AnalysisForm<View>::SetInterface()
     if (!sbSearch)
         return;   // not described yet
     this->setWindowTitle(textOf(1));
-    (lblDate ? lblDate : lblYear)->setText(text(m_spec.periodLabel));
+    if (QLabel *period = lblDate ? lblDate : lblYear)
+        period->setText(text(m_spec.periodLabel));
     if (lblType)
         lblType->setText(text(m_spec.groupingLabel));
     sbSearch->setText(text(m_spec.searchText));
@@ -317,7 +318,7 @@ void AnalysisForm<View>::sbSearchClick()
     if (edtFromDate) {
         selection.from = edtFromDate->date();
         selection.to = edtToDate->date();
-    } else {
+    } else if (cbYear) {
         selection.year = cbYear->currentText().toInt();
         selection.from = QDate(selection.year, 1, 1);
         selection.to = QDate(selection.year, 12, 31);

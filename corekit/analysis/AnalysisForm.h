@@ -66,7 +66,8 @@ ChartView *makeChart(QWidget *form, const char *name, bool legend);
 // its tree. For forms of their own shape; the base below prints so too.
 void printAnalysisForm(TBas100_01Form &form, DataSet &data, const QList<PrintedChart> &charts);
 
-enum class AnalysisPeriod { Range, Year };
+// None: figures of the present state (stock on hand), no period panel.
+enum class AnalysisPeriod { Range, Year, None };
 
 // What the selection panel held at the search whose result is shown.
 struct AnalysisSelection

@@ -21,6 +21,9 @@ VE_REGISTER_MASTER_TABLE(TInv140_01Form, ck::MasterTable{
                 .maxLength = 10},
                {.field = "I140_003", .textId = "INV14001003", .required = true, .width = 200, .maxLength = 50}},
     .references = {{.table = "INV150", .column = "I150_011"},
+                   {.table = "INV500B", .column = "I500B_004"},
+                   {.table = "INV510B", .column = "I510B_004"},
+                   {.table = "INV501", .column = "I501_004"},
                    {.table = "ORD500B", .column = "O500B_004"},
                    {.table = "ORD510B", .column = "O510B_004"}}});
 
@@ -43,6 +46,10 @@ VE_REGISTER_MASTER_TABLE(TInv150_01Form, ck::MasterTable{
     .references = {{.table = "TAS500", .column = "T500_016"},
                    {.table = "TAS510", .column = "T510_017"},
                    {.table = "TAS532", .column = "T532_003"},
+                   {.table = "INV500", .column = "I500_009"},
+                   {.table = "INV501", .column = "I501_003"},
+                   {.table = "INV500B", .column = "I500B_003"},
+                   {.table = "INV510B", .column = "I510B_003"},
                    {.table = "ORD130", .column = "O130_001"},
                    {.table = "ORD153", .column = "O153_002"},
                    {.table = "ORD500B", .column = "O500B_003"},

@@ -1,0 +1,74 @@
+// Text ids of the inventory rules and forms.
+#pragma once
+
+namespace inv::texts {
+
+inline constexpr char kEmptyList[] = "UMS10000002";
+inline constexpr char kSaved[] = "UMS10000051";
+inline constexpr char kDateEmpty[] = "UMS10000319";
+inline constexpr char kDateOrder[] = "UMS10000320";
+inline constexpr char kRequired[] = "CKU10003001";
+inline constexpr char kTaken[] = "CKU10003002";
+
+// Parameters.
+inline constexpr char kShareEmpty[] = "INVR0001001";
+inline constexpr char kShareSum[] = "INVR0001002";
+
+// Operation types.
+inline constexpr char kTypeInUse[] = "UMS10000429";
+inline constexpr char kTypeCodeEmpty[] = "UMS10000430";
+inline constexpr char kTypeCodeTaken[] = "UMS10000431";
+inline constexpr char kTypeNameEmpty[] = "UMS10000432";
+inline constexpr char kTypeContraEmpty[] = "UMS10000433";
+inline constexpr char kTypeInOutBad[] = "UMS10000458";
+inline constexpr char kTypeAddAnother[] = "INVR0001003";
+inline constexpr char kTypeFixed[] = "INVR0001004";
+inline constexpr char kTypeNamedByDocuments[] = "INVR0001005";
+inline constexpr char kTypeContraUnknown[] = "INVR0001006";
+inline constexpr char kTypeGone[] = "INVR0001007";
+
+// Documents: the list guards.
+inline constexpr char kInOutEditPosted[] = "UMS10000612";
+inline constexpr char kInOutDeletePosted[] = "UMS10000605";
+inline constexpr char kInOutEditAdjust[] = "UMS10000613";
+inline constexpr char kInOutDeleteAdjust[] = "UMS10000615";
+inline constexpr char kInOutEditReferenced[] = "UMS10000614";
+inline constexpr char kInOutDeleteReferenced[] = "UMS10000616";
+inline constexpr char kTransferEditPosted[] = "UMS10000621";
+inline constexpr char kTransferDeletePosted[] = "UMS10000617";
+
+// Documents: the entry checks and posting.
+inline constexpr char kDocumentGone[] = "INVR0002001";
+inline constexpr char kNumberTooLong[] = "INVR0002002";
+inline constexpr char kTypeNotGranted[] = "INVR0002003";
+inline constexpr char kTypeWrongEffect[] = "INVR0002004";
+inline constexpr char kWarehouseNotGranted[] = "INVR0002005";
+inline constexpr char kSameWarehouse[] = "INVR0002006";
+inline constexpr char kRateNotPositive[] = "INVR0002007";
+inline constexpr char kObjectWrongKind[] = "INVR0002008";
+inline constexpr char kObjectMissing[] = "INVR0002009";
+inline constexpr char kNoLines[] = "INVR0002010";
+inline constexpr char kFactorNotPositive[] = "INVR0002011";
+inline constexpr char kLocationNotOfWarehouse[] = "INVR0002012";
+inline constexpr char kQuantityZero[] = "INVR0002013";
+inline constexpr char kQuantityNotPositive[] = "INVR0002014";
+inline constexpr char kNotANumber[] = "INVR0002015";
+inline constexpr char kNotFound[] = "INVR0002016";
+inline constexpr char kAlreadyPosted[] = "INVR0002017";
+inline constexpr char kBelowZero[] = "INVR0002018";
+inline constexpr char kPosted[] = "INVR0002019";
+inline constexpr char kPostAsk[] = "INVR0002020";
+inline constexpr char kAdjustmentType[] = "INVR0002021";
+inline constexpr char kTooLong[] = "INVR0002022";
+
+// Warehouses and locations.
+inline constexpr char kWarehouseHasLocations[] = "INVR0003001";
+inline constexpr char kPlaceHasStock[] = "INVR0003002";
+inline constexpr char kPlaceInLedger[] = "INVR0003003";
+inline constexpr char kPlaceInDocuments[] = "INVR0003004";
+inline constexpr char kPlaceInPlans[] = "INVR0003005";
+
+// The place list's first entry.
+inline constexpr char kAllPlaces[] = "INVW0001033";
+
+} // namespace inv::texts
