@@ -24,12 +24,6 @@ using Commfun::GetDBString;
 
 namespace {
 
-TOrdWorkForm::DialogRunner &ordDialogRunner()
-{
-    static TOrdWorkForm::DialogRunner runner;
-    return runner;
-}
-
 ck::Connection *ordAccountSet()
 {
     ck::TSYSDM *dm = ck::SYSDM();
@@ -46,11 +40,6 @@ QString ordValueText(const QStringList &texts, const QVariant &value, int offset
 }
 
 } // namespace
-
-void TOrdWorkForm::setDialogRunner(DialogRunner runner)
-{
-    ordDialogRunner() = std::move(runner);
-}
 
 TOrdWorkForm::TOrdWorkForm(const QString &workbenchCode, ord::Doc doc, QWidget *parent)
     : TVeWorkForm(workbenchCode, parent), m_doc(doc),
@@ -230,7 +219,7 @@ bool TOrdWorkForm::allowed(bool edit)
 int TOrdWorkForm::runEntryDialog(const QString &number, Entry entry, QString *saved)
 {
     static const char *const actions[] = {nullptr, "ActInsertExecute", "ActUpdateExecute"};
-    const int result = runPackageDialog(m_dialog, number, QString(), actions[int(entry)], ordDialogRunner(), {},
+    const int result = runPackageDialog(m_dialog, number, QString(), actions[int(entry)], {},
                                         [saved](QDialog &dialog) {
                                             if (saved)
                                                 *saved = dialog.property("FKey").toString();

@@ -28,9 +28,6 @@ class TOrdWorkForm : public TVeWorkForm
     Q_OBJECT
 
 public:
-    // Runs a dialog modally; tests answer it instead.
-    using DialogRunner = std::function<int(QDialog &dialog)>;
-    static void setDialogRunner(DialogRunner runner);
 
     void QueryData() override;
     void InsertData() override;

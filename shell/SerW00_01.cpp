@@ -36,12 +36,6 @@ QString serText(int n)
     return QStringLiteral("SERW0001") + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-TSerW00_01Form::DialogRunner &dialogRunner()
-{
-    static TSerW00_01Form::DialogRunner runner;
-    return runner;
-}
-
 QString codeText(const QStringList &texts, const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -51,11 +45,6 @@ QString codeText(const QStringList &texts, const QVariant &v)
 }
 
 } // namespace
-
-void TSerW00_01Form::setDialogRunner(DialogRunner runner)
-{
-    dialogRunner() = std::move(runner);
-}
 
 TSerW00_01Form::TSerW00_01Form(QWidget *parent) : TVeWorkForm(QStringLiteral("SERW00"), parent)
 {
@@ -246,7 +235,7 @@ int TSerW00_01Form::runEntryDialog(const QString &className, const QString &key,
                                    const std::function<bool(QDialog &)> &prepare)
 {
     static const char *const actions[] = {nullptr, "ActInsertExecute", "ActUpdateExecute"};
-    const int result = runPackageDialog(className, key, QString(), actions[int(entry)], dialogRunner(), prepare);
+    const int result = runPackageDialog(className, key, QString(), actions[int(entry)], prepare);
     if (result < 0) {
         // The package that owns the dialog is not loaded.
         Commfun::ShowMsg(className.startsWith(QLatin1String("TTas")) ? QStringLiteral("SERW0001202")

@@ -30,9 +30,6 @@ class TSerW00_01Form : public TVeWorkForm
 public:
     explicit TSerW00_01Form(QWidget *parent = nullptr);
 
-    // Runs a dialog modally; tests answer it instead.
-    using DialogRunner = std::function<int(QDialog &dialog)>;
-    static void setDialogRunner(DialogRunner runner);
 
     void QueryData() override;
     void InsertData() override;

@@ -39,12 +39,6 @@ QString tid(int n)
     return QStringLiteral("TASW0001") + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-TTasW00_01Form::DialogRunner &dialogRunner()
-{
-    static TTasW00_01Form::DialogRunner runner;
-    return runner;
-}
-
 // What the workbench shows for a rule's outcome: a task that moved on since
 // the search in its own words, a refusal in the rule's.
 QString messageOf(const tas::Result &r)
@@ -59,11 +53,6 @@ ck::Connection *accountSet()
 }
 
 } // namespace
-
-void TTasW00_01Form::setDialogRunner(DialogRunner runner)
-{
-    dialogRunner() = std::move(runner);
-}
 
 TTasW00_01Form::TTasW00_01Form(QWidget *parent)
     : TVeWorkForm(QStringLiteral("TASW00"), parent)
@@ -262,7 +251,7 @@ int TTasW00_01Form::runEntryDialog(const QString &className, const QString &key,
                                    EntryCommand command)
 {
     static const char *const commands[] = {nullptr, "ActInsertExecute", "ActUpdateExecute", "ActReworkExecute"};
-    const int result = runPackageDialog(className, key, extra, commands[int(command)], dialogRunner());
+    const int result = runPackageDialog(className, key, extra, commands[int(command)]);
     if (result < 0)
         Commfun::ShowMsg(QStringLiteral("TASW0001202"), 0);
     return result;

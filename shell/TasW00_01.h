@@ -30,9 +30,6 @@ public:
     explicit TTasW00_01Form(QWidget *parent = nullptr);
 
     enum class EntryCommand { View, Insert, Update, Rework };
-    // Runs a dialog modally; tests answer it instead.
-    using DialogRunner = std::function<int(QDialog &dialog)>;
-    static void setDialogRunner(DialogRunner runner);
 
     void QueryData() override;
     void InsertData() override;

@@ -592,10 +592,24 @@ void TVeWorkForm::openBrowse(const ck::SqlFragment &query, const QString &orderB
     qryMaster.startFetch();
 }
 
-int TVeWorkForm::runPackageDialog(const QString &className, const QString &key, const QString &extra,
-                                  const char *action, const std::function<int(QDialog &)> &runner,
-                                  const DialogStep &prepare, const std::function<void(QDialog &)> &done)
+namespace {
+TVeWorkForm::DialogRunner &workDialogRunner()
 {
+    static TVeWorkForm::DialogRunner runner;
+    return runner;
+}
+} // namespace
+
+void TVeWorkForm::setDialogRunner(DialogRunner runner)
+{
+    workDialogRunner() = std::move(runner);
+}
+
+int TVeWorkForm::runPackageDialog(const QString &className, const QString &key, const QString &extra,
+                                  const char *action, const DialogStep &prepare,
+                                  const std::function<void(QDialog &)> &done)
+{
+    const DialogRunner &runner = workDialogRunner();
     QPointer<QWidget> w = ck::FormRegistry::instance().create(className, this);
     auto *dialog = qobject_cast<QDialog *>(w.data());
     bool ready = dialog

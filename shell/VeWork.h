@@ -169,6 +169,10 @@ public:
     QAction *action(const QString &name) const;
     QMenu *windowMenu() const { return mmiHelp; }
 
+    // Package entry dialogs run modally; tests answer them instead.
+    using DialogRunner = std::function<int(QDialog &dialog)>;
+    static void setDialogRunner(DialogRunner runner);
+
     // Components under their designed names.
     ck::Query qryMaster;
     ck::DataSet adsLists;
@@ -235,14 +239,13 @@ protected:
     bool hasRows();
     // Opens a package's entry dialog by class name: its invokable
     // OpenData(key, extra), then `action` ("ActInsertExecute"; none for
-    // viewing), then `prepare`; shown modally, or handed to `runner` when set
+    // viewing), then `prepare`; shown modally, or handed to the dialog runner
     // (tests answer it); `done` sees it before it goes. The dialog's result,
     // or -1 when it could not be opened (the package is not loaded): the
     // caller says so.
     using DialogStep = std::function<bool(QDialog &dialog)>;
     int runPackageDialog(const QString &className, const QString &key, const QString &extra, const char *action,
-                         const std::function<int(QDialog &)> &runner, const DialogStep &prepare = {},
-                         const std::function<void(QDialog &)> &done = {});
+                         const DialogStep &prepare = {}, const std::function<void(QDialog &)> &done = {});
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
