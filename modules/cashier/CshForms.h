@@ -1,0 +1,55 @@
+// Small helpers the cashier's forms share: texts, the session's user and
+// connection, the account list of the user, per-currency totals.
+#pragma once
+
+#include "CshRules.h"
+
+#include "corekit/base/FieldProblem.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+
+class QComboBox;
+class QWidget;
+
+namespace ck {
+class Connection;
+class DateEdit;
+}
+
+namespace csh {
+
+QString text(const QString &id);
+inline QString text(const char *id)
+{
+    return text(QString::fromLatin1(id));
+}
+ck::Connection &db();
+// The logged-in user as the rules take it.
+User sessionUser();
+
+// Fills `box` with the names of the user's fund accounts (the account id as
+// item data), after `firstText` (id 0) when given; keeps the choice by id.
+void fillAccountBox(QComboBox *box, const QString &firstText = QString());
+// The account id of the box's choice; 0 for none or the first entry.
+qint64 accountOf(const QComboBox *box);
+
+// Money per currency name, in name order: the totals of lists that span
+// accounts of several currencies, never added across currencies.
+using CurrencyTotals = QMap<QString, ck::Money>;
+// "CNY 1,234.50; USD 10.00" (one currency: its amount only).
+QString currencyTotalsText(const CurrencyTotals &totals);
+// An amount as the footers and totals show it: two decimals, grouped.
+QString amountText(const ck::Money &amount);
+
+// Shows the first problem, focuses its control (by field name) and ends the
+// action quietly; nothing when there is none.
+void refuseOn(const QList<ck::FieldProblem> &problems, const QHash<QString, QWidget *> &controls);
+// The refusal of a balance below zero names the account and the date.
+void refuseEntry(const EntryResult &result, const QHash<QString, QWidget *> &controls);
+
+// Range check of the reports: "UMS10000156" / "UMS10000044" with the focus.
+bool checkRange(ck::DateEdit *from, ck::DateEdit *to);
+
+} // namespace csh
