@@ -358,4 +358,29 @@ void readTreeInputs(ck::Connection &db, const User &user, Dimension dimension, c
     }
 }
 
+std::pair<DateRange, DateRange> comparisonPeriods(int type, const QDate &today)
+{
+    const QDate month(today.year(), today.month(), 1);
+    const auto monthRange = [](const QDate &first) { return DateRange{first, first.addMonths(1).addDays(-1)}; };
+    switch (type) {
+    case 1: {
+        const QDate quarter(today.year(), (today.month() - 1) / 3 * 3 + 1, 1);
+        return {{quarter, quarter.addMonths(3).addDays(-1)}, {quarter.addMonths(-3), quarter.addDays(-1)}};
+    }
+    case 2:
+        return {{QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)},
+                {QDate(today.year() - 1, 1, 1), QDate(today.year() - 1, 12, 31)}};
+    case 3:
+        return {monthRange(month), monthRange(month.addYears(-1))};
+    default:
+        return {monthRange(month), monthRange(month.addMonths(-1))};
+    }
+}
+
+std::pair<ck::Money, double> periodChange(const ck::Money &period1, const ck::Money &period2)
+{
+    const ck::Money change = period2 - period1;
+    return {change, period1.isZero() ? 0.0 : change.toDouble() / period1.toDouble() * 100.0};
+}
+
 } // namespace csh

@@ -150,4 +150,18 @@ QList<TreeRow> buildTree(const QList<TreeInput> &inputs, TreeRoots roots, const 
 void readTreeInputs(ck::Connection &db, const User &user, Dimension dimension, const QDate &from, const QDate &to, int period,
                     int onlySide, QList<TreeInput> &inputs);
 
+// --- two-period comparison -------------------------------------------------------------
+
+struct DateRange
+{
+    QDate from, to;
+};
+// The two ranges of a comparison type on `today`: 0 this month and last
+// month, 1 this quarter and last quarter, 2 this year and last year, 3 this
+// month and the same month a year before.
+std::pair<DateRange, DateRange> comparisonPeriods(int type, const QDate &today);
+// The change from period 1 to period 2 and its rate against period 1 in
+// percent (0 when period 1 is 0).
+std::pair<ck::Money, double> periodChange(const ck::Money &period1, const ck::Money &period2);
+
 } // namespace csh

@@ -220,3 +220,25 @@ TEST_P(CshReports, LedgerEnquiryAndAnalysesKeepToTheUsersAccounts)
 }
 
 VE_INSTANTIATE_DB_TEST(CshReports);
+
+TEST(CshComparison, PeriodsAndChange)
+{
+    const QDate today(2025, 5, 20);
+    const auto range = [](const csh::DateRange &r) {
+        return r.from.toString(Qt::ISODate) + QStringLiteral("..") + r.to.toString(Qt::ISODate);
+    };
+    const char *expected[][2] = {{"2025-05-01..2025-05-31", "2025-04-01..2025-04-30"},
+                                 {"2025-04-01..2025-06-30", "2025-01-01..2025-03-31"},
+                                 {"2025-01-01..2025-12-31", "2024-01-01..2024-12-31"},
+                                 {"2025-05-01..2025-05-31", "2024-05-01..2024-05-31"}};
+    for (int type = 0; type < 4; ++type) {
+        SCOPED_TRACE(type);
+        const auto [p1, p2] = csh::comparisonPeriods(type, today);
+        EXPECT_EQ(range(p1), expected[type][0]);
+        EXPECT_EQ(range(p2), expected[type][1]);
+    }
+    EXPECT_EQ(csh::comparisonPeriods(1, QDate(2025, 2, 28)).second.from, QDate(2024, 10, 1));
+    EXPECT_EQ(csh::periodChange(cshMoney("200"), cshMoney("250")), std::pair(cshMoney("50"), 25.0));
+    EXPECT_EQ(csh::periodChange(cshMoney("200"), cshMoney("0")), std::pair(cshMoney("-200"), -100.0));
+    EXPECT_EQ(csh::periodChange(cshMoney("0"), cshMoney("7")), std::pair(cshMoney("7"), 0.0));
+}
