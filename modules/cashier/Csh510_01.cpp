@@ -1,7 +1,6 @@
 #include "Csh510_01.h"
 
-#include "Csh510_02.h"
-#include "Csh510_04.h"
+#include "CshReports.h"
 #include "CshTexts.h"
 
 #include "corekit/base/Connection.h"
@@ -9,7 +8,6 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/ui/DateEdit.h"
-#include "corekit/ui/ModalRunner.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -152,17 +150,10 @@ void TCsh510_01Form::sbSearchClick()
     ADODataSet1.createDataSet();
     ADODataSet1.appendRecord({QVariant(), QVariant(), csh::text(bookId(17)), QVariant(), QVariant(),
                               csh::GetAccAmount(db, account, start, end, csh::AmountKind::BroughtForward).toValue()});
-    auto cur = db.select(QStringLiteral("select C500_003,C500_004,C500_009,C500_007,C500_008,C500_014 from CSH500 "
-                                        "where C500_002<>0 and C500_001=? and C500_003>=? and C500_003<? "
-                                        "order by C500_001,C500_003,C500_004"),
-                         {account, start.startOfDay(), end.addDays(1).startOfDay()});
-    while (cur->next()) {
-        const int direction = cur->value(4).isNull() ? -1 : cur->value(4).toInt();
-        const QVariant amount = ck::Money::fromValue(cur->value(3)).toValue();
-        ADODataSet1.appendRecord({cur->value(0), QString::number(cur->value(1).toLongLong()),
-                                  cur->value(2).toString().left(60), direction == 0 ? amount : QVariant(),
-                                  direction == 1 ? amount : QVariant(), ck::Money::fromValue(cur->value(5)).toValue()});
-    }
+    const auto money = [](const std::optional<ck::Money> &m) { return m ? m->toValue() : QVariant(); };
+    for (const csh::BookRow &r : csh::bookRows(db, account, start, end))
+        ADODataSet1.appendRecord({r.date, QString::number(r.serial), r.memo, money(r.income), money(r.expense),
+                                  r.balance.toValue()});
     FIncome = csh::GetAccAmount(db, account, start, end, csh::AmountKind::Income);
     FExpense = csh::GetAccAmount(db, account, start, end, csh::AmountKind::Expense);
     ADODataSet1.first();
@@ -191,18 +182,7 @@ void TCsh510_01Form::InsertEvent()
 
 void TCsh510_01Form::MenuItemClick(int tag)
 {
-    const qint64 account = csh::accountOf(cbAccount);
-    if (tag == csh::Transfer) {
-        TCsh510_04Form dialog(this);
-        dialog.FSearch = [this] { sbSearchClick(); };
-        dialog.setupNew(account);
-        ck::runModal(dialog);
-        return;
-    }
-    TCsh510_02Form dialog(this);
-    dialog.FSearch = [this] { sbSearchClick(); };
-    dialog.setupNew(tag, account);
-    ck::runModal(dialog);
+    csh::runNewEntry(this, tag, csh::accountOf(cbAccount), [this] { sbSearchClick(); });
 }
 
 void TCsh510_01Form::UpdateEvent()
@@ -211,23 +191,7 @@ void TCsh510_01Form::UpdateEvent()
     const std::optional<csh::EntryKey> key = currentKey();
     if (!key)
         ck::abortAction();
-    const int type = csh::db()
-                         .value(QStringLiteral("select C500_002 from CSH500 where C500_001=? and C500_003=? and C500_004=?"),
-                                {key->account, key->date, key->serial})
-                         .toInt();
-    bool found = false;
-    if (type == csh::Transfer) {
-        TCsh510_04Form dialog(this);
-        dialog.FSearch = [this] { sbSearchClick(); };
-        if ((found = dialog.setupEdit(*key)))
-            ck::runModal(dialog);
-    } else {
-        TCsh510_02Form dialog(this);
-        dialog.FSearch = [this] { sbSearchClick(); };
-        if ((found = dialog.setupEdit(*key)))
-            ck::runModal(dialog);
-    }
-    if (!found) {
+    if (!csh::runEditEntry(this, *key, [this] { sbSearchClick(); })) {
         Commfun::ShowMsg(QString::fromLatin1(csh::texts::kChangedMeanwhile), 0);
         sbSearchClick();
     }

@@ -10,6 +10,8 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
+#include <functional>
+
 class QComboBox;
 class QWidget;
 
@@ -48,6 +50,12 @@ QString amountText(const ck::Money &amount);
 void refuseOn(const QList<ck::FieldProblem> &problems, const QHash<QString, QWidget *> &controls);
 // The refusal of a balance below zero names the account and the date.
 void refuseEntry(const EntryResult &result, const QHash<QString, QWidget *> &controls);
+
+// The entry dialog of `billType` (the transfer dialog for 3) for a new
+// entry in `account`, modal; `search` runs after a save.
+void runNewEntry(QWidget *parent, int billType, qint64 account, std::function<void()> search);
+// The dialog of the entry `key`; false when the entry is gone.
+bool runEditEntry(QWidget *parent, const EntryKey &key, std::function<void()> search);
 
 // Range check of the reports: "UMS10000156" / "UMS10000044" with the focus.
 bool checkRange(ck::DateEdit *from, ck::DateEdit *to);

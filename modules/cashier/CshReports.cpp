@@ -75,6 +75,27 @@ QList<BalanceRow> balanceRows(ck::Connection &db, const User &user, const QDate 
     return out;
 }
 
+QList<BookRow> bookRows(ck::Connection &db, qint64 account, const QDate &from, const QDate &to)
+{
+    QList<BookRow> out;
+    auto cur = db.select(QStringLiteral("select C500_003,C500_004,C500_009,C500_007,C500_008,C500_014 from CSH500 "
+                                        "where C500_002<>0 and C500_001=? and C500_003>=? and C500_003<? "
+                                        "order by C500_001,C500_003,C500_004"),
+                         {account, from.startOfDay(), to.addDays(1).startOfDay()});
+    while (cur->next()) {
+        BookRow r{cur->value(0).toDateTime(), int(cur->value(1).toLongLong()), cur->value(2).toString().left(60)};
+        const int direction = cur->value(4).isNull() ? -1 : cur->value(4).toInt();
+        const ck::Money amount = ck::Money::fromValue(cur->value(3));
+        if (direction == 0)
+            r.income = amount;
+        else if (direction == 1)
+            r.expense = amount;
+        r.balance = ck::Money::fromValue(cur->value(5));
+        out << r;
+    }
+    return out;
+}
+
 QList<Movement> readMovements(ck::Connection &db, const QList<Account> &accounts, const QDate &from, const QDate &to)
 {
     QList<Movement> out;

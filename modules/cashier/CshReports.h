@@ -44,6 +44,22 @@ struct BalanceRow
 // The balance of each of the user's accounts at the end of `date`.
 QList<BalanceRow> balanceRows(ck::Connection &db, const User &user, const QDate &date);
 
+// --- cash book -------------------------------------------------------------------------
+
+// One row of an account's book: an entry with its income or expense (by
+// direction; neither for another direction) and the stored balance after it.
+struct BookRow
+{
+    QDateTime date;
+    int serial = 0;
+    QString memo;
+    std::optional<ck::Money> income, expense;
+    ck::Money balance;
+};
+// The account's entries from `from` to `to` (days, both included), the
+// opening entry left out, in (date, serial) order.
+QList<BookRow> bookRows(ck::Connection &db, qint64 account, const QDate &from, const QDate &to);
+
 // --- periodic fund reports ---------------------------------------------------------------
 
 enum class Period { Day, Week, Month, Quarter, Year };
