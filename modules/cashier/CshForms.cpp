@@ -4,7 +4,6 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
-#include "corekit/core/Format.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Sysdata.h"
@@ -45,23 +44,6 @@ void fillAccountBox(QComboBox *box, const QString &firstText)
 qint64 accountOf(const QComboBox *box)
 {
     return box->currentIndex() < 0 ? 0 : box->currentData().toLongLong();
-}
-
-QString amountText(const ck::Money &amount)
-{
-    return ck::formatFloat(QStringLiteral(",0.00"), amount);
-}
-
-QString currencyTotalsText(const CurrencyTotals &totals)
-{
-    if (totals.isEmpty())
-        return amountText(ck::Money());
-    if (totals.size() == 1)
-        return amountText(totals.first());
-    QStringList parts;
-    for (auto it = totals.cbegin(); it != totals.cend(); ++it)
-        parts << it.key() + QLatin1Char(' ') + amountText(it.value());
-    return parts.join(QStringLiteral("; "));
 }
 
 void refuseOn(const QList<ck::FieldProblem> &problems, const QHash<QString, QWidget *> &controls)

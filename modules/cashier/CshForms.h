@@ -2,7 +2,7 @@
 // connection, the account list of the user, per-currency totals.
 #pragma once
 
-#include "CshRules.h"
+#include "CshReports.h"
 
 #include "corekit/base/FieldProblem.h"
 
@@ -36,14 +36,6 @@ User sessionUser();
 void fillAccountBox(QComboBox *box, const QString &firstText = QString());
 // The account id of the box's choice; 0 for none or the first entry.
 qint64 accountOf(const QComboBox *box);
-
-// Money per currency name, in name order: the totals of lists that span
-// accounts of several currencies, never added across currencies.
-using CurrencyTotals = QMap<QString, ck::Money>;
-// "CNY 1,234.50; USD 10.00" (one currency: its amount only).
-QString currencyTotalsText(const CurrencyTotals &totals);
-// An amount as the footers and totals show it: two decimals, grouped.
-QString amountText(const ck::Money &amount);
 
 // Shows the first problem, focuses its control (by field name) and ends the
 // action quietly; nothing when there is none.

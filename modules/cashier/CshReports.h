@@ -10,17 +10,39 @@
 
 #include "CshRules.h"
 
+#include "corekit/core/Format.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <array>
 
 namespace csh {
 
+// Money per currency name, in name order: the totals of lists that span
+// accounts of several currencies, never added across currencies.
 using CurrencyMoney = QMap<QString, ck::Money>;
+using CurrencyTotals = CurrencyMoney;
+
+// An amount as footers and totals show it: two decimals, grouped.
+inline QString amountText(const ck::Money &amount)
+{
+    return ck::formatFloat(QStringLiteral(",0.00"), amount);
+}
+// "CNY 1,234.50; USD 10.00"; a single currency shows its amount only.
+inline QString currencyTotalsText(const CurrencyTotals &totals)
+{
+    if (totals.size() <= 1)
+        return amountText(totals.isEmpty() ? ck::Money() : totals.first());
+    QStringList parts;
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+        parts << it.key() + QLatin1Char(' ') + amountText(it.value());
+    return parts.join(QStringLiteral("; "));
+}
 
 // --- ledger and balance enquiry -------------------------------------------------------
 
