@@ -212,14 +212,15 @@ void TCshW00_01Form::fillDetail(csh::CshService &cash, ck::Connection &db, qint6
     for (const char *f : {"AMT01", "AMT02", "AMT03"})
         cshwAmountField(adsDetail, f);
     adsDetail.createDataSet();
+    const csh::Book book = cash.book(db, account, from, to);
     adsDetail.appendRecord({QVariant(), QVariant(), GetDBString(QStringLiteral("CSH51001017")), QVariant(), QVariant(),
-                            cash.amount(db, account, from, to, csh::AmountKind::BroughtForward).toValue()});
+                            book.broughtForward.toValue()});
     const auto money = [](const std::optional<ck::Money> &m) { return m ? m->toValue() : QVariant(); };
-    for (const csh::BookRow &r : cash.book(db, account, from, to))
+    for (const csh::BookRow &r : book.rows)
         adsDetail.appendRecord({r.date, QString::number(r.serial), r.memo, money(r.income), money(r.expense),
                                 r.balance.toValue()});
-    FTotals[1][QString()] = cash.amount(db, account, from, to, csh::AmountKind::Income);
-    FTotals[2][QString()] = cash.amount(db, account, from, to, csh::AmountKind::Expense);
+    FTotals[1][QString()] = book.income;
+    FTotals[2][QString()] = book.expense;
     adsDetail.first();
     dbgMaster->setDataSet(&adsDetail);
     const QString amount = QStringLiteral(",0.00");

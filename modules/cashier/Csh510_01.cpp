@@ -148,14 +148,15 @@ void TCsh510_01Form::sbSearchClick()
         ADODataSet1.addField(def);
     }
     ADODataSet1.createDataSet();
+    const csh::Book book = csh::readBook(db, account, start, end);
     ADODataSet1.appendRecord({QVariant(), QVariant(), csh::text(bookId(17)), QVariant(), QVariant(),
-                              csh::GetAccAmount(db, account, start, end, csh::AmountKind::BroughtForward).toValue()});
+                              book.broughtForward.toValue()});
     const auto money = [](const std::optional<ck::Money> &m) { return m ? m->toValue() : QVariant(); };
-    for (const csh::BookRow &r : csh::bookRows(db, account, start, end))
+    for (const csh::BookRow &r : book.rows)
         ADODataSet1.appendRecord({r.date, QString::number(r.serial), r.memo, money(r.income), money(r.expense),
                                   r.balance.toValue()});
-    FIncome = csh::GetAccAmount(db, account, start, end, csh::AmountKind::Income);
-    FExpense = csh::GetAccAmount(db, account, start, end, csh::AmountKind::Expense);
+    FIncome = book.income;
+    FExpense = book.expense;
     ADODataSet1.first();
     ADODataSet1.enableControls();
     takeRecordCount();

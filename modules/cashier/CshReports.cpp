@@ -82,18 +82,39 @@ QList<BookRow> bookRows(ck::Connection &db, qint64 account, const QDate &from, c
                                         "where C500_002<>0 and C500_001=? and C500_003>=? and C500_003<? "
                                         "order by C500_001,C500_003,C500_004"),
                          {account, from.startOfDay(), to.addDays(1).startOfDay()});
+    if (const int hint = cur->sizeHint(); hint > 0)
+        out.reserve(hint);
+    FastRowReader read;
     while (cur->next()) {
-        BookRow r{cur->value(0).toDateTime(), int(cur->value(1).toLongLong()), cur->value(2).toString().left(60)};
-        const int direction = cur->value(4).isNull() ? -1 : cur->value(4).toInt();
-        const ck::Money amount = ck::Money::fromValue(cur->value(3));
+        BookRow r;
+        r.date = read.dateTime(*cur, 0);
+        r.serial = int(read.integer(*cur, 1).value_or(0));
+        const ck::RawValue memo = cur->raw(2);
+        if (memo.kind == ck::RawValue::Text)
+            r.memo = QString::fromUtf8(memo.text, std::min<qsizetype>(memo.size, 240)).left(60);
+        const std::optional<qint64> direction = read.integer(*cur, 4);
         if (direction == 0)
-            r.income = amount;
+            r.income = read.money(*cur, 3);
         else if (direction == 1)
-            r.expense = amount;
-        r.balance = ck::Money::fromValue(cur->value(5));
+            r.expense = read.money(*cur, 3);
+        r.balance = read.money(*cur, 5);
         out << r;
     }
     return out;
+}
+
+Book readBook(ck::Connection &db, qint64 account, const QDate &from, const QDate &to)
+{
+    Book book;
+    book.broughtForward = GetAccAmount(db, account, from, to, AmountKind::BroughtForward);
+    book.rows = bookRows(db, account, from, to);
+    for (const BookRow &r : std::as_const(book.rows)) {
+        if (r.income)
+            book.income += *r.income;
+        if (r.expense)
+            book.expense += *r.expense;
+    }
+    return book;
 }
 
 QList<Movement> readMovements(ck::Connection &db, const QList<Account> &accounts, const QDate &from, const QDate &to)

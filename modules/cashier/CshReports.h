@@ -82,6 +82,15 @@ struct BookRow
 // opening entry left out, in (date, serial) order.
 QList<BookRow> bookRows(ck::Connection &db, qint64 account, const QDate &from, const QDate &to);
 
+// The cash book of an account: the balance brought forward, the entries,
+// and the income and expense of the range (the entries' own amounts).
+struct Book
+{
+    ck::Money broughtForward, income, expense;
+    QList<BookRow> rows;
+};
+Book readBook(ck::Connection &db, qint64 account, const QDate &from, const QDate &to);
+
 // --- periodic fund reports ---------------------------------------------------------------
 
 enum class Period { Day, Week, Month, Quarter, Year };

@@ -23,9 +23,8 @@ public:
     virtual QList<Account> accounts(ck::Connection &db, const User &user) const = 0;
     virtual QList<LedgerRow> summary(ck::Connection &db, const User &user, const QDate &from,
                                      const QDate &to) const = 0;
-    virtual ck::Money amount(ck::Connection &db, qint64 account, const QDate &from, const QDate &to,
-                             AmountKind kind) const = 0;
-    virtual QList<BookRow> book(ck::Connection &db, qint64 account, const QDate &from, const QDate &to) const = 0;
+    // The account's book: brought forward, entries, income and expense.
+    virtual Book book(ck::Connection &db, qint64 account, const QDate &from, const QDate &to) const = 0;
 
     // --- entries --------------------------------------------------------------------
     // Shows the entry dialog of `billType` (the transfer dialog for 3) for a

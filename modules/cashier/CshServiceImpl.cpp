@@ -62,14 +62,9 @@ public:
     {
         return ledgerRows(db, user, from, to);
     }
-    ck::Money amount(ck::Connection &db, qint64 account, const QDate &from, const QDate &to,
-                     AmountKind kind) const override
+    Book book(ck::Connection &db, qint64 account, const QDate &from, const QDate &to) const override
     {
-        return GetAccAmount(db, account, from, to, kind);
-    }
-    QList<BookRow> book(ck::Connection &db, qint64 account, const QDate &from, const QDate &to) const override
-    {
-        return bookRows(db, account, from, to);
+        return readBook(db, account, from, to);
     }
     void newEntry(QWidget *parent, int billType, qint64 account, std::function<void()> search) override
     {

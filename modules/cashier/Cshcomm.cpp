@@ -4,6 +4,8 @@
 
 #include <QtCore/QStringList>
 
+#include <cmath>
+
 namespace csh {
 
 namespace {
@@ -79,20 +81,69 @@ int cshWalk(ck::Connection &db, qint64 account, const std::optional<EntryPos> &f
     }
     sql += QStringLiteral(" order by C500_003,C500_004");
     auto cur = db.select(sql, params);
+    FastRowReader read;
     int n = 0;
     while (cur->next()) {
         ++n;
-        if (cur->value(0).toInt() == 0)
+        if (read.integer(*cur, 0).value_or(-1) == 0) {
             balance = opening;
-        else
-            balance += cshSigned(cur->value(3), cur->value(4));
-        const QVariant stored = cur->value(5);
-        row(EntryPos{cur->value(1).toDateTime(), int(cur->value(2).toLongLong())}, stored, balance);
+        } else {
+            const std::optional<qint64> direction = read.integer(*cur, 4);
+            if (direction == 0)
+                balance += read.money(*cur, 3);
+            else if (direction == 1)
+                balance -= read.money(*cur, 3);
+        }
+        const std::optional<ck::Money> stored =
+            cur->raw(5).kind == ck::RawValue::Null ? std::nullopt : std::optional(read.money(*cur, 5));
+        row(EntryPos{read.dateTime(*cur, 1), int(read.integer(*cur, 2).value_or(0))}, stored, balance);
     }
     return n;
 }
 
 } // namespace
+
+ck::Money FastRowReader::money(const ck::Cursor &cur, int column) const
+{
+    const ck::RawValue raw = cur.raw(column);
+    switch (raw.kind) {
+    case ck::RawValue::Null:
+        return {};
+    case ck::RawValue::Integer:
+        return ck::Money::whole(raw.integer);
+    case ck::RawValue::Float:
+        // Amounts are stored to four decimals: the nearest ten-thousandth
+        // is the amount while the double still holds that many digits.
+        if (std::abs(raw.real) < 1e11)
+            return ck::Money::fromUnits(std::llround(raw.real * ck::Money::kUnitsPerWhole));
+        return ck::Money::fromDouble(raw.real);
+    default:
+        return ck::Money::fromValue(cur.value(column));
+    }
+}
+
+QDateTime FastRowReader::dateTime(const ck::Cursor &cur, int column)
+{
+    const ck::RawValue raw = cur.raw(column);
+    if (raw.kind != ck::RawValue::Text)
+        return cur.value(column).toDateTime();
+    const QByteArrayView text(raw.text, raw.size);
+    if (text == m_lastText)
+        return m_lastDate;
+    m_lastText = text.toByteArray();
+    m_lastDate = cur.value(column).toDateTime();
+    return m_lastDate;
+}
+
+std::optional<qint64> FastRowReader::integer(const ck::Cursor &cur, int column) const
+{
+    const ck::RawValue raw = cur.raw(column);
+    if (raw.kind == ck::RawValue::Null)
+        return std::nullopt;
+    if (raw.kind == ck::RawValue::Integer)
+        return raw.integer;
+    return cur.value(column).toLongLong();
+}
 
 QString exactSumSql(const ck::Connection &db, const QString &column)
 {
@@ -165,11 +216,32 @@ Recalc ReCalcBalance(ck::Connection &db, qint64 account, const QDateTime &date, 
         balance = ck::Money::fromValue(prior.at(0));
 
     Recalc result;
+    if (cshIsServer(db)) {
+        // The server sums numerics exactly: one statement rebuilds the rest
+        // of the book instead of sending every balance back and forth.
+        const QVariantList r = db.row(
+            QStringLiteral(
+                "with s as (select C500_003 as d, C500_014 as old, C500_004 as n, "
+                "cast(? as numeric(19,4)) + sum(case when C500_002=0 then 0 when C500_008=0 then C500_007 "
+                "when C500_008=1 then -C500_007 else 0 end) over (order by C500_003, C500_004 "
+                "rows between unbounded preceding and current row) as bal "
+                "from CSH500 where C500_001=? and (C500_003>? or (C500_003=? and C500_004>=?))), "
+                "u as (update CSH500 t set C500_014=s.bal from s where t.C500_001=? and t.C500_003=s.d "
+                "and t.C500_004=s.n and t.C500_014 is distinct from s.bal returning s.d, s.old, s.bal) "
+                "select (select count(*) from s), (select count(*) from u), "
+                "(select min(d) from u where bal<0 and (old is null or bal<old))"),
+            {(prior.isEmpty() ? opening : balance).toValue(), account, date, date, serial, account});
+        result.rowsRead = r.value(0).toInt();
+        result.rowsChanged = r.value(1).toInt();
+        if (r.value(2).isValid() && !r.value(2).isNull())
+            result.firstLoweredBelowZero = r.value(2).toDateTime();
+        return result;
+    }
     QList<std::pair<EntryPos, ck::Money>> changed;
     result.rowsRead = cshWalk(db, account, EntryPos{date, serial}, balance, opening,
-                              [&](const EntryPos &pos, const QVariant &stored, const ck::Money &computed) {
-                                  const bool isNew = stored.isNull() || !stored.isValid();
-                                  const ck::Money old = isNew ? ck::Money() : ck::Money::fromValue(stored);
+                              [&](const EntryPos &pos, const std::optional<ck::Money> &stored, const ck::Money &computed) {
+                                  const bool isNew = !stored;
+                                  const ck::Money old = stored.value_or(ck::Money());
                                   if (!result.firstLoweredBelowZero && computed.isNegative() &&
                                       (isNew || computed < old))
                                       result.firstLoweredBelowZero = pos.date;
@@ -195,10 +267,9 @@ QList<BalanceMismatch> CheckBalances(ck::Connection &db, qint64 account)
     for (const QVariant &a : accounts) {
         const qint64 id = a.toLongLong();
         cshWalk(db, id, std::nullopt, ck::Money(), cshOpeningBalance(db, id),
-                [&](const EntryPos &pos, const QVariant &stored, const ck::Money &computed) {
-                    const ck::Money s = ck::Money::fromValue(stored);
-                    if (stored.isNull() || s != computed)
-                        out.append(BalanceMismatch{id, pos, s, computed});
+                [&](const EntryPos &pos, const std::optional<ck::Money> &stored, const ck::Money &computed) {
+                    if (!stored || *stored != computed)
+                        out.append(BalanceMismatch{id, pos, stored.value_or(ck::Money()), computed});
                 });
     }
     return out;

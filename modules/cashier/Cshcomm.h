@@ -26,6 +26,7 @@
 
 namespace ck {
 class Connection;
+class Cursor;
 }
 
 namespace csh {
@@ -82,6 +83,22 @@ struct BalanceMismatch
 // Recomputes every balance of `account` (0: of every account) without
 // writing and lists the entries whose stored balance is wrong.
 QList<BalanceMismatch> CheckBalances(ck::Connection &db, qint64 account = 0);
+
+// Reads the values of long result sets fast and exactly: an amount column
+// as Money, a date-time column as QDateTime (consecutive equal dates share
+// one conversion). For the book, the rebuild and the reports.
+class FastRowReader
+{
+public:
+    ck::Money money(const ck::Cursor &cur, int column) const;
+    QDateTime dateTime(const ck::Cursor &cur, int column);
+    // NULL: none.
+    std::optional<qint64> integer(const ck::Cursor &cur, int column) const;
+
+private:
+    QByteArray m_lastText;
+    QDateTime m_lastDate;
+};
 
 // An exact SUM of the amount column `column` (a name from the code) and the
 // Money it gives, the same on both engines.

@@ -224,7 +224,7 @@ VE_INSTANTIATE_DB_TEST(CshReports);
 TEST(CshComparison, PeriodsAndChange)
 {
     const QDate today(2025, 5, 20);
-    const auto range = [](const csh::DateRange &r) {
+    const auto range = [](const csh::DateRange &r) -> QString {
         return r.from.toString(Qt::ISODate) + QStringLiteral("..") + r.to.toString(Qt::ISODate);
     };
     const char *expected[][2] = {{"2025-05-01..2025-05-31", "2025-04-01..2025-04-30"},
