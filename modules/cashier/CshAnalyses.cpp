@@ -86,6 +86,15 @@ TCsh500_01Form::TCsh500_01Form(QWidget *parent) : ck::GridAnalysis(QStringLitera
 
 TCsh500_01Form::~TCsh500_01Form() = default;
 
+void TCsh500_01Form::ReportGetValue(const QString &name, QVariant &value)
+{
+    ck::GridAnalysis::ReportGetValue(name, value);
+    if (name == QLatin1String("DATE_001"))
+        value = QString(textOf(2) + edtFromDate->text());
+    else if (name == QLatin1String("DATE_002"))
+        value = QString(textOf(3) + edtToDate->text());
+}
+
 // --- periodic fund reports ------------------------------------------------------------------
 
 CshPeriodReport::CshPeriodReport(const QString &programCode, csh::Period period, QWidget *parent)
@@ -153,6 +162,17 @@ CshPeriodReport::CshPeriodReport(const QString &programCode, csh::Period period,
 }
 
 CshPeriodReport::~CshPeriodReport() = default;
+
+void CshPeriodReport::ReportGetValue(const QString &name, QVariant &value)
+{
+    ck::GridAnalysis::ReportGetValue(name, value);
+    if (name == QLatin1String("ACCT_NAM"))
+        value = QString(textOf(15) + cbClass->currentText());
+    else if (name == QLatin1String("DATE_001"))
+        value = QString(textOf(16) + edtFromDate->text());
+    else if (name == QLatin1String("DATE_002"))
+        value = QString(textOf(17) + edtToDate->text());
+}
 
 TCsh820_01Form::TCsh820_01Form(QWidget *parent) : CshPeriodReport(QStringLiteral("CSH820"), csh::Period::Day, parent) {}
 TCsh830_01Form::TCsh830_01Form(QWidget *parent) : CshPeriodReport(QStringLiteral("CSH830"), csh::Period::Week, parent) {}

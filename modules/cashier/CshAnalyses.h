@@ -16,6 +16,8 @@ class TCsh500_01Form : public ck::GridAnalysis
 public:
     explicit TCsh500_01Form(QWidget *parent = nullptr);
     ~TCsh500_01Form() override;
+    // "DATE_001", "DATE_002": the range as shown, after its caption.
+    void ReportGetValue(const QString &name, QVariant &value) override;
 };
 
 // A periodic fund report: one account or all of the user's, rows per
@@ -25,6 +27,8 @@ class CshPeriodReport : public ck::GridAnalysis
     Q_OBJECT
 public:
     ~CshPeriodReport() override;
+    // "ACCT_NAM" the account chosen, "DATE_001", "DATE_002" the range.
+    void ReportGetValue(const QString &name, QVariant &value) override;
 
 protected:
     CshPeriodReport(const QString &programCode, csh::Period period, QWidget *parent);

@@ -11,7 +11,10 @@
 #include "CshTexts.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/report/Report.h"
+#include "corekit/report/ReportCommfun.h"
 #include "corekit/ui/ComboIds.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/ModalRunner.h"
@@ -213,3 +216,27 @@ TEST_P(CshForms, ParametersTickOnlyYAndStoreBothOnOk)
 }
 
 VE_INSTANTIATE_DB_TEST(CshForms);
+
+TEST_P(CshForms, EveryBuiltInTemplatePrintsItsForm)
+{
+    ck::test::TempHome home;
+    for (const char *name : {"CSH500", "CSH510", "CSH550", "CSH700", "CSH710", "CSH720", "CSH800", "CSH810", "CSH820",
+                             "CSH830", "CSH840", "CSH850", "CSH860"}) {
+        ck::Report report;
+        EXPECT_EQ(ck::loadReportTemplate(report, QLatin1String(name) + QStringLiteral(".frf"), nullptr),
+                  ck::TemplateSource::BuiltIn)
+            << name;
+    }
+    add(m_a, csh::Income, QDate(2025, 2, 3), "12.34");
+    auto form = book(m_a);
+    ck::Report report;
+    ASSERT_EQ(ck::loadReportTemplate(report, QStringLiteral("CSH510.frf"), &form->ADODataSet1),
+              ck::TemplateSource::BuiltIn);
+    report.setMasterDataSet(&form->ADODataSet1);
+    report.setValueCallback([&](const QString &n, QVariant &v) { form->ReportGetValue(n, v); });
+    ASSERT_TRUE(report.prepare());
+    const QStringList texts = report.preparedTexts();
+    for (const QString &t : {QString("1,012.34"), QString("12.34"), form->ADODataSet1.value(0, "MEMO").toString(),
+                             QString(Commfun::GetDBString("CSH51001019") + "A")})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+}
