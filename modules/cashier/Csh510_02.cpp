@@ -92,9 +92,13 @@ TCsh510_02Form::TCsh510_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     const ck::DialogButtons buttons = ck::addDialogButtons(this, outer);
     bbtnOk = buttons.ok;
     bbtnExit = buttons.exit;
+    bbtnOk->setText(csh::text(entryId(11)));
+    bbtnExit->setText(csh::text(entryId(12)));
     connect(bbtnOk, &QPushButton::clicked, this, [this] { runAction([this] { bbtnOkClick(); }); });
     setEnterMovesFocus(true);
     runAction([this] {
+        // An income bill until the caller says otherwise.
+        prepare(csh::Income);
         ck::Connection &db = csh::db();
         cbCustomer->addItem(QStringLiteral(" "), qint64(-1));
         for (const auto &[sql, kind] : {std::pair{QStringLiteral("select O150_001,O150_003 from ORD150 order by O150_002"), 0},

@@ -49,6 +49,8 @@ TCsh510_04Form::TCsh510_04Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     const ck::DialogButtons buttons = ck::addDialogButtons(this, outer);
     bbtnOk = buttons.ok;
     bbtnExit = buttons.exit;
+    bbtnOk->setText(csh::text("CSH51002011"));
+    bbtnExit->setText(csh::text("CSH51002012"));
     connect(bbtnOk, &QPushButton::clicked, this, [this] { runAction([this] { bbtnOkClick(); }); });
     setEnterMovesFocus(true);
     runAction([this] {

@@ -10,6 +10,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 VE_REGISTER_FORM(TCsh810_01Form);
 
@@ -43,10 +44,17 @@ TCsh810_01Form::TCsh810_01Form(QWidget *parent) : TBas200_09Form(QStringLiteral(
     lblDate2->setBuddy(dtpStart2);
     sbSearch = new QPushButton(Panel1);
     sbSearch->setObjectName(QStringLiteral("sbSearch"));
-    for (QWidget *w : std::initializer_list<QWidget *>{lblItem, cbItem, lblType, cbType, lblDate1, dtpStart1, dtpEnd1,
-                                                        lblDate2, dtpStart2, dtpEnd2, sbSearch})
-        Panel1Layout->addWidget(w);
-    Panel1Layout->addStretch(1);
+    // Two rows: the choices, then the two periods.
+    auto *rows = new QVBoxLayout;
+    for (const auto &row : {std::initializer_list<QWidget *>{lblItem, cbItem, lblType, cbType, sbSearch},
+                            std::initializer_list<QWidget *>{lblDate1, dtpStart1, dtpEnd1, lblDate2, dtpStart2, dtpEnd2}}) {
+        auto *line = new QHBoxLayout;
+        for (QWidget *w : row)
+            line->addWidget(w);
+        line->addStretch(1);
+        rows->addLayout(line);
+    }
+    Panel1Layout->addLayout(rows, 1);
     const QString amount = QStringLiteral(",0.00");
     setTreeColumns({{"FName", id810(8), 220},
                     {"FCurNm", id810(7), 80},

@@ -132,6 +132,10 @@ void TCsh730_01Form::RefreshEvent()
 TCsh160_01Form::TCsh160_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral("CSH160"), parent)
 {
     setObjectName(QStringLiteral("Csh160_01Form"));
+    setListColumns({{"C160_001", "CSH16001002", 90},
+                    {"C160_002", "CSH16001003", 90},
+                    {"C160_003", "CSH16001004", 90},
+                    {"C160_004", "CSH16001005", 200}});
     SetInterface();
     applyRights();
     runAction([this] { openList(QStringLiteral("select * from CSH160 order by C160_001,C160_002,C160_003,C160_004")); });
