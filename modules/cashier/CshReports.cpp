@@ -343,40 +343,32 @@ void readTreeInputs(ck::Connection &db, const User &user, Dimension dimension, c
     }
     where += cshScopeCondition(user, params);
     const QString sum = exactSumSql(db, QStringLiteral("A.C500_007"));
-    const QString base = QStringLiteral("from CSH500 A join CSH550 B on A.C500_001=B.C550_001 "
-                                        "join GLD100 C on B.C550_005=C.G100_001 ");
-    QString sql;
-    switch (dimension) {
-    case Dimension::Category:
+    // Per dimension: id, kind, direction, name and parent of a group, the
+    // join to its master and the grouping and order after the currency.
+    struct DimensionSql
+    {
+        const char *columns, *join, *group, *order;
+    };
+    static const DimensionSql kDimensions[] = {
         // A category's type alone says income or expense; both directions add.
-        sql = QStringLiteral("select C.G100_003, D.C140_001, 0, D.C140_003, D.C140_002, D.C140_004, %1 ") + base +
-              QStringLiteral("join CSH140 D on A.C500_006=D.C140_001 where ") + where +
-              QStringLiteral(" group by C.G100_003, D.C140_001, D.C140_002, D.C140_003, D.C140_004 "
-                             "order by C.G100_003, D.C140_004, D.C140_001");
-        break;
-    case Dimension::Counterparty:
-        sql = QStringLiteral("select C.G100_003, D.O150_001, D.FCustType, A.C500_008, D.O150_003, 0, %1 ") + base +
-              QStringLiteral("join (select O150_001, O150_003, 0 as FCustType from ORD150 union all "
-                             "select H150_001, H150_003, 1 from HRM150) D "
-                             "on A.C500_005=D.O150_001 and A.C500_015=D.FCustType where ") +
-              where +
-              QStringLiteral(" group by C.G100_003, D.O150_001, D.FCustType, D.O150_003, A.C500_008 "
-                             "order by C.G100_003, A.C500_008, D.O150_003, D.O150_001");
-        break;
-    case Dimension::Department:
-        sql = QStringLiteral("select C.G100_003, D.H100_001, 0, A.C500_008, D.H100_002, 0, %1 ") + base +
-              QStringLiteral("join HRM100 D on A.C500_012=D.H100_001 where ") + where +
-              QStringLiteral(" group by C.G100_003, D.H100_001, D.H100_002, A.C500_008 "
-                             "order by C.G100_003, A.C500_008, D.H100_002, D.H100_001");
-        break;
-    case Dimension::Project:
-        sql = QStringLiteral("select C.G100_003, D.C150_001, 0, A.C500_008, D.C150_002, D.C150_003, %1 ") + base +
-              QStringLiteral("join CSH150 D on A.C500_011=D.C150_001 where ") + where +
-              QStringLiteral(" group by C.G100_003, D.C150_001, D.C150_002, D.C150_003, A.C500_008 "
-                             "order by C.G100_003, D.C150_003, D.C150_001, A.C500_008");
-        break;
-    }
-    auto cur = db.select(sql.arg(sum), params);
+        {"D.C140_001, 0, D.C140_003, D.C140_002, D.C140_004", "join CSH140 D on A.C500_006=D.C140_001",
+         "D.C140_001, D.C140_002, D.C140_003, D.C140_004", "D.C140_004, D.C140_001"},
+        {"D.O150_001, D.FCustType, A.C500_008, D.O150_003, 0",
+         "join (select O150_001, O150_003, 0 as FCustType from ORD150 union all "
+         "select H150_001, H150_003, 1 from HRM150) D on A.C500_005=D.O150_001 and A.C500_015=D.FCustType",
+         "D.O150_001, D.FCustType, D.O150_003, A.C500_008", "A.C500_008, D.O150_003, D.O150_001"},
+        {"D.H100_001, 0, A.C500_008, D.H100_002, 0", "join HRM100 D on A.C500_012=D.H100_001",
+         "D.H100_001, D.H100_002, A.C500_008", "A.C500_008, D.H100_002, D.H100_001"},
+        {"D.C150_001, 0, A.C500_008, D.C150_002, D.C150_003", "join CSH150 D on A.C500_011=D.C150_001",
+         "D.C150_001, D.C150_002, D.C150_003, A.C500_008", "D.C150_003, D.C150_001, A.C500_008"},
+    };
+    const DimensionSql &d = kDimensions[int(dimension)];
+    const QString sql = QStringLiteral("select C.G100_003, %1, %2 from CSH500 A join CSH550 B on A.C500_001=B.C550_001 "
+                                       "join GLD100 C on B.C550_005=C.G100_001 %3 where %4 "
+                                       "group by C.G100_003, %5 order by C.G100_003, %6")
+                            .arg(QLatin1String(d.columns), sum, QLatin1String(d.join), where, QLatin1String(d.group),
+                                 QLatin1String(d.order));
+    auto cur = db.select(sql, params);
     while (cur->next()) {
         TreeInput in;
         in.currency = cur->value(0).toString();
