@@ -64,6 +64,10 @@ TCsh550_01Form::TCsh550_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     addEditRow(id550(6), cbEmployee);
     addEditRow(id550(7), dtpDate, QString(), true);
     addEditRow(id550(8), edtBalance, QString(), true);
+    // Bound without a field: the rules write the row, the base enables them.
+    for (QWidget *w : std::initializer_list<QWidget *>{edtName, edtMemo, cbType, cbCurrency, cbEmployee, dtpDate,
+                                                        edtBalance})
+        bindField(w, QString());
     SetInterface();
     applyRights();
     runAction([this] {

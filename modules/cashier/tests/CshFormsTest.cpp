@@ -55,6 +55,8 @@ TEST_P(CshForms, FundAccountsAreOpenedChangedAndFrozenByTheirEntries)
     TCsh550_01Form form;
     const int before = form.ADOQuery1.recordCount();
     form.ActInsertExecute();
+    for (QWidget *w : std::initializer_list<QWidget *>{form.edtName, form.cbCurrency, form.dtpDate, form.edtBalance})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(ck::comboId(form.cbCurrency), QVariant(m_cny));   // the base currency
     form.edtName->setText("Petty cash");
     form.dtpDate->setDate(QDate(2025, 2, 1));
