@@ -233,6 +233,9 @@ void TCshW00_01Form::fillDetail(csh::CshService &cash, ck::Connection &db, qint6
     dbgMaster->setRecordCountFooter(QStringLiteral("BILDT"));
     dbgMaster->setSummaryText(QStringLiteral("AMT01"), [this] { return csh::currencyTotalsText(FTotals[1]); });
     dbgMaster->setSummaryText(QStringLiteral("AMT02"), [this] { return csh::currencyTotalsText(FTotals[2]); });
+    // The balance has no footer here: the summary's would stay behind.
+    dbgMaster->setSummary(QStringLiteral("AMT03"), ck::SummaryKind::None);
+    dbgMaster->setSummary(QStringLiteral("AMT04"), ck::SummaryKind::None);
 }
 
 std::optional<csh::EntryKey> TCshW00_01Form::currentKey() const

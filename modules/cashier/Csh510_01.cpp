@@ -81,7 +81,7 @@ TCsh510_01Form::TCsh510_01Form(QWidget *parent) : TBas200_08Form(QStringLiteral(
 
     const QString day = QStringLiteral("yyyy-mm-dd");
     const QString amount = QStringLiteral(",0.00");
-    dxDBGrid1->setColumns({{"BILDT", bookId(3), 90, {}, day},
+    setListColumns({{"BILDT", bookId(3), 90, {}, day},
                            {"BILNO", bookId(5), 70},
                            {"MEMO", bookId(6), 260},
                            {"AMT01", bookId(7), 110, Qt::AlignRight, amount},

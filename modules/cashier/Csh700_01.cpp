@@ -51,7 +51,7 @@ TCsh700_01Form::TCsh700_01Form(QWidget *parent) : TBas200_08Form(QStringLiteral(
     Action1->setVisible(true);
     Action1->setCheckable(true);
     connect(Action1, &QAction::toggled, DBChart1, &QWidget::setVisible);
-    dxDBGrid1->setColumns({{"CURNM", id700(6), 80},
+    setListColumns({{"CURNM", id700(6), 80},
                            {"ACCNM", id700(5), 200},
                            {"AMOUNT", id700(7), 130, Qt::AlignRight, QStringLiteral(",0.00")}});
     dxDBGrid1->setFooterVisible(true);

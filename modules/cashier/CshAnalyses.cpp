@@ -4,6 +4,7 @@
 
 #include "corekit/analysis/DrillDown.h"
 #include "corekit/core/FormRegistry.h"
+#include "corekit/ui/DateEdit.h"
 
 #include <QtWidgets/QComboBox>
 
@@ -159,6 +160,13 @@ CshPeriodReport::CshPeriodReport(const QString &programCode, csh::Period period,
     };
     spec.drill = cshBookDrill([this] { return selection().filter; });
     describe(std::move(spec));
+    // Months, quarters and years are read over the whole current year.
+    if (period == csh::Period::Month || period == csh::Period::Quarter || period == csh::Period::Year) {
+        const int year = edtToDate->date().isValid() ? edtToDate->date().year() : QDate::currentDate().year();
+        edtFromDate->setDate(QDate(year, 1, 1));
+        edtToDate->setDate(QDate(year, 12, 31));
+        runAction([this] { sbSearchClick(); });
+    }
 }
 
 CshPeriodReport::~CshPeriodReport() = default;

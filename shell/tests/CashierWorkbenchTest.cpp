@@ -132,6 +132,9 @@ TEST_P(CashierWorkbench, SummaryLedgerAndEntriesThroughThePackage)
     EXPECT_FALSE(wb.ActInsert->isVisible());
     EXPECT_EQ(wb.browseDataSet()->recordCount(), 3);
     EXPECT_EQ(wb.dbgMaster->footerText("AMT04"), "Dollar 10.00; Yuan 120.50");
+    // Back in the ledger the balance has no footer.
+    open(wb, "Cash");
+    EXPECT_EQ(wb.dbgMaster->footerText("AMT03"), "");
 }
 
 TEST_P(CashierWorkbench, ChangesFollowTheRightsOfTheCashBook)
