@@ -10,6 +10,7 @@
 // --count) in the catalogue of the home folder and fills it; --number fills
 // an existing one; --forget takes a set off the catalogue, leaving its
 // database.
+#include "GenCash.h"
 #include "GenData.h"
 
 #include "corekit/accountset/AccountSetCreator.h"
@@ -55,7 +56,10 @@ int main(int argc, char *argv[])
                    {"database", "Database name of the new set.", "name"},
                    {"until", "Last declared date (default today).", "date"},
                    {"tasks", "Override the scale's number of tasks (work orders and reports follow).", "n"},
-                   {"years", "Override the scale's number of years.", "n"}});
+                   {"years", "Override the scale's number of years.", "n"},
+                   {"cash-entries", "Only add a fund account with this many cash entries over a year (the cash "
+                                    "book benchmark's data) instead of the tasks.", "n"},
+                   {"cash-year", "With --cash-entries: the year of the entries (default this year).", "year"}});
     cl.process(app);
 
     const QString home = QDir(cl.value("home").isEmpty() ? QDir::currentPath() : cl.value("home")).absolutePath();
@@ -111,6 +115,19 @@ int main(int argc, char *argv[])
             targets.append(*entry);
         } else {
             return fail(QStringLiteral("give --create NAME or --number N"));
+        }
+        if (cl.isSet("cash-entries")) {
+            const int entries = cl.value("cash-entries").toInt();
+            const int year = cl.isSet("cash-year") ? cl.value("cash-year").toInt() : QDate::currentDate().year();
+            if (entries <= 0 || year < 1900)
+                return fail(QStringLiteral("--cash-entries wants a positive number, --cash-year a year"));
+            for (const ck::AccountSetEntry &entry : targets) {
+                ck::Connection db;
+                ck::connectAccountSet(db, entry, home);
+                const qint64 account = bench::fillCashBook(db, entries, QDate(year, 1, 1));
+                say(QStringLiteral("filled %1: fund account %2 with %3 cash entries").arg(entry.name).arg(account).arg(entries));
+            }
+            return 0;
         }
         for (const ck::AccountSetEntry &entry : targets) {
             const bench::FillReport r = bench::fillAccountSet(entry, home, *scale, until, [&](const QString &line) {

@@ -457,6 +457,8 @@ void AnalysisForm<View>::applyBands()
 template <class View>
 QString AnalysisForm<View>::footerText(const QString &field) const
 {
+    if (const auto text = m_result.footerTexts.constFind(field); text != m_result.footerTexts.cend())
+        return *text;
     for (const AnalysisColumn &c : shownColumns()) {
         if (c.field == field)
             return formatFloat(c.footerFormat, footer(field));

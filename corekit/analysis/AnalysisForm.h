@@ -121,6 +121,9 @@ struct AnalysisResult
 {
     QList<AnalysisRow> rows;
     QHash<QString, double> footers;     // per field with a Figure footer
+    // A Figure footer shown as this text instead (amounts of several
+    // currencies, which no single number can total).
+    QHash<QString, QString> footerTexts;
     QList<AnalysisColumn> columns;      // columns only the figures know, after the described ones
     QList<QList<double>> chartFigures;  // further figures the charts draw, as the analysis arranges them
 };
