@@ -686,24 +686,37 @@ DocumentPricing priceDocument(const QList<SpecialRule> &rules, const PricingDocu
 
 namespace {
 
-// A line priced alone: the rules it meets by itself, a total-amount rule
-// measured on the line as the whole document.
+// The rules of the document's date and currency over the whole document; a
+// line asked alone is a document of that one line.
 class RulesResolver final : public SpecialPriceResolver
 {
 public:
     std::optional<SpecialPrice> resolve(ck::Connection &db, const PriceQuery &q) override
     {
+        DocumentQuery doc{q.date, q.currency, q.customer, q.salesman, {}, 0, {}, {{q.item, q.quantity, 0}}};
+        return resolveDocument(db, doc).lines.value(0);
+    }
+
+    DocumentSpecialPrices resolveDocument(ck::Connection &db, const DocumentQuery &q) override
+    {
+        DocumentSpecialPrices out;
+        out.lines.resize(q.lines.size());
         const QList<SpecialRule> rules = readApplicableRules(db, q.date, q.currency);
         if (rules.isEmpty())
-            return std::nullopt;
-        PricingLine line;
-        line.item = q.item;
-        line.quantity = q.quantity;
-        const PricingDocument doc = pricingDocument(db, q.date, q.currency, q.customer, q.salesman, {}, {line});
-        const LinePricing got = priceDocument(rules, doc).lines.value(0);
-        if (got.rule == 0)
-            return std::nullopt;
-        return SpecialPrice{got.price, got.discountRate};
+            return out;
+        QList<PricingLine> lines;
+        for (const DocumentQuery::Line &l : q.lines)
+            lines << PricingLine{l.item, {}, l.quantity, {}, l.taxRate};
+        PricingDocument doc = pricingDocument(db, q.date, q.currency, q.customer, q.salesman, q.address, lines);
+        doc.discountRate = q.discountRate;
+        doc.charges = q.charges;
+        const DocumentPricing priced = priceDocument(rules, doc);
+        for (int i = 0; i < priced.lines.size(); ++i)
+            if (const LinePricing &p = priced.lines.at(i); p.rule != 0)
+                out.lines[i] = SpecialPrice{p.price, p.discountRate};
+        out.discountRate = priced.discountRate;
+        out.discount = priced.discount;
+        return out;
     }
 };
 
