@@ -32,6 +32,7 @@ struct Scale
     int users = 100;           // users with a session row each
     int definitions = 10;      // alert definitions over the open tasks
     int recentDays = 60;       // tasks declared in these last days are still open
+    int specialRules = 10'000; // special price rules over the customers and products, every scale
 };
 
 // "full": the figures of a large customer; "double": twice that over the

@@ -231,6 +231,7 @@ int main(int argc, char *argv[])
     bench::registerControllerBenchmarks();
     bench::registerAnalysisBenchmarks();
     bench::registerProcessBenchmarks();
+    bench::registerSpecialPriceBenchmarks();
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
         return 1;

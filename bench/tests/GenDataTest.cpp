@@ -56,6 +56,7 @@ protected:
         m_scale.reports = 700;
         m_scale.users = 3;
         m_scale.definitions = 4;
+        m_scale.specialRules = 200;
     }
     void TearDown() override
     {
@@ -109,6 +110,12 @@ TEST_P(GenDataTest, RowsHangTogether)
          "where L.T100_005=1 and P1.T100_003=0",
          count("select count(*) from TAS100 where T100_005=1")},
         {"sessions", "select count(*) from SYS500E", 3},
+        {"special price rules", "select count(*) from ORD140A", 200},
+        {"rules without a break", "select count(*) from ORD140A where not exists "
+                                  "(select 1 from ORD140C where O140C_001=O140A_001)", 0},
+        {"breaks of no member", "select count(*) from ORD140C C inner join ORD140A A on A.O140A_001=C.O140C_001 "
+                                "where A.O140A_019=0 and A.O140A_020>=0 and not exists (select 1 from ORD140B "
+                                "where O140B_001=C.O140C_001 and O140B_003=C.O140C_002)", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
