@@ -89,7 +89,9 @@ void BM_SpecialPricing(benchmark::State &state)
         return skip(state, "no generated large set (run bench/run.sh)");
     const std::unique_ptr<Session> session = openSession(set->entry, context().largeHome());
     ck::Connection &db = session->dm->ADOC;
-    const auto [day, currency] = pricingDay(db);
+    // A day early in the rules' span, where every rule is valid.
+    const QDate day = db.value(QStringLiteral("select min(O140A_005) from ORD140A")).toDateTime().date().addDays(30);
+    const qint64 currency = pricingDay(db).second;
     const QList<ord::SpecialRule> rules = ord::readApplicableRules(db, day, currency);
     // A thousand lines over the products, for one customer and salesman.
     const QVariantList items = db.column(QStringLiteral("select I150_001 from INV150 order by I150_001"));

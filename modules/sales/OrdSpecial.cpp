@@ -392,6 +392,85 @@ void renumberPriorities(ck::Connection &db, const QList<qint64> &order)
 
 // Pricing ----------------------------------------------------------------
 
+namespace {
+
+// Values of the cursor's current row without a QVariant in between: the
+// rules a document reads are many, their columns few and plain.
+qint64 rawInteger(const ck::Cursor &c, int column)
+{
+    const ck::RawValue v = c.raw(column);
+    switch (v.kind) {
+    case ck::RawValue::Null: return 0;
+    case ck::RawValue::Integer: return v.integer;
+    case ck::RawValue::Float: return qint64(v.real);
+    default: return c.value(column).toLongLong();
+    }
+}
+
+double rawReal(const ck::Cursor &c, int column)
+{
+    const ck::RawValue v = c.raw(column);
+    switch (v.kind) {
+    case ck::RawValue::Null: return 0;
+    case ck::RawValue::Integer: return double(v.integer);
+    case ck::RawValue::Float: return v.real;
+    default: return c.value(column).toDouble();
+    }
+}
+
+QString rawText(const ck::Cursor &c, int column)
+{
+    const ck::RawValue v = c.raw(column);
+    if (v.kind == ck::RawValue::Null)
+        return QString();
+    if (v.kind == ck::RawValue::Text)
+        return QString::fromUtf8(v.text, v.size);
+    return c.value(column).toString();
+}
+
+// A stored date-time's day: its text starts "YYYY-MM-DD" on both engines.
+QDate rawDate(const ck::Cursor &c, int column)
+{
+    const ck::RawValue v = c.raw(column);
+    if (v.kind == ck::RawValue::Null)
+        return QDate();
+    if (v.kind == ck::RawValue::Text && v.size >= 10 && v.text[4] == '-' && v.text[7] == '-') {
+        const auto digits = [&v](int from, int count) {
+            int n = 0;
+            for (int i = from; i < from + count; ++i)
+                n = n * 10 + (v.text[i] - '0');
+            return n;
+        };
+        return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+    }
+    return dateOf(c.value(column));
+}
+
+// A header read by "select O140A_001,<kHeaderColumns>".
+SpecialRule ruleFromCursor(const ck::Cursor &c)
+{
+    SpecialRule r;
+    r.id = rawInteger(c, 0);
+    r.code = rawText(c, 1);
+    r.name = rawText(c, 2);
+    r.type = int(rawInteger(c, 3));
+    r.from = rawDate(c, 4);
+    r.to = rawDate(c, 5);
+    r.currency = rawInteger(c, 6);
+    r.totalAmount = rawInteger(c, 7) != 0;
+    r.priority = QString::number(rawInteger(c, 8));
+    r.remarks = rawText(c, 9);
+    for (int d = 0; d < kDimensions; ++d)
+        r.conditions[d] = rawInteger(c, 10 + d);
+    r.sameBreaks = rawInteger(c, 18) != 0;
+    r.dimension = c.raw(19).kind == ck::RawValue::Null ? -1 : int(rawInteger(c, 19));
+    r.basis = c.raw(20).kind == ck::RawValue::Null ? -1 : int(rawInteger(c, 20));
+    r.orderLevel = rawInteger(c, 21) != 0;
+    return r;
+}
+
+} // namespace
+
 QList<SpecialRule> readApplicableRules(ck::Connection &db, const QDate &date, qint64 currency)
 {
     const QString where = QStringLiteral(" O140A_005<=? and O140A_006>=? and (O140A_007 is null or O140A_007=?)");
@@ -402,29 +481,45 @@ QList<SpecialRule> readApplicableRules(ck::Connection &db, const QDate &date, qi
         auto c = db.select(QStringLiteral("select O140A_001,%1 from ORD140A where%2 order by O140A_009,O140A_002")
                                .arg(QLatin1String(kHeaderColumns), where),
                            params);
+        if (c->sizeHint() > 0) {
+            rules.reserve(c->sizeHint());
+            index.reserve(c->sizeHint());
+        }
         while (c->next()) {
-            rules << ruleFromRow(readRow(*c));
+            rules.append(ruleFromCursor(*c));
             index.insert(rules.last().id, rules.size() - 1);
         }
     }
     if (rules.isEmpty())
         return rules;
+    // The rows of one rule mostly come together: the last rule found is
+    // tried first.
+    qint64 lastId = -1;
+    SpecialRule *last = nullptr;
+    const auto ruleOf = [&](qint64 id) -> SpecialRule * {
+        if (id != lastId) {
+            lastId = id;
+            const auto it = index.constFind(id);
+            last = it == index.cend() ? nullptr : &rules[*it];
+        }
+        return last;
+    };
     {
         auto c = db.select(QStringLiteral("select O140B_001,O140B_003 from ORD140B join ORD140A on O140A_001=O140B_001"
                                           " where%1")
                                .arg(where),
                            params);
         while (c->next())
-            if (const auto it = index.constFind(c->value(0).toLongLong()); it != index.cend())
-                rules[*it].members << c->value(1).toLongLong();
+            if (SpecialRule *r = ruleOf(rawInteger(*c, 0)))
+                r->members.append(rawInteger(*c, 1));
     }
     auto c = db.select(QStringLiteral("select O140C_001,O140C_002,O140C_003,O140C_004 from ORD140C join ORD140A"
                                       " on O140A_001=O140C_001 where%1 order by O140C_001,O140C_002,O140C_003")
                            .arg(where),
                        params);
     while (c->next())
-        if (const auto it = index.constFind(c->value(0).toLongLong()); it != index.cend())
-            rules[*it].breaks << PriceBreak{c->value(1).toLongLong(), c->value(2).toDouble(), c->value(3).toDouble()};
+        if (SpecialRule *r = ruleOf(rawInteger(*c, 0)))
+            r->breaks.append(PriceBreak{rawInteger(*c, 1), rawReal(*c, 2), rawReal(*c, 3)});
     return rules;
 }
 
