@@ -786,7 +786,7 @@ void TOrd140_02Form::tlbInsertClick()
     if (m_range.dimension < 0 || m_range.dimension >= ord::kDimensions)
         refuse(QLatin1String(ord::texts::kRuleMembersNoDimension), cbRange);
     ck::DataSet rows;
-    rows.setFields({{QStringLiteral("FSel"), ck::FieldType::Boolean},
+    rows.setFields({{QStringLiteral("FSel"), ck::FieldType::Boolean, 0, GetDBString(QStringLiteral("ORD14002081"), 1)},
                     {QStringLiteral("FNo"), ck::FieldType::Integer},
                     {QStringLiteral("FCode"), ck::FieldType::String, 30},
                     {QStringLiteral("FName"), ck::FieldType::String, 60},
