@@ -107,17 +107,9 @@ void storeSalesParams(ck::Connection &db, const SalesParams &params)
 
 Proposal proposeLine(ck::Connection &db, const PriceQuery &query)
 {
-    Proposal p;
-    std::optional<SpecialPrice> special;
-    if (SpecialPriceResolver *resolver = ck::service<SpecialPriceResolver>())
-        special = resolver->resolve(db, query);
-    if (special && special->price)
-        p.price = *special->price;
-    else
-        p.price = listPrice(db, query.item, query.currency, query.date).value_or(ck::Money());
-    if (special && special->discountRate)
-        p.discountRate = *special->discountRate;
-    return p;
+    const DocumentQuery one{query.date, query.currency, query.customer, query.salesman, {}, 0, {},
+                            {{query.item, query.quantity, 0}}};
+    return proposeDocument(db, one).lines.value(0);
 }
 
 DocumentSpecialPrices SpecialPriceResolver::resolveDocument(ck::Connection &db, const DocumentQuery &query)

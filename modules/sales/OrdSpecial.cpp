@@ -89,14 +89,6 @@ SpecialRule ruleFromRow(const QVariantList &row)
     return r;
 }
 
-QVariantList readRow(ck::Cursor &c)
-{
-    QVariantList row;
-    for (int i = 0; i < c.columnCount(); ++i)
-        row << c.value(i);
-    return row;
-}
-
 } // namespace
 
 int dimensionGroup(int dimension)
@@ -746,10 +738,14 @@ DocumentPricing priceDocument(const QList<SpecialRule> &rules, const PricingDocu
     DocumentPricing out;
     for (const Applied &a : std::as_const(applied))
         out.lines << a.pricing;
-    if (!totalRules.isEmpty()) {
+    const auto bases = [&d, &out] {
         std::array<ck::Money, 5> basis;
         for (int b = 0; b < 5; ++b)
             basis[b] = amountBasis(b, d, out.lines);
+        return basis;
+    };
+    if (!totalRules.isEmpty()) {
+        const std::array<ck::Money, 5> basis = bases();
         for (int i = 0; i < d.lines.size(); ++i) {
             // Of a line rule and a total-amount rule the smaller priority wins.
             const Applied total = firstApplying(totalRules, d.lines.at(i), &basis);
@@ -758,9 +754,7 @@ DocumentPricing priceDocument(const QList<SpecialRule> &rules, const PricingDocu
         }
     }
     if (!orderRules.isEmpty()) {
-        std::array<ck::Money, 5> basis;
-        for (int b = 0; b < 5; ++b)
-            basis[b] = amountBasis(b, d, out.lines);
+        const std::array<ck::Money, 5> basis = bases();
         for (const PreparedRule &p : orderRules) {
             const std::optional<qint64> member = memberOf(p, d, nullptr);
             if (!member)
