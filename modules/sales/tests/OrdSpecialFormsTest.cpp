@@ -133,7 +133,19 @@ TEST_P(OrdSpecialForms, WizardMakesARuleThroughItsPages)
     EXPECT_EQ(next(w), 1);
     EXPECT_EQ(msgs.ids(), QStringList{"UMS10000578"});
     ck::selectComboId(w.treeBoxes[ord::DimCustomerClass], shops);
-    // A typed customer code that no customer has, on leaving the box.
+    // A typed item code that no item has is refused on leaving the box.
+    w.conditionBoxes[ord::DimItem]->click();
+    w.codeBoxes[ord::DimItem]->setCode("ZZZ");
+    msgs.clear();
+    Q_EMIT w.codeBoxes[ord::DimItem]->left();
+    EXPECT_EQ(msgs.ids(), QStringList{"UMS10000460"});
+    EXPECT_TRUE(w.codeBoxes[ord::DimItem]->code().isEmpty());
+    w.codeBoxes[ord::DimItem]->setCode("A");
+    Q_EMIT w.codeBoxes[ord::DimItem]->left();
+    EXPECT_EQ(w.nameEdits[ord::DimItem]->text(), "") << "item A has no name";
+    w.conditionBoxes[ord::DimItem]->click();
+    EXPECT_TRUE(w.codeBoxes[ord::DimItem]->code().isEmpty()) << "cleared with its box";
+    // A salesman code ticked that no salesman has stops the page.
     w.codeBoxes[ord::DimSalesman]->setCode("nobody");
     w.conditionBoxes[ord::DimSalesman]->click();
     msgs.clear();
