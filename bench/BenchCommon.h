@@ -138,6 +138,7 @@ void registerSearchBenchmarks();
 void registerControllerBenchmarks();
 void registerProcessBenchmarks();
 void registerAnalysisBenchmarks();
+void registerSpecialPriceBenchmarks();
 void registerWorkbenchBenchmarks();
 void registerInventoryBenchmarks();
 

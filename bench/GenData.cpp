@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -861,6 +862,105 @@ bool isFilled(const ck::AccountSetEntry &entry, const QString &homeFolder)
     return sink->scalar("SELECT COUNT(*) FROM TAS510 WHERE T510_001 >= 'G000000001' AND T510_001 <= 'G999999999'") > 0;
 }
 
+// Special price rules of every kind over the generated masters, valid over
+// the whole span (one in five only in its first year): rate or price by
+// quantity for one to three products or a product class, some for one
+// customer; every tenth a total-amount rule over customers, every fiftieth
+// order-level; one to three breaks each.
+void fillSpecialRules(Sink &sink, const Plan &p)
+{
+    const Scale &s = p.scale;
+    if (s.specialRules <= 0 || s.customers <= 0 || s.products <= 0)
+        return;
+    const qint64 base = sink.scalar("SELECT COALESCE(MAX(O140A_001),0) FROM ORD140A");
+    const qint64 firstPriority = sink.scalar("SELECT COALESCE(MAX(O140A_009),0) FROM ORD140A");
+    const int lastDay = p.days - 1;
+    sink.begin("ORD140A", {"O140A_001", "O140A_002", "O140A_003", "O140A_004", "O140A_005", "O140A_006", "O140A_008",
+                           "O140A_009", "O140A_013", "O140A_019", "O140A_020", "O140A_021", "O140A_022"});
+    std::vector<Val> v(13);
+    struct Range
+    {
+        qint64 id;
+        int dimension;
+        bool same;
+        std::vector<qint64> members;
+        int breaks;
+    };
+    std::vector<Range> ranges;
+    for (qint64 r = 1; r <= s.specialRules; ++r) {
+        const quint64 h = mix(quint64(r) * 13 + 5);
+        const bool order = r % 50 == 0, total = order || r % 10 == 0;
+        const int type = total ? 2 + int(h % 2) : int(h % 4);
+        Range range{base + r, -1, h % 4 != 1, {}, 1 + int((h >> 8) % 3)};
+        const qint64 customer = !total && (h >> 12) % 3 == 0 ? p.custBase + 1 + qint64((h >> 16) % quint64(s.customers)) : 0;
+        if (total && !order) {
+            range.dimension = 2;
+            range.members.push_back(p.custBase + 1 + qint64((h >> 16) % quint64(s.customers)));
+        } else if (!total && (h >> 20) % 5 == 0) {
+            range.dimension = 1;
+            range.members.push_back(p.classBase + 1 + qint64((h >> 24) % 10));
+        } else if (!total) {
+            range.dimension = 0;
+            for (int m = 0; m < 1 + int((h >> 28) % 3); ++m)
+                range.members.push_back(p.prodBase + 1 + qint64((h >> (32 + 4 * m)) % quint64(s.products)));
+        }
+        if (range.members.empty())
+            range.same = true;
+        v[0].set(range.id);
+        v[1].set(fmt("SP%07lld", range.id));
+        v[2].set(fmt("Special price %lld", r));
+        v[3].set(qint64(type));
+        v[4].set(p.day(0) + " 00:00:00");
+        v[5].set(p.day(r % 5 == 0 ? std::min(364, lastDay) : lastDay) + " 00:00:00");
+        v[6].set(qint64(total));
+        v[7].set(firstPriority + r);
+        if (customer)
+            v[8].set(customer);
+        else
+            v[8].null();
+        v[9].set(qint64(range.same));
+        v[10].set(qint64(range.dimension));
+        v[11].set(qint64(total ? int((h >> 40) % 5) : -1));
+        v[12].set(qint64(order));
+        sink.row(v);
+        ranges.push_back(std::move(range));
+    }
+    sink.end();
+    sink.syncIdentity("ORD140A", "O140A_001");
+
+    sink.begin("ORD140B", {"O140B_001", "O140B_002", "O140B_003"});
+    v.resize(3);
+    for (const Range &r : ranges)
+        for (const qint64 m : r.members) {
+            v[0].set(r.id);
+            v[1].set(qint64(r.dimension));
+            v[2].set(m);
+            sink.row(v);
+        }
+    sink.end();
+
+    sink.begin("ORD140C", {"O140C_001", "O140C_002", "O140C_003", "O140C_004"});
+    v.resize(4);
+    for (const Range &r : ranges) {
+        // Shared breaks, or the same steps for each member.
+        const std::vector<qint64> owners = r.same || r.members.empty() ? std::vector<qint64>{0} : r.members;
+        std::vector<qint64> seen;
+        for (const qint64 owner : owners) {
+            if (std::find(seen.begin(), seen.end(), owner) != seen.end())
+                continue;
+            seen.push_back(owner);
+            for (int b = 0; b < r.breaks; ++b) {
+                v[0].set(r.id);
+                v[1].set(owner);
+                v[2].setReal(b == 0 ? 1.0 : 10.0 * b * (r.dimension == 2 || r.dimension < 0 ? 100 : 1));
+                v[3].setReal(5.0 + b);
+                sink.row(v);
+            }
+        }
+    }
+    sink.end();
+}
+
 FillReport fillAccountSet(const ck::AccountSetEntry &entry, const QString &homeFolder, const Scale &scale, QDate until,
                           const std::function<void(const QString &)> &progress)
 {
@@ -896,6 +996,8 @@ FillReport fillAccountSet(const ck::AccountSetEntry &entry, const QString &homeF
     say(QStringLiteral("categories and reasons"));
     fillMasters(*sink, p);
     say(QStringLiteral("customers, employees, products"));
+    fillSpecialRules(*sink, p);
+    say(QStringLiteral("%1 special price rules").arg(scale.specialRules));
     fillTasks(*sink, p);
     say(QStringLiteral("%1 tasks").arg(scale.tasks));
     fillWorkOrders(*sink, p);
@@ -912,7 +1014,7 @@ FillReport fillAccountSet(const ck::AccountSetEntry &entry, const QString &homeF
     FillReport report;
     report.rows = qint64(scale.categories) + scale.customers + scale.employees + scale.products + scale.tasks +
                   scale.workOrders + scale.reports + 2 * scale.users + 2 * scale.definitions + scale.stockItems +
-                  scale.ledgerRows;
+                  scale.ledgerRows + scale.specialRules;
     report.seconds = timer.elapsed() / 1000.0;
     return report;
 }

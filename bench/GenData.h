@@ -36,6 +36,7 @@ struct Scale
     int recentDays = 60;       // tasks declared in these last days are still open
     int stockItems = 20'000;   // items with stock movements, beside the products
     int ledgerRows = 1'000'000;  // posted stock ledger rows over the same years, with their on-hand stock
+    int specialRules = 10'000; // special price rules over the customers and products, every scale
 };
 
 // "full": the figures of a large customer; "double": twice that over the

@@ -232,6 +232,7 @@ int main(int argc, char *argv[])
     bench::registerAnalysisBenchmarks();
     bench::registerInventoryBenchmarks();
     bench::registerProcessBenchmarks();
+    bench::registerSpecialPriceBenchmarks();
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
         return 1;

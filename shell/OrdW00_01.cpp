@@ -63,6 +63,7 @@ TOrdWorkForm::TOrdWorkForm(const QString &workbenchCode, ord::Doc doc, QWidget *
         {"ActOrd120", 14, 26},
         {"ActOrd130", 15, 27},
         {"ActOrd140", 16, 28},
+        {"ActOrd142", 81},
         // Customers and their classes feed the class tree.
         {"ActOrd150", 17, 29, M::ReloadClasses},
         {"ActOrd160", 18},
@@ -75,7 +76,7 @@ TOrdWorkForm::TOrdWorkForm(const QString &workbenchCode, ord::Doc doc, QWidget *
     };
     screen.file = {"ActOrdS00", "-", "ActGld100", "ActGld110", "-", "ActHrm100", "ActHrm120", "ActHrm130",
                    "ActHrm150", "-", "ActInv120", "ActInv140", "ActInv150", "-", "ActOrd100", "ActOrd120",
-                   "ActOrd130", "ActOrd140", "ActOrd150", "ActOrd160"};
+                   "ActOrd130", "ActOrd140", "ActOrd142", "ActOrd150", "ActOrd160"};
     screen.edit = {"ActOrd500", "ActOrd510"};
     screen.report = {"ActOrd300", "ActOrd310", "-", "ActOrd400", "ActOrd410"};
     screen.tools = {"ActOrd100", "ActOrd120", "-", "ActOrd130", "ActOrd140", "-", "ActOrd150", "ActOrd160", "-",

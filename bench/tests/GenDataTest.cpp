@@ -58,6 +58,7 @@ protected:
         m_scale.definitions = 4;
         m_scale.stockItems = 30;
         m_scale.ledgerRows = 2'000;
+        m_scale.specialRules = 200;
     }
     void TearDown() override
     {
@@ -120,6 +121,12 @@ TEST_P(GenDataTest, RowsHangTogether)
          0},
         {"ledger items that exist", "select count(*) from INV500 where not exists"
                                     " (select 1 from INV150 where I150_001=I500_009)", 0},
+        {"special price rules", "select count(*) from ORD140A", 200},
+        {"rules without a break", "select count(*) from ORD140A where not exists "
+                                  "(select 1 from ORD140C where O140C_001=O140A_001)", 0},
+        {"breaks of no member", "select count(*) from ORD140C C inner join ORD140A A on A.O140A_001=C.O140C_001 "
+                                "where A.O140A_019=0 and A.O140A_020>=0 and not exists (select 1 from ORD140B "
+                                "where O140B_001=C.O140C_001 and O140B_003=C.O140C_002)", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -57,7 +57,7 @@ void validateMasterTable(const MasterTable &t)
         requireName(f, "order field");
     for (const MasterField &f : t.fields) {
         requireName(f.field, "field");
-        if (f.kind == MasterField::Lookup && f.lookupSql.trimmed().isEmpty())
+        if (f.kind == MasterField::Lookup && f.lookupSql.trimmed().isEmpty() && f.choiceTextIds.isEmpty())
             throw std::logic_error("master table: lookup without statement: " + f.field.toStdString());
         if (!f.notBefore.isEmpty() && !isField(f.notBefore))
             throw std::logic_error("master table: date bound is not a field: " + f.notBefore.toStdString());

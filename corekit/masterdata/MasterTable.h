@@ -36,8 +36,10 @@ struct MasterField
     bool inGrid = true;
     bool inEdit = true;
     int maxLength = 0;           // texts
-    // Lookup: a fixed SELECT of two columns, the stored id and its caption.
+    // Lookup: a fixed SELECT of two columns, the stored id and its caption;
+    // or, without one, the text ids of fixed choices stored as 0, 1, ...
     QString lookupSql;
+    QStringList choiceTextIds;
     QVariant defaultValue;       // a new record starts with it
     QString notBefore;           // a date that may not come before this field's date ("UMS10000320")
 };

@@ -28,6 +28,22 @@ VE_REGISTER_GUARDED_MASTER(TOrd120_01Form, (ck::MasterGuards{.parentField = "O12
                        {.table = "ORD150", .column = "O150_011"},
                        {.table = "ORD152", .column = "O152_003"}}});
 
+// Grades of customers (kind 0) and salesmen (kind 1), which special price
+// rules take as conditions and ranges. The partners and employees that
+// carry a grade, and the rules naming one, keep it.
+VE_REGISTER_MASTER_TABLE(TOrd142_01Form, ck::MasterTable{
+    .className = "TOrd142_01Form", .programCode = "ORD142", .table = "SYS100", .keyField = "S100_001",
+    .captionId = "ORD14201001", .orderBy = "S100_004,S100_002",
+    .fields = {{.field = "S100_004", .textId = "ORD14201004", .kind = ck::MasterField::Lookup, .required = true,
+                .width = 120, .choiceTextIds = {"ORD14201005", "ORD14201006"}, .defaultValue = 0},
+               {.field = "S100_002", .textId = "ORD14201002", .required = true, .unique = true, .width = 100,
+                .maxLength = 20},
+               {.field = "S100_003", .textId = "ORD14201003", .width = 200, .maxLength = 50}},
+    .references = {{.table = "ORD150", .column = "O150_090"},
+                   {.table = "HRM150", .column = "H150_090"},
+                   {.table = "ORD140A", .column = "O140A_015"},
+                   {.table = "ORD140A", .column = "O140A_017"}}});
+
 // Every document that names a partner keeps it. The cash book's counterparty
 // column holds partners and employees alike, so it is not a reference here.
 VE_REGISTER_MASTER_TABLE(TOrd150_01Form, ck::MasterTable{
@@ -44,7 +60,10 @@ VE_REGISTER_MASTER_TABLE(TOrd150_01Form, ck::MasterTable{
                {.field = "O150_005", .textId = "ORD15001007", .width = 110, .maxLength = 50},
                {.field = "O150_006", .textId = "ORD15001008", .width = 110, .maxLength = 50},
                {.field = "O150_007", .textId = "ORD15001009", .width = 150, .maxLength = 50},
-               {.field = "O150_012", .textId = "ORD15001010", .width = 250, .maxLength = 100}},
+               {.field = "O150_012", .textId = "ORD15001010", .width = 250, .maxLength = 100},
+               {.field = "O150_090", .textId = "ORD15001011", .kind = ck::MasterField::Lookup, .width = 90,
+                .lookupSql = "select S100_001,S100_002||' '||S100_003 from SYS100 where S100_004=0"
+                             " order by S100_002"}},
     .references = {{.table = "TAS500", .column = "T500_015"},
                    {.table = "TAS510", .column = "T510_016"},
                    {.table = "TAS530", .column = "T530_016"},

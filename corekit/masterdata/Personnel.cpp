@@ -80,7 +80,10 @@ const ck::MasterTable &employeeTable()
                    {.field = "H150_015", .textId = "HRM15001014", .width = 200, .maxLength = 30},
                    {.field = "H150_020", .textId = "HRM15001015", .kind = ck::MasterField::Check, .width = 60,
                     .defaultValue = 1},
-                   {.field = "H150_023", .textId = "HRM15001016", .width = 200, .maxLength = 30}}};
+                   {.field = "H150_023", .textId = "HRM15001016", .width = 200, .maxLength = 30},
+                   {.field = "H150_090", .textId = "HRM15001090", .kind = ck::MasterField::Lookup, .width = 90,
+                    .lookupSql = "select S100_001,S100_002||' '||S100_003 from SYS100 where S100_004=1"
+                                 " order by S100_002"}}};
     _Pragma("GCC diagnostic pop")
     return t;
 }

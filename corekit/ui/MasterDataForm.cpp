@@ -126,14 +126,19 @@ void TMasterDataForm::loadLookups()
         auto *combo = qobject_cast<QComboBox *>(editorOf(f.field));
         if (combo)
             combo->clear();
-        auto cursor = conn->select(f.lookupSql);
-        while (cursor->next()) {
-            const QVariant id = cursor->value(0);
-            const QString caption = cursor->value(1).toString();
+        const auto add = [&](const QVariant &id, const QString &caption) {
             map.insert(id.toString(), caption);
             if (combo)
                 combo->addItem(caption, id);
+        };
+        if (f.lookupSql.trimmed().isEmpty()) {
+            for (int i = 0; i < f.choiceTextIds.size(); ++i)
+                add(i, Commfun::GetDBString(f.choiceTextIds.at(i), 1));
+            continue;
         }
+        auto cursor = conn->select(f.lookupSql);
+        while (cursor->next())
+            add(cursor->value(0), cursor->value(1).toString());
         if (combo)
             combo->setCurrentIndex(-1);
     }

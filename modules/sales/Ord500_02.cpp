@@ -234,8 +234,16 @@ TOrd500_02Form::TOrd500_02Form(ord::Doc doc, QWidget *parent)
         if (!m_filling)
             propose();
     });
-    for (QLineEdit *e : {edtDiscountRate, edtCharges})
-        connect(e, &QLineEdit::textEdited, this, [this] { recompute(); });
+    connect(cbPlace, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_filling)
+            propose();
+    });
+    connect(edtDiscountRate, &QLineEdit::textEdited, this, [this](const QString &text) {
+        // Typed: kept; emptied: a special price rule's again.
+        m_rateTyped = !text.trimmed().isEmpty();
+        propose();
+    });
+    connect(edtCharges, &QLineEdit::textEdited, this, [this] { propose(); });
 
     m_params = ord::loadSalesParams(ordDb());
     fillLists();
@@ -349,6 +357,8 @@ void TOrd500_02Form::prepareNew()
     cbMethod->setCurrentIndex(0);
     edtDiscountRate->setText(QStringLiteral("0"));
     edtCharges->setText(QStringLiteral("0"));
+    m_rateTyped = false;
+    m_orderDiscount.reset();
     memTerms->clear();
     memRemarks->clear();
     grdLines->setRowCount(0);
@@ -416,6 +426,13 @@ void TOrd500_02Form::showDocument(const ord::StoredDocument &stored)
         grdLines->item(row, ColDiscount)->setData(Qt::UserRole, typedDiscount);
         m_filling = false;
     }
+    // A discount without a rate came from an order-level rule's amount.
+    m_rateTyped = false;
+    m_orderDiscount.reset();
+    if (typedNumber(in.discountRate).value_or(0) == 0 && !stored.discount.isZero()) {
+        m_orderDiscount = stored.discount;
+        edtDiscountRate->clear();
+    }
     recompute();
 }
 
@@ -448,12 +465,17 @@ void TOrd500_02Form::ActUpdateExecute()
         edtCode->setReadOnly(true);
         // A price or discount that can no longer be typed follows the
         // proposal again, as it will be saved.
+        // A rate that equals what the rules give now is theirs, and follows them.
+        const ord::DocumentProposal now = ord::proposeDocument(ordDb(), documentQuery());
         for (int row = 0; row < grdLines->rowCount(); ++row) {
             if (!m_params.priceByHand)
                 grdLines->item(row, ColPrice)->setData(Qt::UserRole, false);
             if (!m_params.discountByHand)
                 grdLines->item(row, ColDiscount)->setData(Qt::UserRole, false);
+            grdLines->item(row, ColDiscountRate)->setData(
+                Qt::UserRole, typedNumber(cellText(row, ColDiscountRate)).value_or(0) != now.lines.value(row).discountRate);
         }
+        m_rateTyped = typedNumber(edtDiscountRate->text()).value_or(0) != now.discountRate.value_or(0);
         propose();
         cbType->setFocus(Qt::OtherFocusReason);
     });
@@ -524,7 +546,7 @@ void TOrd500_02Form::addLine()
                 fillUnitBox(r, id.toLongLong(), 0);
                 // A new item takes its own price.
                 grdLines->item(r, ColPrice)->setData(Qt::UserRole, false);
-                propose(r);
+                propose();
             }
         }
     });
@@ -596,45 +618,53 @@ void TOrd500_02Form::cellEdited(int row, int column)
 {
     if (m_filling)
         return;
-    if (column == ColPrice || column == ColDiscount) {
+    if (column == ColPrice || column == ColDiscount || column == ColDiscountRate) {
         // Typed by hand: kept; emptied: proposed or computed again.
         grdLines->item(row, column)->setData(Qt::UserRole, !cellText(row, column).trimmed().isEmpty());
     }
-    if (column == ColQuantity || column == ColPrice)
-        propose(row);
+    if (column == ColQuantity || column == ColPrice || column == ColTaxRate)
+        propose();
     else
         recompute();
 }
 
-void TOrd500_02Form::propose(int row)
+ord::DocumentQuery TOrd500_02Form::documentQuery() const
+{
+    ord::DocumentQuery q;
+    q.date = edtDate->date();
+    q.currency = ck::comboId(cbCurr).toLongLong();
+    q.customer = ck::comboId(cbCustomer).toLongLong();
+    q.salesman = ck::comboId(cbSalesman).toLongLong();
+    q.address = cbPlace->currentText();
+    q.discountRate = m_rateTyped ? typedNumber(edtDiscountRate->text()).value_or(0) : 0;
+    q.charges = ck::Money::parse(edtCharges->text().trimmed()).value_or(ck::Money());
+    for (int r = 0; r < grdLines->rowCount(); ++r)
+        q.lines << ord::DocumentQuery::Line{ck::comboId(lineBox(r, ColItem)).toLongLong(),
+                                           typedNumber(cellText(r, ColQuantity)).value_or(0),
+                                           typedNumber(cellText(r, ColTaxRate)).value_or(0)};
+    return q;
+}
+
+void TOrd500_02Form::propose()
 {
     if (m_filling || !m_editable) {
         recompute();
         return;
     }
-    const QVariant currency = ck::comboId(cbCurr);
-    const QDate date = edtDate->date();
-    const int first = row < 0 ? 0 : row;
-    const int last = row < 0 ? grdLines->rowCount() - 1 : row;
     runAction([&] {
-        for (int r = first; r <= last; ++r) {
-            QTableWidgetItem *price = grdLines->item(r, ColPrice);
-            const QVariant item = ck::comboId(lineBox(r, ColItem));
-            ord::PriceQuery q;
-            q.item = item.toLongLong();
-            q.customer = ck::comboId(cbCustomer).toLongLong();
-            q.salesman = ck::comboId(cbSalesman).toLongLong();
-            q.currency = currency.toLongLong();
-            q.date = date;
-            q.quantity = typedNumber(cellText(r, ColQuantity)).value_or(0);
-            ord::Proposal p;
-            if (q.item != 0 && q.currency != 0 && date.isValid())
-                p = ord::proposeLine(ordDb(), q);
-            if (!price->data(Qt::UserRole).toBool())
-                setCellText(r, ColPrice, p.price.toString());
-            if (cellText(r, ColDiscountRate).trimmed().isEmpty() || p.discountRate != 0)
-                setCellText(r, ColDiscountRate, QString::number(p.discountRate));
+        const ord::DocumentProposal p = ord::proposeDocument(ordDb(), documentQuery());
+        for (int r = 0; r < grdLines->rowCount(); ++r) {
+            const ord::Proposal line = p.lines.value(r);
+            if (!grdLines->item(r, ColPrice)->data(Qt::UserRole).toBool())
+                setCellText(r, ColPrice, line.price.toString());
+            if (!grdLines->item(r, ColDiscountRate)->data(Qt::UserRole).toBool())
+                setCellText(r, ColDiscountRate, QString::number(line.discountRate));
         }
+        m_orderDiscount = p.discount;
+        // An order-level amount shows as an empty rate: the amount holds.
+        if (!m_rateTyped)
+            edtDiscountRate->setText(p.discount && !p.discountRate ? QString()
+                                                                   : QString::number(p.discountRate.value_or(0)));
     });
     recompute();
 }
@@ -669,7 +699,8 @@ void TOrd500_02Form::recompute()
     const ck::Money charges = ck::Money::parse(edtCharges->text().trimmed()).value_or(ck::Money());
     ord::HeaderFigures h;
     try {
-        h = ord::headerFigures(figures, headerRate, charges);
+        h = ord::headerFigures(figures, headerRate, charges,
+                               edtDiscountRate->text().trimmed().isEmpty() ? m_orderDiscount : std::nullopt);
     } catch (const std::overflow_error &) {
         h = {};
     }

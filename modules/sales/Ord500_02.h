@@ -99,9 +99,12 @@ private:
     void prepareNew();
     void setEditable(bool editable);
     void currencyChosen();
-    // Proposes the prices of the lines whose price was not typed (all lines
-    // when `row` is -1), then recomputes the figures.
-    void propose(int row = -1);
+    // Proposes the prices and rates of the lines and the document's discount
+    // where they were not typed, then recomputes the figures. Special price
+    // rules may measure the whole document, so every line is proposed again
+    // whichever changed.
+    void propose();
+    ord::DocumentQuery documentQuery() const;
     void recompute();
     void cellEdited(int row, int column);
     QString cellText(int row, int column) const;
@@ -117,6 +120,8 @@ private:
     bool m_autoCode = false;
     bool m_editable = false;
     bool m_filling = false;
+    bool m_rateTyped = false;                       // the document's discount rate typed by hand
+    std::optional<ck::Money> m_orderDiscount;       // an order-level rule's amount
     QList<std::pair<qint64, QString>> m_items;   // id, "code name"
     QList<std::pair<qint64, QString>> m_units;
 };

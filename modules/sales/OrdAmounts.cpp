@@ -24,12 +24,13 @@ LineFigures lineFigures(double quantity, Money price, double discountRate, doubl
     return f;
 }
 
-HeaderFigures headerFigures(const QList<LineFigures> &lines, double discountRate, Money specialCharges)
+HeaderFigures headerFigures(const QList<LineFigures> &lines, double discountRate, Money specialCharges,
+                            std::optional<Money> discount)
 {
     HeaderFigures h;
     for (const LineFigures &l : lines)
         h.total += l.receivable;
-    h.discount = timesToCents(h.total, discountRate, 2);
+    h.discount = discount ? std::min(toCents(*discount), h.total) : timesToCents(h.total, discountRate, 2);
     h.charges = toCents(specialCharges);
     h.receivable = h.total - h.discount + h.charges;
     return h;

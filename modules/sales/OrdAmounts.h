@@ -43,6 +43,9 @@ struct HeaderFigures
     bool operator==(const HeaderFigures &) const = default;
 };
 
-HeaderFigures headerFigures(const QList<LineFigures> &lines, double discountRate, Money specialCharges);
+// `discount` (a special price rule's amount for the whole document)
+// replaces the rate's discount; it is limited to the total.
+HeaderFigures headerFigures(const QList<LineFigures> &lines, double discountRate, Money specialCharges,
+                            std::optional<Money> discount = std::nullopt);
 
 } // namespace ord

@@ -107,17 +107,47 @@ void storeSalesParams(ck::Connection &db, const SalesParams &params)
 
 Proposal proposeLine(ck::Connection &db, const PriceQuery &query)
 {
-    Proposal p;
-    std::optional<SpecialPrice> special;
-    if (SpecialPriceResolver *resolver = ck::service<SpecialPriceResolver>())
-        special = resolver->resolve(db, query);
-    if (special && special->price)
-        p.price = *special->price;
-    else
-        p.price = listPrice(db, query.item, query.currency, query.date).value_or(ck::Money());
-    if (special && special->discountRate)
-        p.discountRate = *special->discountRate;
-    return p;
+    const DocumentQuery one{query.date, query.currency, query.customer, query.salesman, {}, 0, {},
+                            {{query.item, query.quantity, 0}}};
+    return proposeDocument(db, one).lines.value(0);
+}
+
+DocumentSpecialPrices SpecialPriceResolver::resolveDocument(ck::Connection &db, const DocumentQuery &query)
+{
+    DocumentSpecialPrices out;
+    for (const DocumentQuery::Line &l : query.lines)
+        out.lines << resolve(db, PriceQuery{l.item, query.customer, query.salesman, query.currency, query.date,
+                                            l.quantity});
+    return out;
+}
+
+DocumentProposal proposeDocument(ck::Connection &db, const DocumentQuery &query)
+{
+    DocumentProposal out;
+    out.lines.resize(query.lines.size());
+    if (query.currency == 0 || !query.date.isValid())
+        return out;
+    DocumentQuery priced = query;
+    priced.lines.removeIf([](const DocumentQuery::Line &l) { return l.item == 0; });
+    DocumentSpecialPrices special;
+    if (SpecialPriceResolver *resolver = ck::service<SpecialPriceResolver>(); resolver && !priced.lines.isEmpty())
+        special = resolver->resolveDocument(db, priced);
+    out.discountRate = special.discountRate;
+    out.discount = special.discount;
+    for (int i = 0, k = 0; i < query.lines.size(); ++i) {
+        const DocumentQuery::Line &l = query.lines.at(i);
+        if (l.item == 0)
+            continue;
+        const std::optional<SpecialPrice> s = special.lines.value(k++);
+        Proposal &p = out.lines[i];
+        if (s && s->price)
+            p.price = *s->price;
+        else
+            p.price = listPrice(db, l.item, query.currency, query.date).value_or(ck::Money());
+        if (s && s->discountRate)
+            p.discountRate = *s->discountRate;
+    }
+    return out;
 }
 
 SaveResult saveDocument(ck::Connection &db, Doc doc, const DocumentInput &in, const SalesParams &params)
@@ -166,8 +196,19 @@ SaveResult saveDocument(ck::Connection &db, Doc doc, const DocumentInput &in, co
         c.header(18, texts::kAddressNotCustomers);
     if (in.method < 0 || in.method > 4)
         c.header(19, texts::kMethodOutOfRange);
+    // The rules see the document as typed; a line's quantity that is no
+    // number counts as none.
+    DocumentQuery query{in.date, in.currency, in.customer, in.salesman, address,
+                        decimal(in.discountRate).value_or(0),
+                        ck::Money::parse(in.charges.trimmed()).value_or(ck::Money()), {}};
+    for (const LineInput &l : in.lines)
+        query.lines << DocumentQuery::Line{l.item, decimal(l.quantity).value_or(0), decimal(l.taxRate).value_or(0)};
+    const DocumentProposal proposals = proposeDocument(db, query);
     bool bad = false, negative = false;
-    const double headerRate = optionalNumber(in.discountRate, 0, bad, negative).value_or(0);
+    const double headerRate = optionalNumber(in.discountRate, proposals.discountRate.value_or(0), bad, negative).value_or(0);
+    // An order-level amount holds while no rate is typed.
+    const std::optional<ck::Money> headerDiscount =
+        in.discountRate.trimmed().isEmpty() ? proposals.discount : std::nullopt;
     if (bad || negative)
         c.header(13, bad ? texts::kNotANumber : texts::kNegative);
     ck::Money charges;
@@ -209,9 +250,7 @@ SaveResult saveDocument(ck::Connection &db, Doc doc, const DocumentInput &in, co
             c.line(i, 5, texts::kQuantityNotPositive);
         else
             out.qty = *q;
-        Proposal proposal;
-        if (l.item != 0 && in.currency != 0 && in.date.isValid())
-            proposal = proposeLine(db, PriceQuery{l.item, in.customer, in.salesman, in.currency, in.date, out.qty});
+        const Proposal proposal = proposals.lines.value(i);
         const ck::Money proposed = proposal.price;
         out.price = proposed;
         if (!l.price.trimmed().isEmpty()) {
@@ -271,7 +310,7 @@ SaveResult saveDocument(ck::Connection &db, Doc doc, const DocumentInput &in, co
     for (const Line &l : lines)
         figures << l.figures;
     result.lines = figures;
-    result.figures = headerFigures(figures, headerRate, charges);
+    result.figures = headerFigures(figures, headerRate, charges, headerDiscount);
     const HeaderFigures &h = result.figures;
 
     ck::Transaction tx(db);
@@ -371,7 +410,7 @@ QString moneyText(const QVariant &value)
 std::optional<StoredDocument> loadDocument(ck::Connection &db, Doc doc, const QString &number)
 {
     const DocTables &t = tables(doc);
-    static const QList<int> read{2, 3, 4, 5, 7, 8, 9, 13, 15, 17, 18, 19, 20, 21};
+    static const QList<int> read{2, 3, 4, 5, 7, 8, 9, 13, 15, 17, 18, 19, 20, 21, 14};
     QStringList columns;
     for (int n : read)
         columns << col(doc, n);
@@ -397,6 +436,7 @@ std::optional<StoredDocument> loadDocument(ck::Connection &db, Doc doc, const QS
     in.method = h.at(11).toInt();
     in.terms = h.at(12).toString();
     in.remarks = h.at(13).toString();
+    stored.discount = h.at(14).isNull() ? ck::Money() : ck::Money::fromValue(h.at(14));
     QStringList lineColumns;
     for (int n : {3, 4, 5, 6, 8, 9, 11})
         lineColumns << lineCol(doc, n);

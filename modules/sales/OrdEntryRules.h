@@ -96,14 +96,45 @@ struct SpecialPrice
     std::optional<double> discountRate;
 };
 
+// A whole document as the special price rules see it: total-amount and
+// order-level rules measure the document, not a line.
+struct DocumentQuery
+{
+    struct Line
+    {
+        qint64 item = 0;
+        double quantity = 0;
+        double taxRate = 0;
+    };
+    QDate date;
+    qint64 currency = 0;
+    qint64 customer = 0;
+    qint64 salesman = 0;
+    QString address;           // the delivery address, for its region
+    double discountRate = 0;   // the document's as typed
+    ck::Money charges;
+    QList<Line> lines;
+};
+
+// What the rules give a document: per line (nullopt: no rule), and the
+// document's discount rate or amount from an order-level rule.
+struct DocumentSpecialPrices
+{
+    QList<std::optional<SpecialPrice>> lines;
+    std::optional<double> discountRate;
+    std::optional<ck::Money> discount;
+};
+
 // The special price rules, offered as a service by whoever applies them
 // (ck::service<ord::SpecialPriceResolver>()); nullopt when no rule applies.
+// resolveDocument() prices every line at once; by default each line alone.
 class SpecialPriceResolver
 {
 public:
     static constexpr char kServiceName[] = "ord.SpecialPriceResolver";
     virtual ~SpecialPriceResolver() = default;
     virtual std::optional<SpecialPrice> resolve(ck::Connection &db, const PriceQuery &query) = 0;
+    virtual DocumentSpecialPrices resolveDocument(ck::Connection &db, const DocumentQuery &query);
 };
 
 // The price and discount rate proposed for a line: what a special price
@@ -116,6 +147,17 @@ struct Proposal
     double discountRate = 0;
 };
 Proposal proposeLine(ck::Connection &db, const PriceQuery &query);
+
+// The proposals of every line of a document (lines without an item, and
+// every line while currency or date is missing, get zero), with the
+// document's discount rate or amount when an order-level rule gives one.
+struct DocumentProposal
+{
+    QList<Proposal> lines;
+    std::optional<double> discountRate;
+    std::optional<ck::Money> discount;
+};
+DocumentProposal proposeDocument(ck::Connection &db, const DocumentQuery &query);
 
 struct SaveResult
 {
@@ -136,6 +178,7 @@ struct StoredDocument
 {
     DocumentInput input;
     int state = 0;
+    ck::Money discount;       // the document's discount amount as stored
 };
 std::optional<StoredDocument> loadDocument(ck::Connection &db, Doc doc, const QString &number);
 

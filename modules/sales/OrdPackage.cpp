@@ -3,7 +3,9 @@
 #include "corekit/core/PackageLoader.h"
 #include "corekit/core/Services.h"
 #include "modules/sales/OrdService.h"
+#include "modules/sales/OrdSpecial.h"
 
 VE_PACKAGE("VeOrd")
 
 static const ck::ServiceRegistrar<ord::OrdService> ordService(ord::ordRulesService());
+static const ck::ServiceRegistrar<ord::SpecialPriceResolver> specialPrices(ord::specialPriceResolver());

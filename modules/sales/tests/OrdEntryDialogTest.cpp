@@ -5,6 +5,7 @@
 #include "OrdFixture.h"
 
 #include "Ord500_02.h"
+#include "OrdSpecial.h"
 
 #include "corekit/base/Connection.h"
 #include "corekit/core/FormRegistry.h"
@@ -252,6 +253,62 @@ TEST_P(OrdEntryDialog, EditsOnlyWhileNewAndTheOrderDialogWritesOrders)
     EXPECT_EQ(msgs.ids(), QStringList({"UMS10000532"}));
     EXPECT_EQ(ck::Money::fromValue(value("select O510A_012 from ORD510A where O510A_001=?", {number})),
               money("48"));
+}
+
+TEST_P(OrdEntryDialog, LinesAndTotalsArePricedBySpecialPriceRules)
+{
+    ck::ScriptedMessages msgs;
+    // Item A at 11 from 5 pieces; an order of 50 or more gets 5 off.
+    ord::SpecialRule price;
+    price.code = "A5";
+    price.name = "Five of A";
+    price.type = 1;
+    price.from = QDate(2025, 3, 1);
+    price.to = QDate(2025, 3, 31);
+    price.priority = "1";
+    price.dimension = ord::DimItem;
+    price.members = {m_a};
+    price.breaks = {{0, 5, 11}};
+    ASSERT_TRUE(ord::saveRule(conn(), price).ok());
+    ord::SpecialRule order = price;
+    order.code = "ORD";
+    order.priority = "2";
+    order.dimension = -1;
+    order.members.clear();
+    ord::setOrderLevel(order, true);
+    order.type = 3;
+    order.breaks = {{0, 50, 5}};
+    ASSERT_TRUE(ord::saveRule(conn(), order).ok());
+
+    auto d = newDocument();
+    const int row = line(*d, m_a, "2");
+    EXPECT_EQ(cell(*d, row, D::ColPrice), "12") << "below the break: the list price";
+    EXPECT_EQ(d->edtDiscount->text(), "0.00");
+    type(*d, row, D::ColQuantity, "5");
+    EXPECT_EQ(cell(*d, row, D::ColPrice), "11");
+    EXPECT_EQ(d->edtTotal->text(), "55.00");
+    EXPECT_EQ(d->edtDiscountRate->text(), "") << "the order-level amount holds";
+    EXPECT_EQ(d->edtDiscount->text(), "5.00");
+    EXPECT_EQ(d->edtReceivable->text(), "50.00");
+    ASSERT_TRUE(d->bbtnOkClick()) << qPrintable(msgs.ids().join(','));
+    const QVariantList h = conn().row("select O500A_013,O500A_014,O500A_016 from ORD500A where O500A_001=?", {d->FKey});
+    EXPECT_EQ(h.value(0).toDouble(), 0);
+    EXPECT_EQ(ck::Money::fromValue(h.value(1)), money("5"));
+    EXPECT_EQ(ck::Money::fromValue(h.value(2)), money("50"));
+    EXPECT_EQ(ck::Money::fromValue(value("select O500B_006 from ORD500B where O500B_001=?", {d->FKey})), money("11"));
+
+    // Reopened it shows the amount; a price typed by hand stays.
+    D again(ord::Doc::Quotation);
+    again.OpenData(d->FKey);
+    EXPECT_EQ(again.edtDiscount->text(), "5.00");
+    EXPECT_EQ(again.edtReceivable->text(), "50.00");
+    setParam("ORD0001", "Y");
+    auto typed = newDocument();
+    const int r = line(*typed, m_a, "2");
+    ASSERT_TRUE(type(*typed, r, D::ColPrice, "13"));
+    type(*typed, r, D::ColQuantity, "6");
+    EXPECT_EQ(cell(*typed, r, D::ColPrice), "13");
+    EXPECT_EQ(typed->edtDiscount->text(), "5.00") << "78 reaches the order's break";
 }
 
 VE_INSTANTIATE_DB_TEST(OrdEntryDialog);

@@ -9,7 +9,8 @@ void OrdTest::SetUp()
         return;
     ck::test::createStandardAccountSet(conn(), {"ORD100", "ORD130", "ORD150", "ORD152", "ORD500A", "ORD500B",
                                                 "ORD510A", "ORD510B", "GLD100", "GLD110", "HRM150", "INV140",
-                                                "INV150", "SYS900", "SYS000"});
+                                                "INV150", "SYS900", "SYS000", "ORD110", "ORD120", "ORD140A", "ORD140B",
+                                                "ORD140C", "INV120", "SYS100"});
     ck::Connection &db = conn();
     m_type = db.insert("insert into ORD100 (O100_002) values ('Retail')", {}, "O100_001");
     m_c1 = db.insert("insert into ORD150 (O150_002,O150_003) values ('C1','First')", {}, "O150_001");
@@ -77,4 +78,17 @@ QVariant OrdTest::value(const QString &sql, const QVariantList &params)
 int OrdTest::count(const QString &sql, const QVariantList &params)
 {
     return value(sql, params).toInt();
+}
+
+void OrdTest::injectFailure(const char *table, const char *event)
+{
+    if (isSqlite()) {
+        conn().execBatch(QStringLiteral("create trigger inject before %1 on %2 begin select raise(abort,'injected'); end")
+                             .arg(QLatin1String(event), QLatin1String(table)));
+    } else {
+        conn().execBatch(QStringLiteral("create or replace function inject() returns trigger language plpgsql as "
+                                        "$$begin raise exception 'injected'; end$$;"
+                                        "create trigger inject before %1 on %2 for each row execute function inject()")
+                             .arg(QLatin1String(event), QLatin1String(table)));
+    }
 }

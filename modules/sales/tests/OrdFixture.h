@@ -27,6 +27,8 @@ protected:
     void setState(ord::Doc doc, const QString &number, int state);
     QVariant value(const QString &sql, const QVariantList &params = {});
     int count(const QString &sql, const QVariantList &params = {});
+    // Makes the next statement of `event` ("insert") on `table` fail.
+    void injectFailure(const char *table, const char *event);
 
     qint64 m_type = 0, m_c1 = 0, m_c2 = 0, m_salesman = 0, m_cny = 0, m_usd = 0, m_term = 0, m_pcs = 0,
            m_box = 0, m_a = 0, m_b = 0;

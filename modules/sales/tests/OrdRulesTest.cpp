@@ -36,20 +36,6 @@ public:
 
 class OrdRules : public OrdTest
 {
-protected:
-    // Makes the next statement of `event` on `table` fail.
-    void injectFailure(const char *table, const char *event)
-    {
-        if (isSqlite()) {
-            conn().execBatch(QStringLiteral("create trigger inject before %1 on %2 begin select raise(abort,'injected'); end")
-                                 .arg(QLatin1String(event), QLatin1String(table)));
-        } else {
-            conn().execBatch(QStringLiteral("create or replace function inject() returns trigger language plpgsql as "
-                                            "$$begin raise exception 'injected'; end$$;"
-                                            "create trigger inject before %1 on %2 for each row execute function inject()")
-                                 .arg(QLatin1String(event), QLatin1String(table)));
-        }
-    }
 };
 
 TEST_P(OrdRules, StateActionsMoveOnlyFromTheirStates)
