@@ -1,8 +1,10 @@
-// The call analyses as a user works them, both engines: footers and report
-// sums of the grand totals, printing with the chart pictures, and the
-// answering-time drill-down into the call list by the row's key.
+// The call analyses and the call history as a user works them, both
+// engines: footers and report sums of the grand totals, printing with the
+// chart pictures, the answering-time drill-down into the call list by the
+// row's key, and the history's search with its pickers.
 #include "SerFixture.h"
 
+#include "Ser200_01.h"
 #include "Ser400_01.h"
 #include "Ser410_01.h"
 #include "Ser420_01.h"
@@ -13,10 +15,14 @@
 #include "corekit/data/DataSet.h"
 #include "corekit/report/Report.h"
 #include "corekit/ui/ModalRunner.h"
+#include "corekit/ui/VeSelData.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -179,6 +185,50 @@ TEST_P(SerAnalysisForms, AnsweringTimeDrillsIntoTheRowsCallsByKey)
     const Printed printed = printForm(form, home.file("ser420.pdf"));
     EXPECT_EQ(printed.pictures, 2);
     EXPECT_FALSE(QFile::exists(home.file("Report/SER420A.png")));
+}
+
+TEST_P(SerAnalysisForms, HistoryFindsACustomersProductsAndMachinesCalls)
+{
+    conn().exec("update SER500 set S500_018=?,S500_019='SN-1' where S500_001 in ('C1','C3')", {m_product});
+    TSer200_01Form form;
+    // Opening lists every call.
+    EXPECT_EQ(form.ADOQuery1.recordCount(), 4);
+
+    ck::ScriptedMessages messages;
+    form.edtItem->setText("PR1");
+    form.sbSearch->click();
+    EXPECT_EQ(messages.ids(), QStringList{"UMS10000266"});
+    EXPECT_EQ(form.ADOQuery1.recordCount(), 4);
+    form.SpeedButton2Click();
+    EXPECT_EQ(messages.ids().last(), "UMS10000266");
+
+    // Picking a customer empties the product and serial boxes and narrows
+    // what the product picker offers.
+    // The next picker that opens chooses the row starting with `text`.
+    const auto pickOnOpen = [](const QString &text) {
+        QTimer::singleShot(0, [text] {
+            auto *picker = qobject_cast<ck::TVeSelDataForm *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(picker);
+            if (!text.isEmpty())
+                picker->searchFor(text);
+            picker->chooseCurrent();
+        });
+    };
+    pickOnOpen("C01");
+    form.sbCustClick();
+    EXPECT_EQ(form.edtCust->text(), "C01");
+    EXPECT_TRUE(form.edtItem->text().isEmpty());
+    EXPECT_EQ(form.qryOrd153.recordCount(), 1);
+    pickOnOpen(QString());
+    form.SpeedButton1Click();
+    EXPECT_EQ(form.edtItem->text(), "PR1");
+    EXPECT_EQ(form.edtMachine->text(), "SN-1");
+    form.sbSearch->click();
+    EXPECT_EQ(ck::test::columnValues(form.ADOQuery1, "S500_001"), (QStringList{"C1", "C3"}));
+    form.edtMachine->setText("SN-9");
+    form.sbSearch->click();
+    EXPECT_EQ(messages.ids().last(), "UMS10000268");
+    EXPECT_EQ(form.ADOQuery1.recordCount(), 2);
 }
 
 VE_INSTANTIATE_DB_TEST(SerAnalysisForms);
