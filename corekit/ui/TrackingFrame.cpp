@@ -299,15 +299,17 @@ void TrackingFrame::SetButtonState(bool busy)
 void TrackingFrame::FilterDialogSelectField(int, const QString &, QStringList &) {}
 
 int TrackingFrame::addLevel(QWidget *place, const char *gridName, const QString &sql, const QString &key,
-                            const QList<GridColumn> &columns, const QString &masterKey, const QString &detailField)
+                            const QList<GridColumn> &columns, const QString &masterKey, const QString &detailField,
+                            int masterLevel)
 {
     auto *grid = new BrowseGrid(place);
     grid->setObjectName(QString::fromLatin1(gridName));
     if (place && place->layout())
         place->layout()->addWidget(grid);
     auto *query = new Query(&trackingDb());
-    m_levels.append(Level{grid, query, sql, key, masterKey, detailField, QVariant()});
-    const int index = int(m_levels.size()) - 1;
+    const int index = int(m_levels.size());
+    const int master = index == 0 ? -1 : masterLevel < 0 ? index - 1 : masterLevel;
+    m_levels.append(Level{grid, query, sql, key, masterKey, detailField, master, QVariant()});
     grid->setDataSet(query);
     grid->setColumns(columns);
     grid->setFooterVisible(false);
@@ -315,14 +317,14 @@ int TrackingFrame::addLevel(QWidget *place, const char *gridName, const QString 
     connect(grid->view(), &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint &at) { PopupMenu1->popup(grid->view()->viewport()->mapToGlobal(at)); });
     connect(grid, &BrowseGrid::doubleClicked, this, [this] { runAction([this] { ActOpenExecute(); }); });
-    if (index > 0) {
-        Query *master = m_levels.at(index - 1).query;
+    if (master >= 0) {
+        Query *masterQuery = m_levels.at(master).query;
         const auto follow = [this, index] {
             if (!m_frozen && !m_requerying)
                 runAction([this, index] { requery(index, false); });
         };
-        connect(master, &DataSet::currentRowChanged, this, follow);
-        connect(master, &DataSet::resetDone, this, follow);
+        connect(masterQuery, &DataSet::currentRowChanged, this, follow);
+        connect(masterQuery, &DataSet::resetDone, this, follow);
     } else {
         connect(query, &DataSet::currentRowChanged, this, [this] { topScrolled(); });
     }
@@ -357,7 +359,7 @@ QToolBar *TrackingFrame::navigatorBar(QWidget *parent, int set)
 void TrackingFrame::requery(int level, bool force, bool cascade)
 {
     Level &l = m_levels[level];
-    const Level &master = m_levels.at(level - 1);
+    const Level &master = m_levels.at(l.master);
     const bool hasRow = master.query->isActive() && !master.query->isEmpty() && master.query->row() >= 0;
     // No master row: an impossible key keeps the level empty.
     QVariant key = hasRow ? master.query->value(l.masterKey) : QVariant();
@@ -372,8 +374,10 @@ void TrackingFrame::requery(int level, bool force, bool cascade)
     l.query->open(l.sql, {key});
     if (!l.query->isEmpty())
         l.query->first();
-    if (cascade && level + 1 < m_levels.size())
-        requery(level + 1, true);
+    if (cascade)
+        for (int i = level + 1; i < m_levels.size(); ++i)
+            if (m_levels.at(i).master == level)
+                requery(i, true);
 }
 
 void TrackingFrame::openTop(const QString &sql, const QVariantList &params)
@@ -395,8 +399,9 @@ void TrackingFrame::openTop(const QString &sql, const QVariantList &params)
             top.query->first();
         top.query->enableControls();
     }
-    if (m_levels.size() > 1)
-        requery(1, true);
+    for (int i = 1; i < m_levels.size(); ++i)
+        if (m_levels.at(i).master == 0)
+            requery(i, true);
     for (int i = 0; i < m_levels.size(); ++i)
         levelChanged(i);
 }

@@ -125,13 +125,13 @@ public:
     virtual void FilterDialogSelectField(int level, const QString &field, QStringList &values);
 
 protected:
-    // Adds a level below the last, its grid in `place`. `sql` selects the
-    // rows; a level with a master has one "?" for `masterKey` of the
-    // master's current row. `key` is the level's own key field. Returns the
-    // level's index.
+    // Adds a level, its grid in `place`. `sql` selects the rows; a level
+    // with a master (`masterLevel`, by default the level added before) has
+    // one "?" for `masterKey` of the master's current row. `key` is the
+    // level's own key field. Returns the level's index.
     int addLevel(QWidget *place, const char *gridName, const QString &sql, const QString &key,
                  const QList<GridColumn> &columns, const QString &masterKey = QString(),
-                 const QString &detailField = QString());
+                 const QString &detailField = QString(), int masterLevel = -1);
     // The level navigator set 2 or 3 moves (set 1 moves the top level).
     void setNavigatorLevel(int set, int level);
     int navigatorLevel(int set) const;
@@ -140,7 +140,7 @@ protected:
     // Opens the top level with `params`; the levels below follow.
     void openTop(const QString &sql, const QVariantList &params);
     // Requeries `level` for its master's current row (`force`: even when
-    // the key stayed), and with `cascade` the levels below.
+    // the key stayed), and with `cascade` the levels it is master of.
     void requery(int level, bool force, bool cascade = true);
     // Switches the state colours ("TAS0010" is "Y") on these levels' grids,
     // by the Windows colour in `colourField`.
@@ -169,6 +169,7 @@ private:
         QString key;
         QString masterKey;
         QString detailField;
+        int master;
         QVariant lastKey;
     };
     void topScrolled();
