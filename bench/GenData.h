@@ -1,6 +1,8 @@
 // The large-data generator: fills an account set of either engine with
 // tasks, work orders, progress reports and the masters they point to, plus
-// the alert definitions and session rows the controller reads.
+// the alert definitions and session rows the controller reads, and service
+// calls with their categories, progress reports, investigations, solutions
+// with lines, and tasks raised from some of them.
 //
 // Rows go in through the engine's own C interface (prepared statements in
 // large transactions on SQLite, COPY on PostgreSQL), so a full set of about
@@ -32,6 +34,12 @@ struct Scale
     int users = 100;           // users with a session row each
     int definitions = 10;      // alert definitions over the open tasks
     int recentDays = 60;       // tasks declared in these last days are still open
+    // Service: calls over the last `callYears` years up to `until`, in the
+    // leaves of a four-level category tree (its last top category and all
+    // below it are complaint categories).
+    int callsPerYear = 200'000;
+    int callYears = 3;
+    int serviceCategories = 325;
 };
 
 // "full": the figures of a large customer; "double": twice that over the
