@@ -139,5 +139,6 @@ void registerControllerBenchmarks();
 void registerProcessBenchmarks();
 void registerAnalysisBenchmarks();
 void registerWorkbenchBenchmarks();
+void registerServiceBenchmarks();
 
 } // namespace bench

@@ -230,6 +230,7 @@ int main(int argc, char *argv[])
     bench::registerSearchBenchmarks();
     bench::registerControllerBenchmarks();
     bench::registerAnalysisBenchmarks();
+    bench::registerServiceBenchmarks();
     bench::registerProcessBenchmarks();
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))

@@ -66,30 +66,35 @@ struct GroupFigure
     QVariant value;
 };
 
-// One figure per group (and month, with `dateColumn` for the month): the
-// calls of `measure` ("count(A.S500_001)", "sum(A.S500_009)") on `cond`.
-QList<GroupFigure> groupFigures(ck::Connection &db, CallGrouping g, const QString &measure, const QString &extraJoins,
-                                const QString &cond, const QVariantList &params, const QString &monthColumn = QString())
+// The statement of one figure per group (and month, with `monthColumn`):
+// the calls of `measure` ("count(A.S500_001)", "sum(A.S500_009)") on `cond`.
+ck::SqlFragment figureStatement(CallGrouping g, const QString &measure, const QString &extraJoins, const QString &cond,
+                                const QVariantList &params, const QString &monthColumn = QString())
 {
     const CallGroupSql &q = groupSql(g);
-    const QString id = QLatin1String(q.id);
-    QStringList columns{id}, groups{id};
+    QStringList columns{QLatin1String(q.id)};
     if (q.name)
         columns << QLatin1String(q.name);
     if (q.parent)
         columns << QLatin1String(q.parent);
-    groups = columns;
-    const QString month = monthColumn.isEmpty() ? QString() : QStringLiteral("month(%1)").arg(monthColumn);
-    if (!month.isEmpty()) {
-        columns << month;
-        groups << month;
+    QStringList groups = columns;
+    if (!monthColumn.isEmpty()) {
+        columns << QStringLiteral("month(%1)").arg(monthColumn);
+        groups << columns.last();
     }
     columns << measure;
-    const QString sql = QStringLiteral("select %1 from SER500 A %2%3 where %4 group by %5")
-                            .arg(columns.join(QLatin1Char(',')), QLatin1String(q.joins), extraJoins, cond,
-                                 groups.join(QLatin1Char(',')));
+    return {QStringLiteral("select %1 from SER500 A %2%3 where %4 group by %5")
+                .arg(columns.join(QLatin1Char(',')), QLatin1String(q.joins), extraJoins, cond, groups.join(QLatin1Char(','))),
+            params};
+}
+
+QList<GroupFigure> groupFigures(ck::Connection &db, CallGrouping g, const QString &measure, const QString &extraJoins,
+                                const QString &cond, const QVariantList &params, const QString &monthColumn = QString())
+{
+    const CallGroupSql &q = groupSql(g);
+    const ck::SqlFragment statement = figureStatement(g, measure, extraJoins, cond, params, monthColumn);
     QList<GroupFigure> out;
-    const std::unique_ptr<ck::Cursor> c = db.select(sql, params);
+    const std::unique_ptr<ck::Cursor> c = db.select(statement.sql, statement.params);
     while (c->next()) {
         GroupFigure f;
         int at = 0;
@@ -97,7 +102,7 @@ QList<GroupFigure> groupFigures(ck::Connection &db, CallGrouping g, const QStrin
         if (q.name)
             f.name = c->value(at++).toString();
         f.parent = q.parent ? c->value(at++).toLongLong() : f.id;
-        if (!month.isEmpty())
+        if (!monthColumn.isEmpty())
             f.month = c->value(at++).toInt();
         f.value = c->value(at);
         out << f;
@@ -316,6 +321,41 @@ AnswerTimeResult answeringTimes(ck::Connection &db, CallGrouping g, const QDate 
         row.percent = double(row.daily) / kWorkingDayMinutes * 100.0;
         out.rows << row;
     }
+    return out;
+}
+
+QList<ck::SqlFragment> callAnalysisStatements(CallAnalysis analysis, CallGrouping g, const QDate &from, const QDate &to)
+{
+    QList<ck::SqlFragment> out;
+    const QString count = QStringLiteral("count(A.S500_001)");
+    const QString finished = QLatin1String(kFinishedJoin);
+    const QString month7 = analysis == CallAnalysis::Monthly ? QStringLiteral("A.S500_007") : QString();
+    const QString month26 = analysis == CallAnalysis::Monthly ? QStringLiteral("A.S500_026") : QString();
+    QVariantList params;
+    if (analysis == CallAnalysis::AnsweringTime) {
+        const QString cond = ck::analysis::dateRange(QStringLiteral("A.S500_007"), from, to, params);
+        out << figureStatement(g, QStringLiteral("sum(A.S500_009)"), listedCallJoins(g), cond, params);
+    } else {
+        QString cond = ck::analysis::dateRange(QStringLiteral("A.S500_007"), from, to, params);
+        out << figureStatement(g, count, QString(), cond, params, month7);
+        params.clear();
+        cond = ck::analysis::dateRange(QStringLiteral("A.S500_026"), from, to, params);
+        out << figureStatement(g, count, finished, cond, withFinishedCode(params), month26);
+    }
+    if (analysis == CallAnalysis::Monthly) {
+        for (const QString &column : {QStringLiteral("S500_007"), QStringLiteral("S500_026")}) {
+            QVariantList p;
+            if (column == QLatin1String("S500_026"))
+                p << QString::fromLatin1(kFinishedCode);
+            const QString range = ck::analysis::dateRange(QStringLiteral("A.") + column, from, to, p);
+            out << ck::SqlFragment{QStringLiteral("select month(A.%1),count(A.S500_001) from SER500 A%2 where %3 "
+                                                  "group by month(A.%1)")
+                                       .arg(column, column == QLatin1String("S500_026") ? finished : QString(), range),
+                                   p};
+        }
+    }
+    if (g == CallGrouping::Category)
+        out << ck::SqlFragment{QStringLiteral("select S100_001,S100_003,S100_002 from SER100"), {}};
     return out;
 }
 

@@ -16,6 +16,8 @@
 // bound; the column names come from fixed lists here.
 #pragma once
 
+#include "corekit/base/Dialect.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -126,5 +128,12 @@ struct AnswerTimeResult
 // call without an answering time adds 0 minutes. A category above others
 // shows the sums of the minutes and of the daily averages below it.
 AnswerTimeResult answeringTimes(ck::Connection &db, CallGrouping grouping, const QDate &from, const QDate &to);
+
+enum class CallAnalysis { Count, Monthly, AnsweringTime };
+
+// The statements one search of `analysis` runs, in order (a year as its
+// first to last day), so a benchmark can read the same rows plainly.
+QList<ck::SqlFragment> callAnalysisStatements(CallAnalysis analysis, CallGrouping grouping, const QDate &from,
+                                              const QDate &to);
 
 } // namespace ser
