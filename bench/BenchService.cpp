@@ -95,7 +95,8 @@ void runServiceAnalysis(benchmark::State &state, Engine engine, const ServiceCas
     const bool postgres = engine != Engine::Sqlite;
     sqlite3 *lite = postgres ? nullptr : sqliteOpen(set->entry, context().largeHome());
     PGconn *pg = postgres ? pgConnect(set->entry) : nullptr;
-    const QList<ck::SqlFragment> statements = ser::callAnalysisStatements(c.analysis, serviceGrouping(c), from, to);
+    const QList<ck::SqlFragment> statements = ser::callAnalysisStatements(postgres ? ck::DbKind::Server : ck::DbKind::Embedded, c.analysis,
+                                                                               serviceGrouping(c), from, to);
     qint64 baseRows = 0;
     timeAgainstBaseline(state, [&] { form.sbSearchClick(); }, [&] { baseRows = readPlainly(lite, pg, statements); });
     if (lite)

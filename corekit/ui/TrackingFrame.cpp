@@ -70,20 +70,6 @@ QString trackingText(const DataSet &ds, const QString &field, const QString &for
 
 namespace {
 
-// Sets a flag for its lifetime (restoring the value it had).
-class TrackingFlag
-{
-public:
-    explicit TrackingFlag(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~TrackingFlag() { m_flag = m_was; }
-    TrackingFlag(const TrackingFlag &) = delete;
-    TrackingFlag &operator=(const TrackingFlag &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_was;
-};
-
 QString trackingSplitterKey(const QWidget *form, const QSplitter *splitter)
 {
     return QStringLiteral("Forms/%1/%2").arg(QString::fromLatin1(form->metaObject()->className()), splitter->objectName());
@@ -369,7 +355,7 @@ void TrackingFrame::requery(int level, bool force, bool cascade)
         return;
     l.lastKey = key;
     // The levels below are requeried once, here, not by every signal of the reopening.
-    const TrackingFlag busy(m_requerying);
+    const FlagScope busy(m_requerying);
     l.query->close();
     l.query->open(l.sql, {key});
     if (!l.query->isEmpty())
@@ -391,7 +377,7 @@ void TrackingFrame::openTop(const QString &sql, const QVariantList &params)
     {
         // No following while the top set is replaced; the levels below are
         // requeried once afterwards.
-        const TrackingFlag freeze(m_frozen);
+        const FlagScope freeze(m_frozen);
         top.query->disableControls();
         top.query->close();
         top.query->open(sql, params);
@@ -533,7 +519,7 @@ void TrackingFrame::ActPrintExecute()
         return;
     }
     {
-        const TrackingFlag freeze(m_frozen);
+        const FlagScope freeze(m_frozen);
         printer(*m_levels.first().query, FProgramID, FReportFile,
                 [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
     }

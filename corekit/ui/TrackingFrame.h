@@ -48,6 +48,21 @@ struct NavEnabled
 };
 std::optional<NavEnabled> navigatorState(const DataSet &data, std::optional<NavMove> move);
 
+// Sets a flag for its lifetime, restoring the value it had (a frame's
+// "frozen" or "busy" mark around work that must not be followed).
+class FlagScope
+{
+public:
+    explicit FlagScope(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_was; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_was;
+};
+
 // A read-only line and memo showing a value of the current row.
 QLineEdit *trackingBox(QWidget *parent, const char *name);
 QPlainTextEdit *trackingMemo(QWidget *parent, const char *name);

@@ -66,10 +66,19 @@ struct GroupFigure
     QVariant value;
 };
 
+// The month of a date-time column by the engine's own means: extract() on
+// the server, the month digits of the stored text ('YYYY-MM-DD HH:MM:SS') on
+// SQLite; the month() both engines know costs a function call a row.
+QString callMonthOf(ck::DbKind kind, const QString &column)
+{
+    return kind == ck::DbKind::Server ? QStringLiteral("cast(extract(month from %1) as integer)").arg(column)
+                                      : QStringLiteral("cast(substr(%1,6,2) as integer)").arg(column);
+}
+
 // The statement of one figure per group (and month, with `monthColumn`):
 // the calls of `measure` ("count(A.S500_001)", "sum(A.S500_009)") on `cond`.
-ck::SqlFragment figureStatement(CallGrouping g, const QString &measure, const QString &extraJoins, const QString &cond,
-                                const QVariantList &params, const QString &monthColumn = QString())
+ck::SqlFragment figureStatement(ck::DbKind kind, CallGrouping g, const QString &measure, const QString &extraJoins,
+                                const QString &cond, const QVariantList &params, const QString &monthColumn = QString())
 {
     const CallGroupSql &q = groupSql(g);
     QStringList columns{QLatin1String(q.id)};
@@ -79,7 +88,7 @@ ck::SqlFragment figureStatement(CallGrouping g, const QString &measure, const QS
         columns << QLatin1String(q.parent);
     QStringList groups = columns;
     if (!monthColumn.isEmpty()) {
-        columns << QStringLiteral("month(%1)").arg(monthColumn);
+        columns << callMonthOf(kind, monthColumn);
         groups << columns.last();
     }
     columns << measure;
@@ -92,7 +101,7 @@ QList<GroupFigure> groupFigures(ck::Connection &db, CallGrouping g, const QStrin
                                 const QString &cond, const QVariantList &params, const QString &monthColumn = QString())
 {
     const CallGroupSql &q = groupSql(g);
-    const ck::SqlFragment statement = figureStatement(g, measure, extraJoins, cond, params, monthColumn);
+    const ck::SqlFragment statement = figureStatement(db.kind(), g, measure, extraJoins, cond, params, monthColumn);
     QList<GroupFigure> out;
     const std::unique_ptr<ck::Cursor> c = db.select(statement.sql, statement.params);
     while (c->next()) {
@@ -239,8 +248,8 @@ MonthlyCallResult monthlyCallCounts(ck::Connection &db, CallGrouping g, int year
                                          std::array<double, 13> &into) {
         const QString range = ck::analysis::dateRange(QStringLiteral("A.") + column, first, last, params);
         const std::unique_ptr<ck::Cursor> cur =
-            db.select(QStringLiteral("select month(A.%1),count(A.S500_001) from SER500 A%2 where %3 group by month(A.%1)")
-                          .arg(column, joins, range),
+            db.select(QStringLiteral("select %1,count(A.S500_001) from SER500 A%2 where %3 group by %1")
+                          .arg(callMonthOf(db.kind(), QStringLiteral("A.") + column), joins, range),
                       params);
         while (cur->next()) {
             const int m = cur->value(0).toInt();
@@ -324,7 +333,8 @@ AnswerTimeResult answeringTimes(ck::Connection &db, CallGrouping g, const QDate 
     return out;
 }
 
-QList<ck::SqlFragment> callAnalysisStatements(CallAnalysis analysis, CallGrouping g, const QDate &from, const QDate &to)
+QList<ck::SqlFragment> callAnalysisStatements(ck::DbKind kind, CallAnalysis analysis, CallGrouping g, const QDate &from,
+                                              const QDate &to)
 {
     QList<ck::SqlFragment> out;
     const QString count = QStringLiteral("count(A.S500_001)");
@@ -334,13 +344,13 @@ QList<ck::SqlFragment> callAnalysisStatements(CallAnalysis analysis, CallGroupin
     QVariantList params;
     if (analysis == CallAnalysis::AnsweringTime) {
         const QString cond = ck::analysis::dateRange(QStringLiteral("A.S500_007"), from, to, params);
-        out << figureStatement(g, QStringLiteral("sum(A.S500_009)"), listedCallJoins(g), cond, params);
+        out << figureStatement(kind, g, QStringLiteral("sum(A.S500_009)"), listedCallJoins(g), cond, params);
     } else {
         QString cond = ck::analysis::dateRange(QStringLiteral("A.S500_007"), from, to, params);
-        out << figureStatement(g, count, QString(), cond, params, month7);
+        out << figureStatement(kind, g, count, QString(), cond, params, month7);
         params.clear();
         cond = ck::analysis::dateRange(QStringLiteral("A.S500_026"), from, to, params);
-        out << figureStatement(g, count, finished, cond, withFinishedCode(params), month26);
+        out << figureStatement(kind, g, count, finished, cond, withFinishedCode(params), month26);
     }
     if (analysis == CallAnalysis::Monthly) {
         for (const QString &column : {QStringLiteral("S500_007"), QStringLiteral("S500_026")}) {
@@ -348,9 +358,9 @@ QList<ck::SqlFragment> callAnalysisStatements(CallAnalysis analysis, CallGroupin
             if (column == QLatin1String("S500_026"))
                 p << QString::fromLatin1(kFinishedCode);
             const QString range = ck::analysis::dateRange(QStringLiteral("A.") + column, from, to, p);
-            out << ck::SqlFragment{QStringLiteral("select month(A.%1),count(A.S500_001) from SER500 A%2 where %3 "
-                                                  "group by month(A.%1)")
-                                       .arg(column, column == QLatin1String("S500_026") ? finished : QString(), range),
+            out << ck::SqlFragment{QStringLiteral("select %1,count(A.S500_001) from SER500 A%2 where %3 group by %1")
+                                       .arg(callMonthOf(kind, QStringLiteral("A.") + column),
+                                            column == QLatin1String("S500_026") ? finished : QString(), range),
                                    p};
         }
     }

@@ -16,6 +16,7 @@
 // bound; the column names come from fixed lists here.
 #pragma once
 
+#include "corekit/base/DbTypes.h"
 #include "corekit/base/Dialect.h"
 
 #include <QtCore/QDate>
@@ -133,7 +134,7 @@ enum class CallAnalysis { Count, Monthly, AnsweringTime };
 
 // The statements one search of `analysis` runs, in order (a year as its
 // first to last day), so a benchmark can read the same rows plainly.
-QList<ck::SqlFragment> callAnalysisStatements(CallAnalysis analysis, CallGrouping grouping, const QDate &from,
-                                              const QDate &to);
+QList<ck::SqlFragment> callAnalysisStatements(ck::DbKind kind, CallAnalysis analysis, CallGrouping grouping,
+                                              const QDate &from, const QDate &to);
 
 } // namespace ser

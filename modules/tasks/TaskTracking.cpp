@@ -61,20 +61,6 @@ void showCurrent(QLineEdit *box, const ck::DataSet &ds, const char *field, const
     box->setText(currentText(ds, QString::fromLatin1(field), format));
 }
 
-// Sets a flag for its lifetime (restoring the value it had).
-class Freeze
-{
-public:
-    explicit Freeze(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~Freeze() { m_flag = m_was; }
-    Freeze(const Freeze &) = delete;
-    Freeze &operator=(const Freeze &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_was;
-};
-
 // Suspends a data set's controls for its lifetime.
 class Suspend
 {
@@ -635,7 +621,7 @@ void TrackingForm::ActPrintExecute()
     // The grids stand still while the report walks the sets; afterwards the
     // levels follow the rows the report put back.
     {
-        const Freeze freeze(m_frozen);
+        const ck::FlagScope freeze(m_frozen);
         std::vector<std::unique_ptr<Suspend>> suspended;
         suspended.push_back(std::make_unique<Suspend>(top));
         for (const Detail &d : chain)
