@@ -195,10 +195,28 @@ PGconn *pgConnect(const ck::AccountSetEntry &e)
     return PQconnectdbParams(keys, vals, 0);
 }
 
+namespace {
+
+// month() of a stored date-time text ("YYYY-MM-DD ..."), the plain way: the
+// program registers its own on every connection; a baseline needs one too.
+void baselineMonth(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const unsigned char *p = sqlite3_value_text(argv[0]);
+    if (!p || sqlite3_value_bytes(argv[0]) < 7) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, (p[5] - '0') * 10 + (p[6] - '0'));
+}
+
+} // namespace
+
 sqlite3 *sqliteOpen(const ck::AccountSetEntry &entry, const QString &home)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(ck::accountSetFile(entry, home).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_create_function_v2(db, "month", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, baselineMonth, nullptr,
+                               nullptr, nullptr);
     return db;
 }
 

@@ -141,5 +141,6 @@ void registerAnalysisBenchmarks();
 void registerSpecialPriceBenchmarks();
 void registerWorkbenchBenchmarks();
 void registerInventoryBenchmarks();
+void registerServiceBenchmarks();
 
 } // namespace bench

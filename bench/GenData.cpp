@@ -297,7 +297,9 @@ struct Plan
     QDate first;
     QDate until;
     int days = 1;
-    qint64 catBase = 0, custBase = 0, empBase = 0, prodBase = 0, classBase = 0, reasonBase = 0;
+    qint64 catBase = 0, custBase = 0, empBase = 0, prodBase = 0, classBase = 0, reasonBase = 0, serCatBase = 0;
+    std::vector<qint64> serLeaves;       // service categories calls are filed under
+    std::vector<bool> serComplaint;      // per leaf: a complaint category
     std::vector<qint64> leaves;
     int topCategories = 0;
     std::vector<std::string> dayText;   // "YYYY-MM-DD" of each day, a few weeks past `until` too
@@ -448,14 +450,15 @@ void fillMasters(Sink &sink, const Plan &p)
     sink.end();
     sink.syncIdentity("INV120", "I120_001");
 
-    sink.begin("INV150", {"I150_001", "I150_002", "I150_003", "I150_004", "I150_005"});
-    v.resize(5);
+    sink.begin("INV150", {"I150_001", "I150_002", "I150_003", "I150_004", "I150_005", "I150_010"});
+    v.resize(6);
     for (qint64 k = 1; k <= s.products; ++k) {
         v[0].set(p.prodBase + k);
         v[1].set(fmt("P%07lld", p.prodBase + k));
         v[2].set(fmt("Product %lld", k));
         v[3].set(fmt("Model %lld", k % 97));
         v[4].set(p.classBase + 1 + (k % classes));
+        v[5].set(p.custBase + 1 + (k % s.customers));   // the maker
         sink.row(v);
     }
     sink.end();
@@ -788,6 +791,252 @@ void fillStock(Sink &sink, const Plan &p)
     sink.end();
 }
 
+// --- service ---------------------------------------------------------------------------
+
+void fillServiceCategories(Sink &sink, Plan &p)
+{
+    const int total = p.scale.serviceCategories;
+    const int l1 = qMax(1, total / 65), l2 = l1 * 4, l3 = l2 * 3;
+    const int l4 = qMax(1, total - l1 - l2 - l3);
+    sink.begin("SER100", {"S100_001", "S100_002", "S100_003", "S100_004", "S100_005", "S100_006"});
+    std::vector<Val> v(6);
+    qint64 id = p.serCatBase;
+    const int counts[] = {l1, l2, l3, l4};
+    qint64 parentStart = 0;
+    int parentCount = 0;
+    std::vector<bool> complaint;   // by id - serCatBase - 1
+    for (int level = 0; level < 4; ++level) {
+        const qint64 levelStart = id + 1;
+        for (int k = 0; k < counts[level]; ++k) {
+            ++id;
+            const qint64 parent = level == 0 ? 0 : parentStart + k % parentCount;
+            // The last top category holds the complaints.
+            const bool isComplaint = level == 0 ? k == l1 - 1 : complaint[size_t(parent - p.serCatBase - 1)];
+            complaint.push_back(isComplaint);
+            v[0].set(id);
+            v[1].set(fmt(level == 0 ? "Service area %lld" : level == 1 ? "Call group %lld"
+                                   : level == 2 ? "Call topic %lld" : "Call kind %lld",
+                         k + 1));
+            v[2].set(parent);
+            v[3].set(qint64(level == 3 ? 1 : 0));
+            v[4].set(qint64(isComplaint ? 1 : 0));
+            v[5].set(qint64(50));
+            sink.row(v);
+            if (level == 3) {
+                p.serLeaves.push_back(id);
+                p.serComplaint.push_back(isComplaint);
+            }
+        }
+        parentStart = levelStart;
+        parentCount = counts[level];
+    }
+    sink.end();
+    sink.syncIdentity("SER100", "S100_001");
+}
+
+// The finished state of generated sets (the default states' code "12").
+constexpr qint64 kFinishedCallState = 12;
+
+struct CallAttrs
+{
+    int day = 0;
+    qint64 state = 1;
+    int finishDay = -1;   // -1: not finished
+    qint64 category = 0;
+    bool complaint = false;
+    qint64 customer = 0;
+    qint64 employee = 0;
+    qint64 product = 0;
+};
+
+qint64 callCount(const Plan &p)
+{
+    return qint64(p.scale.callsPerYear) * p.scale.callYears;
+}
+
+CallAttrs callAttrs(const Plan &p, qint64 i)
+{
+    const Scale &s = p.scale;
+    CallAttrs a;
+    const quint64 h = mix(quint64(i) * 13 + 5);
+    const quint64 g = mix(h);
+    const int callDays = qMin(p.days, s.callYears * 365);
+    a.day = p.days - callDays + int((i * qint64(callDays)) / callCount(p));
+    const size_t leaf = size_t((h >> 8) % p.serLeaves.size());
+    a.category = p.serLeaves[leaf];
+    a.complaint = p.serComplaint[leaf];
+    a.customer = p.custBase + 1 + qint64((h >> 20) % quint64(s.customers));
+    a.employee = p.empBase + 1 + qint64((g >> 4) % quint64(s.employees));
+    a.product = (g >> 24) % 10 < 8 ? p.prodBase + 1 + qint64((g >> 28) % quint64(s.products)) : 0;
+    // Older calls are mostly finished, some days after they came in.
+    const bool recent = a.day >= p.days - 30;
+    if (!recent && h % 100 < 80) {
+        a.state = kFinishedCallState;
+        a.finishDay = a.day + int((g >> 36) % 21);
+    } else {
+        a.state = qint64(h % 6) + 1;
+    }
+    return a;
+}
+
+void fillCalls(Sink &sink, const Plan &p)
+{
+    sink.begin("SER500", {"S500_001", "S500_002", "S500_003", "S500_004", "S500_005", "S500_006", "S500_007",
+                          "S500_008", "S500_009", "S500_010", "S500_011", "S500_014", "S500_015", "S500_017",
+                          "S500_018", "S500_019", "S500_020", "S500_025", "S500_026", "S500_027", "S500_033",
+                          "S500_034", "S500_035"});
+    std::vector<Val> v(23);
+    for (qint64 i = 0; i < callCount(p); ++i) {
+        const CallAttrs a = callAttrs(p, i);
+        const quint64 h = mix(quint64(i) * 17 + 3);
+        const int minutes = 8 * 60 + int(h % 600);
+        v[0].set(fmt("V%09lld", i + 1));
+        v[1].set(fmt("Call about machine %lld", qint64(h % 9973)));
+        v[2].set(a.state);
+        v[3].set(a.category);
+        v[4].set(qint64((h >> 10) % 5) * 10 + 10);
+        v[5].set(qint64((h >> 14) % 4));
+        v[6].set(at(p, a.day, minutes / 60, minutes % 60));
+        v[7].set(qint64(minutes));
+        v[8].setReal(double((h >> 18) % 3000) / 100.0);   // minutes with two decimals
+        v[9].set(a.employee);
+        v[10].set(fmt("Caller %lld", qint64((h >> 30) % 5000)));
+        v[11].set(fmt("021-6666%04lld", qint64((h >> 40) % 10000)));
+        v[12].set(qint64(0));
+        v[13].set(a.customer);
+        if (a.product) {
+            v[14].set(a.product);
+            v[15].set(fmt("SN%08lld", a.customer * 10 + a.product % 10));
+        } else {
+            v[14].null();
+            v[15].null();
+        }
+        v[16].set(qint64(0));
+        if (a.finishDay >= 0) {
+            v[17].set(at(p, a.day + 1, 9));
+            v[18].set(at(p, a.finishDay, 17));
+        } else {
+            v[17].null();
+            v[18].null();
+        }
+        v[19].set(qint64(0));
+        v[20].set("The customer describes the fault and asks for a visit.");
+        v[21].set(at(p, a.day, minutes / 60, minutes % 60));
+        v[22].set("admin");
+        sink.row(v);
+    }
+    sink.end();
+}
+
+// Documents of every tenth call: a progress report; of every tenth
+// complaint an investigation and a solution with two dispatch lines and a
+// penalty line; of every fiftieth call a task raised from it.
+void fillCallDocuments(Sink &sink, const Plan &p)
+{
+    const qint64 calls = callCount(p);
+    const auto each = [&](int step, const std::function<void(qint64, const CallAttrs &)> &f) {
+        for (qint64 i = 0; i < calls; i += step)
+            f(i, callAttrs(p, i));
+    };
+    sink.begin("SER530", {"S530_001", "S530_002", "S530_003", "S530_004", "S530_005", "S530_006", "S530_007", "S530_008"});
+    std::vector<Val> v(8);
+    each(10, [&](qint64 i, const CallAttrs &a) {
+        v[0].set(fmt("VR%09lld", i + 1));
+        v[1].set(fmt("V%09lld", i + 1));
+        v[2].set("Engineer");
+        v[3].set(at(p, a.finishDay >= 0 ? a.finishDay : a.day + 1, 16));
+        v[4].set("Visited the customer and checked the machine.");
+        v[5].set(a.state);
+        v[6].set(at(p, a.day + 1, 16));
+        v[7].set("admin");
+        sink.row(v);
+    });
+    sink.end();
+
+    std::vector<qint64> complaints;
+    for (qint64 i = 0, seen = 0; i < calls; ++i)
+        if (callAttrs(p, i).complaint && seen++ % 10 == 0)
+            complaints.push_back(i);
+    sink.begin("SER510", {"S510_001", "S510_002", "S510_003", "S510_004", "S510_005", "S510_009", "S510_010", "S510_011"});
+    for (qint64 i : complaints) {
+        const CallAttrs a = callAttrs(p, i);
+        v[0].set(fmt("VI%09lld", i + 1));
+        v[1].set(fmt("V%09lld", i + 1));
+        v[2].set(at(p, a.day + 1, 10));
+        v[3].set(a.employee);
+        v[4].set("Operator");
+        v[5].set("The fault was caused by wear.");
+        v[6].set(at(p, a.day + 1, 10));
+        v[7].set("admin");
+        sink.row(v);
+    }
+    sink.end();
+    sink.begin("SER520", {"S520_001", "S520_002", "S520_003", "S520_004", "S520_005", "S520_011", "S520_012", "S520_013"});
+    for (qint64 i : complaints) {
+        const CallAttrs a = callAttrs(p, i);
+        v[0].set(fmt("VS%09lld", i + 1));
+        v[1].set(fmt("V%09lld", i + 1));
+        v[2].set(qint64(1));
+        v[3].set(at(p, a.day + 2, 10));
+        v[4].set("admin");
+        v[5].set("Replace the worn part and check the machine again.");
+        v[6].set(at(p, a.day + 2, 10));
+        v[7].set("admin");
+        sink.row(v);
+    }
+    sink.end();
+    sink.begin("SER521", {"S521_001", "S521_002", "S521_004", "S521_005", "S521_006", "S521_007", "S521_008"});
+    v.resize(7);
+    for (qint64 i : complaints) {
+        const CallAttrs a = callAttrs(p, i);
+        for (int line = 1; line <= 2; ++line) {
+            v[0].set(fmt("VS%09lld", i + 1));
+            v[1].set(qint64(line));
+            v[2].set("Engineer");
+            v[3].setReal(2.5);
+            v[4].set(qint64(0));
+            v[5].set(at(p, a.day + 3, 9));
+            v[6].set(at(p, a.day + 3, 17));
+            sink.row(v);
+        }
+    }
+    sink.end();
+    sink.begin("SER522", {"S522_001", "S522_002", "S522_003", "S522_004", "S522_005"});
+    v.resize(5);
+    for (qint64 i : complaints) {
+        const CallAttrs a = callAttrs(p, i);
+        v[0].set(fmt("VS%09lld", i + 1));
+        v[1].set(qint64(1));
+        v[2].set(at(p, a.day + 5, 9));
+        v[3].set(a.employee);
+        v[4].setReal(100.0);
+        sink.row(v);
+    }
+    sink.end();
+
+    // Tasks raised from calls (source type 1), in the task tree's leaves.
+    sink.begin("TAS510", {"T510_001", "T510_002", "T510_003", "T510_004", "T510_005", "T510_006", "T510_008",
+                          "T510_009", "T510_011", "T510_012", "T510_016", "T510_017", "T510_024"});
+    v.resize(13);
+    each(50, [&](qint64 i, const CallAttrs &a) {
+        v[0].set(fmt("GS%08lld", i / 50 + 1));
+        v[1].set("Repair on site");
+        v[2].set(qint64(a.finishDay >= 0 ? 3 : 1));
+        v[3].set(p.leaves[size_t(i % qint64(p.leaves.size()))]);
+        v[4].set(qint64(10));
+        v[5].set(at(p, a.day, 12));
+        v[6].set(qint64(1));
+        v[7].set(fmt("V%09lld", i + 1));
+        v[8].set("1");
+        v[9].setReal(4);
+        v[10].set(a.customer);
+        v[11].set(a.product ? a.product : p.prodBase + 1);
+        v[12].set(a.employee);
+        sink.row(v);
+    });
+    sink.end();
+}
+
 } // namespace
 
 std::optional<Scale> scaleByName(const QString &name)
@@ -809,6 +1058,8 @@ std::optional<Scale> scaleByName(const QString &name)
         s.users *= 2;
         s.stockItems *= 2;
         s.ledgerRows *= 2;
+        s.callsPerYear *= 2;
+        s.serviceCategories *= 2;
         return s;
     }
     if (name == QLatin1String("small")) {
@@ -823,6 +1074,9 @@ std::optional<Scale> scaleByName(const QString &name)
         s.users = 20;
         s.stockItems = 500;
         s.ledgerRows = 20'000;
+        s.callsPerYear = 2'000;
+        s.callYears = 2;
+        s.serviceCategories = 65;
         return s;
     }
     if (name == QLatin1String("alerts") || name == QLatin1String("alerts-double")) {
@@ -839,6 +1093,7 @@ std::optional<Scale> scaleByName(const QString &name)
         s.users = 20 * times;
         s.stockItems = 0;
         s.ledgerRows = 0;
+        s.callsPerYear = 0;
         return s;
     }
     return std::nullopt;
@@ -982,6 +1237,7 @@ FillReport fillAccountSet(const ck::AccountSetEntry &entry, const QString &homeF
     p.empBase = sink->scalar("SELECT COALESCE(MAX(H150_001),0) FROM HRM150");
     p.classBase = sink->scalar("SELECT COALESCE(MAX(I120_001),0) FROM INV120");
     p.prodBase = sink->scalar("SELECT COALESCE(MAX(I150_001),0) FROM INV150");
+    p.serCatBase = sink->scalar("SELECT COALESCE(MAX(S100_001),0) FROM SER100");
     const qint64 userBase = sink->scalar("SELECT COALESCE(MAX(S500A_001),0) FROM SYS500A");
     qint64 admin = sink->scalar("SELECT COALESCE(MIN(S500A_001),0) FROM SYS500A WHERE S500A_002='admin'");
     if (!admin)
@@ -1004,6 +1260,13 @@ FillReport fillAccountSet(const ck::AccountSetEntry &entry, const QString &homeF
     say(QStringLiteral("%1 work orders").arg(scale.workOrders));
     fillReports(*sink, p);
     say(QStringLiteral("%1 progress reports").arg(scale.reports));
+    if (callCount(p) > 0) {
+        fillServiceCategories(*sink, p);
+        fillCalls(*sink, p);
+        say(QStringLiteral("%1 service calls").arg(callCount(p)));
+        fillCallDocuments(*sink, p);
+        say(QStringLiteral("documents and tasks of the calls"));
+    }
     fillUsersAndAlerts(*sink, p, userBase, admin);
     say(QStringLiteral("users, sessions, alert definitions"));
     fillStock(*sink, p);
@@ -1014,7 +1277,7 @@ FillReport fillAccountSet(const ck::AccountSetEntry &entry, const QString &homeF
     FillReport report;
     report.rows = qint64(scale.categories) + scale.customers + scale.employees + scale.products + scale.tasks +
                   scale.workOrders + scale.reports + 2 * scale.users + 2 * scale.definitions + scale.stockItems +
-                  scale.ledgerRows + scale.specialRules;
+                  scale.ledgerRows + scale.specialRules + qint64(scale.callsPerYear) * scale.callYears;
     report.seconds = timer.elapsed() / 1000.0;
     return report;
 }

@@ -1,8 +1,10 @@
 // The large-data generator: fills an account set of either engine with
 // tasks, work orders, progress reports and the masters they point to, plus
-// the alert definitions and session rows the controller reads, and a stock
-// ledger over ten warehouses with five locations each, its on-hand stock
-// equal to the ledger's sums.
+// the alert definitions and session rows the controller reads, a stock
+// ledger over ten warehouses with five locations each (its on-hand stock
+// equal to the ledger's sums), special price rules, and service calls with
+// their categories, progress reports, investigations, solutions with lines,
+// and tasks raised from some of them.
 //
 // Rows go in through the engine's own C interface (prepared statements in
 // large transactions on SQLite, COPY on PostgreSQL), so a full set of about
@@ -37,6 +39,12 @@ struct Scale
     int stockItems = 20'000;   // items with stock movements, beside the products
     int ledgerRows = 1'000'000;  // posted stock ledger rows over the same years, with their on-hand stock
     int specialRules = 10'000; // special price rules over the customers and products, every scale
+    // Service: calls over the last `callYears` years up to `until`, in the
+    // leaves of a four-level category tree (its last top category and all
+    // below it are complaint categories).
+    int callsPerYear = 200'000;
+    int callYears = 3;
+    int serviceCategories = 325;
 };
 
 // "full": the figures of a large customer; "double": twice that over the

@@ -231,6 +231,7 @@ int main(int argc, char *argv[])
     bench::registerControllerBenchmarks();
     bench::registerAnalysisBenchmarks();
     bench::registerInventoryBenchmarks();
+    bench::registerServiceBenchmarks();
     bench::registerProcessBenchmarks();
     bench::registerSpecialPriceBenchmarks();
     benchmark::Initialize(&restCount, rest.data());

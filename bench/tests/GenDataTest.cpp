@@ -59,6 +59,9 @@ protected:
         m_scale.stockItems = 30;
         m_scale.ledgerRows = 2'000;
         m_scale.specialRules = 200;
+        m_scale.callsPerYear = 500;
+        m_scale.callYears = 1;
+        m_scale.serviceCategories = 65;
     }
     void TearDown() override
     {
@@ -89,7 +92,7 @@ TEST_P(GenDataTest, RowsHangTogether)
         qint64 expected;
     };
     const Case cases[] = {
-        {"tasks", "select count(*) from TAS510", 600},
+        {"tasks", "select count(*) from TAS510 where T510_008=3", 600},
         {"work orders", "select count(*) from TAS520", 900},
         {"reports", "select count(*) from TAS530", 700},
         {"categories", "select count(*) from TAS100", 60},
@@ -98,8 +101,8 @@ TEST_P(GenDataTest, RowsHangTogether)
          "select count(*) from TAS510 B inner join TAS100 C on B.T510_004=C.T100_001 "
          "inner join TAS120 D on B.T510_003=D.T120_001 inner join HRM150 I on B.T510_024=I.H150_001 "
          "inner join ORD150 G on B.T510_016=G.O150_001 where C.T100_005=1",
-         600},
-        {"tasks in the range", "select count(*) from TAS510 where T510_006>='2023-07-01 00:00:00' and T510_006<'2024-07-01 00:00:00'", 600},
+         610},
+        {"tasks in the range", "select count(*) from TAS510 where T510_006>='2023-07-01 00:00:00' and T510_006<'2024-07-01 00:00:00'", 610},
         {"work-order counts", "select sum(T510_015) from TAS510", 900},
         {"work orders of a task", "select count(*) from TAS520 W inner join TAS510 B on W.T520_002=B.T510_001", 900},
         {"reports of a work order", "select count(*) from TAS530 R inner join TAS520 W on R.T530_002=W.T520_001", 700},
@@ -127,6 +130,26 @@ TEST_P(GenDataTest, RowsHangTogether)
         {"breaks of no member", "select count(*) from ORD140C C inner join ORD140A A on A.O140A_001=C.O140C_001 "
                                 "where A.O140A_019=0 and A.O140A_020>=0 and not exists (select 1 from ORD140B "
                                 "where O140B_001=C.O140C_001 and O140B_003=C.O140C_002)", 0},
+        // Calls, in the year, each with what the call list joins.
+        {"calls", "select count(*) from SER500 where S500_007>='2023-07-01 00:00:00' and S500_007<'2024-07-01 00:00:00'", 500},
+        {"calls the list joins",
+         "select count(*) from SER500 A inner join SER100 C on A.S500_004=C.S100_001 "
+         "inner join SER110 S on A.S500_003=S.S110_001 inner join HRM150 E on A.S500_010=E.H150_001 "
+         "inner join ORD150 G on A.S500_017=G.O150_001 where C.S100_004=1",
+         500},
+        {"calls finished before they came", "select count(*) from SER500 where S500_026<S500_007", 0},
+        {"finished calls in the finished state",
+         "select count(*) from SER500 A inner join SER110 S on A.S500_003=S.S110_001 where S.S110_002='12'",
+         count("select count(*) from SER500 where S500_026 is not null")},
+        {"reports of calls", "select count(*) from SER530 R inner join SER500 A on R.S530_002=A.S500_001", 50},
+        {"solution lines", "select count(*) from SER521 L inner join SER520 S on L.S521_001=S.S520_001",
+         2 * count("select count(*) from SER520")},
+        // Tasks raised from calls show under their call with every join the call tracking makes.
+        {"tasks of calls",
+         "select count(*) from TAS510 B inner join SER500 A on B.T510_009=A.S500_001 "
+         "inner join INV150 E on B.T510_017=E.I150_001 inner join INV120 F on E.I150_005=F.I120_001 "
+         "inner join ORD150 H on E.I150_010=H.O150_001 where B.T510_008=1",
+         10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,7 +159,7 @@ TEST_P(GenDataTest, RowsHangTogether)
     // The definitions split the open tasks between them: each alerts once.
     const qint64 open = count("select count(*) from TAS510 where T510_003 in (1,2)");
     ASSERT_GT(open, 0);
-    ASSERT_LT(open, 600);
+    ASSERT_LT(open, 610);
     const QDateTime now = QDateTime::currentDateTime();
     const ck::GenerateResult generated = ck::GenerateAlerts(m_db, now, now);
     EXPECT_TRUE(generated.failures.isEmpty());
@@ -157,7 +180,7 @@ TEST_P(GenDataTest, SecondFillIsRefusedAndChangesNothing)
     EXPECT_TRUE(bench::isFilled(m_entry, m_home.path()));
     EXPECT_THROW(bench::fillAccountSet(m_entry, m_home.path(), m_scale), std::runtime_error);
     ck::connectAccountSet(m_db, m_entry, m_home.path());
-    EXPECT_EQ(count("select count(*) from TAS510"), 600);
+    EXPECT_EQ(count("select count(*) from TAS510"), 610);
     EXPECT_EQ(count("select count(*) from ORD150"), 20);
 }
 

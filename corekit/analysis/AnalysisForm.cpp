@@ -72,6 +72,26 @@ ChartView *makeChart(QWidget *form, const char *name, bool legend)
     return chart;
 }
 
+void drawSiblingBars(ChartView &chart, const DataSet &data, const QString &totalSeries, const QString &finishSeries,
+                     const QString &totalField, const QString &finishField)
+{
+    const QVariant parent = data.value(QStringLiteral("FParent"));
+    const QVariant self = data.value(QStringLiteral("FNo"));
+    const bool flat = parent == self;
+    QStringList names;
+    QList<double> totals, finished;
+    for (int r = 0; r < data.recordCount(); ++r) {
+        const bool sibling = flat ? data.value(r, QStringLiteral("FNo")) == self
+                                  : data.value(r, QStringLiteral("FParent")).toLongLong() == parent.toLongLong();
+        if (!sibling)
+            continue;
+        names << data.value(r, QStringLiteral("FName")).toString();
+        totals << data.value(r, totalField).toDouble();
+        finished << data.value(r, finishField).toDouble();
+    }
+    chart.showBars(names, {{totalSeries, Qt::red, totals}, {finishSeries, Qt::green, finished}});
+}
+
 void printAnalysisForm(TBas100_01Form &form, DataSet &data, const QList<PrintedChart> &charts)
 {
     if (!form.hasRight(4) || !data.isActive())

@@ -60,6 +60,14 @@ QStringList textIds(const QString &prefix, int first, int count);
 // A chart of an analysis, named as the form's other parts refer to it.
 ChartView *makeChart(QWidget *form, const char *name, bool legend);
 
+// Bars of the current row of a tree analysis's `data` and its siblings
+// (the rows under the same parent; in a flat list, where each row is its own
+// parent, the current row alone): `totalField` in red under `totalSeries`,
+// `finishField` in green under `finishSeries`, labelled by FName.
+void drawSiblingBars(ChartView &chart, const DataSet &data, const QString &totalSeries, const QString &finishSeries,
+                     const QString &totalField = QStringLiteral("FTotal"),
+                     const QString &finishField = QStringLiteral("FFinish"));
+
 // Prints an analysis: with the print right (the fourth) and a result, `data`
 // with the form's template and `charts` as pictures, the form answering the
 // template's variables; the data set of a tree form prints in the order of

@@ -1,9 +1,12 @@
 #include "corekit/analysis/AnalysisRules.h"
 
+#include "corekit/base/Connection.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
 #include <cmath>
+#include <memory>
 
 namespace ck::analysis {
 
@@ -61,6 +64,26 @@ QList<TreeFigures> rollUp(const QList<TreeFigures> &rows, const GroupLookup &loo
         }
     }
     return out;
+}
+
+GroupLookup tableLookup(Connection &db, const QString &table, const QString &idColumn, const QString &parentColumn,
+                        const QString &nameColumn)
+{
+    auto tree = std::make_shared<std::optional<QHash<qint64, GroupInfo>>>();
+    const QString sql = QStringLiteral("select %1,%2,%3 from %4").arg(idColumn, parentColumn, nameColumn, table);
+    return [&db, tree, sql](qint64 id) -> std::optional<GroupInfo> {
+        if (!*tree) {
+            QHash<qint64, GroupInfo> all;
+            const std::unique_ptr<Cursor> c = db.select(sql);
+            while (c->next())
+                all.insert(c->value(0).toLongLong(), {c->value(1).toLongLong(), c->value(2).toString()});
+            *tree = std::move(all);
+        }
+        const auto it = (*tree)->constFind(id);
+        if (it == (*tree)->constEnd())
+            return std::nullopt;
+        return *it;
+    };
 }
 
 QList<double> grandTotals(const QList<TreeFigures> &rows, int valueCount)

@@ -18,6 +18,10 @@
 #include <functional>
 #include <optional>
 
+namespace ck {
+class Connection;
+}
+
 namespace ck::analysis {
 
 double percent(double part, double whole);
@@ -40,6 +44,13 @@ struct GroupInfo
     QString name;
 };
 using GroupLookup = std::function<std::optional<GroupInfo>(qint64 id)>;
+
+// The groups of a category table (`table` with its id, parent and name
+// columns, names from a fixed list in the caller), read in one statement
+// when the roll-up first asks: a query per category would cost a round trip
+// each to a server elsewhere. `db` must outlive the lookup.
+GroupLookup tableLookup(Connection &db, const QString &table, const QString &idColumn, const QString &parentColumn,
+                        const QString &nameColumn);
 
 // The rows in their order, then the ancestors missing among them in the
 // order they were first needed; each row's values are its own plus those

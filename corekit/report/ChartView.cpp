@@ -368,7 +368,11 @@ ChartPictures::~ChartPictures()
 bool ChartPictures::add(ChartView &chart, const QString &name, const QString &pictureObject, const QSize &size,
                         qreal scale)
 {
-    const QString file = session().ASystemPath + QStringLiteral("Report/") + name + QStringLiteral(".png");
+    if (!m_folder)
+        m_folder = std::make_unique<QTemporaryDir>();
+    if (!m_folder->isValid())
+        return false;
+    const QString file = m_folder->filePath(name + QStringLiteral(".png"));
     if (!chart.saveImage(file, size, scale))
         return false;
     m_entries << Entry{file, pictureObject};
@@ -397,6 +401,7 @@ void ChartPictures::removeFiles()
         if (QFile::exists(e.file))
             QFile::remove(e.file);
     m_entries.clear();
+    m_folder.reset();
 }
 
 } // namespace ck

@@ -14,8 +14,11 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+
+#include <memory>
 
 namespace ck {
 
@@ -117,9 +120,10 @@ private:
 // Month captions 1..12 in the session's language.
 QStringList monthLabels();
 
-// Chart pictures for a report: saved under the home folder's Report/ as
-// "<name>.png", loaded into picture objects, and deleted when this object
-// goes, also after an error.
+// Chart pictures for a report: saved as "<name>.png" in a temporary folder
+// of their own (two prints at once, or a home folder that cannot be
+// written, do not meet there), loaded into picture objects, and deleted with
+// the folder when this object goes, also after an error.
 class ChartPictures
 {
 public:
@@ -143,6 +147,7 @@ private:
         QString object;
     };
     QList<Entry> m_entries;
+    std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 } // namespace ck

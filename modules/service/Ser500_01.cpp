@@ -127,3 +127,33 @@ void TSer500_01Form::FilterDialogSelectField(const QString &field, QStringList &
     if (field.compare(QLatin1String("S110_003"), Qt::CaseInsensitive) == 0)
         values << stateNames(db());
 }
+
+void TSer500_01Form::driveRange(const QDate &from, const QDate &to, const QString &)
+{
+    edtFromDate->setDate(from);
+    edtToDate->setDate(to);
+}
+
+bool TSer500_01Form::driveSelect(const QString &column, const QVariant &value)
+{
+    // Set from code, the box runs no search of its own (only a user's choice does).
+    if (column.compare(QLatin1String("S500_004"), Qt::CaseInsensitive) != 0)
+        return false;
+    selectComboId(cbClass, value);
+    return true;
+}
+
+void TSer500_01Form::driveSearch()
+{
+    sbSearchClick();
+}
+
+ck::DataSet &TSer500_01Form::driveData()
+{
+    return ADOQuery1;
+}
+
+void TSer500_01Form::driveCount()
+{
+    takeRecordCount();
+}

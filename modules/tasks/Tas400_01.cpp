@@ -61,21 +61,7 @@ TTas400_01Form::TTas400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
         // its own parent: the current row alone.
         {"DBChart2", true, 2, textId(14), true,
          [this](ck::ChartView &chart) {
-             const QVariant parent = ADODataSet1.value(QStringLiteral("FParent"));
-             const QVariant self = ADODataSet1.value(QStringLiteral("FNo"));
-             const bool flat = parent == self;
-             QStringList names;
-             QList<double> totals, finished;
-             for (int r = 0; r < ADODataSet1.recordCount(); ++r) {
-                 const bool sibling = flat ? ADODataSet1.value(r, QStringLiteral("FNo")) == self
-                                           : ADODataSet1.value(r, QStringLiteral("FParent")).toLongLong() == parent.toLongLong();
-                 if (!sibling)
-                     continue;
-                 names << ADODataSet1.value(r, QStringLiteral("FName")).toString();
-                 totals << ADODataSet1.value(r, QStringLiteral("FTotal")).toDouble();
-                 finished << ADODataSet1.value(r, QStringLiteral("FFinish")).toDouble();
-             }
-             chart.showBars(names, {{fixed::tasksSeries(), Qt::red, totals}, {fixed::finishedSeries(), Qt::green, finished}});
+             ck::drawSiblingBars(chart, ADODataSet1, fixed::tasksSeries(), fixed::finishedSeries());
          }},
     };
     spec.drill = countedTasksDrill(*this, true);

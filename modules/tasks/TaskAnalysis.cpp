@@ -92,25 +92,10 @@ QList<GroupCount> groupCounts(ck::Connection &db, Grouping g, const QString &dat
     return out;
 }
 
-// The category tree, read in one statement when the roll-up first asks for
-// a category that has no row of its own (a query per category would cost a
-// round trip each to a server elsewhere).
 ck::analysis::GroupLookup categoryLookup(ck::Connection &db)
 {
-    auto tree = std::make_shared<std::optional<QHash<qint64, ck::analysis::GroupInfo>>>();
-    return [&db, tree](qint64 id) -> std::optional<ck::analysis::GroupInfo> {
-        if (!*tree) {
-            QHash<qint64, ck::analysis::GroupInfo> all;
-            const std::unique_ptr<ck::Cursor> c = db.select(QStringLiteral("select T100_001,T100_003,T100_002 from TAS100"));
-            while (c->next())
-                all.insert(c->value(0).toLongLong(), {c->value(1).toLongLong(), c->value(2).toString()});
-            *tree = std::move(all);
-        }
-        const auto it = (*tree)->constFind(id);
-        if (it == (*tree)->constEnd())
-            return std::nullopt;
-        return *it;
-    };
+    return ck::analysis::tableLookup(db, QStringLiteral("TAS100"), QStringLiteral("T100_001"), QStringLiteral("T100_003"),
+                                     QStringLiteral("T100_002"));
 }
 
 // Rows (in first-seen order) keyed by group id, with `n` values each.

@@ -38,53 +38,21 @@
 
 namespace tas {
 
-std::optional<QColor> trackingRowColour(bool colouring, const QVariant &stateColour)
-{
-    if (!colouring || !stateColour.isValid() || stateColour.isNull() || stateColour.toString().trimmed().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = stateColour.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return ck::colorFromWin(value);
-}
-
-std::optional<NavEnabled> navigatorState(const ck::DataSet &data, std::optional<NavMove> move)
-{
-    if (!data.isActive() || data.isEmpty())
-        return std::nullopt;
-    if (move == NavMove::First)
-        return NavEnabled{false, true};
-    if (move == NavMove::Last)
-        return NavEnabled{true, false};
-    return NavEnabled{!data.bof(), !data.eof()};
-}
-
 namespace {
 
-// A read-only line showing a value of the current row.
 QLineEdit *showBox(QWidget *parent, const char *name)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    return e;
+    return ck::trackingBox(parent, name);
 }
 
 QPlainTextEdit *showMemo(QWidget *parent, const char *name)
 {
-    auto *e = new QPlainTextEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    return e;
+    return ck::trackingMemo(parent, name);
 }
 
-// The current row's value of `field` as the grids show it; empty without a row.
 QString currentText(const ck::DataSet &ds, const QString &field, const QString &format = QString())
 {
-    if (!ds.isActive() || ds.isEmpty() || ds.row() < 0 || !ds.hasField(field))
-        return QString();
-    return ck::formatGridValue(ds.value(field), int(ds.field(field).type), format);
+    return ck::trackingText(ds, field, format);
 }
 
 // Shows the current row's `field` of `ds` in a detail box.
@@ -92,20 +60,6 @@ void showCurrent(QLineEdit *box, const ck::DataSet &ds, const char *field, const
 {
     box->setText(currentText(ds, QString::fromLatin1(field), format));
 }
-
-// Sets a flag for its lifetime (restoring the value it had).
-class Freeze
-{
-public:
-    explicit Freeze(bool &flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~Freeze() { m_flag = m_was; }
-    Freeze(const Freeze &) = delete;
-    Freeze &operator=(const Freeze &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_was;
-};
 
 // Suspends a data set's controls for its lifetime.
 class Suspend
@@ -183,196 +137,24 @@ QList<ck::GridColumn> trackedReportColumns()
 }
 
 TrackingForm::TrackingForm(const QString &programCode, QWidget *parent)
-    : TBas100_01Form(programCode, parent), ADOQuery1(&db()), ADOQuery2(&db())
+    : ck::TrackingFrame(programCode, parent), ADOQuery1(&db()), ADOQuery2(&db())
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Panel1 = new QWidget(this);
-    Panel1Layout = new QHBoxLayout(Panel1);
-    Panel1Layout->addWidget(ck::makeTitleBanner(Panel1));
-    Panel1Layout->setContentsMargins(6, 4, 6, 4);
-    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(Panel1);
-
-    struct Spec
-    {
-        QAction *TrackingForm::*member;
-        const char *name;
-        QKeySequence key;
-    };
-    const Spec specs[] = {
-        {&TrackingForm::ActFirst, "ActFirst", QKeySequence(Qt::ALT | Qt::Key_F)},
-        {&TrackingForm::ActPrior, "ActPrior", QKeySequence(Qt::ALT | Qt::Key_B)},
-        {&TrackingForm::ActNext, "ActNext", QKeySequence(Qt::ALT | Qt::Key_N)},
-        {&TrackingForm::ActLast, "ActLast", QKeySequence(Qt::ALT | Qt::Key_L)},
-        {&TrackingForm::ActRefresh, "ActRefresh", QKeySequence(Qt::ALT | Qt::Key_R)},
-        {&TrackingForm::ActLocate, "ActLocate", QKeySequence(Qt::ALT | Qt::Key_O)},
-        {&TrackingForm::ActSearch, "ActSearch", QKeySequence(Qt::ALT | Qt::Key_Q)},
-        {&TrackingForm::ActOpen, "ActOpen", QKeySequence(Qt::CTRL | Qt::Key_Return)},
-        {&TrackingForm::ActPrint, "ActPrint", QKeySequence(Qt::ALT | Qt::Key_P)},
-        {&TrackingForm::ActExit, "ActExit", QKeySequence(Qt::ALT | Qt::Key_X)},
-        {&TrackingForm::ActFirst2, "ActFirst2", {}},
-        {&TrackingForm::ActPrior2, "ActPrior2", {}},
-        {&TrackingForm::ActNext2, "ActNext2", {}},
-        {&TrackingForm::ActLast2, "ActLast2", {}},
-        {&TrackingForm::ActLocate2, "ActLocate2", {}},
-        {&TrackingForm::ActFirst3, "ActFirst3", {}},
-        {&TrackingForm::ActPrior3, "ActPrior3", {}},
-        {&TrackingForm::ActNext3, "ActNext3", {}},
-        {&TrackingForm::ActLast3, "ActLast3", {}},
-        {&TrackingForm::ActLocate3, "ActLocate3", {}},
-    };
-    for (const Spec &s : specs) {
-        QString name = QString::fromLatin1(s.name);
-        // The second and third level's moves look like the first level's.
-        auto *a = new QAction(ck::actionIcon(name.back().isDigit() ? name.chopped(1) : name), QString(), this);
-        a->setObjectName(name);
-        if (!s.key.isEmpty()) {
-            a->setShortcut(s.key);
-            a->setShortcutContext(Qt::WindowShortcut);
-            addAction(a);
-        }
-        this->*(s.member) = a;
-    }
-    for (QAction *a : {ActFirst, ActPrior, ActNext, ActLast})
-        ToolBar1->addAction(a);
-    ToolBar1->addSeparator();
-    for (QAction *a : {ActRefresh, ActLocate, ActSearch, ActOpen, ActPrint})
-        ToolBar1->addAction(a);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(ActExit);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(ActOpen);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(ActRefresh);
-    PopupMenu1->addAction(ActLocate);
-    PopupMenu1->addAction(ActSearch);
-
-    sbSearch = new QPushButton(Panel1);
-    sbSearch->setObjectName(QStringLiteral("sbSearch"));
-
-    const auto run = [this](auto f) { return [this, f] { runAction(f); }; };
-    const NavMove moves[] = {NavMove::First, NavMove::Prior, NavMove::Next, NavMove::Last};
-    const QAction *const navs[3][4] = {{ActFirst, ActPrior, ActNext, ActLast},
-                                       {ActFirst2, ActPrior2, ActNext2, ActLast2},
-                                       {ActFirst3, ActPrior3, ActNext3, ActLast3}};
-    for (int level = 1; level <= 3; ++level)
-        for (int m = 0; m < 4; ++m) {
-            const NavMove move = moves[m];
-            connect(navs[level - 1][m], &QAction::triggered, this, run([this, level, move] { navigate(level, move); }));
-        }
-    connect(ActLocate, &QAction::triggered, this, run([this] { ActLocateExecute(1); }));
-    connect(ActLocate2, &QAction::triggered, this, run([this] { ActLocateExecute(2); }));
-    connect(ActLocate3, &QAction::triggered, this, run([this] { ActLocateExecute(3); }));
-    connect(ActSearch, &QAction::triggered, this, run([this] { ActSearchExecute(); }));
-    connect(ActOpen, &QAction::triggered, this, run([this] { ActOpenExecute(); }));
-    connect(ActRefresh, &QAction::triggered, this, run([this] { sbSearchClick(); }));
-    connect(ActPrint, &QAction::triggered, this, run([this] { ActPrintExecute(); }));
-    connect(ActExit, &QAction::triggered, this, &QDialog::close);
-    connect(sbSearch, &QPushButton::clicked, this, run([this] { sbSearchClick(); }));
-    // Three lists and the details of the current rows want room: as the other lists.
-    resize(1000, 640);
+    m_refreshTextId = QStringLiteral("TAS31001080");
+    m_openTextId = QStringLiteral("TAS31001079");
 }
 
-TrackingForm::~TrackingForm()
-{
-    for (Level &l : m_levels)
-        l.grid->setDataSet(nullptr);
-    for (Level &l : m_levels)
-        delete l.query;
-}
-
-namespace {
-
-QString splitterKey(const QWidget *form, const QSplitter *splitter)
-{
-    return QStringLiteral("Forms/%1/%2")
-        .arg(QString::fromLatin1(form->metaObject()->className()), splitter->objectName());
-}
-
-} // namespace
-
-void TrackingForm::showEvent(QShowEvent *event)
-{
-    TBas100_01Form::showEvent(event);
-    if (m_splittersLoaded)
-        return;
-    m_splittersLoaded = true;
-    // The panes keep the sizes the user gave them, like the grids' columns.
-    for (QSplitter *s : findChildren<QSplitter *>(QRegularExpression(QStringLiteral("^spl")))) {
-        const QString stored = Commfun::ReadReg(splitterKey(this, s), QString()).toString();
-        if (!stored.isEmpty())
-            s->restoreState(QByteArray::fromBase64(stored.toLatin1()));
-    }
-}
+TrackingForm::~TrackingForm() = default;
 
 void TrackingForm::done(int result)
 {
-    if (m_splittersLoaded)
-        for (const QSplitter *s : findChildren<QSplitter *>(QRegularExpression(QStringLiteral("^spl"))))
-            Commfun::WriteReg(splitterKey(this, s), QString::fromLatin1(s->saveState().toBase64()));
-    TBas100_01Form::done(result);
-    // Closed sets stay closed: nothing follows them any more.
-    m_frozen = true;
-    for (Level &l : m_levels)
-        l.query->close();
+    ck::TrackingFrame::done(result);
     ADOQuery1.close();
     ADOQuery2.close();
 }
 
-ck::BrowseGrid *TrackingForm::levelGrid(int level) const
-{
-    return m_levels.at(level).grid;
-}
-
-ck::Query &TrackingForm::levelQuery(int level)
-{
-    return *m_levels[level].query;
-}
-
-int TrackingForm::levelCount() const
-{
-    return int(m_levels.size());
-}
-
 void TrackingForm::SetInterface()
 {
-    TBas100_01Form::SetInterface();
-    const struct
-    {
-        QAction *action;
-        const char *textId;
-    } captions[] = {{ActFirst, "COM00005001"},  {ActPrior, "COM00005002"},   {ActNext, "COM00005003"},
-                    {ActLast, "COM00005004"},   {ActRefresh, "TAS31001080"}, {ActLocate, "COM00005011"},
-                    {ActSearch, "COM00005012"}, {ActPrint, "COM00005013"},   {ActExit, "COM00005015"},
-                    {ActOpen, "TAS31001079"}};
-    for (const auto &c : captions) {
-        const QString id = QString::fromLatin1(c.textId);
-        c.action->setText(Commfun::GetDBString(id, 1));
-        const QString hint = Commfun::GetDBString(id, 2);
-        if (hint != id) {
-            c.action->setToolTip(hint);
-            c.action->setStatusTip(hint);
-        }
-    }
-    // The lower navigators take what their level-1 twins received.
-    const QList<QList<QAction *>> twins{{ActFirst, ActFirst2, ActFirst3},
-                                        {ActPrior, ActPrior2, ActPrior3},
-                                        {ActNext, ActNext2, ActNext3},
-                                        {ActLast, ActLast2, ActLast3},
-                                        {ActLocate, ActLocate2, ActLocate3}};
-    for (const QList<QAction *> &t : twins)
-        for (int i = 1; i < t.size(); ++i) {
-            t[i]->setText(t[0]->text());
-            t[i]->setToolTip(t[0]->toolTip());
-            t[i]->setStatusTip(t[0]->statusTip());
-        }
+    ck::TrackingFrame::SetInterface();
     sbSearch->setText(Commfun::GetDBString(QStringLiteral("TAS31001043"), 1));
     // The value texts of the code columns, read once.
     m_typeTexts = loadTexts(QStringLiteral("TAS31001"), 35, 4);
@@ -400,24 +182,14 @@ void TrackingForm::SetInterface()
         pcWork->setCurrentIndex(0);
         pcReport->setCurrentIndex(0);
     }
-    for (Level &l : m_levels)
-        l.grid->reloadCaptions();
 }
 
 void TrackingForm::ReportGetValue(const QString &name, QVariant &value)
 {
-    TBas100_01Form::ReportGetValue(name, value);
+    ck::TrackingFrame::ReportGetValue(name, value);
     static const QRegularExpression textId(QStringLiteral("^(TAS|COM)\\d{8}$"));
     if (textId.match(name).hasMatch())
         value = Commfun::GetDBString(name, 1);
-}
-
-void TrackingForm::SetButtonState(bool busy)
-{
-    for (QAction *a : {ActFirst, ActPrior, ActNext, ActLast, ActLocate, ActSearch})
-        a->setEnabled(!busy);
-    ActPrint->setEnabled(!busy && hasRight(4));
-    ActExit->setEnabled(true);
 }
 
 void TrackingForm::declareCalcFields(ck::Query &query, Entry entry)
@@ -464,47 +236,24 @@ void TrackingForm::declareCalcFields(ck::Query &query, Entry entry)
 void TrackingForm::addLevel(QWidget *place, const char *gridName, const QString &sql, const QString &key, Entry entry,
                             const QList<ck::GridColumn> &columns, const QString &masterKey, const QString &detailField)
 {
-    auto *grid = new ck::BrowseGrid(place);
-    grid->setObjectName(QString::fromLatin1(gridName));
-    if (place && place->layout())
-        place->layout()->addWidget(grid);
-    auto *query = new ck::Query(&db());
-    m_levels.append(Level{grid, query, sql, key, entry, masterKey, detailField, QVariant()});
-    const int index = int(m_levels.size()) - 1;
+    const int index = ck::TrackingFrame::addLevel(place, gridName, sql, key, columns, masterKey, detailField);
+    m_entries.append(entry);
     if (entry == Entry::Task)
         m_taskLevel = index;
-    declareCalcFields(*query, entry);
-    grid->setDataSet(query);
-    grid->setColumns(columns);
-    grid->setFooterVisible(false);
-    grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid->view(), &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint &at) { PopupMenu1->popup(grid->view()->viewport()->mapToGlobal(at)); });
-    connect(grid, &ck::BrowseGrid::doubleClicked, this, [this] { runAction([this] { ActOpenExecute(); }); });
-    if (index > 0) {
-        ck::Query *master = m_levels.at(index - 1).query;
-        const auto follow = [this, index] {
-            if (!m_frozen && !m_requerying)
-                runAction([this, index] { requery(index, false); });
-        };
-        connect(master, &ck::DataSet::currentRowChanged, this, follow);
-        connect(master, &ck::DataSet::resetDone, this, follow);
-    } else {
-        connect(query, &ck::DataSet::currentRowChanged, this, [this] { topScrolled(); });
-        const auto follow = [this] {
-            if (!m_frozen)
-                runAction([this] { requeryPrintSets(); });
-        };
-        connect(query, &ck::DataSet::currentRowChanged, this, follow);
-        connect(query, &ck::DataSet::resetDone, this, follow);
-    }
-    const auto panes = [this] {
-        showTaskHeader();
-        showWorkDetail();
-        showReportDetail();
-    };
-    connect(query, &ck::DataSet::currentRowChanged, this, panes);
-    connect(query, &ck::DataSet::resetDone, this, panes);
+    else if (entry == Entry::WorkOrder)
+        setNavigatorLevel(2, index);
+    else if (entry == Entry::Report)
+        setNavigatorLevel(3, index);
+    declareCalcFields(levelQuery(index), entry);
+}
+
+void TrackingForm::levelChanged(int level)
+{
+    if (level == 0 && !m_frozen)
+        runAction([this] { requeryPrintSets(); });
+    showTaskHeader();
+    showWorkDetail();
+    showReportDetail();
 }
 
 void TrackingForm::setPrintSets(const QString &workOrders, const QString &reports, const QString &masterKey)
@@ -516,33 +265,11 @@ void TrackingForm::setPrintSets(const QString &workOrders, const QString &report
     declareCalcFields(ADOQuery2, Entry::Report);
 }
 
-void TrackingForm::requery(int level, bool force, bool cascade)
-{
-    Level &l = m_levels[level];
-    const Level &master = m_levels.at(level - 1);
-    const bool hasRow = master.query->isActive() && !master.query->isEmpty() && master.query->row() >= 0;
-    // No master row: an impossible key keeps the level empty.
-    QVariant key = hasRow ? master.query->value(l.masterKey) : QVariant();
-    if (!key.isValid() || key.isNull())
-        key = QStringLiteral("\x01");
-    if (!force && l.query->isActive() && key == l.lastKey)
-        return;
-    l.lastKey = key;
-    // The levels below are requeried once, here, not by every signal of the reopening.
-    const Freeze busy(m_requerying);
-    l.query->close();
-    l.query->open(l.sql, {key});
-    if (!l.query->isEmpty())
-        l.query->first();
-    if (cascade && level + 1 < m_levels.size())
-        requery(level + 1, true);
-}
-
 void TrackingForm::requeryPrintSets()
 {
-    if (m_printWorkSql.isEmpty() || m_levels.isEmpty())
+    if (m_printWorkSql.isEmpty() || levelCount() == 0)
         return;
-    const ck::Query &top = *m_levels.first().query;
+    const ck::Query &top = levelQuery(0);
     QVariant key = top.isActive() && !top.isEmpty() && top.row() >= 0 ? top.value(m_printMasterKey) : QVariant();
     if (!key.isValid() || key.isNull())
         key = QStringLiteral("\x01");
@@ -557,29 +284,10 @@ void TrackingForm::requeryPrintSets()
 
 void TrackingForm::openTop(const QString &sql, const QVariantList &params)
 {
-    // A filter the dialog left on the top set would hide rows of the new search.
-    if (ck::filterDialog().isBound() && ck::filterDialog().dataSet() == m_levels.first().query)
-        ck::filterDialog().ClearFilter();
     loadEmployees();
-    Level &top = m_levels[0];
-    top.sql = sql;
-    {
-        // No following while the top set is replaced; the levels below are
-        // requeried once afterwards.
-        const Freeze freeze(m_frozen);
-        const Suspend suspend(*top.query);
-        top.query->close();
-        top.query->open(sql, params);
-        if (!top.query->isEmpty())
-            top.query->first();
-    }
-    if (m_levels.size() > 1)
-        requery(1, true);
     ADOQuery1.setProperty("key", QVariant());
+    ck::TrackingFrame::openTop(sql, params);
     requeryPrintSets();
-    showTaskHeader();
-    showWorkDetail();
-    showReportDetail();
 }
 
 void TrackingForm::loadEmployees()
@@ -599,118 +307,12 @@ QString TrackingForm::executorNames(const QString &list) const
 
 void TrackingForm::useStateColours(const QList<int> &levels)
 {
-    // Only a stored "Y" colours the rows; an account set that never saved
-    // its task parameters shows plain rows.
-    m_colouring = Commfun::GetSysParams(db(), QStringLiteral("TAS0010")) == QLatin1String("Y");
-    for (int level : levels) {
-        ck::BrowseGrid *grid = m_levels.at(level).grid;
-        if (!m_colouring) {
-            grid->setStyleHook(nullptr);
-            continue;
-        }
-        grid->setStyleHook([this, level](int row, const QString &, ck::CellStyle &style) {
-            if (const std::optional<QColor> c = rowColour(level, row))
-                style.textColor = *c;
-        });
-    }
+    ck::TrackingFrame::useStateColours(levels, QStringLiteral("T120_005"));
 }
 
-std::optional<QColor> TrackingForm::rowColour(int level, int row)
+void TrackingForm::FilterDialogSelectField(int, const QString &field, QStringList &values)
 {
-    const ck::Query &q = *m_levels.at(level).query;
-    if (!q.isActive() || row < 0 || row >= q.recordCount() || !q.hasField(QStringLiteral("T120_005")))
-        return std::nullopt;
-    return trackingRowColour(m_colouring, q.value(row, QStringLiteral("T120_005")));
-}
-
-int TrackingForm::navLevelIndex(int level) const
-{
-    if (level == 1)
-        return 0;
-    const Entry wanted = level == 2 ? Entry::WorkOrder : Entry::Report;
-    for (int i = 0; i < m_levels.size(); ++i)
-        if (m_levels.at(i).entry == wanted)
-            return i;
-    return -1;
-}
-
-void TrackingForm::setNavEnabled(int level, const NavEnabled &state)
-{
-    QAction *const actions[3][4] = {{ActFirst, ActPrior, ActNext, ActLast},
-                                    {ActFirst2, ActPrior2, ActNext2, ActLast2},
-                                    {ActFirst3, ActPrior3, ActNext3, ActLast3}};
-    QAction *const *a = actions[level - 1];
-    a[0]->setEnabled(state.back);
-    a[1]->setEnabled(state.back);
-    a[2]->setEnabled(state.forward);
-    a[3]->setEnabled(state.forward);
-}
-
-void TrackingForm::navigate(int level, NavMove move)
-{
-    const int index = navLevelIndex(level);
-    if (index < 0)
-        return;
-    ck::Query &q = *m_levels[index].query;
-    if (!q.isActive() || q.isEmpty())
-        return;
-    switch (move) {
-    case NavMove::First:
-        q.first();
-        break;
-    case NavMove::Prior:
-        q.prior();
-        break;
-    case NavMove::Next:
-        q.next();
-        break;
-    case NavMove::Last:
-        q.last();
-        break;
-    }
-    m_levels[index].grid->syncToDataSet();
-    if (const std::optional<NavEnabled> state = navigatorState(q, move))
-        setNavEnabled(level, *state);
-}
-
-void TrackingForm::topScrolled()
-{
-    // Only the active form's level-1 navigator follows the scrolling.
-    if (m_frozen || !isActiveWindow() || m_levels.isEmpty())
-        return;
-    if (const std::optional<NavEnabled> state = navigatorState(*m_levels.first().query, std::nullopt))
-        setNavEnabled(1, *state);
-}
-
-void TrackingForm::ActLocateExecute(int level)
-{
-    const int index = navLevelIndex(level);
-    if (index < 0)
-        return;
-    ck::Query &q = *m_levels[index].query;
-    if (!q.isActive() || q.isEmpty()) {
-        Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
-        return;
-    }
-    Commfun::LocateDialog(&q);
-    m_levels[index].grid->syncToDataSet();
-}
-
-void TrackingForm::ActSearchExecute()
-{
-    if (m_levels.isEmpty())
-        return;
-    ck::TFilterDialog &dialog = ck::filterDialog();
-    dialog.setOnSelectField([this](const QString &field, QStringList &values) {
-        runAction([&] { FilterDialogSelectField(field, values); });
-    });
-    // The hook goes away again, also when the dialog fails.
-    struct ClearHook
-    {
-        ck::TFilterDialog &d;
-        ~ClearHook() { d.setOnSelectField(nullptr); }
-    } clear{dialog};
-    Commfun::FilterDialog(m_levels.first().query, true);
+    FilterDialogSelectField(field, values);
 }
 
 void TrackingForm::buildRightPane(QWidget *place, const QString &workSql, const QString &reportSql)
@@ -860,9 +462,9 @@ void TrackingForm::buildRightPane(QWidget *place, const QString &workSql, const 
 
 void TrackingForm::showTaskHeader()
 {
-    if (!edtTaskNo || m_levels.size() <= m_taskLevel)
+    if (!edtTaskNo || levelCount() <= m_taskLevel)
         return;
-    const ck::Query &t = *m_levels.at(m_taskLevel).query;
+    const ck::Query &t = levelQuery(m_taskLevel);
     showCurrent(edtTaskNo, t, "T510_001");
     showCurrent(edtTaskName, t, "T510_002");
     showCurrent(edtTaskState, t, "T120_003");
@@ -871,10 +473,10 @@ void TrackingForm::showTaskHeader()
 
 void TrackingForm::showWorkDetail()
 {
-    const int index = navLevelIndex(2);
-    if (!edtWorkNo || index < 0)
+    const int index = navigatorLevel(2);
+    if (!edtWorkNo || index < 0 || index >= levelCount())
         return;
-    const ck::Query &w = *m_levels.at(index).query;
+    const ck::Query &w = levelQuery(index);
     showCurrent(edtWorkNo, w, "T520_001");
     showCurrent(edtExecutors, w, "FExecutors");
     showCurrent(edtWorkPlan, w, "T520_005", kTwo);
@@ -890,10 +492,10 @@ void TrackingForm::showWorkDetail()
 
 void TrackingForm::showReportDetail()
 {
-    const int index = navLevelIndex(3);
-    if (!edtReportNo || index < 0)
+    const int index = navigatorLevel(3);
+    if (!edtReportNo || index < 0 || index >= levelCount())
         return;
-    const ck::Query &r = *m_levels.at(index).query;
+    const ck::Query &r = levelQuery(index);
     showCurrent(edtReportNo, r, "T530_001");
     showCurrent(edtReportFrom, r, "T530_005");
     showCurrent(edtReportTo, r, "T530_006");
@@ -909,54 +511,46 @@ void TrackingForm::showReportDetail()
     memReport->setPlainText(currentText(r, QStringLiteral("T530_008")));
 }
 
-void TrackingForm::ActOpenExecute()
+void TrackingForm::openRecord(int level, const QString &key)
 {
-    for (const Level &l : m_levels) {
-        if (!l.grid->view()->hasFocus() && !l.grid->hasFocus())
-            continue;
-        if (!l.query->isActive() || l.query->isEmpty() || l.query->row() < 0)
-            return;
-        const QString key = l.query->value(l.key).toString();
-        std::optional<ck::WaitCursor> wait(std::in_place);
-        switch (l.entry) {
-        case Entry::Project: {
-            TTas500_02Form dialog(this);
-            dialog.OpenData(key);
-            wait.reset();
-            runDialog(dialog);
-            break;
-        }
-        case Entry::Task: {
-            TTas510_02Form dialog(this);
-            dialog.OpenData(key);
-            wait.reset();
-            runDialog(dialog);
-            break;
-        }
-        case Entry::WorkOrder: {
-            TTas520_02Form dialog(this);
-            dialog.OpenData(key, QString());
-            wait.reset();
-            runDialog(dialog);
-            break;
-        }
-        case Entry::Report: {
-            TTas530_02Form dialog(this);
-            dialog.OpenData(key);
-            wait.reset();
-            runDialog(dialog);
-            break;
-        }
-        }
-        return;
+    std::optional<ck::WaitCursor> wait(std::in_place);
+    switch (m_entries.value(level)) {
+    case Entry::Project: {
+        TTas500_02Form dialog(this);
+        dialog.OpenData(key);
+        wait.reset();
+        runDialog(dialog);
+        break;
+    }
+    case Entry::Task: {
+        TTas510_02Form dialog(this);
+        dialog.OpenData(key);
+        wait.reset();
+        runDialog(dialog);
+        break;
+    }
+    case Entry::WorkOrder: {
+        TTas520_02Form dialog(this);
+        dialog.OpenData(key, QString());
+        wait.reset();
+        runDialog(dialog);
+        break;
+    }
+    case Entry::Report: {
+        TTas530_02Form dialog(this);
+        dialog.OpenData(key);
+        wait.reset();
+        runDialog(dialog);
+        break;
+    }
     }
 }
 
 void TrackingForm::ActPrintExecute()
 {
-    if (!hasRight(4) || m_levels.isEmpty() || !m_levels.first().query->isActive())
+    if (!hasRight(4) || levelCount() == 0 || !levelQuery(0).isActive())
         return;
-    ck::Query &top = *m_levels.first().query;
+    ck::Query &top = levelQuery(0);
     if (top.isEmpty() || top.row() < 0)
         return;
     requeryPrintSets();
@@ -979,14 +573,14 @@ void TrackingForm::ActPrintExecute()
         QList<ck::GridColumn> columns;
     };
     QList<Detail> chain;
-    const int work = navLevelIndex(2);
+    const int work = navigatorLevel(2);
     for (int i = 1; i < work; ++i)
-        chain.append({m_levels[i].query, m_levels[i].masterKey, m_levels[i].detailField, m_levels[i].grid->columns()});
+        chain.append({&levelQuery(i), levelMasterKey(i), levelDetailField(i), levelGrid(i)->columns()});
     chain.append({&ADOQuery1, QStringLiteral("T510_001"), QStringLiteral("T520_002"), trackedWorkOrderColumns()});
     chain.append({&ADOQuery2, QStringLiteral("T520_001"), QStringLiteral("T530_002"), trackedReportColumns()});
 
     ck::ReportTemplate &t = report.reportTemplate();
-    t.keyField = m_levels.first().key;
+    t.keyField = levelKey(0);
     for (int level = 1; level <= chain.size() && level <= 3; ++level) {
         const Detail &d = chain.at(level - 1);
         if (!t.band(ck::BandKind::DetailData, level)) {
@@ -1021,13 +615,13 @@ void TrackingForm::ActPrintExecute()
         }
         report.setDetailDataSet(level, d.data, {d.masterField}, {d.detailField});
     }
-    report.setKey(top.value(m_levels.first().key));
+    report.setKey(top.value(levelKey(0)));
     report.setValueCallback([this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
 
     // The grids stand still while the report walks the sets; afterwards the
     // levels follow the rows the report put back.
     {
-        const Freeze freeze(m_frozen);
+        const ck::FlagScope freeze(m_frozen);
         std::vector<std::unique_ptr<Suspend>> suspended;
         suspended.push_back(std::make_unique<Suspend>(top));
         for (const Detail &d : chain)
@@ -1035,7 +629,7 @@ void TrackingForm::ActPrintExecute()
         if (report.prepare() && !report.pages().isEmpty())
             ck::showAnalysisReport(report);
     }
-    for (int i = 1; i < m_levels.size(); ++i)
+    for (int i = 1; i < levelCount(); ++i)
         requery(i, false, false);
 }
 

@@ -1,11 +1,10 @@
-// The tracking views' machinery: read-only grids bound level under level by
-// the key of the current row (projects > tasks > work orders > progress
-// reports), so moving in one grid refreshes every grid below it; three
-// navigators (the top set, the work orders, the reports) with their find
-// dialogs, the filter dialog on the top set, the current-task header and the
-// detail pages of a work order and a report, state colours, value texts of
-// the code columns, and printing of the top set's current row with the
-// levels below it as detail bands.
+// The task tracking views on CoreKit's tracking frame: the levels projects >
+// tasks > work orders > progress reports; navigator sets on the top set, the
+// work orders and the reports; the filter dialog on the top set; the
+// current-task header and the detail pages of a work order and a report,
+// state colours, value texts of the code columns, viewing in the entry
+// dialogs, and printing of the top set's current row with the levels below
+// it as detail bands.
 #pragma once
 
 #include "TaskForms.h"
@@ -13,6 +12,7 @@
 
 #include "corekit/data/Query.h"
 #include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/TrackingFrame.h"
 
 #include <QtCore/QHash>
 #include <QtGui/QColor>
@@ -27,23 +27,10 @@ class QToolBar;
 
 namespace tas {
 
-// The colour a row of a tracking grid is written in: the state colour
-// T120_005 (a Windows colour) when colouring is on and the value is set.
-std::optional<QColor> trackingRowColour(bool colouring, const QVariant &stateColour);
-
-// Navigator moves of one level.
-enum class NavMove { First, Prior, Next, Last };
-
-// Which of First/Prior (back) and Next/Last (forward) a navigator enables
-// after `move` on `data`: First disables back and enables forward, Last the
-// opposite; Prior and Next (and any scroll) follow the set's beginning and
-// end. Nothing changes on an empty set (nullopt).
-struct NavEnabled
-{
-    bool back = false;
-    bool forward = false;
-};
-std::optional<NavEnabled> navigatorState(const ck::DataSet &data, std::optional<NavMove> move);
+using ck::NavEnabled;
+using ck::navigatorState;
+using ck::NavMove;
+using ck::trackingRowColour;
 
 // The columns of the levels the two views share (their statements are in
 // TaskQueries).
@@ -51,41 +38,13 @@ QList<ck::GridColumn> trackedTaskColumns();
 QList<ck::GridColumn> trackedWorkOrderColumns();
 QList<ck::GridColumn> trackedReportColumns();
 
-class TrackingForm : public TBas100_01Form
+class TrackingForm : public ck::TrackingFrame
 {
     Q_OBJECT
 
 public:
     TrackingForm(const QString &programCode, QWidget *parent);
     ~TrackingForm() override;
-
-    QToolBar *ToolBar1;
-    QWidget *Panel1;
-    QHBoxLayout *Panel1Layout;
-    QPushButton *sbSearch;
-    // Navigator level 1 (the top set) and the form's own actions.
-    QAction *ActFirst;
-    QAction *ActPrior;
-    QAction *ActNext;
-    QAction *ActLast;
-    QAction *ActRefresh;
-    QAction *ActLocate;
-    QAction *ActSearch;
-    QAction *ActPrint;
-    QAction *ActExit;
-    QAction *ActOpen;
-    // Navigator level 2 (work orders) and level 3 (progress reports).
-    QAction *ActFirst2;
-    QAction *ActPrior2;
-    QAction *ActNext2;
-    QAction *ActLast2;
-    QAction *ActLocate2;
-    QAction *ActFirst3;
-    QAction *ActPrior3;
-    QAction *ActNext3;
-    QAction *ActLast3;
-    QAction *ActLocate3;
-    QMenu *PopupMenu1;
 
     // The current task's header.
     QLineEdit *edtTaskNo = nullptr;
@@ -126,44 +85,22 @@ public:
     ck::Query ADOQuery1;
     ck::Query ADOQuery2;
 
-    // The level's grid and query, in order top first.
-    ck::BrowseGrid *levelGrid(int level) const;
-    ck::Query &levelQuery(int level);
-    int levelCount() const;
-
-    virtual void sbSearchClick() = 0;
-    // Views the current record of the focused grid in its entry dialog;
-    // nothing without a focused grid or on an empty set.
-    void ActOpenExecute();
     // Prints the top set's current row with the levels below it as detail
     // bands (the template FReportFile; a level the template lacks gets a
     // band of the level's columns). Needs the fourth right.
-    void ActPrintExecute();
-    // Navigator `level` 1..3 (top set, work orders, reports); nothing on an
-    // empty set.
-    void navigate(int level, NavMove move);
-    // The find dialog on a navigator's set; "UMS10000002" when it is empty.
-    void ActLocateExecute(int level);
-    // The filter dialog on the top set, with the form's select-field hook.
-    void ActSearchExecute();
-    // Whether the state colours are on (system parameter "TAS0010" is "Y").
-    bool stateColouring() const { return m_colouring; }
-    // The colour of a row of `level` (nullopt: the grid's own colour).
-    std::optional<QColor> rowColour(int level, int row);
-
-    void SetButtonState(bool busy);
+    void ActPrintExecute() override;
     void SetInterface() override;
     // Besides the base's variables, a text id answers with its text, so
     // built-in templates print their captions in the user's language.
     void ReportGetValue(const QString &name, QVariant &value) override;
     // The values the filter dialog offers for `field`.
     virtual void FilterDialogSelectField(const QString &field, QStringList &values) = 0;
+    void FilterDialogSelectField(int level, const QString &field, QStringList &values) override;
 
 protected:
     enum class Entry { Project, Task, WorkOrder, Report };
-    // Adds a level below the last. `sql` selects the rows; a level with a
-    // master has one "?" for `masterKey` of the master's current row.
-    // `key` is the level's own key field, opened in `entry`'s dialog.
+    // Adds a level below the last (see ck::TrackingFrame::addLevel) whose
+    // records open in `entry`'s dialog.
     void addLevel(QWidget *place, const char *gridName, const QString &sql, const QString &key, Entry entry,
                   const QList<ck::GridColumn> &columns, const QString &masterKey = QString(),
                   const QString &detailField = QString());
@@ -181,38 +118,20 @@ protected:
     void loadEmployees();
     // The level of the task set (shown in the header).
     int m_taskLevel = 0;
-    void showEvent(QShowEvent *event) override;
+    void levelChanged(int level) override;
+    void openRecord(int level, const QString &key) override;
     void done(int result) override;
 
 private:
-    struct Level
-    {
-        ck::BrowseGrid *grid;
-        ck::Query *query;
-        QString sql;
-        QString key;
-        Entry entry;
-        QString masterKey;
-        QString detailField;
-        QVariant lastKey;
-    };
     void declareCalcFields(ck::Query &query, Entry entry);
-    void requery(int level, bool force, bool cascade = true);
     void requeryPrintSets();
-    void topScrolled();
     void showTaskHeader();
     void showWorkDetail();
     void showReportDetail();
-    int navLevelIndex(int level) const;
-    void setNavEnabled(int level, const NavEnabled &state);
-    QList<Level> m_levels;
+    QList<Entry> m_entries;
     QHash<qint64, QString> m_employees;
     QStringList m_typeTexts;
     QStringList m_unitTexts;
-    bool m_colouring = false;
-    bool m_frozen = false;
-    bool m_splittersLoaded = false;
-    bool m_requerying = false;
     QString m_printMasterKey;
     QString m_printWorkSql;
     QString m_printReportSql;

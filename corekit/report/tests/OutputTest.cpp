@@ -237,11 +237,15 @@ TEST(Charts, EachKindRendersToAnImageWithItsMarks)
         ChartPictures pictures;
         ASSERT_TRUE(pictures.add(chart, QStringLiteral("TAS440B"), QStringLiteral("Picture2")));
         files = pictures.files();
-        ASSERT_EQ(files, QStringList{home.file(QStringLiteral("Report/TAS440B.png"))});
+        // In a folder of its own, not the home folder.
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(files.first().endsWith(QLatin1String("/TAS440B.png")));
+        EXPECT_FALSE(files.first().startsWith(home.path()));
         EXPECT_TRUE(QFile::exists(files.first()));
         EXPECT_TRUE(pictures.loadInto(report));
     }
     EXPECT_FALSE(QFile::exists(files.first()));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(files.first()).path()));
     EXPECT_FALSE(report.findObject(QStringLiteral("Picture2"))->picture.isNull());
 }
 

@@ -7,9 +7,9 @@ void SerTest::SetUp()
     DbTest::SetUp();
     if (IsSkipped())
         return;
-    ck::test::createStandardAccountSet(conn(), {"SYS900", "SYS920", "SER100", "SER110", "SER500", "SER510", "SER520",
+    ck::test::createStandardAccountSet(conn(), {"SYS000", "SYS900", "SYS920", "SER100", "SER110", "SER500", "SER510", "SER520",
                                             "SER521", "SER522", "SER523", "SER524", "SER530", "ORD150", "ORD151",
-                                            "ORD153", "INV150", "HRM150", "TAS500", "TAS510"});
+                                            "ORD153", "INV120", "INV150", "HRM150", "TAS100", "TAS120", "TAS500", "TAS510"});
     m_customer = conn().insert("insert into ORD150 (O150_002,O150_003,O150_005) values ('C01','Acme','555-1')", {},
                                "O150_001");
     m_employee = conn().insert("insert into HRM150 (H150_002,H150_003) values ('E01','Li Lei')", {}, "H150_001");
