@@ -4,6 +4,7 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/FieldProblem.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"

@@ -4,6 +4,7 @@
 #include "OrdSpecialTexts.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Sysdata.h"
