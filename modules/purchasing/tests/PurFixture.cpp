@@ -8,7 +8,7 @@ void PurTest::SetUp()
     if (IsSkipped())
         return;
     ck::test::createStandardAccountSet(conn(), {"PUR100", "PUR120", "PUR500A", "PUR500B", "PUR510A", "PUR510B",
-                                                "ORD120", "ORD150", "ORD151", "GLD100", "GLD110", "HRM100",
+                                                "ORD120", "ORD150", "ORD151", "ORD510A", "ORD510B", "GLD100", "GLD110", "HRM100",
                                                 "HRM150", "INV140", "INV150", "SYS900", "SYS000"});
     ck::Connection &db = conn();
     m_type = db.insert("insert into PUR100 (P100_002,P100_004) values ('Stock',1)", {}, "P100_001");
