@@ -19,6 +19,18 @@ inline constexpr char kTypeNameTaken[] = "UMS10000496";
 inline constexpr char kTypeInUse[] = "PURR0001001";
 inline constexpr char kTypeGone[] = "PURR0001002";
 
+// The price dialog.
+inline constexpr char kPriceNoSupplier[] = "UMS10000542";
+inline constexpr char kNoSuchSupplier[] = "UMS10000543";
+inline constexpr char kPriceNoItem[] = "UMS10000274";
+inline constexpr char kNoSuchItem[] = "UMS10000267";
+inline constexpr char kPriceNoCurrency[] = "UMS10000020";
+inline constexpr char kNoSuchCurrency[] = "UMS10000412";
+inline constexpr char kPriceNoDate[] = "UMS10000235";
+inline constexpr char kPriceNoPrice[] = "UMS10000544";
+inline constexpr char kPriceNotANumber[] = "PURR0001008";
+inline constexpr char kPriceTaken[] = "UMS10000414";
+
 // Parameters.
 inline constexpr char kNoSuchPartner[] = "UMS10000264";
 

@@ -25,9 +25,18 @@ void PurTest::SetUp()
 void PurTest::addDocument(pur::Doc doc, const QString &number, int state, int lines)
 {
     const pur::DocTables &t = pur::tables(doc);
-    conn().exec(QStringLiteral("insert into %1 (%2,%3,%4,%5) values (?,?,?,?)")
-                    .arg(QLatin1String(t.header), pur::col(doc, 1), pur::col(doc, 2), pur::col(doc, 3), pur::col(doc, 4)),
-                {number, m_type, QDateTime(QDate(2025, 3, 15), QTime()), state});
+    // The masters the lists join: requester and department, or supplier,
+    // currency and payment term (and the buyer).
+    const QList<int> masters = doc == pur::Doc::Order ? QList<int>{17, 7, 9, 5} : QList<int>{7, 8};
+    const QVariantList ids = doc == pur::Doc::Order ? QVariantList{m_s1, m_cny, m_term, m_buyer}
+                                                    : QVariantList{m_buyer, m_dept};
+    QStringList columns{pur::col(doc, 1), pur::col(doc, 2), pur::col(doc, 3), pur::col(doc, 4)};
+    for (int n : masters)
+        columns << pur::col(doc, n);
+    const QString marks = QStringLiteral("?,").repeated(columns.size() - 1) + QLatin1Char('?');
+    conn().exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(QLatin1String(t.header), columns.join(QLatin1Char(',')), marks),
+                QVariantList{number, m_type, QDateTime(QDate(2025, 3, 15), QTime()), state} << ids);
     for (int i = 1; i <= lines; ++i)
         conn().exec(QStringLiteral("insert into %1 (%2,%3) values (?,?)")
                         .arg(QLatin1String(t.lines), pur::lineCol(doc, 1), pur::lineCol(doc, 2)),
