@@ -105,7 +105,13 @@ Result runAction(ck::Connection &db, Action action, const QString &number, const
 
 Result deleteDocument(ck::Connection &db, Doc doc, const QString &number)
 {
-    const ck::StateChange change = ck::deleteDocument(db, documentTables(doc), number, {0});
+    // An order made from a requisition gives it back: ordered becomes approved.
+    const ck::StateChange change = ck::deleteDocument(db, documentTables(doc), number, {0}, [&] {
+        if (doc == Doc::Order)
+            db.exec(QStringLiteral("update PUR500A set P500A_004=1 where P500A_004=3 and P500A_001="
+                                   "(select P510A_026 from PUR510A where P510A_001=? and P510A_006=1)"),
+                    {number});
+    });
     if (change == ck::StateChange::Done)
         return {};
     return change == ck::StateChange::Refused

@@ -95,7 +95,8 @@ std::optional<int> documentState(ck::Connection &db, Doc doc, const QString &num
 Result runAction(ck::Connection &db, Action action, const QString &number, const QString &user);
 
 // Deletes a document in state 0: its lines, then its header, in one
-// transaction.
+// transaction; deleting an order made from a requisition returns the
+// requisition from ordered to approved in the same transaction.
 Result deleteDocument(ck::Connection &db, Doc doc, const QString &number);
 
 } // namespace pur

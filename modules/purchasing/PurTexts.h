@@ -31,6 +31,21 @@ inline constexpr char kPriceNoPrice[] = "UMS10000544";
 inline constexpr char kPriceNotANumber[] = "PURR0001008";
 inline constexpr char kPriceTaken[] = "UMS10000414";
 
+// The entry dialogs' checks.
+inline constexpr char kRequired[] = "CKU10003001";
+inline constexpr char kTaken[] = "CKU10003002";
+inline constexpr char kNotFound[] = "PURR0001010";
+inline constexpr char kTooLong[] = "PURR0001011";
+inline constexpr char kNotANumber[] = "PURR0001012";
+inline constexpr char kNegative[] = "PURR0001013";
+inline constexpr char kQuantityNotPositive[] = "PURR0001014";
+inline constexpr char kRateNotPositive[] = "PURR0001015";
+inline constexpr char kMethodOutOfRange[] = "PURR0001016";
+inline constexpr char kPriceFixed[] = "PURR0001017";
+inline constexpr char kDiscountFixed[] = "PURR0001018";
+inline constexpr char kDiscountTooLarge[] = "PURR0001019";
+inline constexpr char kSourceNotApproved[] = "PURR0001009";
+
 // Parameters.
 inline constexpr char kNoSuchPartner[] = "UMS10000264";
 
