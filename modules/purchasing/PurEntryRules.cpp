@@ -215,6 +215,34 @@ SaveResult saveRequisition(ck::Connection &db, const RequisitionInput &in)
     return result;
 }
 
+std::optional<StoredRequisition> loadRequisition(ck::Connection &db, const QString &number)
+{
+    const QVariantList h = db.row(QStringLiteral("select P500A_002,P500A_003,P500A_004,P500A_005,P500A_006,P500A_007,"
+                                                 "P500A_008,P500A_009,P500A_012 from PUR500A where P500A_001=?"),
+                                  {number});
+    if (h.isEmpty())
+        return std::nullopt;
+    StoredRequisition s;
+    s.input.key = number;
+    s.input.type = h.at(0).toLongLong();
+    s.input.date = h.at(1).toDateTime().date();
+    s.state = h.at(2).toInt();
+    s.source = h.at(3).toInt();
+    s.sourceNumber = h.at(4).toString();
+    s.input.requester = h.at(5).toLongLong();
+    s.input.department = h.at(6).toLongLong();
+    s.input.place = h.at(7).toString();
+    s.input.remarks = h.at(8).toString();
+    auto rows = db.select(QStringLiteral("select P500B_003,P500B_004,P500B_005,P500B_006 from PUR500B"
+                                         " where P500B_001=? order by P500B_002"),
+                          {number});
+    while (rows->next())
+        s.input.lines << RequisitionLine{rows->value(0).toLongLong(), rows->value(1).toLongLong(),
+                                         QString::number(rows->value(2).toDouble(), 'g', 15),
+                                         rows->value(3).toDateTime().date()};
+    return s;
+}
+
 SaveResult saveOrder(ck::Connection &db, const OrderInput &in, const PurchaseParams &params)
 {
     const Doc doc = Doc::Order;

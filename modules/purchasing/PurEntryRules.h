@@ -110,6 +110,17 @@ struct SaveResult
 };
 
 SaveResult saveRequisition(ck::Connection &db, const RequisitionInput &input);
+
+// A stored requisition as the dialog shows it (key set, quantities as
+// text), with its state and source; nullopt when there is none.
+struct StoredRequisition
+{
+    RequisitionInput input;
+    int state = 0;
+    int source = 0;
+    QString sourceNumber;
+};
+std::optional<StoredRequisition> loadRequisition(ck::Connection &db, const QString &number);
 SaveResult saveOrder(ck::Connection &db, const OrderInput &input, const PurchaseParams &params);
 
 // The lines of approved requisition `requisition` as order lines priced for

@@ -4,17 +4,22 @@
 
 #include "Pur100_01.h"
 #include "Pur100_02.h"
+#include "Pur500_02.h"
 #include "PurS00_01.h"
 
 #include "corekit/base/Connection.h"
 #include "corekit/core/Messages.h"
+#include "corekit/ui/ComboIds.h"
+#include "corekit/ui/DateEdit.h"
 #include "corekit/ui/HrWidgets.h"
 #include "corekit/ui/ModalRunner.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +117,49 @@ TEST_P(PurForms, TypeDialogIsViewOnlyWithoutTheUpdateRight)
     EXPECT_TRUE(dialog.edtName->isReadOnly());
     EXPECT_FALSE(dialog.cbOrd->isEnabled());
     EXPECT_FALSE(dialog.bbtnOk->isVisibleTo(&dialog));
+}
+
+TEST_P(PurForms, RequisitionDialogSavesANewOneAndShowsOthersReadOnly)
+{
+    const qint64 pcs = conn().insert("insert into INV140 (I140_002) values ('PCS')", {}, "I140_001");
+    const qint64 item = conn().insert("insert into INV150 (I150_002,I150_011) values ('A',?)", {pcs}, "I150_001");
+    ck::ScriptedMessages msgs;
+    {
+        TPur500_02Form dialog;
+        dialog.OpenData(QString());
+        dialog.ActInsertExecute();
+        ASSERT_EQ(dialog.grdLines->rowCount(), 1);
+        // Nothing chosen: every problem is found, the first is shown by its field.
+        EXPECT_FALSE(dialog.bbtnOkClick());
+        EXPECT_EQ(msgs.ids(), QStringList({"CKU10003001"}));
+        EXPECT_EQ(count("select count(*) from PUR500A"), 0);
+
+        ck::selectComboId(dialog.cbRequester, m_buyer);
+        Q_EMIT dialog.cbRequester->activated(dialog.cbRequester->currentIndex());
+        EXPECT_EQ(ck::comboId(dialog.cbDept).toLongLong(), m_dept);
+        dialog.setLineItem(0, item);
+        dialog.grdLines->item(0, TPur500_02Form::ColQuantity)->setText("0");
+        msgs.clear();
+        EXPECT_FALSE(dialog.bbtnOkClick());
+        EXPECT_EQ(msgs.ids(), QStringList({"PURR0001014"}));
+        dialog.grdLines->item(0, TPur500_02Form::ColQuantity)->setText("5");
+        ASSERT_TRUE(dialog.bbtnOkClick());
+        EXPECT_FALSE(dialog.FKey.isEmpty());
+        EXPECT_EQ(conn().row("select P500A_004,P500A_007,P500A_008 from PUR500A where P500A_001=?", {dialog.FKey}),
+                  QVariantList({0, m_buyer, m_dept}));
+        EXPECT_EQ(count("select P500B_004 from PUR500B where P500B_005=5"), pcs);
+    }
+    // An approved requisition is only shown.
+    conn().exec("update PUR500A set P500A_004=1");
+    const QString number = value("select P500A_001 from PUR500A").toString();
+    TPur500_02Form dialog;
+    dialog.OpenData(number);
+    EXPECT_EQ(ck::comboId(qobject_cast<QComboBox *>(dialog.grdLines->cellWidget(0, TPur500_02Form::ColItem))).toLongLong(), item);
+    msgs.clear();
+    dialog.ActUpdateExecute();
+    EXPECT_EQ(msgs.ids(), QStringList({"PURR0001003"}));
+    EXPECT_FALSE(dialog.cbType->isEnabled());
+    EXPECT_FALSE(dialog.bbtnOkClick());
 }
 
 VE_INSTANTIATE_DB_TEST(PurForms);
