@@ -5,6 +5,7 @@
 #include "Pur100_01.h"
 #include "Pur100_02.h"
 #include "Pur500_02.h"
+#include "Pur510_02.h"
 #include "PurS00_01.h"
 
 #include "corekit/base/Connection.h"
@@ -160,6 +161,38 @@ TEST_P(PurForms, RequisitionDialogSavesANewOneAndShowsOthersReadOnly)
     EXPECT_EQ(msgs.ids(), QStringList({"PURR0001003"}));
     EXPECT_FALSE(dialog.cbType->isEnabled());
     EXPECT_FALSE(dialog.bbtnOkClick());
+}
+
+TEST_P(PurForms, OrderDialogTurnsAnApprovedRequisitionIntoAPricedOrder)
+{
+    const qint64 pcs = conn().insert("insert into INV140 (I140_002) values ('PCS')", {}, "I140_001");
+    const qint64 item = conn().insert("insert into INV150 (I150_002,I150_011) values ('A',?)", {pcs}, "I150_001");
+    conn().exec("insert into PUR120 (P120_001,P120_002,P120_003,P120_004,P120_005) values (?,?,?,?,12.5)",
+                {m_s1, item, m_cny, QDate(2025, 1, 1).startOfDay()});
+    addDocument(pur::Doc::Requisition, "R1", 1, 0);
+    conn().exec("insert into PUR500B (P500B_001,P500B_002,P500B_003,P500B_004,P500B_005) values ('R1',1,?,?,4)",
+                {item, pcs});
+    ck::ScriptedMessages msgs;
+    TPur510_02Form dialog;
+    dialog.OpenData(QString());
+    dialog.ActInsertExecute();
+    dialog.edtDate->setDate(QDate(2025, 3, 15));
+    ck::selectComboId(dialog.cbSupplier, m_s1);
+    Q_EMIT dialog.cbSupplier->activated(dialog.cbSupplier->currentIndex());
+    ck::selectComboId(dialog.cbCurr, m_cny);
+    Q_EMIT dialog.cbCurr->activated(dialog.cbCurr->currentIndex());
+    const int source = dialog.cbSource->findData(QStringLiteral("R1"));
+    ASSERT_GT(source, 0);
+    dialog.cbSource->setCurrentIndex(source);
+    dialog.setSource("R1");
+    ASSERT_EQ(dialog.grdLines->rowCount(), 1);
+    EXPECT_EQ(dialog.grdLines->item(0, TPur510_02Form::ColPrice)->text(), "12.5");
+    EXPECT_EQ(dialog.edtPayable->text(), "50.00");
+    ASSERT_TRUE(dialog.bbtnOkClick()) << msgs.ids().join(' ').toStdString();
+    EXPECT_EQ(pur::documentState(conn(), pur::Doc::Requisition, "R1"), 3);
+    EXPECT_EQ(conn().row("select P510A_006,P510A_026,P510A_017 from PUR510A where P510A_001=?", {dialog.FKey}),
+              QVariantList({1, "R1", m_s1}));
+    EXPECT_EQ(ck::Money::fromValue(value("select P510B_013 from PUR510B")), ck::Money::parse(u"50"));
 }
 
 VE_INSTANTIATE_DB_TEST(PurForms);
