@@ -1,5 +1,6 @@
 #include "Pur500_02.h"
 
+#include "PurEntryDialog.h"
 #include "PurTexts.h"
 
 #include "corekit/base/TextStore.h"
@@ -44,6 +45,15 @@ QString purReqText(int n)
 const QList<std::pair<int, const char *>> kPurReqControls{{1, "edtCode"},     {2, "cbType"},  {3, "edtDate"},
                                                           {7, "cbRequester"}, {8, "cbDept"},  {9, "edtPlace"}};
 
+// The grid column of a line column a rule problem names ("P500B_005").
+int purReqGridColumn(int lineColumn)
+{
+    return lineColumn == 3   ? TPur500_02Form::ColItem
+           : lineColumn == 4 ? TPur500_02Form::ColUnit
+           : lineColumn == 5 ? TPur500_02Form::ColQuantity
+                             : TPur500_02Form::ColNeededBy;
+}
+
 } // namespace
 
 TPur500_02Form::TPur500_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral("PUR500"), parent)
@@ -82,14 +92,14 @@ TPur500_02Form::TPur500_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     memRemarks = new QPlainTextEdit(this);
     memRemarks->setObjectName(QStringLiteral("memRemarks"));
     memRemarks->setMaximumHeight(60);
-    addLabelled(left, QStringLiteral("PUR50001004"), edtCode, true);
-    addLabelled(left, QStringLiteral("PUR50001005"), cbType, true);
-    addLabelled(left, QStringLiteral("PUR50001006"), edtDate, true);
-    addLabelled(left, QStringLiteral("PUR50001008"), edtSource);
-    addLabelled(right, QStringLiteral("PUR50001010"), cbRequester, true);
-    addLabelled(right, QStringLiteral("PUR50001011"), cbDept, true);
-    addLabelled(right, QStringLiteral("PUR50001012"), edtPlace);
-    addLabelled(right, QStringLiteral("PUR50001015"), memRemarks);
+    pur::addEntryRow(this, left, QStringLiteral("PUR50001004"), edtCode, true);
+    pur::addEntryRow(this, left, QStringLiteral("PUR50001005"), cbType, true);
+    pur::addEntryRow(this, left, QStringLiteral("PUR50001006"), edtDate, true);
+    pur::addEntryRow(this, left, QStringLiteral("PUR50001008"), edtSource);
+    pur::addEntryRow(this, right, QStringLiteral("PUR50001010"), cbRequester, true);
+    pur::addEntryRow(this, right, QStringLiteral("PUR50001011"), cbDept, true);
+    pur::addEntryRow(this, right, QStringLiteral("PUR50001012"), edtPlace);
+    pur::addEntryRow(this, right, QStringLiteral("PUR50001015"), memRemarks);
 
     grdLines = new QTableWidget(0, LineColumnCount, this);
     grdLines->setObjectName(QStringLiteral("grdLines"));
@@ -126,16 +136,6 @@ TPur500_02Form::TPur500_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     });
     resize(760, 480);
     setEditable(false);
-}
-
-QLabel *TPur500_02Form::addLabelled(QFormLayout *form, const QString &labelId, QWidget *editor, bool key)
-{
-    auto *label = new QLabel(Commfun::GetDBString(labelId, 1), this);
-    label->setBuddy(editor);
-    if (key)
-        ck::markKeyField(label);
-    form->addRow(label, editor);
-    return label;
 }
 
 void TPur500_02Form::OpenData(const QString &number, const QString &)
@@ -312,35 +312,6 @@ pur::RequisitionInput TPur500_02Form::input() const
     return in;
 }
 
-void TPur500_02Form::focusProblem(const pur::Problem &p)
-{
-    QWidget *control = nullptr;
-    QString subject;
-    if (p.line >= 0) {
-        const int column = p.field.right(3).toInt();
-        const int gridColumn = column == 3 ? ColItem : column == 4 ? ColUnit : column == 5 ? ColQuantity : ColNeededBy;
-        grdLines->setCurrentCell(p.line, gridColumn);
-        control = grdLines->cellWidget(p.line, gridColumn);
-        if (!control)
-            control = grdLines;
-        subject = QStringLiteral("%1 %2").arg(grdLines->horizontalHeaderItem(gridColumn)->text()).arg(p.line + 1);
-    } else {
-        for (const auto &[column, name] : kPurReqControls)
-            if (p.field == pur::col(pur::Doc::Requisition, column))
-                control = findChild<QWidget *>(QLatin1String(name));
-        for (QLabel *label : findChildren<QLabel *>())
-            if (control && label->buddy() == control)
-                subject = label->text().remove(QLatin1Char('&'));
-    }
-    // "Must be filled in" and "already used" name the field they mean.
-    if (p.textId == QLatin1String(pur::texts::kRequired) || p.textId == QLatin1String(pur::texts::kTaken))
-        ck::showAbout(ck::Message::Kind::Info, p.textId, subject);
-    else
-        Commfun::ShowMsg(p.textId, 0);
-    if (control && control->isEnabled())
-        control->setFocus(Qt::OtherFocusReason);
-}
-
 bool TPur500_02Form::bbtnOkClick()
 {
     if (!m_editable)
@@ -348,14 +319,8 @@ bool TPur500_02Form::bbtnOkClick()
     pur::SaveResult result;
     if (!runAction([&] { result = pur::saveRequisition(purReqDb(), input()); }))
         return false;
-    if (!result.problems.isEmpty()) {
-        focusProblem(result.problems.first());
+    if (!pur::entrySaved(this, grdLines, {pur::Doc::Requisition, kPurReqControls, &purReqGridColumn}, result))
         return false;
-    }
-    if (!result.refusal.isEmpty()) {
-        Commfun::ShowMsg(result.refusal, 0);
-        return false;
-    }
     FKey = result.number;
     setQueryAgain(true);
     accept();

@@ -66,13 +66,11 @@ public:
     pur::RequisitionInput input() const;
 
 private:
-    QLabel *addLabelled(class QFormLayout *form, const QString &labelId, QWidget *editor, bool key = false);
     void setEditable(bool editable);
     void requesterChosen();
     QComboBox *lineBox(int row, int column) const;
     ck::DateEdit *lineDate(int row) const;
     void fillUnits(int row, qint64 item, qint64 unit);
-    void focusProblem(const pur::Problem &problem);
 
     bool m_editable = false;
     int m_state = 0;

@@ -1,6 +1,7 @@
 #include "Pur510_02.h"
 
 #include "PurPrices.h"
+#include "PurEntryDialog.h"
 #include "PurTexts.h"
 
 #include "corekit/base/TextStore.h"
@@ -115,19 +116,19 @@ TPur510_02Form::TPur510_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     memTerms->setMaximumHeight(50);
     memRemarks = new QPlainTextEdit(this);
     memRemarks->setMaximumHeight(50);
-    addLabelled(left, QStringLiteral("PUR51001004"), edtCode, true);
-    addLabelled(left, QStringLiteral("PUR51001005"), cbType, true);
-    addLabelled(left, QStringLiteral("PUR51001006"), edtDate, true);
-    addLabelled(left, QStringLiteral("PUR51001010"), cbSource);
-    addLabelled(middle, QStringLiteral("PUR51001022"), cbSupplier, true);
-    addLabelled(middle, QStringLiteral("PUR51001011"), cbCurr, true);
-    addLabelled(middle, QStringLiteral("PUR51001013"), edtRate, true);
-    addLabelled(middle, QStringLiteral("PUR51001014"), cbTerm, true);
-    addLabelled(right, QStringLiteral("PUR51001009"), cbBuyer);
-    addLabelled(right, QStringLiteral("PUR51001027"), edtAddress);
-    addLabelled(right, QStringLiteral("PUR51001028"), cbMethod);
-    addLabelled(right, QStringLiteral("PUR51001029"), memTerms);
-    addLabelled(right, QStringLiteral("PUR51001030"), memRemarks);
+    pur::addEntryRow(this, left, QStringLiteral("PUR51001004"), edtCode, true);
+    pur::addEntryRow(this, left, QStringLiteral("PUR51001005"), cbType, true);
+    pur::addEntryRow(this, left, QStringLiteral("PUR51001006"), edtDate, true);
+    pur::addEntryRow(this, left, QStringLiteral("PUR51001010"), cbSource);
+    pur::addEntryRow(this, middle, QStringLiteral("PUR51001022"), cbSupplier, true);
+    pur::addEntryRow(this, middle, QStringLiteral("PUR51001011"), cbCurr, true);
+    pur::addEntryRow(this, middle, QStringLiteral("PUR51001013"), edtRate, true);
+    pur::addEntryRow(this, middle, QStringLiteral("PUR51001014"), cbTerm, true);
+    pur::addEntryRow(this, right, QStringLiteral("PUR51001009"), cbBuyer);
+    pur::addEntryRow(this, right, QStringLiteral("PUR51001027"), edtAddress);
+    pur::addEntryRow(this, right, QStringLiteral("PUR51001028"), cbMethod);
+    pur::addEntryRow(this, right, QStringLiteral("PUR51001029"), memTerms);
+    pur::addEntryRow(this, right, QStringLiteral("PUR51001030"), memRemarks);
 
     grdLines = new QTableWidget(0, LineColumnCount, this);
     grdLines->setObjectName(QStringLiteral("grdLines"));
@@ -152,8 +153,8 @@ TPur510_02Form::TPur510_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     below->addWidget(btnDeleteLine);
     below->addStretch(1);
     auto *totals = new QFormLayout;
-    addLabelled(totals, QStringLiteral("PUR51001017"), edtTotal);
-    addLabelled(totals, QStringLiteral("PUR51001021"), edtPayable);
+    pur::addEntryRow(this, totals, QStringLiteral("PUR51001017"), edtTotal);
+    pur::addEntryRow(this, totals, QStringLiteral("PUR51001021"), edtPayable);
     below->addLayout(totals);
     outer->addLayout(below);
     const ck::DialogButtons buttons = ck::addDialogButtons(this, outer);
@@ -190,16 +191,6 @@ TPur510_02Form::TPur510_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
         cbMethod->addItem(Commfun::GetDBString(id, 1));
     resize(980, 560);
     setEditable(false);
-}
-
-QLabel *TPur510_02Form::addLabelled(QFormLayout *form, const QString &labelId, QWidget *editor, bool key)
-{
-    auto *label = new QLabel(Commfun::GetDBString(labelId, 1), this);
-    label->setBuddy(editor);
-    if (key)
-        ck::markKeyField(label);
-    form->addRow(label, editor);
-    return label;
 }
 
 void TPur510_02Form::OpenData(const QString &number, const QString &)
@@ -513,33 +504,6 @@ pur::OrderInput TPur510_02Form::input() const
     return in;
 }
 
-void TPur510_02Form::focusProblem(const pur::Problem &p)
-{
-    QWidget *control = nullptr;
-    QString subject;
-    if (p.line >= 0) {
-        const int column = purOrderGridColumn(p.field.right(3).toInt());
-        grdLines->setCurrentCell(p.line, column);
-        control = grdLines->cellWidget(p.line, column);
-        if (!control)
-            control = grdLines;
-        subject = QStringLiteral("%1 %2").arg(grdLines->horizontalHeaderItem(column)->text()).arg(p.line + 1);
-    } else {
-        for (const auto &[column, name] : kPurOrderControls)
-            if (p.field == pur::col(pur::Doc::Order, column))
-                control = findChild<QWidget *>(QLatin1String(name));
-        for (QLabel *label : findChildren<QLabel *>())
-            if (control && label->buddy() == control)
-                subject = label->text().remove(QLatin1Char('&'));
-    }
-    if (p.textId == QLatin1String(pur::texts::kRequired) || p.textId == QLatin1String(pur::texts::kTaken))
-        ck::showAbout(ck::Message::Kind::Info, p.textId, subject);
-    else
-        Commfun::ShowMsg(p.textId, 0);
-    if (control && control->isEnabled())
-        control->setFocus(Qt::OtherFocusReason);
-}
-
 bool TPur510_02Form::bbtnOkClick()
 {
     if (!m_editable)
@@ -547,14 +511,8 @@ bool TPur510_02Form::bbtnOkClick()
     pur::SaveResult result;
     if (!runAction([&] { result = pur::saveOrder(purOrderDb(), input(), m_params); }))
         return false;
-    if (!result.problems.isEmpty()) {
-        focusProblem(result.problems.first());
+    if (!pur::entrySaved(this, grdLines, {pur::Doc::Order, kPurOrderControls, &purOrderGridColumn}, result))
         return false;
-    }
-    if (!result.refusal.isEmpty()) {
-        Commfun::ShowMsg(result.refusal, 0);
-        return false;
-    }
     FKey = result.number;
     setQueryAgain(true);
     accept();

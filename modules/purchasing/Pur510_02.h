@@ -79,7 +79,6 @@ public:
     pur::OrderInput input() const;
 
 private:
-    QLabel *addLabelled(QFormLayout *form, const QString &labelId, QWidget *editor, bool key = false);
     void setEditable(bool editable);
     void currencyChosen();
     void recompute();
@@ -87,7 +86,6 @@ private:
     void setCell(int row, int column, const QString &text);
     QComboBox *lineBox(int row, int column) const;
     void fillUnits(int row, qint64 item, qint64 unit);
-    void focusProblem(const pur::Problem &problem);
 
     pur::PurchaseParams m_params;
     bool m_editable = false;

@@ -71,6 +71,14 @@ struct PurChecker
             header(1, texts::kTaken);
         }
     }
+    // What both documents open with: number, purchase type and date.
+    void opening(bool isNew, const QString &typed, qint64 type, const QDate &date)
+    {
+        number(isNew, typed);
+        master(2, type, "PUR100", "P100_001");
+        if (!date.isValid())
+            header(3, texts::kRequired);
+    }
     // A line's item, unit (0: the item's) and quantity > 0.
     void itemUnitQuantity(int i, qint64 item, qint64 &unit, const QString &quantity, double &qty)
     {
@@ -156,10 +164,7 @@ SaveResult saveRequisition(ck::Connection &db, const RequisitionInput &in)
     PurChecker c{db, doc, {}};
     const bool isNew = in.key.isEmpty();
     QString number = isNew ? in.number.trimmed() : in.key;
-    c.number(isNew, number);
-    c.master(2, in.type, "PUR100", "P100_001");
-    if (!in.date.isValid())
-        c.header(3, texts::kRequired);
+    c.opening(isNew, number, in.type, in.date);
     c.master(7, in.requester, "HRM150", "H150_001");
     qint64 department = in.department;
     if (department == 0 && in.requester != 0)
@@ -249,10 +254,7 @@ SaveResult saveOrder(ck::Connection &db, const OrderInput &in, const PurchasePar
     PurChecker c{db, doc, {}};
     const bool isNew = in.key.isEmpty();
     QString number = isNew ? in.number.trimmed() : in.key;
-    c.number(isNew, number);
-    c.master(2, in.type, "PUR100", "P100_001");
-    if (!in.date.isValid())
-        c.header(3, texts::kRequired);
+    c.opening(isNew, number, in.type, in.date);
     c.master(17, in.supplier, "ORD150", "O150_001");
     c.master(5, in.buyer, "HRM150", "H150_001", false);
     c.master(7, in.currency, "GLD100", "G100_001");
