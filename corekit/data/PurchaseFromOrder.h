@@ -17,12 +17,13 @@ public:
     static constexpr char kServiceName[] = "ck.PurchaseFromOrder";
     virtual ~PurchaseFromOrder() = default;
 
-    // Writes the purchase document of sales order `orderNo` on `db`, inside
-    // the caller's transaction (which also moves the order to state 1, so
-    // either both land or neither). An order that already has a live
-    // purchase document (sent, unlocked and sent again) gets no second one.
-    // Throws ck::DbError on failure.
-    virtual void createPurchase(Connection &db, const QString &orderNo) = 0;
+    // Writes the purchase document of sales order `orderNo` on `db` for
+    // `user`, inside the caller's transaction (which also moves the order to
+    // state 1, so either both land or neither). Returns the text id of a
+    // refusal (the order already has a live purchase document, has no
+    // lines, ...), when nothing was written and the caller rolls back;
+    // empty when written. Throws ck::DbError on failure.
+    virtual QString createPurchase(Connection &db, const QString &orderNo, const QString &user) = 0;
 };
 
 } // namespace ck

@@ -126,25 +126,25 @@ void TDocStateListForm::addNameColumn(const QString &field, const QString &nameF
 }
 
 void TDocStateListForm::addStateAction(QAction *action, const QString &captionId, const QKeySequence &shortcut,
-                                       const QList<int> &from, const QString &refusal, DocRule rule)
+                                       const QList<int> &from, const QString &refusal, DocRule rule, int right)
 {
     action->setProperty("textId", captionId);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
     action->setVisible(true);
-    action->setEnabled(hasRight(2));
+    action->setEnabled(hasRight(right));
     addAction(action);
     dxDBGrid1->view()->addAction(action);
     connect(action, &QAction::triggered, this, [this, action] { runStateAction(action); });
-    m_actions.append({action, from, refusal, std::move(rule)});
+    m_actions.append({action, from, refusal, std::move(rule), right});
 }
 
 void TDocStateListForm::applyRights()
 {
     TBas200_10Form::applyRights();
-    // A state action writes the document: the update right.
+    // A state action writes the document: the update right, or its own.
     for (const StateAction &a : std::as_const(m_actions))
-        a.action->setEnabled(hasRight(2));
+        a.action->setEnabled(hasRight(a.right));
 }
 
 void TDocStateListForm::SetInterface()
@@ -211,7 +211,7 @@ void TDocStateListForm::runStateAction(QAction *action)
 {
     const auto it = std::find_if(m_actions.cbegin(), m_actions.cend(),
                                  [action](const StateAction &a) { return a.action == action; });
-    if (it == m_actions.cend() || !hasRight(2))
+    if (it == m_actions.cend() || !hasRight(it->right))
         return;
     if (!checkCurrentRecord()) {
         dxDBGrid1->view()->setFocus();

@@ -10,8 +10,8 @@
 //     dates bound; after a search the list stands on the row it stood on;
 //   - name columns: a small-integer column shown by the text id at its value
 //     (a value without a name shows nothing);
-//   - state actions: on an empty list "UMS10000002"; without the update
-//     right nothing runs; a state the action does not start from shows the
+//   - state actions: on an empty list "UMS10000002"; without the action's
+//     right (the update right unless the module names another) nothing runs; a state the action does not start from shows the
 //     action's refusal; otherwise the module's rule runs (it tests the state
 //     in the statement that writes it and says when another user moved the
 //     document), the list is searched again on the same row and the rule's
@@ -117,9 +117,10 @@ protected:
     void addNameColumn(const QString &field, const QString &nameField, const QString &captionId,
                        const QStringList &ids);
     // `action` becomes a visible state action: caption `captionId`, allowed
-    // from `from` (else `refusal`), running `rule`.
+    // from `from` (else `refusal`), running `rule`, for users with the form's
+    // rights character `right` (2 update; 6 approve).
     void addStateAction(QAction *action, const QString &captionId, const QKeySequence &shortcut,
-                        const QList<int> &from, const QString &refusal, DocRule rule);
+                        const QList<int> &from, const QString &refusal, DocRule rule, int right = 2);
     // The delete of one document (after the state test and the question).
     void setDeleteRule(DocRule rule) { m_deleteRule = std::move(rule); }
     // Runs the first search (a module form's constructor calls it last).
@@ -140,6 +141,7 @@ private:
         QList<int> from;
         QString refusal;
         DocRule rule;
+        int right;
     };
     struct NameColumn
     {

@@ -130,8 +130,11 @@ Result runAction(ck::Connection &db, Action action, const QString &number, const
     const ck::StateChange change = ck::changeDocumentState(db, documentTables(rule.doc), number, rule.from, rule.to);
     if (change != ck::StateChange::Done)
         return change == ck::StateChange::Refused ? refused(rule.refusal) : gone();
-    if (purchasing)
-        purchasing->createPurchase(db, number);
+    if (purchasing) {
+        // A refusal leaves the order as it was: the transaction is not committed.
+        if (const QString refusal = purchasing->createPurchase(db, number, user); !refusal.isEmpty())
+            return Result{Outcome::Refused, refusal, {}};
+    }
     tx.commit();
     return Result{Outcome::Done, QString::fromLatin1(rule.success), {}};
 }

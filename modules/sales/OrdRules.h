@@ -101,7 +101,8 @@ std::optional<int> documentState(ck::Connection &db, Doc doc, const QString &num
 // meanwhile), Gone when the document no longer exists; on success textId is
 // the action's success id. Complete creates the order (Ordcomm::CreateOrder);
 // ToPurchasing has purchasing write its document (refused with
-// "purchasing is not installed" when no package offers it).
+// "purchasing is not installed" when no package offers it, and with
+// purchasing's own refusal, the order unchanged, when it writes nothing).
 Result runAction(ck::Connection &db, Action action, const QString &number, const QString &user);
 
 // Deletes a document in state 0: its lines, then its header, in one

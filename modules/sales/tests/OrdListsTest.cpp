@@ -52,7 +52,11 @@ public:
 class ListPurchasing : public ck::PurchaseFromOrder
 {
 public:
-    void createPurchase(ck::Connection &, const QString &orderNo) override { sent << orderNo; }
+    QString createPurchase(ck::Connection &, const QString &orderNo, const QString &) override
+    {
+        sent << orderNo;
+        return QString();
+    }
     QStringList sent;
 };
 

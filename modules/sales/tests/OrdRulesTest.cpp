@@ -21,11 +21,12 @@ namespace {
 class FakePurchasing : public ck::PurchaseFromOrder
 {
 public:
-    void createPurchase(ck::Connection &, const QString &orderNo) override
+    QString createPurchase(ck::Connection &, const QString &orderNo, const QString &) override
     {
         calls << orderNo;
         if (fail)
             throw ck::DbError(QStringLiteral("purchasing failed"));
+        return QString();
     }
     QStringList calls;
     bool fail = false;
