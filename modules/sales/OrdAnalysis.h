@@ -44,8 +44,8 @@ inline constexpr int kSalesDimensionCount = 6;
 // How one dimension reads its members over the documents of `doc`, the
 // header aliased H and the lines L: the joins after "from <header> H", the
 // member's id, caption and parent expressions, and the columns to group by.
-// `byDepartment`: a salesman counts under his department (ORD420), and the
-// customer caption takes the short name.
+// `forQuotationSuccess`: a salesman counts under his department (ORD420),
+// and the customer caption takes the short name.
 struct DimensionSql
 {
     QString joins;
