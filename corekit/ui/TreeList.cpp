@@ -49,9 +49,11 @@ QList<int> treeParents(const QVariantList &keys, const QVariantList &parents)
         const QString p = keyText(parents.value(i));
         if (p.isEmpty() || p == QLatin1String("0"))
             continue;
-        const int at = byKey.value(p, -1);
-        if (at != i)
-            parent[i] = at;
+        // A row naming its own key is a top node, also when an earlier row
+        // has the same key (an analysis repeats a member once per date).
+        if (p == keyText(keys[i]))
+            continue;
+        parent[i] = byKey.value(p, -1);
     }
     auto children = std::vector<std::vector<int>>(size_t(n));
     for (int i = 0; i < n; ++i)

@@ -1,6 +1,6 @@
 // Trees over (id, name, parent) rows: the tree list of tree forms and
 // analyses (dxDBTreeList1, dxDBTreeView1) and the drop-down tree combo
-// (cbParent). Parent 0, NULL, the row itself or a missing parent make a top
+// (cbParent). Parent 0, NULL, the row's own key or a missing parent make a top
 // node. Rows whose parent links form a cycle are still shown, each once:
 // the first row of the cycle (in data order) becomes a top node.
 #pragma once

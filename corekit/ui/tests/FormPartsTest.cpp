@@ -228,6 +228,9 @@ TEST(Trees, CyclesAreShownOnceAndNothingHangs)
     const QVariantList keys{1, 2, 3, 4, 5, 6, 7, 8};
     const QVariantList parents{0, 1, 2, 6, 4, 5, 5, 8};
     EXPECT_EQ(ck::treeParents(keys, parents), QList<int>({-1, 0, 1, -1, 3, 4, 4, -1}));
+    // Repeated keys: rows that are their own parents stay at the top; an
+    // orphan too; a child hangs under the first row of its parent's key.
+    EXPECT_EQ(ck::treeParents({1, 1, 2, 2, 3}, {1, 1, 1, 9, 3}), QList<int>({-1, -1, 0, -1, -1}));
 
     ck::DataSet ds;
     ds.addField("FNo", ck::FieldType::Integer);

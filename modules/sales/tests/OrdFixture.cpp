@@ -10,7 +10,7 @@ void OrdTest::SetUp()
     ck::test::createStandardAccountSet(conn(), {"ORD100", "ORD130", "ORD150", "ORD152", "ORD500A", "ORD500B",
                                                 "ORD510A", "ORD510B", "GLD100", "GLD110", "HRM150", "INV140",
                                                 "INV150", "SYS900", "SYS000", "ORD110", "ORD120", "ORD140A", "ORD140B",
-                                                "ORD140C", "INV120", "SYS100"});
+                                                "ORD140C", "INV120", "SYS100", "HRM100"});
     ck::Connection &db = conn();
     m_type = db.insert("insert into ORD100 (O100_002) values ('Retail')", {}, "O100_001");
     m_c1 = db.insert("insert into ORD150 (O150_002,O150_003) values ('C1','First')", {}, "O150_001");

@@ -1,0 +1,15 @@
+// TOrd420_01Form: how many quotations of a date range became deals, per
+// customer, customer class, item, item class, salesman's department or
+// region, with both counts as bars.
+#pragma once
+
+#include "corekit/analysis/AnalysisForm.h"
+
+class TOrd420_01Form : public ck::TreeAnalysis
+{
+    Q_OBJECT
+
+public:
+    explicit TOrd420_01Form(QWidget *parent = nullptr);
+    ~TOrd420_01Form() override;
+};

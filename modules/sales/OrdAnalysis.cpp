@@ -1,0 +1,359 @@
+#include "OrdAnalysis.h"
+
+#include "corekit/analysis/AnalysisRules.h"
+#include "corekit/base/Connection.h"
+
+#include <QtCore/QHash>
+
+#include <algorithm>
+#include <memory>
+
+namespace ord {
+
+namespace {
+
+// "'[' || code || ']' || name": null when either part is null.
+QString bracketCaption(const char *code, const char *name)
+{
+    return QStringLiteral("'['||%1||']'||%2").arg(QLatin1String(code), QLatin1String(name));
+}
+
+QString ordDateColumn(Doc doc)
+{
+    return QStringLiteral("H.") + col(doc, 3);
+}
+
+// "from <header> H inner join <lines> L ..." and the dimension's joins.
+QString analysisFrom(Doc doc, const DimensionSql &d, bool withLines)
+{
+    QString from = QStringLiteral(" from %1 H").arg(QLatin1String(tables(doc).header));
+    if (withLines)
+        from += QStringLiteral(" inner join %1 L on H.%2=L.%3")
+                    .arg(QLatin1String(tables(doc).lines), col(doc, 1), lineCol(doc, 1));
+    return from + d.joins;
+}
+
+QString cutCaption(const QVariant &value)
+{
+    return value.toString().left(kCaptionWidth);
+}
+
+std::optional<double> addOptional(const std::optional<double> &cell, double value)
+{
+    return cell.value_or(0) + value;
+}
+
+std::optional<ck::Money> addOptional(const std::optional<ck::Money> &cell, ck::Money value)
+{
+    return cell.value_or(ck::Money()) + value;
+}
+
+} // namespace
+
+DimensionSql dimensionSql(Doc doc, SalesDimension dim, bool forQuotationSuccess)
+{
+    const QString customer = QStringLiteral("H.") + col(doc, 17);
+    DimensionSql d;
+    switch (dim) {
+    case SalesDimension::Customer:
+        d.joins = QStringLiteral(" inner join ORD150 P on %1=P.O150_001").arg(customer);
+        d.id = d.parent = QStringLiteral("P.O150_001");
+        if (forQuotationSuccess) {
+            d.caption = bracketCaption("P.O150_002", "P.O150_004");
+            d.groupBy = QStringLiteral("P.O150_001,P.O150_002,P.O150_004");
+        } else {
+            d.caption = bracketCaption("P.O150_002", "P.O150_003");
+            d.groupBy = QStringLiteral("P.O150_001,P.O150_002,P.O150_003");
+        }
+        break;
+    case SalesDimension::CustomerClass:
+        d.joins = QStringLiteral(" inner join ORD150 P on %1=P.O150_001 inner join ORD110 K on P.O150_010=K.O110_001")
+                      .arg(customer);
+        d.id = QStringLiteral("K.O110_001");
+        d.caption = QStringLiteral("K.O110_002");
+        d.parent = QStringLiteral("K.O110_003");
+        d.groupBy = QStringLiteral("K.O110_001,K.O110_002,K.O110_003");
+        break;
+    case SalesDimension::Item:
+        d.joins = QStringLiteral(" inner join INV150 I on L.%1=I.I150_001").arg(lineCol(doc, 3));
+        d.id = d.parent = QStringLiteral("I.I150_001");
+        d.caption = bracketCaption("I.I150_002", "I.I150_003");
+        d.groupBy = QStringLiteral("I.I150_001,I.I150_002,I.I150_003");
+        d.needsLines = true;
+        break;
+    case SalesDimension::ItemClass:
+        d.joins = QStringLiteral(" inner join INV150 I on L.%1=I.I150_001 inner join INV120 C on I.I150_005=C.I120_001")
+                      .arg(lineCol(doc, 3));
+        d.id = QStringLiteral("C.I120_001");
+        d.caption = bracketCaption("C.I120_002", "C.I120_003");
+        d.parent = QStringLiteral("C.I120_004");
+        d.groupBy = QStringLiteral("C.I120_001,C.I120_002,C.I120_003,C.I120_004");
+        d.needsLines = true;
+        break;
+    case SalesDimension::Seller:
+        d.joins = QStringLiteral(" inner join HRM150 E on H.%1=E.H150_001").arg(col(doc, 5));
+        if (forQuotationSuccess) {
+            d.joins += QStringLiteral(" inner join HRM100 D on E.H150_005=D.H100_001");
+            d.id = QStringLiteral("D.H100_001");
+            d.caption = QStringLiteral("D.H100_002");
+            d.parent = QStringLiteral("D.H100_003");
+            d.groupBy = QStringLiteral("D.H100_001,D.H100_002,D.H100_003");
+        } else {
+            d.id = d.parent = QStringLiteral("E.H150_001");
+            d.caption = bracketCaption("E.H150_002", "E.H150_003");
+            d.groupBy = QStringLiteral("E.H150_001,E.H150_002,E.H150_003");
+        }
+        break;
+    case SalesDimension::Area:
+        // The customer's own address of that text: (partner, text) is the
+        // address table's key, so a document finds at most one.
+        d.joins = QStringLiteral(" inner join ORD152 A on A.O152_001=%1 and A.O152_002=H.%2"
+                                 " inner join ORD120 R on A.O152_003=R.O120_001")
+                      .arg(customer, col(doc, 18));
+        d.id = QStringLiteral("R.O120_001");
+        d.caption = QStringLiteral("R.O120_002");
+        d.parent = QStringLiteral("R.O120_003");
+        d.groupBy = QStringLiteral("R.O120_001,R.O120_002,R.O120_003");
+        break;
+    }
+    return d;
+}
+
+// --- ORD400 ---------------------------------------------------------------
+
+ck::SqlFragment salesByDateStatement(ck::DbKind, SalesDimension dim, const QDate &from, const QDate &to)
+{
+    const DimensionSql d = dimensionSql(Doc::Order, dim);
+    ck::SqlFragment f;
+    const QString date = ordDateColumn(Doc::Order);
+    const QString range = ck::analysis::dateRange(date, from, to, f.params);
+    f.sql = QStringLiteral("select %1,%2,%3,%4,sum(L.O510B_005),sum(L.O510B_013)%5 where %6 group by %7,%4 order by %4")
+                .arg(d.id, d.caption, d.parent, date, analysisFrom(Doc::Order, d, true), range, d.groupBy);
+    return f;
+}
+
+QList<SalesRow> salesByDate(ck::Connection &db, SalesDimension dim, const QDate &from, const QDate &to)
+{
+    const ck::SqlFragment f = salesByDateStatement(db.kind(), dim, from, to);
+    QList<SalesRow> rows;
+    const std::unique_ptr<ck::Cursor> c = db.select(f.sql, f.params);
+    while (c->next()) {
+        SalesRow r;
+        r.id = c->value(0).toLongLong();
+        r.name = cutCaption(c->value(1));
+        r.parent = c->value(2).toLongLong();
+        r.date = ck::Dialect::toDateTime(c->value(3)).date();
+        r.quantity = c->value(4).toDouble();
+        r.amount = ck::Money::fromValue(c->value(5));
+        rows << r;
+    }
+    return rows;
+}
+
+// --- ORD410 ---------------------------------------------------------------
+
+void setFieldValue(MonthlySalesRow &row, int month, const QVariant &value, int kind)
+{
+    if (kind == int(MonthValue::Quantity)) {
+        const double v = value.toDouble();
+        if (month >= 1 && month <= 12)
+            row.quantity[month - 1] = addOptional(row.quantity[month - 1], v);
+        row.totalQuantity += v;
+    } else if (kind == int(MonthValue::Amount)) {
+        const ck::Money v = ck::Money::fromValue(value);
+        if (month >= 1 && month <= 12)
+            row.amount[month - 1] = addOptional(row.amount[month - 1], v);
+        row.totalAmount += v;
+    }
+}
+
+QList<ck::SqlFragment> monthlySalesStatements(ck::DbKind kind, SalesDimension dim, int year)
+{
+    const ck::Dialect &dialect = ck::Dialect::forKind(kind);
+    const DimensionSql d = dimensionSql(Doc::Order, dim);
+    const QString date = ordDateColumn(Doc::Order);
+    const QString month = dialect.datePart(ck::DatePart::Month, date);
+    // Grouping by month alone gives the cells the order dates would add up
+    // to; ordering by each month's first date keeps the members in the
+    // order of their first order dates.
+    ck::SqlFragment members;
+    const QString inYear = ck::analysis::yearIs(date, year, members.params);
+    members.sql = QStringLiteral("select %1,%2,%3,sum(L.O510B_005),sum(L.O510B_013),%4,min(%5)%6 where %7"
+                                 " group by %8,%4 order by min(%5),%1")
+                      .arg(d.id, d.caption, d.parent, month, date, analysisFrom(Doc::Order, d, true), inYear,
+                           d.groupBy);
+    ck::SqlFragment trend;
+    const QString trendYear = ck::analysis::yearIs(date, year, trend.params);
+    trend.sql = QStringLiteral("select sum(L.O510B_005),sum(L.O510B_013),%1%2 where %3 group by %1")
+                    .arg(month, analysisFrom(Doc::Order, DimensionSql(), true), trendYear);
+    return {members, trend};
+}
+
+MonthlySalesResult monthlySales(ck::Connection &db, SalesDimension dim, int year)
+{
+    const QList<ck::SqlFragment> statements = monthlySalesStatements(db.kind(), dim, year);
+    MonthlySalesResult result;
+    QHash<qint64, qsizetype> rowOf;
+    {
+        const std::unique_ptr<ck::Cursor> c = db.select(statements[0].sql, statements[0].params);
+        while (c->next()) {
+            const qint64 id = c->value(0).toLongLong();
+            auto at = rowOf.constFind(id);
+            if (at == rowOf.constEnd()) {
+                MonthlySalesRow row;
+                row.id = id;
+                row.name = QString(QStringLiteral("[%1]").arg(id) + c->value(1).toString()).left(kCaptionWidth);
+                row.parent = c->value(2).toLongLong();
+                at = rowOf.insert(id, result.rows.size());
+                result.rows << row;
+            }
+            MonthlySalesRow &row = result.rows[*at];
+            const int month = c->value(5).toInt();
+            setFieldValue(row, month, c->value(3), int(MonthValue::Quantity));
+            setFieldValue(row, month, c->value(4), int(MonthValue::Amount));
+        }
+    }
+    const std::unique_ptr<ck::Cursor> c = db.select(statements[1].sql, statements[1].params);
+    while (c->next()) {
+        const int month = c->value(2).toInt();
+        if (month < 1 || month > 12)
+            continue;
+        result.trendQuantity[month - 1] = c->value(0).toDouble();
+        result.trendAmount[month - 1] = ck::Money::fromValue(c->value(1));
+    }
+    return result;
+}
+
+QList<int> orderYears(ck::Connection &db, int current)
+{
+    const QString year = ck::Dialect::forKind(db.kind()).datePart(ck::DatePart::Year, QStringLiteral("O510A_003"));
+    QList<int> years{current};
+    const std::unique_ptr<ck::Cursor> c =
+        db.select(QStringLiteral("select distinct %1 from ORD510A where O510A_003 is not null").arg(year));
+    while (c->next()) {
+        const int y = c->value(0).toInt();
+        if (y > 0 && !years.contains(y))
+            years << y;
+    }
+    std::sort(years.begin(), years.end());
+    return years;
+}
+
+// --- ORD420 ---------------------------------------------------------------
+
+double SuccessResult::percent() const
+{
+    return ck::analysis::percent(dealTotal, quotationTotal);
+}
+
+QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind, SalesDimension dim, const QDate &from, const QDate &to,
+                                                  const QList<int> &dealStates)
+{
+    const DimensionSql d = dimensionSql(Doc::Quotation, dim, true);
+    // A quotation counts once per group, also when several of its lines
+    // name the same item or class.
+    const QString counted = d.needsLines ? QStringLiteral("count(distinct H.O500A_001)") : QStringLiteral("count(*)");
+    const QString fromSql = analysisFrom(Doc::Quotation, d, d.needsLines);
+    const auto pass = [&](bool deals) {
+        ck::SqlFragment f;
+        QString where = ck::analysis::dateRange(ordDateColumn(Doc::Quotation), from, to, f.params);
+        if (deals && !dealStates.isEmpty()) {
+            QStringList holders;
+            for (int state : dealStates) {
+                holders << QStringLiteral("?");
+                f.params << state;
+            }
+            where += QStringLiteral(" and H.O500A_004 in (%1)").arg(holders.join(QLatin1Char(',')));
+        }
+        f.sql = QStringLiteral("select %1,%2,%3,%4%5 where %6 group by %7")
+                    .arg(d.id, d.caption, d.parent, counted, fromSql, where, d.groupBy);
+        return f;
+    };
+    return {pass(false), pass(true)};
+}
+
+void mergeDeals(SuccessResult &result, qint64 id, qint64 deals)
+{
+    const auto row = std::find_if(result.rows.begin(), result.rows.end(), [id](const SuccessRow &r) {
+        return r.id == id;
+    });
+    if (row == result.rows.end())
+        return;
+    row->deals = deals;
+    row->percent = ck::analysis::percent(double(deals), double(row->quotations));
+    result.dealTotal += double(deals);
+}
+
+SuccessResult quotationSuccess(ck::Connection &db, SalesDimension dim, const QDate &from, const QDate &to,
+                               const QList<int> &dealStates)
+{
+    const QList<ck::SqlFragment> passes = quotationSuccessStatements(db.kind(), dim, from, to, dealStates);
+    SuccessResult result;
+    {
+        const std::unique_ptr<ck::Cursor> c = db.select(passes[0].sql, passes[0].params);
+        while (c->next()) {
+            SuccessRow r;
+            r.id = c->value(0).toLongLong();
+            r.name = cutCaption(c->value(1));
+            r.parent = c->value(2).toLongLong();
+            r.quotations = c->value(3).toLongLong();
+            result.quotationTotal += double(r.quotations);
+            result.rows << r;
+        }
+    }
+    const std::unique_ptr<ck::Cursor> c = db.select(passes[1].sql, passes[1].params);
+    while (c->next())
+        mergeDeals(result, c->value(0).toLongLong(), c->value(3).toLongLong());
+    return result;
+}
+
+// --- ORD300 ---------------------------------------------------------------
+
+namespace {
+
+ck::SqlFragment productHalf(Doc doc, const QDate &from, const QDate &to, const QString &itemCode)
+{
+    ck::SqlFragment f;
+    const auto line = [doc](int n) { return QStringLiteral("L.%1").arg(lineCol(doc, n)); };
+    QStringList columns{QStringLiteral("%1 as FType").arg(doc == Doc::Quotation ? 0 : 1),
+                        QStringLiteral("H.%1 as FCode").arg(col(doc, 1)),
+                        QStringLiteral("H.%1 as FDate").arg(col(doc, 3)),
+                        QStringLiteral("P.O150_002 as FCust"),
+                        QStringLiteral("P.O150_003 as FCustName"),
+                        QStringLiteral("I.I150_002 as FItem"),
+                        QStringLiteral("I.I150_003 as FItemName"),
+                        QStringLiteral("I.I150_004 as FItemSpec"),
+                        QStringLiteral("U.I140_003 as FUnitName")};
+    static const char *const kLineFields[] = {"FQty",   "FPrice",   "FAmount", "FDisRate", "FDisAmt",
+                                              "FNetAmt", "FTaxRate", "FTaxAmt", "FAcrAmt"};
+    for (int n = 5; n <= 13; ++n)
+        columns << QStringLiteral("%1 as %2").arg(line(n), QLatin1String(kLineFields[n - 5]));
+    QString where = ck::analysis::dateRange(QStringLiteral("H.") + col(doc, 3), from, to, f.params);
+    if (!itemCode.isEmpty()) {
+        where += QStringLiteral(" and I.I150_002=?");
+        f.params << itemCode;
+    }
+    f.sql = QStringLiteral("select %1 from %2 H inner join %3 L on H.%4=%5"
+                           " inner join ORD150 P on H.%6=P.O150_001 inner join INV150 I on %7=I.I150_001"
+                           " inner join INV140 U on %8=U.I140_001 where %9")
+                .arg(columns.join(QLatin1Char(',')), QLatin1String(tables(doc).header),
+                     QLatin1String(tables(doc).lines), col(doc, 1), line(1), col(doc, 17), line(3), line(4), where);
+    return f;
+}
+
+} // namespace
+
+ck::SqlFragment productLinesStatement(ProductKind kind, const QDate &from, const QDate &to, const QString &itemCode)
+{
+    if (kind == ProductKind::Both) {
+        ck::SqlFragment f = productHalf(Doc::Quotation, from, to, itemCode);
+        f.append(productHalf(Doc::Order, from, to, itemCode), QStringLiteral(" union "));
+        f.sql += QStringLiteral(" order by FType,FDate,FCode");
+        return f;
+    }
+    ck::SqlFragment f = productHalf(kind == ProductKind::Quotations ? Doc::Quotation : Doc::Order, from, to, itemCode);
+    f.sql += QStringLiteral(" order by FDate,FCode");
+    return f;
+}
+
+} // namespace ord

@@ -1,0 +1,146 @@
+// The sales analyses and the products query as a user works them, both
+// engines: the figures shown with their footers, printing with the chart
+// picture (none left behind), and the query's kinds and item check.
+#include "OrdAnalysisFixture.h"
+
+#include "Ord300_01.h"
+#include "Ord400_01.h"
+#include "Ord410_01.h"
+#include "Ord420_01.h"
+
+#include "corekit/analysis/AnalysisPrint.h"
+#include "corekit/core/Messages.h"
+#include "corekit/data/DataSet.h"
+#include "corekit/report/Report.h"
+#include "corekit/ui/DateEdit.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ordReportValue(ck::TreeAnalysis &form, const QString &name)
+{
+    QVariant v;
+    form.ReportGetValue(name, v);
+    return v.toString();
+}
+
+// Prints the form; the PDF's text, empty when nothing was printed.
+QString ordPrintText(ck::TreeAnalysis &form, const QString &pdf, int *pictures)
+{
+    ck::setAnalysisOutput([&](ck::Report &report) {
+        for (const ck::PreparedPage &p : report.pages())
+            for (const ck::PreparedItem &i : p.items)
+                *pictures += i.object.kind == ck::ObjectKind::Picture && !i.object.picture.isNull();
+        report.savePdf(pdf);
+    });
+    form.ActPrintExecute();
+    ck::setAnalysisOutput(nullptr);
+    QProcess p;
+    p.start("pdftotext", {pdf, "-"});
+    return p.waitForFinished(20000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+class OrdAnalysisForms : public OrdAnalysisFixture
+{
+protected:
+    template <class Form>
+    void search(Form &form, int grouping)
+    {
+        form.edtFromDate->setDate(m_from);
+        form.edtToDate->setDate(m_to);
+        form.cbType->setCurrentIndex(grouping);
+        form.sbSearch->click();
+    }
+};
+
+TEST_P(OrdAnalysisForms, SalesQuantityShowsARowPerMemberAndDateWithExactFooters)
+{
+    orders();
+    ck::test::TempHome home;
+    TOrd400_01Form form;
+    search(form, 0);
+    EXPECT_EQ(form.ADODataSet1.recordCount(), 3);
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FAmount"), "16.13");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FQty"), "7.50");
+    int pictures = 0;
+    const QString text = ordPrintText(form, home.file("ord400.pdf"), &pictures);
+    EXPECT_EQ(pictures, 1);
+    EXPECT_TRUE(text.contains("[C2]Second")) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(home.file("Report/ORD400.png")));
+}
+
+TEST_P(OrdAnalysisForms, MonthlySalesFillsMonthBandsAndTotals)
+{
+    orders();
+    ck::test::TempHome home;
+    TOrd410_01Form form;
+    form.cbYear->setCurrentIndex(form.cbYear->findText("2025"));
+    ASSERT_GE(form.cbYear->currentIndex(), 0);
+    form.cbType->setCurrentIndex(0);
+    form.sbSearch->click();
+    ASSERT_EQ(form.ADODataSet1.recordCount(), 2);
+    ASSERT_TRUE(form.ADODataSet1.locate("FNo", m_c1));
+    EXPECT_TRUE(form.ADODataSet1.value("FAmount1").isNull());
+    EXPECT_DOUBLE_EQ(form.ADODataSet1.value("FQty3").toDouble(), 4.5);
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FAmount3"), "16.13");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FFinish"), "19.13");
+    int pictures = 0;
+    ordPrintText(form, home.file("ord410.pdf"), &pictures);
+    EXPECT_EQ(pictures, 1);
+    EXPECT_FALSE(QFile::exists(home.file("Report/ORD410.png")));
+}
+
+TEST_P(OrdAnalysisForms, QuotationSuccessShowsCountsShareAndReportSums)
+{
+    quotations();
+    ck::test::TempHome home;
+    TOrd420_01Form form;
+    search(form, 0);
+    ASSERT_EQ(form.ADODataSet1.recordCount(), 2);
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FBJTimes"), "3.00");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FDDTimes"), "1.00");
+    EXPECT_EQ(ordReportValue(form, "FSum3"), "33.33%");
+    EXPECT_EQ(ordReportValue(form, "FSum"), "TAS40001012");   // the tests show text ids
+    // An empty range: nothing, and a share of 0 rather than a division by zero.
+    form.edtFromDate->setDate(QDate(2024, 1, 1));
+    form.edtToDate->setDate(QDate(2024, 1, 31));
+    form.sbSearch->click();
+    EXPECT_EQ(form.ADODataSet1.recordCount(), 0);
+    EXPECT_EQ(ordReportValue(form, "FSum3"), "0.00%");
+}
+
+TEST_P(OrdAnalysisForms, ProductsQueryListsKindsAndChecksTheItem)
+{
+    quotations();
+    orders();
+    TOrd300_01Form form;
+    form.edtFromDate->setDate(m_from);
+    form.edtToDate->setDate(m_to);
+    form.edtItem->setText("A");
+    const auto shown = [&](int kind) {
+        form.cbType->setCurrentIndex(kind);
+        form.sbSearch->click();
+        QStringList rows;
+        for (int r = 0; r < form.ADOQuery1.recordCount(); ++r)
+            rows << form.ADOQuery1.value(r, "FTypeName").toString() + " " + form.ADOQuery1.value(r, "FCode").toString();
+        return rows;
+    };
+    EXPECT_EQ(shown(0), (QStringList{"ORD30001026 Q1", "ORD30001026 Q1", "ORD30001026 Q2"}));
+    EXPECT_EQ(shown(2), (QStringList{"ORD30001026 Q1", "ORD30001026 Q2", "ORD30001027 O1", "ORD30001027 O5", "ORD30001027 O2"}));
+    ck::ScriptedMessages messages;
+    form.edtItem->setText("NOPE");
+    form.edtItemExit();
+    EXPECT_EQ(messages.ids(), QStringList{"UMS10000267"});
+    EXPECT_TRUE(form.edtItem->text().isEmpty());
+}
+
+VE_INSTANTIATE_DB_TEST(OrdAnalysisForms);
+
+} // namespace
