@@ -469,11 +469,11 @@ void TOrd500_02Form::ActUpdateExecute()
         const ord::DocumentProposal now = ord::proposeDocument(ordDb(), documentQuery());
         for (int row = 0; row < grdLines->rowCount(); ++row) {
             if (!m_params.priceByHand)
-                grdLines->item(row, ColPrice)->setData(Qt::UserRole, false);
+                markTyped(row, ColPrice, false);
             if (!m_params.discountByHand)
-                grdLines->item(row, ColDiscount)->setData(Qt::UserRole, false);
-            grdLines->item(row, ColDiscountRate)->setData(
-                Qt::UserRole, typedNumber(cellText(row, ColDiscountRate)).value_or(0) != now.lines.value(row).discountRate);
+                markTyped(row, ColDiscount, false);
+            markTyped(row, ColDiscountRate,
+                      typedNumber(cellText(row, ColDiscountRate)).value_or(0) != now.lines.value(row).discountRate);
         }
         m_rateTyped = typedNumber(edtDiscountRate->text()).value_or(0) != now.discountRate.value_or(0);
         propose();
@@ -545,7 +545,7 @@ void TOrd500_02Form::addLine()
                 const QVariant id = ck::comboId(item);
                 fillUnitBox(r, id.toLongLong(), 0);
                 // A new item takes its own price.
-                grdLines->item(r, ColPrice)->setData(Qt::UserRole, false);
+                markTyped(r, ColPrice, false);
                 propose();
             }
         }
@@ -611,6 +611,15 @@ void TOrd500_02Form::setCellText(int row, int column, const QString &text)
     m_filling = true;
     if (QTableWidgetItem *cell = grdLines->item(row, column))
         cell->setText(text);
+    m_filling = filling;
+}
+
+void TOrd500_02Form::markTyped(int row, int column, bool typed)
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    if (QTableWidgetItem *cell = grdLines->item(row, column))
+        cell->setData(Qt::UserRole, typed);
     m_filling = filling;
 }
 

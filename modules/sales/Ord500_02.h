@@ -109,6 +109,9 @@ private:
     void cellEdited(int row, int column);
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString &text);
+    // Marks a price, discount or rate cell as typed or proposed. Quietly: a
+    // changed item role signals cellChanged, which would take it for typing.
+    void markTyped(int row, int column, bool typed);
     QComboBox *lineBox(int row, int column) const;
     void fillUnitBox(int row, qint64 item, qint64 unit);
     // The control (or line cell) a problem names, focused.

@@ -138,6 +138,19 @@ TEST_P(OrdEntryDialog, ProposesPricesShowsFiguresToTheCentAndStoresWhatItShows)
     EXPECT_EQ(again.edtReceivable->text(), "34.78");
     EXPECT_EQ(again.cbPlace->currentText(), "Dock 1");
     EXPECT_FALSE(again.bbtnOk->isVisible() || again.cbCustomer->isEnabled());
+
+    // Opened for change, the typed line rate stays and so do the figures.
+    D change(ord::Doc::Quotation);
+    change.OpenData(number);
+    change.ActUpdateExecute();
+    ASSERT_EQ(change.FMode, "UPD");
+    EXPECT_EQ(cell(change, 0, D::ColDiscountRate), "10");
+    EXPECT_EQ(cell(change, 0, D::ColDiscount), "3.60");
+    EXPECT_EQ(cell(change, 0, D::ColReceivable), "36.61");
+    EXPECT_EQ(change.edtReceivable->text(), "34.78");
+    // Another item on a line takes that item's price.
+    ck::selectComboId(qobject_cast<QComboBox *>(change.grdLines->cellWidget(1, D::ColItem)), m_a);
+    EXPECT_EQ(cell(change, 1, D::ColPrice), "12");
 }
 
 TEST_P(OrdEntryDialog, TypesOnlyWhatTheParametersAllow)
