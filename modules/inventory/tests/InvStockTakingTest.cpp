@@ -148,6 +148,11 @@ TEST_P(InvTaking, GeneratorSelectsByTextRanges)
                                                 {g.plans.at(1), m_b})),
               qty("-1"));
     EXPECT_EQ(generatePlans(conn(), {}, who(), {}).textId, texts::kNothingToCount);
+
+    // Places on a plan stay, even once their stock is gone.
+    conn().exec("delete from INV501");
+    EXPECT_EQ(placeInUse(conn(), true, m_w2), texts::kPlaceInPlans);
+    EXPECT_EQ(placeInUse(conn(), false, m_l1), texts::kPlaceInPlans);
 }
 
 TEST_P(InvTaking, ManualPlanNumbersAskedAndCancelRollsBack)
