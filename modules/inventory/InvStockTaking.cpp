@@ -182,6 +182,74 @@ GenerateResult generatePlans(ck::Connection &db, const QList<StockRow> &rows, co
     return result;
 }
 
+// --- plans and count sheets ------------------------------------------------------
+
+QString planEditRefusal(ck::Connection &db, const QString &number)
+{
+    const QVariant state = db.value(QStringLiteral("select I600A_003 from INV600A where I600A_001=?"), {number});
+    if (!state.isValid())
+        return stText(texts::kDocumentGone);
+    if (state.toInt() == 1)
+        return stText(texts::kPlanEditPrinted);
+    if (state.toInt() == 2)
+        return stText(texts::kPlanEditFinished);
+    return {};
+}
+
+QString planDeleteRefusal(ck::Connection &db, const QString &number)
+{
+    const QVariant state = db.value(QStringLiteral("select I600A_003 from INV600A where I600A_001=?"), {number});
+    if (!state.isValid())
+        return stText(texts::kDocumentGone);
+    if (state.toInt() == 2)
+        return stText(texts::kPlanDeleteFinished);
+    if (db.exists(QStringLiteral("select 1 from INV610A where I610A_002=?"), {number}))
+        return stText(texts::kPlanDeleteReported);
+    return {};
+}
+
+Result deletePlan(ck::Connection &db, const QString &number)
+{
+    ck::Transaction tx(db);
+    if (const QString refusal = planDeleteRefusal(db, number); !refusal.isEmpty())
+        return {refusal, {}};
+    db.exec(QStringLiteral("delete from INV600B where I600B_001=?"), {number});
+    db.exec(QStringLiteral("delete from INV600A where I600A_001=?"), {number});
+    tx.commit();
+    return {};
+}
+
+Result refreshBookQuantities(ck::Connection &db, const QString &number)
+{
+    ck::Transaction tx(db);
+    const QVariant state = db.value(QStringLiteral("select I600A_003 from INV600A where I600A_001=?"), {number});
+    if (!state.isValid())
+        return {stText(texts::kDocumentGone), {}};
+    if (state.toInt() == 2)
+        return {stText(texts::kPlanPrintFinished), {}};
+    db.exec(QStringLiteral("update INV600B set I600B_005=coalesce((select S.I501_005 from INV501 S, INV600A P"
+                           " where P.I600A_001=INV600B.I600B_001 and S.I501_001=P.I600A_004"
+                           " and S.I501_002=coalesce(INV600B.I600B_004,0) and S.I501_003=INV600B.I600B_003),0)"
+                           " where I600B_001=?"),
+            {number});
+    tx.commit();
+    return {};
+}
+
+Result UpdatePrintData(ck::Connection &db, const QString &number, const QDateTime &printedAt)
+{
+    ck::Transaction tx(db);
+    if (db.exec(QStringLiteral("update INV600A set I600A_003=1,I600A_007=? where I600A_001=? and I600A_003 in (0,1)"),
+                {printedAt, number})
+        == 0) {
+        const bool exists = db.exists(QStringLiteral("select 1 from INV600A where I600A_001=?"), {number});
+        return {stText(exists ? texts::kPlanPrintFinished : texts::kDocumentGone), {}};
+    }
+    db.exec(QStringLiteral("update INV600B set I600B_006=1 where I600B_001=?"), {number});
+    tx.commit();
+    return {};
+}
+
 // --- count helpers ---------------------------------------------------------------
 
 void UpdateCountFlag(ck::Connection &db, const QString &plan)

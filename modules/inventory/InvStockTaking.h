@@ -66,6 +66,22 @@ struct GenerateResult
 GenerateResult generatePlans(ck::Connection &db, const QList<StockRow> &rows, const Worker &who,
                              const NumberPrompt &askNumber);
 
+// --- plans and count sheets ------------------------------------------------------
+// Why plan `number` may not be changed (state 1 or 2) or deleted (finished,
+// or named by a count report); empty when it may. kDocumentGone when gone.
+QString planEditRefusal(ck::Connection &db, const QString &number);
+QString planDeleteRefusal(ck::Connection &db, const QString &number);
+// Deletes the plan with its cards in one transaction, the guards tested
+// inside it.
+Result deletePlan(ck::Connection &db, const QString &number);
+// Before its count sheets are shown: the plan's book quantities from
+// on-hand stock (0 where no stock row is left), only while the plan is
+// new or printed; finished plans are refused (UMS10000515).
+Result refreshBookQuantities(ck::Connection &db, const QString &number);
+// After a real print (never a preview): the cards marked printed, the plan
+// in state 1 with its actual start `printedAt`; refused once finished.
+Result UpdatePrintData(ck::Connection &db, const QString &number, const QDateTime &printedAt);
+
 // --- count helpers ---------------------------------------------------------------
 // The cards of `plan` are counted exactly when a line of one of its reports
 // holds a count for them.

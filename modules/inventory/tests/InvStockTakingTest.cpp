@@ -206,6 +206,68 @@ TEST_P(InvTaking, CycleDueRule)
     EXPECT_TRUE(selectDueStock(conn(), QDateTime(QDate(2025, 3, 30), QTime())).isEmpty());
 }
 
+TEST_P(InvTaking, PlanStatesGuardActionsAndPrintStamps)
+{
+    stockRow(m_w1, m_l1, m_a, "5");
+    stockRow(m_w1, 0, m_b, "2");
+    stockRow(m_w2, 0, m_a, "9");
+    const GenerateResult g = generatePlans(conn(), selectStockForPlans(conn(), {}), who(), {});
+    ASSERT_EQ(g.plans.size(), 2);
+    const QString plan = g.plans.at(0), other = g.plans.at(1);
+    const auto setState = [this, &plan](int state) {
+        conn().exec("update INV600A set I600A_003=? where I600A_001=?", {state, plan});
+    };
+    struct Case
+    {
+        int state;
+        bool reported;
+        const char *edit, *del;
+    } cases[] = {
+        {0, false, "", ""},
+        {0, true, "", texts::kPlanDeleteReported},
+        {1, false, texts::kPlanEditPrinted, ""},
+        {1, true, texts::kPlanEditPrinted, texts::kPlanDeleteReported},
+        {2, true, texts::kPlanEditFinished, texts::kPlanDeleteFinished},
+    };
+    for (const Case &c : cases) {
+        setState(c.state);
+        conn().exec("delete from INV610A");
+        if (c.reported)
+            conn().exec("insert into INV610A (I610A_001,I610A_002) values ('R',?)", {plan});
+        EXPECT_EQ(planEditRefusal(conn(), plan), c.edit) << c.state << c.reported;
+        EXPECT_EQ(planDeleteRefusal(conn(), plan), c.del) << c.state << c.reported;
+    }
+    EXPECT_EQ(refreshBookQuantities(conn(), plan).textId, texts::kPlanPrintFinished);
+    EXPECT_EQ(UpdatePrintData(conn(), plan, QDateTime(QDate(2025, 5, 1), QTime(9, 0))).textId,
+              texts::kPlanPrintFinished);
+    EXPECT_EQ(deletePlan(conn(), plan).textId, texts::kPlanDeleteFinished);
+
+    // Refreshing reads on-hand stock for this plan only; a vanished row gives 0.
+    setState(0);
+    conn().exec("update INV501 set I501_005=7 where I501_002=?", {m_l1});
+    conn().exec("delete from INV501 where I501_003=? and I501_002=0", {m_b});
+    conn().exec("update INV501 set I501_005=1 where I501_001=?", {m_w2});
+    ASSERT_TRUE(refreshBookQuantities(conn(), plan).ok());
+    const auto books = [this](const QString &p) {
+        QList<ck::Money> list;
+        for (const QVariant &v : conn().column("select I600B_005 from INV600B where I600B_001=? order by I600B_002", {p}))
+            list << ck::Money::fromValue(v);
+        return list;
+    };
+    EXPECT_EQ(books(plan), (QList<ck::Money>{qty("0"), qty("7")}));
+    EXPECT_EQ(books(other), QList<ck::Money>{qty("9")});
+    EXPECT_EQ(count("select count(*) from INV600B where I600B_006<>0"), 0);
+    const QDateTime printed(QDate(2025, 5, 1), QTime(9, 0));
+    ASSERT_TRUE(UpdatePrintData(conn(), plan, printed).ok());
+    EXPECT_EQ(conn().value("select I600A_003 from INV600A where I600A_001=?", {plan}).toInt(), 1);
+    EXPECT_EQ(conn().value("select I600A_007 from INV600A where I600A_001=?", {plan}).toDateTime(), printed);
+    EXPECT_EQ(count("select count(*) from INV600B where I600B_006<>0"), 2);
+    conn().exec("delete from INV610A");
+    ASSERT_TRUE(deletePlan(conn(), plan).ok());
+    EXPECT_EQ(count("select count(*) from INV600B where I600B_001=?", {plan}), 0);
+    EXPECT_EQ(count("select count(*) from INV600A"), 1);
+}
+
 TEST_P(InvTaking, ReportChecksCountsAndFlags)
 {
     const QString plan = printedPlan();
