@@ -274,6 +274,8 @@ QString placeInUse(ck::Connection &db, bool warehouse, qint64 id)
     if (any("select 1 from INV500B where I500B_009=?")
         || db.exists(QStringLiteral("select 1 from INV510B where I510B_007=? or I510B_008=?"), {id, id}))
         return QString::fromLatin1(texts::kPlaceInDocuments);
+    if (db.tableExists(QStringLiteral("INV600B")) && any("select 1 from INV600B where I600B_004=?"))
+        return QString::fromLatin1(texts::kPlaceInPlans);
     return {};
 }
 

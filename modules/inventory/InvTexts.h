@@ -68,6 +68,38 @@ inline constexpr char kPlaceInLedger[] = "INVR0003003";
 inline constexpr char kPlaceInDocuments[] = "INVR0003004";
 inline constexpr char kPlaceInPlans[] = "INVR0003005";
 
+// Stock taking: the generator's fixed messages, plans, reports, approval.
+inline constexpr char kPlanInvalidCode[] = "INV60003001";
+inline constexpr char kPlanRangeError[] = "INV60003002";
+inline constexpr char kNothingToCount[] = "INV60003003";
+inline constexpr char kPlansGenerated[] = "INV60003004";
+inline constexpr char kRunCancelled[] = "INVR0006001";
+inline constexpr char kNumberEmpty[] = "INVR0006002";
+inline constexpr char kCardTwice[] = "INVR0006003";
+inline constexpr char kCardNotInPlan[] = "INVR0006004";
+inline constexpr char kApprovedMeanwhile[] = "INVR0006005";
+inline constexpr char kAdjustmentPosted[] = "INVR0006006";
+inline constexpr char kCountersTooLong[] = "INVR0006007";
+inline constexpr char kPlanEditFinished[] = "UMS10000434";
+inline constexpr char kPlanDeleteFinished[] = "UMS10000435";
+inline constexpr char kPlanDeleteReported[] = "UMS10000514";
+inline constexpr char kPlanPrintFinished[] = "UMS10000515";
+inline constexpr char kPlanEditPrinted[] = "UMS10000516";
+inline constexpr char kReportEditApproved[] = "UMS10000447";
+inline constexpr char kReportDeleteApproved[] = "UMS10000448";
+inline constexpr char kReportNoPlan[] = "UMS10000449";
+inline constexpr char kReportPlanNotOpen[] = "UMS10000450";
+inline constexpr char kReportNoStart[] = "UMS10000155";
+inline constexpr char kReportNoEnd[] = "UMS10000451";
+inline constexpr char kReportDateOrder[] = "UMS10000452";
+inline constexpr char kReportNoCounters[] = "UMS10000453";
+inline constexpr char kReportCounterTwice[] = "UMS10000456";
+inline constexpr char kReportCounterUnknown[] = "UMS10000457";
+inline constexpr char kReportNoLines[] = "UMS10000505";
+inline constexpr char kApproveNothing[] = "UMS10000517";
+inline constexpr char kWithdrawNothing[] = "UMS10000518";
+inline constexpr char kRunDone[] = "UMS10000519";
+
 // The place list's first entry.
 inline constexpr char kAllPlaces[] = "INVW0001033";
 

@@ -12,6 +12,7 @@ void InvTest::SetUp()
         return;
     ck::test::createStandardAccountSet(conn(), {"INV100", "INV110", "INV120", "INV140", "INV150", "INV550", "INV500",
                                                 "INV500A", "INV500B", "INV501", "INV502", "INV510A", "INV510B",
+                                                "INV600A", "INV600B", "INV610A", "INV610B",
                                                 "SYS000", "SYS500A", "SYS500C", "SYS900", "GLD100", "GLD150",
                                                 "ORD150", "HRM100", "HRM150"});
     ck::Connection &db = conn();

@@ -8,6 +8,7 @@
 #include "Inv510_02.h"
 #include "Inv550_01.h"
 #include "Inv550_02.h"
+#include "Inv600_03.h"
 #include "InvAnalysisForms.h"
 #include "InvS00_01.h"
 #include "InvTexts.h"
@@ -26,10 +27,12 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,49 @@ TEST_P(InvForms, AnalysesShowTheirFigures)
     ASSERT_EQ(shortageForm.ADODataSet1.recordCount(), 1);
     EXPECT_DOUBLE_EQ(shortageForm.ADODataSet1.value(0, "FWant").toDouble(), 10);
     EXPECT_TRUE(msgs.ids().isEmpty());
+}
+
+TEST_P(InvForms, PlanGeneratorChecksRangesAndAsksNumbers)
+{
+    conn().exec("insert into INV501 (I501_001,I501_002,I501_003,I501_005) values (?,0,?,3),(?,0,?,1)",
+                {m_w1, m_a, m_w2, m_b});
+    conn().exec("update SYS900 set S900_008=0 where S900_001='INV600'");
+    ck::ScriptedMessages msgs;
+    TInv600_03Form form;
+    form.edtFromWhsID->setText("NOPE");
+    Q_EMIT form.edtFromWhsID->editingFinished();
+    EXPECT_EQ(msgs.ids(), QStringList({texts::kPlanInvalidCode}));
+    EXPECT_EQ(form.edtFromWhsID->text(), "");
+    form.edtFromWhsID->setText("W2");   // lower bound without an upper one
+    form.bbtnOk->click();
+    EXPECT_EQ(msgs.ids().last(), texts::kPlanRangeError);
+    EXPECT_EQ(count("select count(*) from INV600A"), 0);
+
+    form.edtToWhsID->setText("W2");
+    QStringList numbers{"PW2"};
+    const ck::ScriptedModals modals([&numbers](QDialog &d) {
+        auto &box = dynamic_cast<QInputDialog &>(d);
+        if (numbers.isEmpty())
+            return int(QDialog::Rejected);
+        box.setTextValue(numbers.takeFirst());
+        return int(QDialog::Accepted);
+    });
+    form.bbtnOk->click();
+    EXPECT_EQ(msgs.ids().last(), texts::kPlansGenerated);
+    EXPECT_EQ(conn().column("select I600A_001 from INV600A"), QVariantList({"PW2"}));
+
+    // Cycle mode empties and locks the ranges; nothing is due, nothing written.
+    form.cbFlag->setChecked(true);
+    EXPECT_EQ(form.edtFromWhsID->text(), "");
+    EXPECT_FALSE(form.sbToItemID->isEnabled());
+    form.bbtnOk->click();
+    EXPECT_EQ(msgs.ids().last(), texts::kNothingToCount);
+    // Both warehouses, the second number cancelled: nothing is kept.
+    form.cbFlag->setChecked(false);
+    numbers = QStringList{"PA"};
+    form.bbtnOk->click();
+    EXPECT_EQ(msgs.ids().last(), texts::kRunCancelled);
+    EXPECT_EQ(count("select count(*) from INV600A"), 1);
 }
 
 VE_INSTANTIATE_DB_TEST(InvForms);
