@@ -217,38 +217,20 @@ bool TOrdWorkForm::allowed(bool edit)
     return false;
 }
 
-int TOrdWorkForm::runEntryDialog(const QString &number, Entry entry, QString *saved)
-{
-    static const char *const actions[] = {nullptr, "ActInsertExecute", "ActUpdateExecute"};
-    const int result = runPackageDialog(m_dialog, number, QString(), actions[int(entry)], {},
-                                        [saved](QDialog &dialog) {
-                                            if (saved)
-                                                *saved = dialog.property("FKey").toString();
-                                        });
-    if (result < 0)
-        Commfun::ShowMsg(textId(201), 0);
-    return result;
-}
-
 void TOrdWorkForm::ViewData()
 {
-    runEntryDialog(currentNumber(), Entry::View);
+    runDocumentDialog(m_dialog, currentNumber(), DocumentEntry::View, textId(201));
 }
 
 void TOrdWorkForm::InsertData()
 {
-    QString number;
-    if (runEntryDialog(QString(), Entry::Insert, &number) != QDialog::Accepted || number.isEmpty())
-        return;
-    // The refresh that follows keeps the current row: the new document.
-    if (sbSearchClick())
-        qryMaster.locate(column(1), number);
+    insertDocument(m_dialog, column(1), textId(201));
 }
 
 void TOrdWorkForm::EditData()
 {
     if (allowed(true))
-        runEntryDialog(currentNumber(), Entry::Update);
+        runDocumentDialog(m_dialog, currentNumber(), DocumentEntry::Update, textId(201));
 }
 
 void TOrdWorkForm::DeleteData()

@@ -52,10 +52,6 @@ private:
     QString currentNumber() const;
     // Refused (with the message) when the current document is not new.
     bool allowed(bool edit);
-    enum class Entry { View, Insert, Update };
-    // Opens the entry dialog; its result, or -1 when it could not be opened.
-    // `saved` takes the number the dialog wrote.
-    int runEntryDialog(const QString &number, Entry entry, QString *saved = nullptr);
 
     ord::Doc m_doc;
     QString m_program;

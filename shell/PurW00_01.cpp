@@ -207,38 +207,20 @@ bool TPurW00_01Form::purAllowed(bool edit)
     return false;
 }
 
-int TPurW00_01Form::runOrderDialog(const QString &number, Entry entry, QString *saved)
-{
-    static const char *const actions[] = {nullptr, "ActInsertExecute", "ActUpdateExecute"};
-    const int result = runPackageDialog(kPurOrderDialog, number, QString(), actions[int(entry)], {},
-                                        [saved](QDialog &dialog) {
-                                            if (saved)
-                                                *saved = dialog.property("FKey").toString();
-                                        });
-    if (result < 0)
-        Commfun::ShowMsg(textId(201), 0);
-    return result;
-}
-
 void TPurW00_01Form::ViewData()
 {
-    runOrderDialog(currentNumber(), Entry::View);
+    runDocumentDialog(kPurOrderDialog, currentNumber(), DocumentEntry::View, textId(201));
 }
 
 void TPurW00_01Form::InsertData()
 {
-    QString number;
-    if (runOrderDialog(QString(), Entry::Insert, &number) != QDialog::Accepted || number.isEmpty())
-        return;
-    // The refresh that follows keeps the current row: the new order.
-    if (sbSearchClick())
-        qryMaster.locate(QStringLiteral("P510A_001"), number);
+    insertDocument(kPurOrderDialog, QStringLiteral("P510A_001"), textId(201));
 }
 
 void TPurW00_01Form::EditData()
 {
     if (purAllowed(true))
-        runOrderDialog(currentNumber(), Entry::Update);
+        runDocumentDialog(kPurOrderDialog, currentNumber(), DocumentEntry::Update, textId(201));
 }
 
 void TPurW00_01Form::DeleteData()

@@ -32,10 +32,6 @@ private:
     QString currentNumber() const;
     // Refused (with the message) when the current order is not new.
     bool purAllowed(bool edit);
-    enum class Entry { View, Insert, Update };
-    // Opens the entry dialog; its result, or -1 when it could not be opened.
-    // `saved` takes the number the dialog wrote.
-    int runOrderDialog(const QString &number, Entry entry, QString *saved = nullptr);
 
     QStringList m_valueTexts;
 };

@@ -630,6 +630,31 @@ int TVeWorkForm::runPackageDialog(const QString &className, const QString &key, 
     return result;
 }
 
+int TVeWorkForm::runDocumentDialog(const QString &className, const QString &number, DocumentEntry entry,
+                                   const QString &missingTextId, QString *saved)
+{
+    static const char *const actions[] = {nullptr, "ActInsertExecute", "ActUpdateExecute"};
+    const int result = runPackageDialog(className, number, QString(), actions[int(entry)], {},
+                                        [saved](QDialog &dialog) {
+                                            if (saved)
+                                                *saved = dialog.property("FKey").toString();
+                                        });
+    if (result < 0)
+        Commfun::ShowMsg(missingTextId, 0);
+    return result;
+}
+
+void TVeWorkForm::insertDocument(const QString &className, const QString &keyField, const QString &missingTextId)
+{
+    QString number;
+    if (runDocumentDialog(className, QString(), DocumentEntry::Insert, missingTextId, &number) != QDialog::Accepted
+        || number.isEmpty())
+        return;
+    // The refresh that follows keeps the current row: the new document.
+    if (sbSearchClick())
+        qryMaster.locate(keyField, number);
+}
+
 bool TVeWorkForm::hasRows()
 {
     if (qryMaster.isActive() && !qryMaster.isEmpty())

@@ -244,6 +244,15 @@ protected:
     // or -1 when it could not be opened (the package is not loaded): the
     // caller says so.
     using DialogStep = std::function<bool(QDialog &dialog)>;
+    // A document's entry dialog: viewed, or opened for a new document or a
+    // change; `saved` takes the number it wrote ("FKey"). Says
+    // `missingTextId` when the package is not loaded; the dialog's result or -1.
+    enum class DocumentEntry { View, Insert, Update };
+    int runDocumentDialog(const QString &className, const QString &number, DocumentEntry entry,
+                          const QString &missingTextId, QString *saved = nullptr);
+    // A new document through its entry dialog; the search that follows
+    // stands on it by `keyField`.
+    void insertDocument(const QString &className, const QString &keyField, const QString &missingTextId);
     int runPackageDialog(const QString &className, const QString &key, const QString &extra, const char *action,
                          const DialogStep &prepare = {}, const std::function<void(QDialog &)> &done = {});
     bool event(QEvent *event) override;
