@@ -3,6 +3,8 @@
 #include "PurPrices.h"
 #include "PurTexts.h"
 
+#include "modules/sales/OrdEntryRules.h"
+
 #include "corekit/base/Connection.h"
 #include "corekit/data/AutoCode.h"
 #include "corekit/data/Commfun.h"
@@ -18,22 +20,6 @@ constexpr int kPurNumberLength = 30;
 constexpr int kPurTextLength = 20;
 constexpr int kRequisitionApproved = 1;
 constexpr int kRequisitionOrdered = 3;
-
-// A plain decimal as the boxes hold it; nullopt for other text, empty included.
-std::optional<double> purDecimal(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    const QString t = text.trimmed();
-    if (!re.match(t).hasMatch())
-        return std::nullopt;
-    return t.toDouble();
-}
-
-bool purRowExists(ck::Connection &db, const char *table, const char *key, qint64 id)
-{
-    return db.exists(QStringLiteral("select 1 from %1 where %2=?").arg(QLatin1String(table), QLatin1String(key)),
-                     {id});
-}
 
 struct PurChecker
 {
@@ -51,7 +37,7 @@ struct PurChecker
         if (id == 0) {
             if (required)
                 header(column, texts::kRequired);
-        } else if (!purRowExists(db, table, key, id)) {
+        } else if (!ord::rowExists(db, table, key, id)) {
             header(column, texts::kNotFound);
         }
     }
@@ -84,15 +70,15 @@ struct PurChecker
     {
         if (item == 0)
             line(i, 3, texts::kRequired);
-        else if (!purRowExists(db, "INV150", "I150_001", item))
+        else if (!ord::rowExists(db, "INV150", "I150_001", item))
             line(i, 3, texts::kNotFound);
         else if (unit == 0)
             unit = db.value(QStringLiteral("select I150_011 from INV150 where I150_001=?"), {item}).toLongLong();
-        if (unit != 0 && !purRowExists(db, "INV140", "I140_001", unit))
+        if (unit != 0 && !ord::rowExists(db, "INV140", "I140_001", unit))
             line(i, 4, texts::kNotFound);
         if (quantity.trimmed().isEmpty())
             line(i, 5, texts::kRequired);
-        else if (const std::optional<double> q = purDecimal(quantity); !q)
+        else if (const std::optional<double> q = ord::plainDecimal(quantity); !q)
             line(i, 5, texts::kNotANumber);
         else if (*q <= 0)
             line(i, 5, texts::kQuantityNotPositive);
@@ -104,7 +90,7 @@ struct PurChecker
     {
         if (text.trimmed().isEmpty())
             return fallback;
-        const std::optional<double> v = purDecimal(text);
+        const std::optional<double> v = ord::plainDecimal(text);
         if (!v || *v < 0) {
             index < 0 ? header(column, !v ? texts::kNotANumber : texts::kNegative)
                       : line(index, column, !v ? texts::kNotANumber : texts::kNegative);
@@ -261,7 +247,7 @@ SaveResult saveOrder(ck::Connection &db, const OrderInput &in, const PurchasePar
     double rate = 0;
     if (in.rate.trimmed().isEmpty())
         c.header(8, texts::kRequired);
-    else if (const std::optional<double> r = purDecimal(in.rate); !r)
+    else if (const std::optional<double> r = ord::plainDecimal(in.rate); !r)
         c.header(8, texts::kNotANumber);
     else if (*r <= 0)
         c.header(8, texts::kRateNotPositive);

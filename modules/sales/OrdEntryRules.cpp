@@ -14,15 +14,7 @@
 
 namespace ord {
 
-namespace {
-
-constexpr int kNumberLength = 30;
-constexpr int kAddressLength = 20;
-constexpr int kUserLength = 20;
-
-// A plain decimal as the boxes hold it (blanks around, an optional sign,
-// digits with an optional point); nullopt for other text, empty included.
-std::optional<double> decimal(const QString &text)
+std::optional<double> plainDecimal(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
     const QString t = text.trimmed();
@@ -36,6 +28,12 @@ bool rowExists(ck::Connection &db, const char *table, const char *key, qint64 id
     return db.exists(QStringLiteral("select 1 from %1 where %2=?").arg(QLatin1String(table), QLatin1String(key)),
                      {id});
 }
+
+namespace {
+
+constexpr int kNumberLength = 30;
+constexpr int kAddressLength = 20;
+constexpr int kUserLength = 20;
 
 QString flag(ck::Connection &db, const char *key)
 {
@@ -74,7 +72,7 @@ std::optional<double> optionalNumber(const QString &text, double fallback, bool 
 {
     if (text.trimmed().isEmpty())
         return fallback;
-    const std::optional<double> v = decimal(text);
+    const std::optional<double> v = plainDecimal(text);
     if (!v) {
         bad = true;
         return std::nullopt;
@@ -179,7 +177,7 @@ SaveResult saveDocument(ck::Connection &db, Doc doc, const DocumentInput &in, co
     double rate = 0;
     if (in.rate.trimmed().isEmpty()) {
         c.header(8, texts::kRequired);
-    } else if (const std::optional<double> r = decimal(in.rate); !r) {
+    } else if (const std::optional<double> r = plainDecimal(in.rate); !r) {
         c.header(8, texts::kNotANumber);
     } else if (*r <= 0) {
         c.header(8, texts::kRateNotPositive);
@@ -199,10 +197,11 @@ SaveResult saveDocument(ck::Connection &db, Doc doc, const DocumentInput &in, co
     // The rules see the document as typed; a line's quantity that is no
     // number counts as none.
     DocumentQuery query{in.date, in.currency, in.customer, in.salesman, address,
-                        decimal(in.discountRate).value_or(0),
+                        plainDecimal(in.discountRate).value_or(0),
                         ck::Money::parse(in.charges.trimmed()).value_or(ck::Money()), {}};
     for (const LineInput &l : in.lines)
-        query.lines << DocumentQuery::Line{l.item, decimal(l.quantity).value_or(0), decimal(l.taxRate).value_or(0)};
+        query.lines << DocumentQuery::Line{l.item, plainDecimal(l.quantity).value_or(0),
+                                           plainDecimal(l.taxRate).value_or(0)};
     const DocumentProposal proposals = proposeDocument(db, query);
     bool bad = false, negative = false;
     const double headerRate = optionalNumber(in.discountRate, proposals.discountRate.value_or(0), bad, negative).value_or(0);
@@ -244,7 +243,7 @@ SaveResult saveDocument(ck::Connection &db, Doc doc, const DocumentInput &in, co
             c.line(i, 4, texts::kNotFound);
         if (l.quantity.trimmed().isEmpty())
             c.line(i, 5, texts::kRequired);
-        else if (const std::optional<double> q = decimal(l.quantity); !q)
+        else if (const std::optional<double> q = plainDecimal(l.quantity); !q)
             c.line(i, 5, texts::kNotANumber);
         else if (*q <= 0)
             c.line(i, 5, texts::kQuantityNotPositive);

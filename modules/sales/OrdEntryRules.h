@@ -19,7 +19,20 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <optional>
+
+namespace ck {
+class Connection;
+}
+
 namespace ord {
+
+// A plain decimal as the entry boxes hold it (blanks around, an optional
+// sign, digits with an optional point); nullopt for other text, empty
+// included. Purchasing reads its boxes the same way.
+std::optional<double> plainDecimal(const QString &text);
+// Whether `table` has the row whose `key` is `id`.
+bool rowExists(ck::Connection &db, const char *table, const char *key, qint64 id);
 
 // A failed check: the header column to fix ("O500A_017"), or the line
 // column ("O500B_005") with the line's index.
