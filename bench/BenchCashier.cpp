@@ -40,7 +40,7 @@ struct PlainRow
 {
     std::string date, memo;
     long long serial = 0;
-    double amount = 0, balance = 0;
+    double amount = 0, balance = 0;   // the baseline only carries the values it read
     int direction = 0;
 };
 

@@ -314,7 +314,7 @@ namespace {
 ck::SqlFragment productHalf(Doc doc, const QDate &from, const QDate &to, const QString &itemCode)
 {
     ck::SqlFragment f;
-    const auto line = [doc](int n) { return QStringLiteral("L.%1").arg(lineCol(doc, n)); };
+    const auto line = [doc](int n) -> QString { return QStringLiteral("L.%1").arg(lineCol(doc, n)); };
     QStringList columns{QStringLiteral("%1 as FType").arg(doc == Doc::Quotation ? 0 : 1),
                         QStringLiteral("H.%1 as FCode").arg(col(doc, 1)),
                         QStringLiteral("H.%1 as FDate").arg(col(doc, 3)),
