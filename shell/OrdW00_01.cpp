@@ -24,12 +24,6 @@ using Commfun::GetDBString;
 
 namespace {
 
-ck::Connection *ordAccountSet()
-{
-    ck::TSYSDM *dm = ck::SYSDM();
-    return dm && dm->ADOC.isOpen() ? &dm->ADOC : nullptr;
-}
-
 // The value texts of a column: the entry at the value plus the column's offset.
 QString ordValueText(const QStringList &texts, const QVariant &value, int offset, int count)
 {
@@ -163,7 +157,7 @@ ord::OrdService *TOrdWorkForm::salesService() const
 void TOrdWorkForm::LoadClassList(ck::DataSet &lists, QComboBox *combo)
 {
     lists.appendRecord({0, GetDBString(textId(80)), 0});
-    ck::Connection *db = ordAccountSet();
+    ck::Connection *db = openAccountSet();
     ord::OrdService *sales = ck::service<ord::OrdService>();
     if (db && sales) {
         for (const ord::CustomerClass &c : sales->customerClasses(*db))
@@ -175,7 +169,7 @@ void TOrdWorkForm::LoadClassList(ck::DataSet &lists, QComboBox *combo)
 
 void TOrdWorkForm::QueryData()
 {
-    ck::Connection *db = ordAccountSet();
+    ck::Connection *db = openAccountSet();
     // Without the package the browse stays empty; the commands say why.
     ord::OrdService *sales = ck::service<ord::OrdService>();
     if (!db || !sales)
@@ -193,7 +187,7 @@ void TOrdWorkForm::ActivateModule()
 void TOrdWorkForm::ApplyRights()
 {
     QString rights;
-    if (ck::Connection *db = ordAccountSet())
+    if (ck::Connection *db = openAccountSet())
         rights = Commfun::GetRights(*db, m_program, QStringLiteral("ORD"));
     applyBrowseRights(rights);
     // Export has a character of its own.
@@ -237,7 +231,7 @@ void TOrdWorkForm::DeleteData()
 {
     if (!allowed(false))
         return;
-    ck::Connection *db = ordAccountSet();
+    ck::Connection *db = openAccountSet();
     ord::OrdService *sales = salesService();
     if (!db || !sales)
         return;

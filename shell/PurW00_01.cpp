@@ -26,12 +26,6 @@ namespace {
 
 const QString kPurOrderDialog = QStringLiteral("TPur510_02Form");
 
-ck::Connection *purAccountSet()
-{
-    ck::TSYSDM *dm = ck::SYSDM();
-    return dm && dm->ADOC.isOpen() ? &dm->ADOC : nullptr;
-}
-
 // The value text of a column: the entry at the value plus the column's
 // offset; a value beyond the column's `count` names nothing.
 QString purValueText(const QStringList &texts, const QVariant &value, int offset, int count)
@@ -153,7 +147,7 @@ TPurW00_01Form::TPurW00_01Form(QWidget *parent) : TVeWorkForm(QStringLiteral("PU
 void TPurW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
 {
     lists.appendRecord({0, GetDBString(textId(80)), 0});
-    ck::Connection *db = purAccountSet();
+    ck::Connection *db = openAccountSet();
     pur::PurService *service = ck::service<pur::PurService>();
     if (db && service) {
         for (const ord::CustomerClass &c : service->partnerClasses(*db))
@@ -165,7 +159,7 @@ void TPurW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
 
 void TPurW00_01Form::QueryData()
 {
-    ck::Connection *db = purAccountSet();
+    ck::Connection *db = openAccountSet();
     // Without the package the browse stays empty; the commands say why.
     pur::PurService *service = ck::service<pur::PurService>();
     if (!db || !service)
@@ -183,7 +177,7 @@ void TPurW00_01Form::ActivateModule()
 void TPurW00_01Form::ApplyRights()
 {
     QString rights;
-    if (ck::Connection *db = purAccountSet())
+    if (ck::Connection *db = openAccountSet())
         rights = Commfun::GetRights(*db, QStringLiteral("PUR510"), QStringLiteral("PUR"));
     applyBrowseRights(rights);
     // Export has a character of its own.
@@ -227,7 +221,7 @@ void TPurW00_01Form::DeleteData()
 {
     if (!purAllowed(false))
         return;
-    ck::Connection *db = purAccountSet();
+    ck::Connection *db = openAccountSet();
     pur::PurService *service = purServiceOrSay(textId(201));
     if (!db || !service)
         return;

@@ -46,12 +46,6 @@ QString messageOf(const tas::Result &r)
     return r.outcome == tas::Outcome::Gone ? QStringLiteral("TASW0001201") : r.textId;
 }
 
-ck::Connection *accountSet()
-{
-    ck::TSYSDM *dm = ck::SYSDM();
-    return dm && dm->ADOC.isOpen() ? &dm->ADOC : nullptr;
-}
-
 } // namespace
 
 TTasW00_01Form::TTasW00_01Form(QWidget *parent)
@@ -184,7 +178,7 @@ TTasW00_01Form::TTasW00_01Form(QWidget *parent)
 
 void TTasW00_01Form::FilterDialogSelectField(const QString &field, QStringList &values)
 {
-    ck::Connection *db = accountSet();
+    ck::Connection *db = openAccountSet();
     tas::TaskService *tasks = ck::service<tas::TaskService>();
     if (!db || !tasks || field.compare(QLatin1String("T120_003"), Qt::CaseInsensitive) != 0)
         return;
@@ -194,7 +188,7 @@ void TTasW00_01Form::FilterDialogSelectField(const QString &field, QStringList &
 void TTasW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
 {
     lists.appendRecord({0, GetDBString(tid(121)), 0});
-    ck::Connection *db = accountSet();
+    ck::Connection *db = openAccountSet();
     tas::TaskService *tasks = ck::service<tas::TaskService>();
     if (db && tasks) {
         for (const tas::CategoryRow &c : tasks->categories(*db))
@@ -206,7 +200,7 @@ void TTasW00_01Form::LoadClassList(ck::DataSet &lists, QComboBox *combo)
 
 void TTasW00_01Form::QueryData()
 {
-    ck::Connection *db = accountSet();
+    ck::Connection *db = openAccountSet();
     if (!db)
         return;
     tas::TaskService *tasks = taskService();
@@ -290,7 +284,7 @@ void TTasW00_01Form::ActDeleteExecute()
     const QString taskNo = currentTask();
     if (Commfun::ShowDialog(QStringLiteral("UMS10000008"), 0, ck::kDefaultNo) != ck::kAnswerYes)
         return;
-    ck::Connection *db = accountSet();
+    ck::Connection *db = openAccountSet();
     tas::TaskService *tasks = taskService();
     if (!db || !tasks)
         return;
@@ -314,7 +308,7 @@ void TTasW00_01Form::ActCloseExecute()
     const int state = currentState();
     if (Commfun::ShowDialog(QStringLiteral("UMS10000315"), 0) != ck::kAnswerYes)
         return;
-    ck::Connection *db = accountSet();
+    ck::Connection *db = openAccountSet();
     tas::TaskService *tasks = taskService();
     if (!db || !tasks)
         return;
@@ -349,7 +343,7 @@ void TTasW00_01Form::ActOpenTaskExecute()
     if (!hasRows())
         return;
     const QString taskNo = currentTask();
-    ck::Connection *db = accountSet();
+    ck::Connection *db = openAccountSet();
     tas::TaskService *tasks = taskService();
     if (!db || !tasks)
         return;
@@ -376,7 +370,7 @@ void TTasW00_01Form::ActOpenReportExecute()
     if (!hasRows())
         return;
     const QString taskNo = currentTask();
-    ck::Connection *db = accountSet();
+    ck::Connection *db = openAccountSet();
     tas::TaskService *tasks = taskService();
     if (!db || !tasks)
         return;
@@ -394,7 +388,7 @@ void TTasW00_01Form::ActNewReportExecute()
     if (!hasRows() || !allowed(int(tas::Command::NewReport)))
         return;
     const QString taskNo = currentTask();
-    ck::Connection *db = accountSet();
+    ck::Connection *db = openAccountSet();
     tas::TaskService *tasks = taskService();
     if (!db || !tasks)
         return;
@@ -433,7 +427,7 @@ void TTasW00_01Form::ReportGetValue(const QString &name, QVariant &value)
 
 void TTasW00_01Form::ApplyRights()
 {
-    if (!accountSet())
+    if (!openAccountSet())
         return;
     const QString tas = QStringLiteral("TAS");
     const QString r510 = Commfun::GetRights(QStringLiteral("TAS510"), tas);

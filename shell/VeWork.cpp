@@ -630,6 +630,12 @@ int TVeWorkForm::runPackageDialog(const QString &className, const QString &key, 
     return result;
 }
 
+ck::Connection *TVeWorkForm::openAccountSet()
+{
+    ck::TSYSDM *dm = ck::SYSDM();
+    return dm && dm->ADOC.isOpen() ? &dm->ADOC : nullptr;
+}
+
 int TVeWorkForm::runDocumentDialog(const QString &className, const QString &number, DocumentEntry entry,
                                    const QString &missingTextId, QString *saved)
 {

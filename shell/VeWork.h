@@ -244,6 +244,8 @@ protected:
     // or -1 when it could not be opened (the package is not loaded): the
     // caller says so.
     using DialogStep = std::function<bool(QDialog &dialog)>;
+    // The session's account set while it is open; nullptr otherwise.
+    static ck::Connection *openAccountSet();
     // A document's entry dialog: viewed, or opened for a new document or a
     // change; `saved` takes the number it wrote ("FKey"). Says
     // `missingTextId` when the package is not loaded; the dialog's result or -1.
