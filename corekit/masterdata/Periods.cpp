@@ -77,6 +77,15 @@ std::optional<Period> findPeriod(Connection &db, int year, int number)
     return firstOf(readPeriods(db, QStringLiteral(" where C170_001=? and C170_002=?"), {year, number}));
 }
 
+std::optional<Period> lockPeriod(Connection &db, int year, int number)
+{
+    QString tail = QStringLiteral(" where C170_001=? and C170_002=?");
+    // SQLite's write transaction (BEGIN IMMEDIATE) already excludes a second run.
+    if (db.kind() == DbKind::Server)
+        tail += QStringLiteral(" for update");
+    return firstOf(readPeriods(db, tail, {year, number}));
+}
+
 std::optional<Period> periodByText(Connection &db, const QString &yearText, const QString &periodText)
 {
     bool ok = false;

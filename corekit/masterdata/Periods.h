@@ -44,6 +44,10 @@ QList<int> periodYears(Connection &db);
 // The periods of `year` by number.
 QList<Period> periodsOfYear(Connection &db, int year);
 std::optional<Period> findPeriod(Connection &db, int year, int number);
+// findPeriod for a run: called inside the run's transaction, it makes a
+// second run of the same period wait until the first one ends (row lock on
+// PostgreSQL; SQLite's write transaction serialises runs already).
+std::optional<Period> lockPeriod(Connection &db, int year, int number);
 // The period of the combo texts: the year's period whose name is
 // `periodText`, else the one whose number it is.
 std::optional<Period> periodByText(Connection &db, const QString &yearText, const QString &periodText);
