@@ -22,19 +22,6 @@ VE_REGISTER_FORM(TOrdW00_01Form);
 
 using Commfun::GetDBString;
 
-namespace {
-
-// The value texts of a column: the entry at the value plus the column's offset.
-QString ordValueText(const QStringList &texts, const QVariant &value, int offset, int count)
-{
-    if (!value.isValid() || value.isNull())
-        return QString();
-    const int v = value.toInt();
-    return v >= 0 && v < count && offset + v < texts.size() ? texts.at(offset + v) : QString();
-}
-
-} // namespace
-
 TOrdWorkForm::TOrdWorkForm(const QString &workbenchCode, ord::Doc doc, QWidget *parent)
     : TVeWorkForm(workbenchCode, parent), m_doc(doc),
       m_program(doc == ord::Doc::Quotation ? QStringLiteral("ORD500") : QStringLiteral("ORD510")),
@@ -95,10 +82,10 @@ TOrdWorkForm::TOrdWorkForm(const QString &workbenchCode, ord::Doc doc, QWidget *
         qryMaster.declareField(def);
     }
     qryMaster.setOnCalcFields([this, sources](ck::CalcRecord &rec) {
-        rec.setValue(column(4) + QStringLiteral("_TX"), ordValueText(m_valueTexts, rec.value(column(4)), 0, 6));
-        rec.setValue(column(19) + QStringLiteral("_TX"), ordValueText(m_valueTexts, rec.value(column(19)), 6, 5));
+        rec.setValue(column(4) + QStringLiteral("_TX"), valueText(m_valueTexts, rec.value(column(4)), 0, 6));
+        rec.setValue(column(19) + QStringLiteral("_TX"), valueText(m_valueTexts, rec.value(column(19)), 6, 5));
         rec.setValue(column(10) + QStringLiteral("_TX"),
-                     ordValueText(m_valueTexts, rec.value(column(10)), 11, sources));
+                     valueText(m_valueTexts, rec.value(column(10)), 11, sources));
     });
 
     const QString money = QStringLiteral(",0.00;-,0.00"), day = QStringLiteral("yyyy-mm-dd");
@@ -186,12 +173,7 @@ void TOrdWorkForm::ActivateModule()
 
 void TOrdWorkForm::ApplyRights()
 {
-    QString rights;
-    if (ck::Connection *db = openAccountSet())
-        rights = Commfun::GetRights(*db, m_program, QStringLiteral("ORD"));
-    applyBrowseRights(rights);
-    // Export has a character of its own.
-    ActExport->setEnabled(rights.size() >= 6 && rights.at(5) == QLatin1Char('Y'));
+    applyDocumentRights(m_program, QStringLiteral("ORD"));
 }
 
 QString TOrdWorkForm::currentNumber() const

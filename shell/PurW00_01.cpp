@@ -26,16 +26,6 @@ namespace {
 
 const QString kPurOrderDialog = QStringLiteral("TPur510_02Form");
 
-// The value text of a column: the entry at the value plus the column's
-// offset; a value beyond the column's `count` names nothing.
-QString purValueText(const QStringList &texts, const QVariant &value, int offset, int count)
-{
-    if (!value.isValid() || value.isNull())
-        return QString();
-    const int v = value.toInt();
-    return v >= 0 && v < count && offset + v < texts.size() ? texts.at(offset + v) : QString();
-}
-
 // The service, saying so (with the workbench's text `missing`) when the
 // package is not loaded.
 pur::PurService *purServiceOrSay(const QString &missing)
@@ -101,9 +91,9 @@ TPurW00_01Form::TPurW00_01Form(QWidget *parent) : TVeWorkForm(QStringLiteral("PU
         qryMaster.declareField(def);
     }
     qryMaster.setOnCalcFields([this](ck::CalcRecord &rec) {
-        rec.setValue(QStringLiteral("P510A_004_TX"), purValueText(m_valueTexts, rec.value("P510A_004"), 0, 6));
-        rec.setValue(QStringLiteral("P510A_019_TX"), purValueText(m_valueTexts, rec.value("P510A_019"), 6, 5));
-        rec.setValue(QStringLiteral("P510A_006_TX"), purValueText(m_valueTexts, rec.value("P510A_006"), 11, 4));
+        rec.setValue(QStringLiteral("P510A_004_TX"), valueText(m_valueTexts, rec.value("P510A_004"), 0, 6));
+        rec.setValue(QStringLiteral("P510A_019_TX"), valueText(m_valueTexts, rec.value("P510A_019"), 6, 5));
+        rec.setValue(QStringLiteral("P510A_006_TX"), valueText(m_valueTexts, rec.value("P510A_006"), 11, 4));
     });
 
     const QString money = QStringLiteral(",0.00;-,0.00"), day = QStringLiteral("yyyy-mm-dd");
@@ -176,12 +166,7 @@ void TPurW00_01Form::ActivateModule()
 
 void TPurW00_01Form::ApplyRights()
 {
-    QString rights;
-    if (ck::Connection *db = openAccountSet())
-        rights = Commfun::GetRights(*db, QStringLiteral("PUR510"), QStringLiteral("PUR"));
-    applyBrowseRights(rights);
-    // Export has a character of its own.
-    ActExport->setEnabled(rights.size() >= 6 && rights.at(5) == QLatin1Char('Y'));
+    applyDocumentRights(QStringLiteral("PUR510"), QStringLiteral("PUR"));
 }
 
 QString TPurW00_01Form::currentNumber() const

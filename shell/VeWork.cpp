@@ -926,6 +926,23 @@ void TVeWorkForm::applyBrowseRights(const QString &rights)
     ActExport->setEnabled(at(5));
 }
 
+void TVeWorkForm::applyDocumentRights(const QString &program, const QString &module)
+{
+    QString rights;
+    if (ck::Connection *db = openAccountSet())
+        rights = Commfun::GetRights(*db, program, module);
+    applyBrowseRights(rights);
+    ActExport->setEnabled(rights.size() >= 6 && rights.at(5) == QLatin1Char('Y'));
+}
+
+QString TVeWorkForm::valueText(const QStringList &texts, const QVariant &value, int offset, int count)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    const int v = value.toInt();
+    return v >= 0 && v < count && offset + v < texts.size() ? texts.at(offset + v) : QString();
+}
+
 void TVeWorkForm::FormActivate()
 {
     Animate1->play();

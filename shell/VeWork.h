@@ -221,6 +221,12 @@ protected:
     // Enables the browse actions by a rights string (1 open/search, 2 insert,
     // 3 update, 4 delete, 5 print/export).
     void applyBrowseRights(const QString &rights);
+    // applyBrowseRights with the rights of `program` in `module`, export
+    // following a character of its own (6), as the document workbenches do.
+    void applyDocumentRights(const QString &program, const QString &module);
+    // The value text of a coded column: texts[offset + value]; null, or a
+    // value outside 0..count-1, names nothing.
+    static QString valueText(const QStringList &texts, const QVariant &value, int offset, int count);
     // The filter bar of the browse page (class label and combo, dates,
     // search button), for workbenches that filter by more.
     QHBoxLayout *filterBar() const { return m_filterBar; }

@@ -225,8 +225,9 @@ TEST(Workbenches, EntriesNameTheProgramTheyOpen)
             EXPECT_EQ(plain(action->text()), program);
             EXPECT_EQ(plain(action->iconText()), program);
             // The window's own caption; the log-in dialog also starts the program.
-            if (store.contains(code + QStringLiteral("01001")) && code != QLatin1String("SYS700"))
+            if (store.contains(code + QStringLiteral("01001")) && code != QLatin1String("SYS700")) {
                 EXPECT_EQ(Commfun::GetDBString(code + QStringLiteral("01001")), program);
+            }
         }
     }
 }
