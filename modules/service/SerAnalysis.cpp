@@ -31,7 +31,7 @@ const CallGroupSql &groupSql(CallGrouping g)
         {"inner join SER100 C on A.S500_004=C.S100_001", "C.S100_001", "C.S100_002", "C.S100_003"},
         // A call without a type is a group of its own, apart from type 0.
         {"", "coalesce(A.S500_006,-1)", nullptr, nullptr},
-        {"inner join INV150 P on A.S500_018=P.I150_001 inner join INV120 Q on P.I150_005=Q.I120_001", "P.I150_005",
+        {"inner join INV150 P on A.S500_018=P.I150_001 inner join INV120 Q on P.I150_005=Q.I120_001", "Q.I120_001",
          "Q.I120_003", nullptr},
         {"inner join ORD150 G on A.S500_017=G.O150_001", "G.O150_001", "G.O150_003", nullptr},
         {"inner join HRM150 E on A.S500_010=E.H150_001", "E.H150_001", "E.H150_003", nullptr},
@@ -59,6 +59,7 @@ QString listedCallJoins(CallGrouping g)
 
 struct GroupFigure
 {
+    bool grouped = true;   // false: the call has no group (kept by `keepUngrouped`)
     qint64 id = 0;
     qint64 parent = 0;
     QString name;
@@ -77,10 +78,16 @@ QString callMonthOf(ck::DbKind kind, const QString &column)
 
 // The statement of one figure per group (and month, with `monthColumn`):
 // the calls of `measure` ("count(A.S500_001)", "sum(A.S500_009)") on `cond`.
+// `keepUngrouped` keeps the calls without a group, under a null id, so
+// the same rows also give the figures over all calls.
 ck::SqlFragment figureStatement(ck::DbKind kind, CallGrouping g, const QString &measure, const QString &extraJoins,
-                                const QString &cond, const QVariantList &params, const QString &monthColumn = QString())
+                                const QString &cond, const QVariantList &params, const QString &monthColumn = QString(),
+                                bool keepUngrouped = false)
 {
     const CallGroupSql &q = groupSql(g);
+    QString joins = QLatin1String(q.joins);
+    if (keepUngrouped)
+        joins.replace(QLatin1String("inner join"), QLatin1String("left join"));
     QStringList columns{QLatin1String(q.id)};
     if (q.name)
         columns << QLatin1String(q.name);
@@ -93,20 +100,23 @@ ck::SqlFragment figureStatement(ck::DbKind kind, CallGrouping g, const QString &
     }
     columns << measure;
     return {QStringLiteral("select %1 from SER500 A %2%3 where %4 group by %5")
-                .arg(columns.join(QLatin1Char(',')), QLatin1String(q.joins), extraJoins, cond, groups.join(QLatin1Char(','))),
+                .arg(columns.join(QLatin1Char(',')), joins, extraJoins, cond, groups.join(QLatin1Char(','))),
             params};
 }
 
 QList<GroupFigure> groupFigures(ck::Connection &db, CallGrouping g, const QString &measure, const QString &extraJoins,
-                                const QString &cond, const QVariantList &params, const QString &monthColumn = QString())
+                                const QString &cond, const QVariantList &params, const QString &monthColumn = QString(),
+                                bool keepUngrouped = false)
 {
     const CallGroupSql &q = groupSql(g);
-    const ck::SqlFragment statement = figureStatement(db.kind(), g, measure, extraJoins, cond, params, monthColumn);
+    const ck::SqlFragment statement =
+        figureStatement(db.kind(), g, measure, extraJoins, cond, params, monthColumn, keepUngrouped);
     QList<GroupFigure> out;
     const std::unique_ptr<ck::Cursor> c = db.select(statement.sql, statement.params);
     while (c->next()) {
         GroupFigure f;
         int at = 0;
+        f.grouped = !c->value(at).isNull();
         f.id = c->value(at++).toLongLong();
         if (q.name)
             f.name = c->value(at++).toString();
@@ -207,19 +217,28 @@ MonthlyCallResult monthlyCallCounts(ck::Connection &db, CallGrouping g, int year
     CallCollector c(24);
     const QDate first(year, 1, 1), last(year, 12, 31);
     MonthlyCallResult out;
+    // The chart is over all calls, the calls without a group included: the
+    // two statements keep those, so no statement of its own reads the year
+    // again. Finished calls are dated by their finish date, as the rows.
     QVariantList params;
     QString cond = ck::analysis::dateRange(QStringLiteral("A.S500_007"), first, last, params);
     for (const GroupFigure &f : groupFigures(db, g, QStringLiteral("count(A.S500_001)"), QString(), cond, params,
-                                             QStringLiteral("A.S500_007"))) {
-        if (f.month >= 1 && f.month <= 12)
+                                             QStringLiteral("A.S500_007"), true)) {
+        if (f.month < 1 || f.month > 12)
+            continue;
+        out.chartTotal[f.month] += f.value.toDouble();
+        if (f.grouped)
             c.at(f, g, typeNames).values[f.month - 1] += f.value.toDouble();
     }
     params.clear();
     cond = ck::analysis::dateRange(QStringLiteral("A.S500_026"), first, last, params);
     for (const GroupFigure &f : groupFigures(db, g, QStringLiteral("count(A.S500_001)"), QLatin1String(kFinishedJoin),
-                                             cond, withFinishedCode(params), QStringLiteral("A.S500_026"))) {
+                                             cond, withFinishedCode(params), QStringLiteral("A.S500_026"), true)) {
+        if (f.month < 1 || f.month > 12)
+            continue;
+        out.chartFinished[f.month] += f.value.toDouble();
         // A group that received nothing this year is not shown.
-        if (ck::analysis::TreeFigures *row = c.find(f.id); row && f.month >= 1 && f.month <= 12)
+        if (ck::analysis::TreeFigures *row = f.grouped ? c.find(f.id) : nullptr)
             row->values[12 + f.month - 1] += f.value.toDouble();
     }
     const QList<double> grand = ck::analysis::grandTotals(c.rows, 24);
@@ -242,23 +261,6 @@ MonthlyCallResult monthlyCallCounts(ck::Connection &db, CallGrouping g, int year
         }
         out.rows << row;
     }
-
-    // The chart over all calls; finished calls dated by their finish date, as the rows.
-    const auto chart = [&db, first, last](const QString &column, const QString &joins, QVariantList params,
-                                         std::array<double, 13> &into) {
-        const QString range = ck::analysis::dateRange(QStringLiteral("A.") + column, first, last, params);
-        const std::unique_ptr<ck::Cursor> cur =
-            db.select(QStringLiteral("select %1,count(A.S500_001) from SER500 A%2 where %3 group by %1")
-                          .arg(callMonthOf(db.kind(), QStringLiteral("A.") + column), joins, range),
-                      params);
-        while (cur->next()) {
-            const int m = cur->value(0).toInt();
-            if (m >= 1 && m <= 12)
-                into[m] = cur->value(1).toDouble();
-        }
-    };
-    chart(QStringLiteral("S500_007"), QString(), {}, out.chartTotal);
-    chart(QStringLiteral("S500_026"), QLatin1String(kFinishedJoin), {QString::fromLatin1(kFinishedCode)}, out.chartFinished);
     return out;
 }
 
@@ -346,23 +348,13 @@ QList<ck::SqlFragment> callAnalysisStatements(ck::DbKind kind, CallAnalysis anal
         const QString cond = ck::analysis::dateRange(QStringLiteral("A.S500_007"), from, to, params);
         out << figureStatement(kind, g, QStringLiteral("sum(A.S500_009)"), listedCallJoins(g), cond, params);
     } else {
+        // The monthly analysis keeps the calls without a group for its chart.
+        const bool monthly = analysis == CallAnalysis::Monthly;
         QString cond = ck::analysis::dateRange(QStringLiteral("A.S500_007"), from, to, params);
-        out << figureStatement(kind, g, count, QString(), cond, params, month7);
+        out << figureStatement(kind, g, count, QString(), cond, params, month7, monthly);
         params.clear();
         cond = ck::analysis::dateRange(QStringLiteral("A.S500_026"), from, to, params);
-        out << figureStatement(kind, g, count, finished, cond, withFinishedCode(params), month26);
-    }
-    if (analysis == CallAnalysis::Monthly) {
-        for (const QString &column : {QStringLiteral("S500_007"), QStringLiteral("S500_026")}) {
-            QVariantList p;
-            if (column == QLatin1String("S500_026"))
-                p << QString::fromLatin1(kFinishedCode);
-            const QString range = ck::analysis::dateRange(QStringLiteral("A.") + column, from, to, p);
-            out << ck::SqlFragment{QStringLiteral("select %1,count(A.S500_001) from SER500 A%2 where %3 group by %1")
-                                       .arg(callMonthOf(kind, QStringLiteral("A.") + column),
-                                            column == QLatin1String("S500_026") ? finished : QString(), range),
-                                   p};
-        }
+        out << figureStatement(kind, g, count, finished, cond, withFinishedCode(params), month26, monthly);
     }
     if (g == CallGrouping::Category)
         out << ck::SqlFragment{QStringLiteral("select S100_001,S100_003,S100_002 from SER100"), {}};

@@ -168,6 +168,13 @@ TEST_P(SerAnalysisTest, MonthsCountReceiptAndFinishInTheirOwnYears)
     EXPECT_EQ(y27.chartFinished[1], 1);
     EXPECT_EQ(y27.chartFinished[3], 1);
 
+    // No call has a product class: no rows, but the chart still counts them all.
+    const MonthlyCallResult byClass = monthlyCallCounts(conn(), CallGrouping::ProductClass, 2027, kTypes);
+    EXPECT_TRUE(byClass.rows.isEmpty());
+    EXPECT_EQ(byClass.monthTotal[13], 0);
+    EXPECT_EQ(byClass.chartTotal, y27.chartTotal);
+    EXPECT_EQ(byClass.chartFinished, y27.chartFinished);
+
     const MonthlyCallResult byCustomer = monthlyCallCounts(conn(), CallGrouping::Customer, 2026, kTypes);
     ASSERT_EQ(byCustomer.rows.size(), 1);
     EXPECT_EQ(byCustomer.rows.first().name, "Acme");
