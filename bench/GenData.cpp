@@ -796,7 +796,9 @@ void fillStock(Sink &sink, const Plan &p)
 void fillServiceCategories(Sink &sink, Plan &p)
 {
     const int total = p.scale.serviceCategories;
-    const int l1 = qMax(1, total / 65), l2 = l1 * 4, l3 = l2 * 3;
+    // Two top categories at least: the last one holds the complaints, so the
+    // call tracking has calls too at the smallest scale.
+    const int l1 = qMax(2, total / 65), l2 = l1 * 4, l3 = l2 * 3;
     const int l4 = qMax(1, total - l1 - l2 - l3);
     sink.begin("SER100", {"S100_001", "S100_002", "S100_003", "S100_004", "S100_005", "S100_006"});
     std::vector<Val> v(6);

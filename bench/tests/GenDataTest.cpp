@@ -137,6 +137,10 @@ TEST_P(GenDataTest, RowsHangTogether)
          "inner join SER110 S on A.S500_003=S.S110_001 inner join HRM150 E on A.S500_010=E.H150_001 "
          "inner join ORD150 G on A.S500_017=G.O150_001 where C.S100_004=1",
          500},
+        {"calls that are complaints", "select count(*) from SER500 A inner join SER100 C on A.S500_004=C.S100_001 "
+                                      "where C.S100_005=1", 239},
+        {"calls that are not", "select count(*) from SER500 A inner join SER100 C on A.S500_004=C.S100_001 "
+                               "where C.S100_005=0", 261},
         {"calls finished before they came", "select count(*) from SER500 where S500_026<S500_007", 0},
         {"finished calls in the finished state",
          "select count(*) from SER500 A inner join SER110 S on A.S500_003=S.S110_001 where S.S110_002='12'",
