@@ -15,10 +15,13 @@ namespace ser {
 
 namespace {
 
-// How a grouping reads its groups: the joins after "SER500 A", the key,
-// name and parent expressions (no parent: a flat list).
+// How a grouping reads its groups: the calls are counted per `key` (a
+// column of SER500 A) first, and the joins after that count (X, its key
+// X.K) give the group's id, name and parent (no parent: a flat list).
+// Counting before joining spares a lookup and a wide sort key per call.
 struct CallGroupSql
 {
+    const char *key;
     const char *joins;
     const char *id;
     const char *name;
@@ -28,13 +31,14 @@ struct CallGroupSql
 const CallGroupSql &groupSql(CallGrouping g)
 {
     static const CallGroupSql sql[] = {
-        {"inner join SER100 C on A.S500_004=C.S100_001", "C.S100_001", "C.S100_002", "C.S100_003"},
+        {"A.S500_004", "inner join SER100 C on X.K=C.S100_001", "C.S100_001", "C.S100_002", "C.S100_003"},
         // A call without a type is a group of its own, apart from type 0.
-        {"", "coalesce(A.S500_006,-1)", nullptr, nullptr},
-        {"inner join INV150 P on A.S500_018=P.I150_001 inner join INV120 Q on P.I150_005=Q.I120_001", "Q.I120_001",
-         "Q.I120_003", nullptr},
-        {"inner join ORD150 G on A.S500_017=G.O150_001", "G.O150_001", "G.O150_003", nullptr},
-        {"inner join HRM150 E on A.S500_010=E.H150_001", "E.H150_001", "E.H150_003", nullptr},
+        {"coalesce(A.S500_006,-1)", "", "X.K", nullptr, nullptr},
+        // Several products make one class: their rows add up by id.
+        {"A.S500_018", "inner join INV150 P on X.K=P.I150_001 inner join INV120 Q on P.I150_005=Q.I120_001",
+         "Q.I120_001", "Q.I120_003", nullptr},
+        {"A.S500_017", "inner join ORD150 G on X.K=G.O150_001", "G.O150_001", "G.O150_003", nullptr},
+        {"A.S500_010", "inner join HRM150 E on X.K=E.H150_001", "E.H150_001", "E.H150_003", nullptr},
     };
     return sql[int(g)];
 }
@@ -43,7 +47,7 @@ const CallGroupSql &groupSql(CallGrouping g)
 const char kFinishedJoin[] = " inner join SER110 F on A.S500_003=F.S110_001 and F.S110_002=?";
 
 // The joins of the call list (category, state, taking employee, customer)
-// that the grouping's own joins do not already make.
+// that the grouping's own joins (after the count) do not already make.
 QString listedCallJoins(CallGrouping g)
 {
     QString joins;
@@ -88,19 +92,22 @@ ck::SqlFragment figureStatement(ck::DbKind kind, CallGrouping g, const QString &
     QString joins = QLatin1String(q.joins);
     if (keepUngrouped)
         joins.replace(QLatin1String("inner join"), QLatin1String("left join"));
+    QStringList inner{QLatin1String(q.key) + QStringLiteral(" as K")}, groups{QLatin1String(q.key)};
     QStringList columns{QLatin1String(q.id)};
     if (q.name)
         columns << QLatin1String(q.name);
     if (q.parent)
         columns << QLatin1String(q.parent);
-    QStringList groups = columns;
     if (!monthColumn.isEmpty()) {
-        columns << callMonthOf(kind, monthColumn);
-        groups << columns.last();
+        inner << callMonthOf(kind, monthColumn) + QStringLiteral(" as M");
+        groups << callMonthOf(kind, monthColumn);
+        columns << QStringLiteral("X.M");
     }
-    columns << measure;
-    return {QStringLiteral("select %1 from SER500 A %2%3 where %4 group by %5")
-                .arg(columns.join(QLatin1Char(',')), joins, extraJoins, cond, groups.join(QLatin1Char(','))),
+    inner << measure + QStringLiteral(" as V");
+    columns << QStringLiteral("X.V");
+    return {QStringLiteral("select %1 from (select %2 from SER500 A%3 where %4 group by %5) X %6")
+                .arg(columns.join(QLatin1Char(',')), inner.join(QLatin1Char(',')), extraJoins, cond,
+                     groups.join(QLatin1Char(',')), joins),
             params};
 }
 
