@@ -140,6 +140,9 @@ TEST_P(SerAnalysisForms, CountFormShowsGrandTotalsAndPrintsBothCharts)
     const Printed printed = printForm(form, home.file("ser400.pdf"));
     EXPECT_EQ(printed.pictures, 2);
     EXPECT_TRUE(printed.text.contains("Laser"));
+    // The package's own layout: the range searched and the grand totals.
+    EXPECT_TRUE(printed.text.contains("2026-03-01 ~ 2026-03-31")) << printed.text.toStdString();
+    EXPECT_TRUE(printed.text.contains("50.00%"));
     EXPECT_FALSE(QFile::exists(home.file("Report/SER400A.png")));
     EXPECT_FALSE(QFile::exists(home.file("Report/SER400B.png")));
 }
@@ -158,7 +161,11 @@ TEST_P(SerAnalysisForms, MonthlyFormShowsMonthsAndPrintsItsChart)
     EXPECT_EQ(form.dxDBTreeList1->footerText("FFinish"), "2.00");
     EXPECT_EQ(reportValue(form, "FSum3C"), "50.00%");
     EXPECT_EQ(reportValue(form, "FSum13A"), "4.00");
-    EXPECT_EQ(printForm(form, home.file("ser410.pdf")).pictures, 1);
+    const Printed printed = printForm(form, home.file("ser410.pdf"));
+    EXPECT_EQ(printed.pictures, 1);
+    // The package's own layout: the year searched and the year's total.
+    EXPECT_TRUE(printed.text.contains("2026")) << printed.text.toStdString();
+    EXPECT_TRUE(printed.text.contains("4.00"));
     EXPECT_FALSE(QFile::exists(home.file("Report/SER410.png")));
 }
 
