@@ -39,18 +39,6 @@ VE_REGISTER_FORM(TCwa500_03Form);
 
 namespace {
 
-// The report variables of the columns and their captions.
-const QList<std::pair<QString, QString>> &cwaListVariables()
-{
-    static const QList<std::pair<QString, QString>> vars{
-        {"C150_002", "CWA50001017"}, {"C150_003", "CWA50001018"}, {"C160_002", "CWA50001019"},
-        {"C160_003", "CWA50001020"}, {"H150_002", "CWA50001008"}, {"H150_003", "CWA50001021"},
-        {"C500_003", "CWA50001009"}, {"C500_005", "CWA50001010"}, {"C500_006", "CWA50001012"},
-        {"C500_007", "CWA50001013"}, {"C500_008", "CWA50001014"}, {"C500_009", "CWA50001015"},
-        {"C500_010", "CWA50001022"}};
-    return vars;
-}
-
 // The columns of a row that the list shows besides CWA500's own.
 const char kCwaListRow[] = "select CWA500.*,C150_002,C150_003,C160_002,C160_003,H150_002,H150_003 from CWA500 "
                            "left join CWA150 on C150_001=C500_001 left join CWA160 on C160_001=C500_002 "
@@ -184,9 +172,9 @@ void TCwa500_01Form::applyRights()
 void TCwa500_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TBas200_01Form::ReportGetValue(name, value);
-    for (const auto &[variable, id] : cwaListVariables())
-        if (name.compare(variable, Qt::CaseInsensitive) == 0)
-            value = ck::textOf(id);
+    const QString id = cwa::transReportCaption(name);
+    if (!id.isEmpty())
+        value = ck::textOf(id);
 }
 
 void TCwa500_01Form::cbYearChange()

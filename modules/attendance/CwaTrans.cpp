@@ -281,6 +281,20 @@ ck::SqlFragment transListQuery(qint64 item, const QDate &first, const QDate &las
     return q;
 }
 
+QString transReportCaption(const QString &variable)
+{
+    static const std::pair<const char *, const char *> captions[] = {
+        {"C150_002", "CWA50001017"}, {"C150_003", "CWA50001018"}, {"C160_002", "CWA50001019"},
+        {"C160_003", "CWA50001020"}, {"H150_002", "CWA50001008"}, {"H150_003", "CWA50001021"},
+        {"C500_003", "CWA50001009"}, {"C500_005", "CWA50001010"}, {"C500_006", "CWA50001012"},
+        {"C500_007", "CWA50001013"}, {"C500_008", "CWA50001014"}, {"C500_009", "CWA50001015"},
+        {"C500_010", "CWA50001022"}};
+    for (const auto &[name, id] : captions)
+        if (variable.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(id);
+    return {};
+}
+
 QList<TransItem> transItems(ck::Connection &db)
 {
     QList<TransItem> items;

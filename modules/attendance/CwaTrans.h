@@ -116,6 +116,10 @@ std::optional<Trans> loadTrans(ck::Connection &db, qint64 id, bool *approved = n
 // `item` when not 0, by day and employee number.
 ck::SqlFragment transListQuery(qint64 item, const QDate &first, const QDate &last);
 
+// The caption text id of a report variable of the transaction lists (a
+// column code such as "C500_008", case ignored); empty for another name.
+QString transReportCaption(const QString &variable);
+
 // The active items entered by transactions, by code: id, code, name, unit.
 struct TransItem
 {
