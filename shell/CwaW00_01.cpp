@@ -78,16 +78,16 @@ TCwaW00_01Form::TCwaW00_01Form(QWidget *parent) : TPeriodWorkForm(QStringLiteral
     });
     dbgMaster->setDataSet(&qryMaster);
     dbgMaster->setColumns({
-        {QStringLiteral("C150_002"), cwawText(50), 70},  {QStringLiteral("C150_003"), cwawText(51), 90},
-        {QStringLiteral("C160_002"), cwawText(52), 60},  {QStringLiteral("C160_003"), cwawText(53), 80},
-        {QStringLiteral("C500_003"), cwawText(54), 120}, {QStringLiteral("H150_002"), cwawText(55), 70},
-        {QStringLiteral("H150_003"), cwawText(56), 80},
+        {QStringLiteral("C150_002"), cwawText(50), 85},  {QStringLiteral("C150_003"), cwawText(51), 90},
+        {QStringLiteral("C160_002"), cwawText(52), 95},  {QStringLiteral("C160_003"), cwawText(53), 80},
+        {QStringLiteral("C500_003"), cwawText(54), 120}, {QStringLiteral("H150_002"), cwawText(55), 100},
+        {QStringLiteral("H150_003"), cwawText(56), 110},
         {QStringLiteral("C500_005"), cwawText(57), 85, {}, QStringLiteral("yyyy-mm-dd")},
         {QStringLiteral("C500_006"), cwawText(58), 50, Qt::AlignCenter},
         {QStringLiteral("C500_007"), cwawText(59), 50, Qt::AlignCenter},
         {QStringLiteral("C500_008"), cwawText(60), 60, Qt::AlignRight},
-        {QStringLiteral("FUnit"), cwawText(61), 45},
-        {QStringLiteral("C500_010"), cwawText(62), 50, Qt::AlignCenter, ck::kCheckBoxFormat},
+        {QStringLiteral("FUnit"), cwawText(61), 65},
+        {QStringLiteral("C500_010"), cwawText(62), 75, Qt::AlignCenter, ck::kCheckBoxFormat},
     });
     dbgMaster->setRecordCountFooter(QStringLiteral("C150_002"));
 

@@ -76,19 +76,19 @@ TCwa500_01Form::TCwa500_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
         const QString id = unit.isValid() ? cwa::unitTextIds().value(unit.toInt()) : QString();
         r.setValue(QStringLiteral("FUnit"), id.isEmpty() ? QString() : ck::textOf(id));
     });
-    setListColumns({{"C150_002", "CWA50001017", 70},
+    setListColumns({{"C150_002", "CWA50001017", 85},
                     {"C150_003", "CWA50001018", 90},
-                    {"C160_002", "CWA50001019", 60},
+                    {"C160_002", "CWA50001019", 95},
                     {"C160_003", "CWA50001020", 80},
                     {"C500_003", "CWA50001009", 120},
-                    {"H150_002", "CWA50001008", 70},
-                    {"H150_003", "CWA50001021", 80},
+                    {"H150_002", "CWA50001008", 100},
+                    {"H150_003", "CWA50001021", 110},
                     {"C500_005", "CWA50001010", 85, {}, QStringLiteral("yyyy-mm-dd")},
                     {"C500_006", "CWA50001012", 50, Qt::AlignCenter},
                     {"C500_007", "CWA50001013", 50, Qt::AlignCenter},
                     {"C500_008", "CWA50001014", 60, Qt::AlignRight, QStringLiteral(",0.00")},
-                    {"FUnit", "CWA50001015", 45},
-                    {"C500_010", "CWA50001022", 50, Qt::AlignCenter, ck::kCheckBoxFormat}});
+                    {"FUnit", "CWA50001015", 65},
+                    {"C500_010", "CWA50001022", 75, Qt::AlignCenter, ck::kCheckBoxFormat}});
     dxDBGrid1->setGroupPanelVisible(true);
     // One tick per column in the grid's menu shows or hides it.
     QTreeView *view = dxDBGrid1->view();
@@ -119,7 +119,7 @@ TCwa500_01Form::TCwa500_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     ActApprove->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     ToolBar1->insertAction(ActExit, ActApprove);
     connect(ActApprove, &QAction::triggered, this, &TCwa500_01Form::ActApproveExecute);
-    resize(1100, 620);
+    resize(1000, 600);
     runAction([this] {
         ActApprove->setVisible(Commfun::GetSysParams(ck::accountSetConnection(), QStringLiteral("PAY0006"))
                                    .startsWith(QLatin1Char('Y')));

@@ -69,6 +69,11 @@ void TCwa500_05Form::OpenData(const QString &id, const QString &)
     });
 }
 
+void TCwa500_05Form::ActInsertExecute()
+{
+    OpenData(QString());
+}
+
 bool TCwa500_05Form::bbtnOkClick()
 {
     if (FRefused)

@@ -26,6 +26,8 @@ public:
     explicit TCwa500_05Form(QWidget *parent = nullptr);
 
     Q_INVOKABLE void OpenData(const QString &id, const QString &unused = QString());
+    // A new transaction (what OpenData with an empty id prepares).
+    Q_INVOKABLE void ActInsertExecute();
     // Saves; true when written (the dialog is then accepted).
     bool bbtnOkClick();
     void SetInterface() override;

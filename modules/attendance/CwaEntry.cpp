@@ -40,6 +40,7 @@ QTimeEdit *timeBox(QWidget *parent, const QString &name)
     box->setObjectName(name);
     box->setDisplayFormat(QStringLiteral("HH:mm"));
     box->setTime(QTime(0, 0));
+    box->setMaximumWidth(90);
     return box;
 }
 
@@ -134,6 +135,7 @@ TransFields::TransFields(QWidget *parent)
     m_layout->addRow(entryLabel(this, QStringLiteral("CWA50001009"), edtDescription), edtDescription);
     edtDay = new ck::DateEdit(this);
     edtDay->setObjectName(QStringLiteral("edtDay"));
+    edtDay->setMaximumWidth(160);
     m_layout->addRow(entryLabel(this, QStringLiteral("CWA50001010"), edtDay), edtDay);
     teStart = timeBox(this, QStringLiteral("teStart"));
     m_layout->addRow(entryLabel(this, QStringLiteral("CWA50001012"), teStart), teStart);
@@ -142,6 +144,7 @@ TransFields::TransFields(QWidget *parent)
     edtValue = new QLineEdit(this);
     edtValue->setObjectName(QStringLiteral("edtValue"));
     ck::installDigitFilter(edtValue, ck::DigitFilter::Float);
+    edtValue->setMaximumWidth(160);
     m_layout->addRow(entryLabel(this, QStringLiteral("CWA50001014"), edtValue), edtValue);
     lblUnit = new QLabel(this);
     lblUnit->setObjectName(QStringLiteral("lblUnit"));
