@@ -317,29 +317,9 @@ void TCwa500_01Form::ActApproveExecute()
 
 // --- approval --------------------------------------------------------------------------
 
-TCwa500_03Form::TCwa500_03Form(QWidget *parent)
-    : TBas100_01Form(QStringLiteral("CWA500"), parent), m_employees(&ck::accountSetConnection())
+TCwa500_03Form::TCwa500_03Form(QWidget *parent) : cwa::TransSelectionForm(QStringLiteral("CWA50003"), true, parent)
 {
     setObjectName(QStringLiteral("Cwa500_03Form"));
-    auto *outer = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
-    outer->addLayout(form);
-    cbItem = new QComboBox(this);
-    cbItem->setObjectName(QStringLiteral("cbItem"));
-    form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50003002"), cbItem), cbItem);
-    cbDepart = new QComboBox(this);
-    cbDepart->setObjectName(QStringLiteral("cbDepart"));
-    form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50003003"), cbDepart), cbDepart);
-    edtFromEmpID = cwa::employeeBox(this, QStringLiteral("edtFromEmpID"), m_employees);
-    edtToEmpID = cwa::employeeBox(this, QStringLiteral("edtToEmpID"), m_employees);
-    form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50003004"), edtFromEmpID), edtFromEmpID);
-    form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50003005"), edtToEmpID), edtToEmpID);
-    edtFirst = new ck::DateEdit(this);
-    edtFirst->setObjectName(QStringLiteral("edtFirst"));
-    edtLast = new ck::DateEdit(this);
-    edtLast->setObjectName(QStringLiteral("edtLast"));
-    form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50003006"), edtFirst), edtFirst);
-    form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50003007"), edtLast), edtLast);
     auto *choice = new QWidget(this);
     auto *choiceLayout = new QHBoxLayout(choice);
     choiceLayout->setContentsMargins(0, 0, 0, 0);
@@ -351,27 +331,16 @@ TCwa500_03Form::TCwa500_03Form(QWidget *parent)
     choiceLayout->addWidget(rbApprove);
     choiceLayout->addWidget(rbUnapprove);
     choiceLayout->addStretch(1);
-    form->addRow(choice);
-    outer->addStretch(1);
-    const ck::DialogButtons buttons = ck::addDialogButtons(this, outer);
-    bbtnOk = buttons.ok;
-    bbtnExit = buttons.exit;
+    selectionLayout->addRow(choice);
+    addButtons();
     connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
-    setEnterMovesFocus(true);
-    runAction([this] {
-        cwa::fillItemCombo(cbItem, true);
-        ck::fillDepartments(cbDepart);
-        const QDate today = Commfun::GetServerDate(ck::accountSetConnection()).date();
-        edtFirst->setDate(today);
-        edtLast->setDate(today);
-    });
     SetInterface();
     resize(420, 320);
 }
 
 void TCwa500_03Form::SetInterface()
 {
-    TBas100_01Form::SetInterface();
+    cwa::TransSelectionForm::SetInterface();
     setWindowTitle(ck::textOf(QStringLiteral("CWA50003001")));
     cwa::loadEntryLabels(this);
     rbApprove->setText(ck::textOf(QStringLiteral("CWA50003008")));
@@ -394,9 +363,7 @@ bool TCwa500_03Form::bbtnOkClick()
                                      rbApprove->isChecked()};
         const cwa::ApprovalResult r = cwa::approveTrans(ck::accountSetConnection(), approval);
         if (!r.ok()) {
-            const ck::FieldProblem &p = r.problems.first();
-            ck::showProblem(p, p.field == QLatin1String(cwa::kBatchFrom) ? static_cast<QWidget *>(edtFromEmpID)
-                                                                         : static_cast<QWidget *>(edtFirst));
+            showSelectionProblem(r.problems.first(), edtFirst);
             return;
         }
         Commfun::ShowMsg(QStringLiteral("UMS10000083"), 0);

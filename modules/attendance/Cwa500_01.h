@@ -6,6 +6,8 @@
 // unapproves the transactions of a selection.
 #pragma once
 
+#include "CwaEntry.h"
+
 #include "corekit/ui/Bas200_01.h"
 
 class QComboBox;
@@ -15,10 +17,6 @@ class QRadioButton;
 namespace ck {
 class CodeBox;
 class DateEdit;
-}
-
-namespace cwa {
-class TransFields;
 }
 
 class TCwa500_01Form : public TBas200_01Form
@@ -62,28 +60,17 @@ private:
     bool refuseApproved();
 };
 
-class TCwa500_03Form : public TBas100_01Form
+class TCwa500_03Form : public cwa::TransSelectionForm
 {
     Q_OBJECT
 
 public:
     explicit TCwa500_03Form(QWidget *parent = nullptr);
 
-    QComboBox *cbItem;
-    QComboBox *cbDepart;
-    ck::CodeBox *edtFromEmpID;
-    ck::CodeBox *edtToEmpID;
-    ck::DateEdit *edtFirst;
-    ck::DateEdit *edtLast;
     QRadioButton *rbApprove;
     QRadioButton *rbUnapprove;
-    QPushButton *bbtnOk;
-    QPushButton *bbtnExit;
 
     void SetInterface() override;
     // Approves or unapproves; true (and closed) when done.
     bool bbtnOkClick();
-
-private:
-    ck::Query m_employees;
 };

@@ -27,29 +27,10 @@
 
 VE_REGISTER_FORM(TCwa500_02Form);
 
-TCwa500_02Form::TCwa500_02Form(QWidget *parent)
-    : TBas100_01Form(QStringLiteral("CWA500"), parent), m_employees(&ck::accountSetConnection())
+TCwa500_02Form::TCwa500_02Form(QWidget *parent) : cwa::TransSelectionForm(QStringLiteral("CWA50002"), false, parent)
 {
     setObjectName(QStringLiteral("Cwa500_02Form"));
-    auto *outer = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
-    outer->addLayout(form);
-    cbItem = new QComboBox(this);
-    cbItem->setObjectName(QStringLiteral("cbItem"));
-    form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50002002"), cbItem), cbItem);
-    cbDepart = new QComboBox(this);
-    cbDepart->setObjectName(QStringLiteral("cbDepart"));
-    form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50002003"), cbDepart), cbDepart);
-    edtFromEmpID = cwa::employeeBox(this, QStringLiteral("edtFromEmpID"), m_employees);
-    edtToEmpID = cwa::employeeBox(this, QStringLiteral("edtToEmpID"), m_employees);
-    form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50002004"), edtFromEmpID), edtFromEmpID);
-    form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50002005"), edtToEmpID), edtToEmpID);
-    edtFirst = new ck::DateEdit(this);
-    edtFirst->setObjectName(QStringLiteral("edtFirst"));
-    edtLast = new ck::DateEdit(this);
-    edtLast->setObjectName(QStringLiteral("edtLast"));
-    form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50002006"), edtFirst), edtFirst);
-    form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50002007"), edtLast), edtLast);
+    QFormLayout *form = selectionLayout;
     teStart = cwa::timeBox(this, QStringLiteral("teStart"));
     teEnd = cwa::timeBox(this, QStringLiteral("teEnd"));
     form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50002008"), teStart), teStart);
@@ -65,21 +46,10 @@ TCwa500_02Form::TCwa500_02Form(QWidget *parent)
     valueLayout->addWidget(edtValue);
     valueLayout->addWidget(lblUnit, 1);
     form->addRow(cwa::entryLabel(this, QStringLiteral("CWA50002010"), edtValue), valueRow);
-    outer->addStretch(1);
-    const ck::DialogButtons buttons = ck::addDialogButtons(this, outer);
-    bbtnOk = buttons.ok;
-    bbtnExit = buttons.exit;
+    addButtons();
     connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
     connect(cbItem, &QComboBox::currentIndexChanged, this, &TCwa500_02Form::cbItemChange);
     teEnd->installEventFilter(this);
-    setEnterMovesFocus(true);
-    runAction([this] {
-        cwa::fillItemCombo(cbItem, false);
-        ck::fillDepartments(cbDepart);
-        const QDate today = Commfun::GetServerDate(ck::accountSetConnection()).date();
-        edtFirst->setDate(today);
-        edtLast->setDate(today);
-    });
     SetInterface();
     cbItemChange();
     resize(440, 400);
@@ -87,7 +57,7 @@ TCwa500_02Form::TCwa500_02Form(QWidget *parent)
 
 void TCwa500_02Form::SetInterface()
 {
-    TBas100_01Form::SetInterface();
+    cwa::TransSelectionForm::SetInterface();
     setWindowTitle(ck::textOf(QStringLiteral("CWA50002001")));
     cwa::loadEntryLabels(this);
     bbtnOk->setText(ck::textOf(QStringLiteral("CWA50002011")));
@@ -99,7 +69,7 @@ bool TCwa500_02Form::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == teEnd && event->type() == QEvent::FocusOut)
         teEndExit();
-    return TBas100_01Form::eventFilter(watched, event);
+    return cwa::TransSelectionForm::eventFilter(watched, event);
 }
 
 void TCwa500_02Form::cbItemChange()
@@ -132,16 +102,8 @@ cwa::BatchEntry TCwa500_02Form::input() const
 void TCwa500_02Form::showBatchProblem(const QList<ck::FieldProblem> &problems)
 {
     const ck::FieldProblem &p = problems.first();
-    QWidget *focus = edtValue;
-    if (p.field == QLatin1String(cwa::kBatchItem))
-        focus = cbItem;
-    else if (p.field == QLatin1String(cwa::kBatchFrom))
-        focus = edtFromEmpID;
-    else if (p.field == QLatin1String(cwa::kBatchFirst))
-        focus = edtFirst;
-    else if (p.field == QLatin1String(cwa::kBatchStart))
-        focus = teStart;
-    ck::showProblem(p, focus);
+    showSelectionProblem(p, p.field == QLatin1String(cwa::kBatchStart) ? static_cast<QWidget *>(teStart)
+                                                                       : static_cast<QWidget *>(edtValue));
 }
 
 void TCwa500_02Form::teEndExit()

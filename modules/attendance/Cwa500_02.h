@@ -5,8 +5,7 @@
 // leaving the end-time box shows the first employee's total.
 #pragma once
 
-#include "corekit/data/Query.h"
-#include "corekit/ui/Bas100_01.h"
+#include "CwaEntry.h"
 
 class QComboBox;
 class QLabel;
@@ -23,25 +22,17 @@ namespace cwa {
 struct BatchEntry;
 }
 
-class TCwa500_02Form : public TBas100_01Form
+class TCwa500_02Form : public cwa::TransSelectionForm
 {
     Q_OBJECT
 
 public:
     explicit TCwa500_02Form(QWidget *parent = nullptr);
 
-    QComboBox *cbItem;
-    QComboBox *cbDepart;
-    ck::CodeBox *edtFromEmpID;
-    ck::CodeBox *edtToEmpID;
-    ck::DateEdit *edtFirst;
-    ck::DateEdit *edtLast;
     QTimeEdit *teStart;
     QTimeEdit *teEnd;
     QLineEdit *edtValue;
     QLabel *lblUnit;
-    QPushButton *bbtnOk;
-    QPushButton *bbtnExit;
 
     void SetInterface() override;
     void cbItemChange();
@@ -56,5 +47,4 @@ protected:
 
 private:
     void showBatchProblem(const QList<ck::FieldProblem> &problems);
-    ck::Query m_employees;
 };

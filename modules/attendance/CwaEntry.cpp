@@ -2,11 +2,14 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/data/Commfun.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/masterdata/Cwa120_01.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/DialogButtons.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -14,6 +17,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTimeEdit>
+#include <QtWidgets/QVBoxLayout>
 
 namespace cwa {
 
@@ -79,6 +83,57 @@ ck::CodeBox *employeeBox(QWidget *parent, const QString &name, ck::Query &lookup
     box->setLookup(&lookup, QStringLiteral("H150_002"),
                    {{"H150_002", "CWA50001008", 90}, {"H150_003", "CWA50001021", 120}});
     return box;
+}
+
+TransSelectionForm::TransSelectionForm(const QString &prefix, bool allItems, QWidget *parent)
+    : TBas100_01Form(QStringLiteral("CWA500"), parent), m_employees(&ck::accountSetConnection())
+{
+    m_outer = new QVBoxLayout(this);
+    selectionLayout = new QFormLayout;
+    m_outer->addLayout(selectionLayout);
+    cbItem = new QComboBox(this);
+    cbItem->setObjectName(QStringLiteral("cbItem"));
+    cbDepart = new QComboBox(this);
+    cbDepart->setObjectName(QStringLiteral("cbDepart"));
+    edtFromEmpID = employeeBox(this, QStringLiteral("edtFromEmpID"), m_employees);
+    edtToEmpID = employeeBox(this, QStringLiteral("edtToEmpID"), m_employees);
+    edtFirst = new ck::DateEdit(this);
+    edtFirst->setObjectName(QStringLiteral("edtFirst"));
+    edtLast = new ck::DateEdit(this);
+    edtLast->setObjectName(QStringLiteral("edtLast"));
+    const QList<QWidget *> boxes{cbItem, cbDepart, edtFromEmpID, edtToEmpID, edtFirst, edtLast};
+    for (int i = 0; i < boxes.size(); ++i)
+        selectionLayout->addRow(
+            entryLabel(this, prefix + QStringLiteral("%1").arg(i + 2, 3, 10, QLatin1Char('0')), boxes.at(i)),
+            boxes.at(i));
+    runAction([&] {
+        fillItemCombo(cbItem, allItems);
+        ck::fillDepartments(cbDepart);
+        const QDate today = Commfun::GetServerDate(ck::accountSetConnection()).date();
+        edtFirst->setDate(today);
+        edtLast->setDate(today);
+    });
+    setEnterMovesFocus(true);
+}
+
+void TransSelectionForm::addButtons()
+{
+    m_outer->addStretch(1);
+    const ck::DialogButtons buttons = ck::addDialogButtons(this, m_outer);
+    bbtnOk = buttons.ok;
+    bbtnExit = buttons.exit;
+}
+
+void TransSelectionForm::showSelectionProblem(const ck::FieldProblem &problem, QWidget *other)
+{
+    QWidget *focus = other;
+    if (problem.field == QLatin1String(kBatchItem))
+        focus = cbItem;
+    else if (problem.field == QLatin1String(kBatchFrom))
+        focus = edtFromEmpID;
+    else if (problem.field == QLatin1String(kBatchFirst))
+        focus = edtFirst;
+    ck::showProblem(problem, focus);
 }
 
 // --- the fields of one transaction -------------------------------------------------------

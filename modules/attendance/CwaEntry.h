@@ -6,6 +6,7 @@
 #include "CwaTrans.h"
 
 #include "corekit/data/Query.h"
+#include "corekit/ui/Bas100_01.h"
 
 #include <QtWidgets/QWidget>
 
@@ -13,7 +14,9 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTimeEdit;
+class QVBoxLayout;
 
 namespace ck {
 class CodeBox;
@@ -39,6 +42,41 @@ void fillItemCombo(QComboBox *box, bool withAll);
 
 // A code box over every employee by number.
 ck::CodeBox *employeeBox(QWidget *parent, const QString &name, ck::Query &lookup);
+
+// The base of batch entry and approval: the selection of item,
+// department, a range of employee numbers and of days, labelled by the
+// texts `prefix` + "002" to "007" in that order, filled with the items
+// ("all" first when `allItems`), the listed departments and the server's
+// date. A dialog adds its own rows to selectionLayout, then calls
+// addButtons().
+class TransSelectionForm : public TBas100_01Form
+{
+    Q_OBJECT
+
+public:
+    TransSelectionForm(const QString &prefix, bool allItems, QWidget *parent = nullptr);
+
+    QComboBox *cbItem;
+    QComboBox *cbDepart;
+    ck::CodeBox *edtFromEmpID;
+    ck::CodeBox *edtToEmpID;
+    ck::DateEdit *edtFirst;
+    ck::DateEdit *edtLast;
+    QPushButton *bbtnOk = nullptr;
+    QPushButton *bbtnExit = nullptr;
+
+protected:
+    // The OK and Exit row at the foot.
+    void addButtons();
+    // Shows a problem of the selection (fields kBatchItem, kBatchFrom,
+    // kBatchFirst) at its box, any other at `other`.
+    void showSelectionProblem(const ck::FieldProblem &problem, QWidget *other);
+    QFormLayout *selectionLayout;
+
+private:
+    QVBoxLayout *m_outer;
+    ck::Query m_employees;
+};
 
 // The fields of one transaction. Leaving a code box looks its code up:
 // an item among all items (its name becomes the description, its unit the
