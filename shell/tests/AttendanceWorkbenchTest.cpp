@@ -140,6 +140,22 @@ TEST_P(AttendanceWorkbench, BrowsesThePeriodAndEditsTheSelectedRow)
     EXPECT_EQ(wb.qryMaster.recordCount(), 2);
 }
 
+TEST_P(AttendanceWorkbench, ReloadItemsReadsTheItemListAgain)
+{
+    TCwaW00_01Form wb;
+    choosePeriod(wb);
+    wb.cbType->setCurrentIndex(1);
+    wb.sbSearchClick();
+    ASSERT_EQ(wb.qryMaster.recordCount(), 1);
+    conn().exec("insert into CWA150 (C150_002,C150_003,C150_004,C150_005,C150_007,C150_008) "
+                "values ('OT2','Night shift',1,0,6,0)");
+    // As the control panel asks after the items changed: all items again, searched.
+    ASSERT_TRUE(QMetaObject::invokeMethod(&wb, "ReloadItems"));
+    EXPECT_EQ(wb.cbType->count(), 7);
+    EXPECT_EQ(wb.cbType->currentIndex(), 0);
+    EXPECT_EQ(wb.qryMaster.recordCount(), 2);
+}
+
 TEST_P(AttendanceWorkbench, ChangesFollowTheRightsOfTheTransactions)
 {
     const int clerk = ck::test::addUser(conn(), "clerk");
