@@ -14,8 +14,12 @@
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/masterdata/PeriodCombos.h"
 #include "corekit/masterdata/Periods.h"
+#include "corekit/report/ExcelExport.h"
+#include "corekit/report/GridContent.h"
+#include "corekit/report/VePrintForm.h"
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/ModalRunner.h"
 #include "corekit/ui/WaitForm.h"
 
 #include <QtWidgets/QComboBox>
@@ -89,14 +93,20 @@ TCwa500_04Form::TCwa500_04Form(QWidget *parent)
     bbtnSave->setObjectName(QStringLiteral("bbtnSave"));
     bbtnCancel = new QPushButton(this);
     bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
+    bbtnPrint = new QPushButton(this);
+    bbtnPrint->setObjectName(QStringLiteral("bbtnPrint"));
+    bbtnExcel = new QPushButton(this);
+    bbtnExcel->setObjectName(QStringLiteral("bbtnExcel"));
     bbtnExit = new QPushButton(this);
     bbtnExit->setObjectName(QStringLiteral("bbtnExit"));
-    for (QPushButton *b : {bbtnSave, bbtnCancel, bbtnExit}) {
+    for (QPushButton *b : {bbtnSave, bbtnCancel, bbtnPrint, bbtnExcel, bbtnExit}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     connect(bbtnSave, &QPushButton::clicked, this, [this] { bbtnSaveClick(); });
     connect(bbtnCancel, &QPushButton::clicked, this, &TCwa500_04Form::bbtnCancelClick);
+    connect(bbtnPrint, &QPushButton::clicked, this, &TCwa500_04Form::bbtnPrintClick);
+    connect(bbtnExcel, &QPushButton::clicked, this, [this] { bbtnExcelClick(); });
     connect(bbtnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdSheet, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *) {
         if (m_building)
@@ -141,7 +151,11 @@ void TCwa500_04Form::SetInterface()
     cbMode->setItemText(ByEmployee, ck::textOf(QStringLiteral("CWA50004010")));
     bbtnSave->setText(ck::textOf(QStringLiteral("CWA50004008")));
     bbtnCancel->setText(ck::textOf(QStringLiteral("CWA50004011")));
+    bbtnPrint->setText(ck::textOf(QStringLiteral("CWA50004017")));
+    bbtnExcel->setText(ck::textOf(QStringLiteral("CWA50004018")));
     bbtnExit->setText(ck::textOf(QStringLiteral("CWA50004016")));
+    bbtnPrint->setEnabled(hasRight(4));
+    bbtnExcel->setEnabled(hasRight(4));
 }
 
 int TCwa500_04Form::firstItemColumn() const
@@ -310,6 +324,27 @@ bool TCwa500_04Form::bbtnSaveClick()
 void TCwa500_04Form::bbtnCancelClick()
 {
     BuildSheet();
+}
+
+void TCwa500_04Form::bbtnPrintClick()
+{
+    if (sheetRows() == 0) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+        return;
+    }
+    ck::TVePrintForm form(this);
+    form.setTitle(windowTitle());
+    form.OpenPrint(ck::gridContent(grdSheet, windowTitle()));
+    ck::runModal(form);
+}
+
+bool TCwa500_04Form::bbtnExcelClick(const QString &fileName)
+{
+    if (sheetRows() == 0) {
+        Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
+        return false;
+    }
+    return Commfun::SaveToExcel(ck::gridContent(grdSheet, windowTitle()), fileName);
 }
 
 void TCwa500_04Form::done(int result)

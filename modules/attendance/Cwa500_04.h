@@ -4,7 +4,8 @@
 // turns every filled cell into a transaction (start and end "00:00") that
 // replaces the one quick entry wrote before for the same item, employee
 // and day; when one of those is approved nothing is written
-// ("UMS10000248"). The sheet starts empty.
+// ("UMS10000248"). The sheet starts empty; it prints and exports as it
+// shows.
 #pragma once
 
 #include "corekit/data/Query.h"
@@ -37,6 +38,8 @@ public:
     QTableWidget *grdSheet;
     QPushButton *bbtnSave;
     QPushButton *bbtnCancel;
+    QPushButton *bbtnPrint;
+    QPushButton *bbtnExcel;
     QPushButton *bbtnExit;
 
     void SetInterface() override;
@@ -47,6 +50,11 @@ public:
     // Writes the filled cells; true when written.
     bool bbtnSaveClick();
     void bbtnCancelClick();
+    // The sheet as it shows, printed with the form's caption as title, or
+    // written to an Excel file; "UMS10000002" when it has no rows.
+    void bbtnPrintClick();
+    // `fileName` empty: asked for.
+    bool bbtnExcelClick(const QString &fileName = QString());
     // The first column of the items.
     int firstItemColumn() const;
     int sheetRows() const;

@@ -16,6 +16,7 @@
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/ModalRunner.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
@@ -197,6 +198,10 @@ TEST_P(CwaEntryFormsTest, QuickEntryWritesFilledCellsAndRefusesApprovedOnes)
     ASSERT_TRUE(quick.bbtnSaveClick());
     EXPECT_EQ(conn().column("select C500_008 from CWA500 where C500_004=? order by C500_005", {ann}),
               (QVariantList{2.0, 1.5}));
+    // The sheet exports as it shows, totals included.
+    QTemporaryDir dir;
+    ASSERT_TRUE(quick.bbtnExcelClick(dir.filePath("sheet.xlsx")));
+    EXPECT_GT(QFileInfo(dir.filePath("sheet.xlsx")).size(), 0);
 
     conn().exec("update CWA500 set C500_010=1");
     quick.cbMode->setCurrentIndex(TCwa500_04Form::ByEmployee);
