@@ -697,11 +697,11 @@ void TVeWorkForm::moduleActionExecute(const QString &actionName)
 {
     // "ActRes530" -> "TRes530_01Form"
     const QString className = QStringLiteral("T") + actionName.mid(3, 6) + QStringLiteral("_01Form");
-    Commfun::CreateFormInPackage(className, true);
+    const int changed = Commfun::CreateFormInPackage(className, true);
     for (const ModuleAction &m : std::as_const(m_module.actions)) {
         if (actionName != QLatin1String(m.name))
             continue;
-        if (m.after == ModuleAction::ReloadClasses)
+        if (m.after == ModuleAction::ReloadClasses || (m.after == ModuleAction::ReloadClassesOnChange && changed == 1))
             reloadClasses();
         else if (m.after == ModuleAction::Search)
             sbSearchClick();

@@ -69,10 +69,11 @@ public:
     // A program of the module: "ActRes500" opens "TRes500_01Form". Its
     // caption is the workbench's text of number `text`, on the module tool
     // bar that of `toolText`. When its form returns, the browse may be
-    // searched again, or the class list read again first (the form edits it).
+    // searched again, or the class list read again first (the form edits it;
+    // ReloadClassesOnChange only when the form says it changed something).
     struct ModuleAction
     {
-        enum After { Nothing, Search, ReloadClasses };
+        enum After { Nothing, Search, ReloadClasses, ReloadClassesOnChange };
         const char *name;
         int text;
         int toolText = 0;

@@ -473,6 +473,16 @@ struct Fixture
                {today, item});
         c.exec("insert into SER530 (S530_001,S530_002,S530_003,S530_004,S530_006) values ('SR-001','CL-001','Wang',?,5)",
                {today});
+        // A period with schedules and transactions for the attendance screens.
+        const QDate month(today.date().year(), today.date().month(), 1);
+        c.exec("insert into CWA170 (C170_001,C170_002,C170_003,C170_004,C170_005) values (?,?,'P1',?,?)",
+               {month.year(), month.month(), month, month.addMonths(1).addDays(-1)});
+        c.exec("insert into CWA120 (C120_001,C120_003,C120_004,C120_005,C120_006,C120_007) "
+               "values (?,?,'08:00','12:00','13:00','17:00')",
+               {employee, today});
+        c.exec("insert into CWA500 (C500_001,C500_003,C500_004,C500_005,C500_006,C500_007,C500_008,C500_009,C500_010) "
+               "values (5,'加班',?,?,'18:00','20:00',2,1,0),(1,'迟到',?,?,'08:00','08:15',15,0,1)",
+               {employee, today, employee, today});
         // The progress report shows its detail grids.
         Commfun::SetSysParams(QStringLiteral("TAS0015"), QStringLiteral("Y"));
         Commfun::SetSysParams(QStringLiteral("TAS0016"), QStringLiteral("Y"));

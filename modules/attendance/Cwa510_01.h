@@ -1,0 +1,45 @@
+// TCwa510_01Form: imports a time-recorder file into the punches (CWA510).
+// The layout boxes start from the stored layout ("CWA0007") and may be
+// changed for this import only. Every record is checked before anything
+// is written: bad records are listed with their record and line number and
+// nothing is imported; a good file goes in one transaction, punches stored
+// already are skipped, and the closing message gives both counts.
+#pragma once
+
+#include "corekit/ui/Bas100_01.h"
+
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class TCwa510_01Form : public TBas100_01Form
+{
+    Q_OBJECT
+
+public:
+    explicit TCwa510_01Form(QWidget *parent = nullptr);
+
+    QLineEdit *edtLength;
+    QLineEdit *edtWidths;
+    QLineEdit *edtCard;
+    QLineEdit *edtDate;
+    QLineEdit *edtHour;
+    QLineEdit *edtMinute;
+    QLineEdit *edtInOut;
+    QComboBox *cbClock;
+    QProgressBar *ProgressBar1;
+    QPushButton *bbtnOk;
+    QPushButton *bbtnExit;
+
+    void SetInterface() override;
+    // Checks the layout, asks for a file and imports it.
+    void bbtnOkClick();
+    // Checks the layout and imports `path`; true when imported (the
+    // dialog is then closed).
+    bool importFile(const QString &path);
+
+private:
+    // The layout checked; false (message shown) when it has a problem.
+    bool checkLayout();
+};

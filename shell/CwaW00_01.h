@@ -1,0 +1,23 @@
+// The attendance workbench: the attendance transactions (CWA500) of a
+// period, of one item or all, with the attendance package's entry dialog
+// (TCwa500_05Form) for a new or the selected transaction and the delete of
+// an unapproved one, both through the package's service; the module's
+// programs open from the menus.
+#pragma once
+
+#include "shell/PeriodWork.h"
+
+class TCwaW00_01Form : public TPeriodWorkForm
+{
+    Q_OBJECT
+
+public:
+    explicit TCwaW00_01Form(QWidget *parent = nullptr);
+
+    void ReportGetValue(const QString &name, QVariant &value) override;
+
+protected:
+    std::optional<ck::SqlFragment> browseQuery(qint64 item, const QDate &first, const QDate &last) override;
+    QString transLocked(ck::Connection &db, qint64 id) override;
+    QString deleteTrans(ck::Connection &db, qint64 id) override;
+};
