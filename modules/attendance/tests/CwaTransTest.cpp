@@ -113,8 +113,9 @@ TEST(CwaRecords, CutterTakesTheSegmentsInOrder)
         SCOPED_TRACE(c.record);
         const CutRecord cut = cutRecord(c.record, *c.layout);
         EXPECT_EQ(cut.problem, QString::fromLatin1(c.problem));
-        if (!*c.problem)
+        if (!*c.problem) {
             EXPECT_EQ(cut.punch, c.punch);
+        }
     }
 }
 
