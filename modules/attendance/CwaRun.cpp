@@ -8,6 +8,7 @@
 #include <QtCore/QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace cwa {
@@ -33,34 +34,52 @@ const QString kRangeTwoPeriods = QStringLiteral("CWA55003011");
 
 constexpr int kNoPunch = -1;
 
-// Rows of one insert statement: one text, bound again and again, and few
-// round trips on the server.
+// Rows of one insert statement on SQLite: one text, bound again and again.
 constexpr int kRowsPerInsert = 200;
+// Rows of one insert on PostgreSQL: whole columns as arrays, few round trips
+// and one plan.
+constexpr int kRowsPerArrayInsert = 20000;
 
-// Collects rows and writes them kRowsPerInsert at a time through one
-// statement text (the last, shorter batch has its own).
+// Collects result rows and writes them in batches: on SQLite multi-row
+// inserts through one statement text, on PostgreSQL one insert from
+// unnest() of a bound array per column.
 class RunRowWriter
 {
 public:
-    RunRowWriter(ck::Connection &db, QString head, int columns)
-        : m_db(db), m_head(std::move(head)), m_columns(columns)
+    // `types`: each column's PostgreSQL array element type.
+    RunRowWriter(ck::Connection &db, QString head, QStringList types)
+        : m_db(db), m_head(std::move(head)), m_types(std::move(types)), m_server(db.kind() == ck::DbKind::Server)
     {
-        QString one = QStringLiteral("(");
-        for (int c = 0; c < columns; ++c)
-            one += c ? QStringLiteral(",?") : QStringLiteral("?");
-        one += QLatin1Char(')');
-        m_one = one;
-        m_full = statement(kRowsPerInsert);
-        m_values.reserve(kRowsPerInsert * columns);
+        const int columns = int(m_types.size());
+        if (m_server) {
+            m_arrays.resize(size_t(columns));
+            QStringList casts;
+            for (const QString &t : m_types)
+                casts << QStringLiteral("cast(? as %1[])").arg(t);
+            m_full = m_head + QStringLiteral(" select * from unnest(") + casts.join(QLatin1Char(',')) + QLatin1Char(')');
+        } else {
+            m_one = QStringLiteral("(") + QStringLiteral("?,").repeated(columns - 1) + QStringLiteral("?)");
+            m_full = statement(kRowsPerInsert);
+            m_values.reserve(kRowsPerInsert * columns);
+        }
     }
 
     void add(std::initializer_list<QVariant> row)
     {
-        for (const QVariant &v : row)
-            m_values.append(v);
+        if (m_server) {
+            size_t c = 0;
+            for (const QVariant &v : row) {
+                QByteArray &a = m_arrays[c++];
+                a += m_rows ? ',' : '{';
+                appendElement(a, v);
+            }
+        } else {
+            for (const QVariant &v : row)
+                m_values.append(v);
+        }
         ++m_rows;
         ++m_total;
-        if (m_rows == kRowsPerInsert)
+        if (m_rows == (m_server ? kRowsPerArrayInsert : kRowsPerInsert))
             flush();
     }
 
@@ -68,8 +87,18 @@ public:
     {
         if (m_rows == 0)
             return;
-        m_db.exec(m_rows == kRowsPerInsert ? m_full : statement(m_rows), m_values);
-        m_values.clear();
+        if (m_server) {
+            QVariantList arrays;
+            for (QByteArray &a : m_arrays) {
+                a += '}';
+                arrays.append(QString::fromUtf8(a));
+                a.clear();
+            }
+            m_db.exec(m_full, arrays);
+        } else {
+            m_db.exec(m_rows == kRowsPerInsert ? m_full : statement(m_rows), m_values);
+            m_values.clear();
+        }
         m_rows = 0;
     }
 
@@ -87,24 +116,90 @@ private:
         return sql;
     }
 
+    // One element of an array literal.
+    static void appendElement(QByteArray &a, const QVariant &v)
+    {
+        if (!v.isValid() || v.isNull()) {
+            a += "NULL";
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            a += v.toBool() ? '1' : '0';
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            a += QByteArray::number(v.toLongLong());
+            break;
+        case QMetaType::Double:
+            a += QByteArray::number(v.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QDate:
+            a += '"' + v.toDate().toString(Qt::ISODate).toLatin1() + " 00:00:00\"";
+            break;
+        default: {
+            a += '"';
+            for (const char ch : v.toString().toUtf8()) {
+                if (ch == '"' || ch == '\\')
+                    a += '\\';
+                a += ch;
+            }
+            a += '"';
+        }
+        }
+    }
+
     ck::Connection &m_db;
     QString m_head;
-    int m_columns;
+    QStringList m_types;
+    bool m_server;
     QString m_one;
     QString m_full;
     QVariantList m_values;
+    std::vector<QByteArray> m_arrays;
     int m_rows = 0;
     int m_total = 0;
 };
 
-// The day of a date-time column as a Julian day number.
-qint64 dayOf(const QVariant &v)
+// Readers of a cursor's current row that skip QVariant and date-time
+// conversion: the run reads hundreds of thousands of punches.
+qint64 rawInt(const ck::Cursor &c, int column)
 {
+    const ck::RawValue r = c.raw(column);
+    if (r.kind == ck::RawValue::Integer)
+        return r.integer;
+    if (r.kind == ck::RawValue::Float)
+        return qint64(r.real);
+    return c.value(column).toLongLong();
+}
+
+double rawDouble(const ck::Cursor &c, int column)
+{
+    const ck::RawValue r = c.raw(column);
+    if (r.kind == ck::RawValue::Float)
+        return r.real;
+    if (r.kind == ck::RawValue::Integer)
+        return double(r.integer);
+    return c.value(column).toDouble();
+}
+
+// The day of a date-time column ("YYYY-MM-DD ...") as a Julian day number.
+qint64 rawDay(const ck::Cursor &c, int column)
+{
+    const ck::RawValue r = c.raw(column);
+    if (r.kind == ck::RawValue::Text && r.size >= 10) {
+        const auto digits = [&](int from, int count) {
+            int v = 0;
+            for (int i = from; i < from + count; ++i)
+                v = v * 10 + (r.text[i] - '0');
+            return v;
+        };
+        return QDate(digits(0, 4), digits(5, 2), digits(8, 2)).toJulianDay();
+    }
+    const QVariant v = c.value(column);
     if (v.userType() == QMetaType::QDateTime)
         return v.toDateTime().date().toJulianDay();
-    if (v.userType() == QMetaType::QDate)
-        return v.toDate().toJulianDay();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate).toJulianDay();
+    return v.toDate().toJulianDay();
 }
 
 // "column>=? and column<?" over the whole days first..last, whatever time
@@ -208,7 +303,8 @@ public:
     }
 
     std::vector<RunItem> items;
-    QHash<QString, QHash<qint64, std::vector<int>>> punches;   // card -> day -> minutes
+    // Each card's punches of the period by day and minute.
+    QHash<QString, std::vector<std::pair<qint64, int>>> punches;
 
     // One employee's items in order; his daily rows and period values come
     // out in `daily` and `values` (by item position).
@@ -217,12 +313,16 @@ public:
         daily.clear();
         values.assign(items.size(), 0.0);
         m_context.clearValues();
+        m_days.clear();
         m_context.args.empId = int(e.id);
         m_context.args.employee = e.number;
-        for (const Transaction &t : e.transactions) {
-            const int at = m_catalogue.indexOfId(int(t.item));
+        m_sums.clear();
+        for (const Transaction &t : e.transactions)
+            m_sums[t.item] += t.value;
+        for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it) {
+            const int at = m_catalogue.indexOfId(int(it.key()));
             if (at >= 0)
-                m_context.setTransaction(at, transactionSum(e, t.item));
+                m_context.setTransaction(at, it.value());
         }
         for (size_t i = 0; i < items.size(); ++i) {
             const RunItem &item = items[i];
@@ -243,15 +343,6 @@ public:
     }
 
 private:
-    double transactionSum(const RunEmployee &e, qint64 item) const
-    {
-        double sum = 0;
-        for (const Transaction &t : e.transactions)
-            if (t.item == item)
-                sum += t.value;
-        return sum;
-    }
-
     // Each transaction of the item as a daily row, as entered.
     double CalcByTrans(int at, const RunEmployee &e, std::vector<DailyRow> &daily) const
     {
@@ -266,27 +357,33 @@ private:
 
     fm::Evaluation CalcByFormalu(const RunItem &item) { return fm::evaluate(item.program, m_context); }
 
-    // The clock-day evaluation of every scheduled day for one clock item.
-    double CalcByAuto(int at, const RunEmployee &e, std::vector<DailyRow> &daily) const
+    // The clock-day evaluation of every scheduled day for one clock item;
+    // the days are evaluated once for the three items.
+    double CalcByAuto(int at, const RunEmployee &e, std::vector<DailyRow> &daily)
     {
-        static const std::vector<int> none;
-        const int itemId = int(items[size_t(at)].id);
-        double sum = 0;
-        for (const ScheduleDay &s : e.schedule) {
-            const std::vector<int> *dayPunches = &none;
-            if (const QString *card = cardOn(e, s.day)) {
-                const auto byCard = punches.constFind(*card);
-                if (byCard != punches.cend()) {
-                    const auto byDay = byCard->constFind(s.day);
-                    if (byDay != byCard->cend())
-                        dayPunches = &*byDay;
+        if (m_days.size() != e.schedule.size()) {
+            m_days.clear();
+            std::vector<int> dayPunches;
+            for (const ScheduleDay &s : e.schedule) {
+                dayPunches.clear();
+                if (const QString *card = cardOn(e, s.day)) {
+                    const auto byCard = punches.constFind(*card);
+                    if (byCard != punches.cend()) {
+                        auto it = std::lower_bound(byCard->cbegin(), byCard->cend(), std::pair<qint64, int>(s.day, -1));
+                        for (; it != byCard->cend() && it->first == s.day; ++it)
+                            dayPunches.push_back(it->second);
+                    }
                 }
-            }
-            if (const std::optional<int> v = CalcAutoDay(s.times, *dayPunches, m_tolerances).valueOf(itemId)) {
-                daily.push_back({s.day, at, double(*v)});
-                sum += *v;
+                m_days.push_back(CalcAutoDay(s.times, dayPunches, m_tolerances));
             }
         }
+        const int itemId = int(items[size_t(at)].id);
+        double sum = 0;
+        for (size_t d = 0; d < e.schedule.size(); ++d)
+            if (const std::optional<int> v = m_days[d].valueOf(itemId)) {
+                daily.push_back({e.schedule[d].day, at, double(*v)});
+                sum += *v;
+            }
         return sum;
     }
 
@@ -306,6 +403,8 @@ private:
     Tolerances m_tolerances;
     fm::Context m_context;
     const fm::Catalogue &m_catalogue;
+    std::vector<DayResult> m_days;   // the current employee's evaluated days
+    QHash<qint64, double> m_sums;    // his transaction sums by item
 };
 
 // Days of the period by "PAY0001": "1" the period's days, "2nn" nn, else 30.
@@ -332,24 +431,30 @@ QString rangePeriod(ck::Connection &db, const MarkInput &input, ck::Period &peri
     return {};
 }
 
+// "hh:mm" as minutes of the day, "00:00" as 1440; none for anything else.
+std::optional<int> scheduleMinutesOf(const char *t, qsizetype size)
+{
+    if (size != 5 || t[2] != ':')
+        return std::nullopt;
+    for (int i : {0, 1, 3, 4})
+        if (t[i] < '0' || t[i] > '9')
+            return std::nullopt;
+    const int hours = (t[0] - '0') * 10 + (t[1] - '0');
+    const int minutes = (t[3] - '0') * 10 + (t[4] - '0');
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    const int m = hours * 60 + minutes;
+    return m == 0 ? 1440 : m;
+}
+
 } // namespace
 
 // --- clock-day evaluation ----------------------------------------------------------
 
 std::optional<int> GetScheduleMinutes(const QString &time)
 {
-    const QString t = time.trimmed();
-    if (t.size() != 5 || t.at(2) != QLatin1Char(':'))
-        return std::nullopt;
-    for (int i : {0, 1, 3, 4})
-        if (!t.at(i).isDigit() || t.at(i).unicode() > '9')
-            return std::nullopt;
-    const int hours = t.left(2).toInt();
-    const int minutes = t.mid(3, 2).toInt();
-    if (hours > 23 || minutes > 59)
-        return std::nullopt;
-    const int m = hours * 60 + minutes;
-    return m == 0 ? 1440 : m;
+    const QByteArray t = time.trimmed().toLatin1();
+    return scheduleMinutesOf(t.constData(), t.size());
 }
 
 std::optional<int> DayResult::valueOf(int item) const
@@ -528,8 +633,8 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
             employees.push_back({c->value(0).toLongLong(), c->value(1).toString(), c->value(2).toString(), {}, {}, {}});
         }
     }
-    const auto employeeOf = [&](const QVariant &id) -> RunEmployee * {
-        const auto it = byId.constFind(id.toLongLong());
+    const auto employeeOf = [&](qint64 id) -> RunEmployee * {
+        const auto it = byId.constFind(id);
         return it == byId.cend() ? nullptr : &employees[*it];
     };
 
@@ -542,8 +647,8 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
         q.sql += QStringLiteral(" order by C500_004,C500_005,C500_011");
         auto c = db.select(q.sql, q.params);
         while (c->next())
-            if (RunEmployee *e = employeeOf(c->value(0)))
-                e->transactions.push_back({c->value(1).toLongLong(), dayOf(c->value(2)), c->value(3).toDouble()});
+            if (RunEmployee *e = employeeOf(rawInt(*c, 0)))
+                e->transactions.push_back({rawInt(*c, 1), rawDay(*c, 2), rawDouble(*c, 3)});
     }
 
     AttendanceRun run(*period, days, hours, automatic, tol, catalogue);
@@ -557,17 +662,22 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
             q.sql += QStringLiteral(" order by C120_001,C120_003");
             auto c = db.select(q.sql, q.params);
             while (c->next()) {
-                RunEmployee *e = employeeOf(c->value(0));
+                RunEmployee *e = employeeOf(rawInt(*c, 0));
                 if (!e)
                     continue;
                 ScheduleDay s;
-                s.day = dayOf(c->value(1));
+                s.day = rawDay(*c, 1);
                 for (int i = 0; i < 6; ++i) {
-                    const QString text = c->value(2 + i).toString();
-                    const std::optional<int> m = GetScheduleMinutes(text);
-                    if (!m)
-                        return refuse(kBadScheduleTime, {e->number + QLatin1Char(' ') + e->name,
-                                                         QDate::fromJulianDay(s.day).toString(Qt::ISODate), text});
+                    const ck::RawValue r = c->raw(2 + i);
+                    std::optional<int> m =
+                        r.kind == ck::RawValue::Text ? scheduleMinutesOf(r.text, r.size) : std::nullopt;
+                    if (!m) {
+                        const QString text = c->value(2 + i).toString();
+                        m = GetScheduleMinutes(text);   // blanks around the time
+                        if (!m)
+                            return refuse(kBadScheduleTime, {e->number + QLatin1Char(' ') + e->name,
+                                                             QDate::fromJulianDay(s.day).toString(Qt::ISODate), text});
+                    }
                     s.times[size_t(i)] = *m;
                 }
                 e->schedule.push_back(s);
@@ -578,8 +688,8 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
                                    + inSel.sql + QStringLiteral(" order by C130_002,C130_003"),
                                inSel.params);
             while (c->next())
-                if (RunEmployee *e = employeeOf(c->value(0)))
-                    e->cards.push_back({dayOf(c->value(1)), c->value(2).toString()});
+                if (RunEmployee *e = employeeOf(rawInt(*c, 0)))
+                    e->cards.push_back({rawDay(*c, 1), c->value(2).toString()});
         }
         {
             ck::SqlFragment q{QStringLiteral("select C510_001,C510_002,C510_005 from CWA510 where "), {}};
@@ -589,8 +699,22 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
                       inSel.params},
                      QStringLiteral(" and "));
             auto c = db.select(q.sql, q.params);
-            while (c->next())
-                run.punches[c->value(0).toString()][dayOf(c->value(1))].push_back(int(c->value(2).toLongLong()));
+            // Rows come mostly card after card: look a card up when it changes.
+            QByteArray previous;
+            std::vector<std::pair<qint64, int>> *card = nullptr;
+            while (c->next()) {
+                const ck::RawValue r = c->raw(0);
+                if (r.kind != ck::RawValue::Text) {
+                    card = &run.punches[c->value(0).toString()];
+                    previous.clear();
+                } else if (!card || previous.size() != r.size || memcmp(previous.constData(), r.text, size_t(r.size)) != 0) {
+                    previous = QByteArray(r.text, r.size);
+                    card = &run.punches[QString::fromUtf8(previous)];
+                }
+                card->emplace_back(rawDay(*c, 1), int(rawInt(*c, 2)));
+            }
+            for (auto &byCard : run.punches)
+                std::sort(byCard.begin(), byCard.end());
         }
     }
     run.items = std::move(items);
@@ -604,12 +728,14 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
                 QVariantList{period->year, period->number} + inSel.params);
     }
 
+    const QString integer = QStringLiteral("int8");
+    const QString real = QStringLiteral("float8");
     RunRowWriter daily(db, QStringLiteral("insert into CWA550B (C550B_001,C550B_002,C550B_003,C550B_004,C550B_005,"
                                           "C550B_006,C550B_007)"),
-                       7);
+                       {QStringLiteral("timestamp"), integer, integer, real, integer, QStringLiteral("text"), integer});
     RunRowWriter periodRows(db, QStringLiteral("insert into CWA550A (C550A_001,C550A_002,C550A_003,C550A_004,"
                                                "C550A_005,C550A_006)"),
-                            6);
+                            {integer, integer, integer, integer, real, integer});
     std::vector<DailyRow> rows;
     std::vector<double> values;
     QHash<qint64, QDate> dates;
