@@ -49,7 +49,7 @@ TCwa200_01Form::TCwa200_01Form(QWidget *parent)
     Panel1Layout->addStretch(1);
 
     cwa::addUnitField(ADOQuery1, QStringLiteral("C150_005"));
-    setListColumns({{"H150_002", "CWA20001007", 90},
+    setListColumns({{"H150_002", "CWA20001007", 110},
                     {"H150_003", "CWA20001008", 90},
                     {"C550B_001", "CWA20001009", 90, {}, cwa::kResultDateFormat},
                     {"C150_003", "CWA20001010", 120},

@@ -40,7 +40,7 @@ TCwa210_01Form::TCwa210_01Form(QWidget *parent)
     Panel1Layout->addStretch(1);
 
     cwa::addUnitField(ADOQuery1, QStringLiteral("C150_005"));
-    setListColumns({{"H150_002", "CWA21001005", 90},
+    setListColumns({{"H150_002", "CWA21001005", 110},
                     {"H150_003", "CWA21001006", 90},
                     {"C150_002", "CWA21001007", 80},
                     {"C150_003", "CWA21001008", 120},

@@ -75,10 +75,11 @@ TCwa550_01Form::TCwa550_01Form(QWidget *parent)
     splitter->addWidget(dxDBGrid1);
     splitter->addWidget(PageControl1);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({300, 800});
 
     cwa::addUnitField(qryPeriod, QStringLiteral("C150_005"));
     cwa::addUnitField(qryDaily, QStringLiteral("C150_005"));
-    setListColumns({{"H150_002", "CWA55001008", 90}, {"H150_003", "CWA55001009", 110}});
+    setListColumns({{"H150_002", "CWA55001008", 110}, {"H150_003", "CWA55001009", 120}});
     dbgPeriod->setColumns({{"C150_002", "CWA55001010", 80},
                            {"C150_003", "CWA55001011", 140},
                            {"C550A_005", "CWA55001012", 90, Qt::AlignRight, cwa::kResultNumberFormat},
@@ -93,7 +94,15 @@ TCwa550_01Form::TCwa550_01Form(QWidget *parent)
                           {"C550B_007", "CWA55001014", 60, Qt::AlignCenter, ck::kCheckBoxFormat}});
     dbgPunch->setColumns({{"C510_001", "CWA55001021", 100},
                           {"C510_002", "CWA55001017", 90, {}, cwa::kResultDateFormat},
-                          {"C510_003", "CWA55001022", 70}});
+                          {"FTime", "CWA55001022", 70}});
+    // The time from the minute of the day, whatever the record's own text.
+    const QString time = QStringLiteral("FTime");
+    qryPunch.declareField({.name = time, .type = ck::FieldType::String, .size = 5, .calculated = true});
+    qryPunch.setOnCalcFields([time](ck::CalcRecord &r) {
+        const int minute = r.value(QStringLiteral("C510_005")).toInt();
+        r.setValue(time, QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10,
+                                                                                               QLatin1Char('0')));
+    });
 
     ActFirst = resultViewAction(this, "ActFirst");
     ActPrior = resultViewAction(this, "ActPrior");
@@ -197,22 +206,16 @@ void TCwa550_01Form::openEmployees()
 
 void TCwa550_01Form::cbYearChange()
 {
-    const QSignalBlocker blocker(cbMonth);
-    cbMonth->clear();
-    bool ok = false;
-    const int year = cbYear->currentText().toInt(&ok);
-    if (ok)
-        Commfun::GetMonths(year, cbMonth);
+    cwa::refillPeriods(cbYear, cbMonth);
     cbMonthChange();
 }
 
 void TCwa550_01Form::cbMonthChange()
 {
-    FStartDate = {};
-    FEndDate = {};
-    FPeriod = 0;
-    if (!cbYear->currentText().isEmpty() && !cbMonth->currentText().isEmpty())
-        Commfun::GetPeriodDate(cbYear->currentText(), cbMonth->currentText(), FStartDate, FEndDate, FPeriod);
+    const cwa::ChosenPeriod p = cwa::chosenPeriod(cbYear, cbMonth);
+    FStartDate = p.first;
+    FEndDate = p.last;
+    FPeriod = p.number;
 }
 
 qint64 TCwa550_01Form::currentEmployee() const

@@ -103,22 +103,16 @@ void TCwa550_02Form::SetInterface()
 
 void TCwa550_02Form::cbYearChange()
 {
-    const QSignalBlocker blocker(cbMonth);
-    cbMonth->clear();
-    bool ok = false;
-    const int year = cbYear->currentText().toInt(&ok);
-    if (ok)
-        Commfun::GetMonths(year, cbMonth);
+    cwa::refillPeriods(cbYear, cbMonth);
     cbMonthChange();
 }
 
 void TCwa550_02Form::cbMonthChange()
 {
-    FStartDate = {};
-    FEndDate = {};
-    FPeriod = 0;
-    if (!cbYear->currentText().isEmpty() && !cbMonth->currentText().isEmpty())
-        Commfun::GetPeriodDate(cbYear->currentText(), cbMonth->currentText(), FStartDate, FEndDate, FPeriod);
+    const cwa::ChosenPeriod p = cwa::chosenPeriod(cbYear, cbMonth);
+    FStartDate = p.first;
+    FEndDate = p.last;
+    FPeriod = p.number;
 }
 
 bool TCwa550_02Form::bbtnOkClick()
@@ -184,9 +178,11 @@ bool TCwa550_02Form::bbtnOkClick()
     ck::session().ARunTime = int(std::lround(seconds));
     const int minutes = int(seconds / 60);
     const double rest = seconds - minutes * 60;
-    Commfun::ShowMsg(ck::textOf(QStringLiteral("UMS10000217")) + QString::number(minutes)
-                         + ck::textOf(QStringLiteral("CWA55002014")) + QLatin1Char(' ') + QString::number(rest, 'f', 2)
-                         + ck::textOf(QStringLiteral("CWA55002015")),
+    // Blanks between the parts: the texts cannot carry them.
+    Commfun::ShowMsg(QStringList{ck::textOf(QStringLiteral("UMS10000217")), QString::number(minutes),
+                                 ck::textOf(QStringLiteral("CWA55002014")), QString::number(rest, 'f', 2),
+                                 ck::textOf(QStringLiteral("CWA55002015"))}
+                         .join(QLatin1Char(' ')),
                      1);
     setQueryAgain(true);
     accept();

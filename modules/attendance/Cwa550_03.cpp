@@ -42,13 +42,5 @@ bool TCwa550_03Form::bbtnOkClick()
     });
     if (!ran)
         return false;
-    if (!refusal.isEmpty()) {
-        Commfun::ShowMsg(refusal, 0);
-        focusFor(refusal);
-        return false;
-    }
-    Commfun::ShowMsg(QStringLiteral("UMS10000080"), 0);
-    setQueryAgain(true);
-    accept();
-    return true;
+    return finish(refusal, QStringLiteral("UMS10000080"));
 }

@@ -52,13 +52,5 @@ bool TCwa550_04Form::bbtnOkClick()
         [&] { refusal = cwa::approveResults(ck::accountSetConnection(), input(), rbApprove->isChecked()); });
     if (!ran)
         return false;
-    if (!refusal.isEmpty()) {
-        Commfun::ShowMsg(refusal, 0);
-        focusFor(refusal);
-        return false;
-    }
-    Commfun::ShowMsg(QStringLiteral("UMS10000083"), 0);
-    setQueryAgain(true);
-    accept();
-    return true;
+    return finish(refusal, QStringLiteral("UMS10000083"));
 }

@@ -6,6 +6,8 @@
 #include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/Cwa120_01.h"
+#include "corekit/masterdata/PeriodCombos.h"
+#include "corekit/masterdata/Periods.h"
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/DialogButtons.h"
@@ -75,6 +77,24 @@ ck::CodeBox *employeeBox(QWidget *parent, ck::DataSet *employees, const char *na
     return box;
 }
 
+void refillPeriods(QComboBox *year, QComboBox *period)
+{
+    const QSignalBlocker blocker(period);
+    period->clear();
+    bool ok = false;
+    const int y = year->currentText().toInt(&ok);
+    if (ok)
+        Commfun::GetMonths(y, period);
+}
+
+ChosenPeriod chosenPeriod(const QComboBox *year, const QComboBox *period)
+{
+    ChosenPeriod p;
+    if (!year->currentText().isEmpty() && !period->currentText().isEmpty())
+        Commfun::GetPeriodDate(year->currentText(), period->currentText(), p.first, p.last, p.number);
+    return p;
+}
+
 CwaMarkDialog::CwaMarkDialog(const QString &objectName, const QStringList &ids, QWidget *parent)
     : TBas100_01Form(QStringLiteral("CWA550"), parent), m_ids(ids), m_employees(&ck::accountSetConnection())
 {
@@ -141,12 +161,20 @@ bool CwaMarkDialog::checkApproveRight()
     return false;
 }
 
-void CwaMarkDialog::focusFor(const QString &textId)
+bool CwaMarkDialog::finish(const QString &refusal, const QString &doneId)
 {
-    if (textId == QLatin1String("UMS10000076") || textId == QLatin1String("UMS10000060"))
-        edtFromEmpID->edit()->setFocus();
-    else if (textId == QLatin1String("UMS10000044"))
-        edtFirst->setFocus();
+    if (!refusal.isEmpty()) {
+        Commfun::ShowMsg(refusal, 0);
+        if (refusal == QLatin1String("UMS10000076") || refusal == QLatin1String("UMS10000060"))
+            edtFromEmpID->edit()->setFocus();
+        else if (refusal == QLatin1String("UMS10000044"))
+            edtFirst->setFocus();
+        return false;
+    }
+    Commfun::ShowMsg(doneId, 0);
+    setQueryAgain(true);
+    accept();
+    return true;
 }
 
 } // namespace cwa

@@ -10,6 +10,7 @@
 #include "corekit/data/Query.h"
 #include "corekit/ui/Bas100_01.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QStringList>
 
 class QComboBox;
@@ -42,6 +43,17 @@ void addUnitField(ck::Query &query, const QString &unitField);
 // An employee range box with its picker over `employees`.
 ck::CodeBox *employeeBox(QWidget *parent, ck::DataSet *employees, const char *name);
 
+// The period combos: a year change lists the year's periods; the period
+// shown (first and last day, number 0 when none) by GetPeriodDate.
+struct ChosenPeriod
+{
+    QDate first;
+    QDate last;
+    int number = 0;
+};
+void refillPeriods(QComboBox *year, QComboBox *period);
+ChosenPeriod chosenPeriod(const QComboBox *year, const QComboBox *period);
+
 // Department, employee range, first and last day, OK and Exit. Both days
 // start on today's date.
 class CwaMarkDialog : public ck::TBas100_01Form
@@ -68,8 +80,9 @@ protected:
     QFormLayout *m_form;
     // Approval right (rights character 6); "CWA55003012" when missing.
     bool checkApproveRight();
-    // Focuses the control a refusal names.
-    void focusFor(const QString &textId);
+    // The end of OK: a refusal is shown (and its control focused), else
+    // `doneId` is shown and the dialog closes with OK.
+    bool finish(const QString &refusal, const QString &doneId);
 
 private:
     QStringList m_ids;

@@ -29,7 +29,7 @@ ck::SqlFragment dailyResultsQuery(qint64 employee, const QDate &first, const QDa
 
 ck::SqlFragment punchesQuery(qint64 employee, const QDate &first, const QDate &last)
 {
-    return {QStringLiteral("select C510_001,C510_002,C510_003 from CWA510 "
+    return {QStringLiteral("select C510_001,C510_002,C510_003,C510_005 from CWA510 "
                            "where C510_001 in (select C130_001 from CWA130 where C130_002=?) "
                            "and C510_002>=? and C510_002<? order by C510_002,C510_005"),
             {employee, first, last.addDays(1)}};

@@ -19,7 +19,7 @@ ck::SqlFragment periodResultsQuery(qint64 employee, int year, int period);
 // C550B_004, C150_005, C550B_005, C550B_006, C550B_007, by item code and day.
 ck::SqlFragment dailyResultsQuery(qint64 employee, const QDate &first, const QDate &last);
 // Punches of every card the employee ever held, within the days:
-// C510_001, C510_002, C510_003, by day and minute.
+// C510_001, C510_002, C510_003, C510_005, by day and minute.
 ck::SqlFragment punchesQuery(qint64 employee, const QDate &first, const QDate &last);
 // The daily query: H150_002, H150_003, C550B_001, C150_003, C150_005,
 // C550B_004, C550B_005, C550B_006, C550B_007 of an employee number (empty:
