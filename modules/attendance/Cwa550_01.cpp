@@ -75,7 +75,7 @@ TCwa550_01Form::TCwa550_01Form(QWidget *parent)
     splitter->addWidget(dxDBGrid1);
     splitter->addWidget(PageControl1);
     splitter->setStretchFactor(1, 3);
-    splitter->setSizes({300, 800});
+    splitter->setSizes({300, 700});
 
     cwa::addUnitField(qryPeriod, QStringLiteral("C150_005"));
     cwa::addUnitField(qryDaily, QStringLiteral("C150_005"));
@@ -128,7 +128,7 @@ TCwa550_01Form::TCwa550_01Form(QWidget *parent)
     connect(cbYear, &QComboBox::currentIndexChanged, this, [this] { runAction([this] { cbYearChange(); }); });
     connect(cbMonth, &QComboBox::currentIndexChanged, this, [this] { runAction([this] { cbMonthChange(); }); });
 
-    resize(1100, 640);
+    resize(1000, 620);
     SetInterface();
     applyRights();
     runAction([this] {

@@ -451,10 +451,80 @@ std::optional<int> scheduleMinutesOf(const char *t, qsizetype size)
 
 // --- clock-day evaluation ----------------------------------------------------------
 
-std::optional<int> GetScheduleMinutes(const QString &time)
+std::optional<int> scheduleTimeMinutes(const QString &time)
 {
     const QByteArray t = time.trimmed().toLatin1();
     return scheduleMinutesOf(t.constData(), t.size());
+}
+
+std::optional<ScheduleSpan> GetScheduleMinutes(const std::array<QString, 6> &times, const QString &start,
+                                               const QString &end)
+{
+    // Here "00:00" is 0: not scheduled.
+    const auto minutesOf = [](const QString &text) -> std::optional<int> {
+        const std::optional<int> m = scheduleTimeMinutes(text);
+        if (!m)
+            return std::nullopt;
+        return *m == 1440 ? 0 : *m;
+    };
+    std::array<int, 6> t{};
+    for (size_t i = 0; i < 6; ++i) {
+        const std::optional<int> m = minutesOf(times[i]);
+        if (!m)
+            return std::nullopt;
+        t[i] = *m;
+    }
+    const auto text = [](int m) {
+        return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+    };
+    const auto firstOf = [&](std::initializer_list<size_t> order) {
+        for (size_t i : order)
+            if (t[i] != 0)
+                return t[i];
+        return 0;
+    };
+    const int firstIn = firstOf({0, 2, 4});
+    const int lastOut = firstOf({5, 3, 1});
+    int from = firstIn, to = lastOut;
+    if (!start.trimmed().isEmpty()) {
+        const std::optional<int> m = minutesOf(start);
+        if (!m)
+            return std::nullopt;
+        from = *m;
+    }
+    if (!end.trimmed().isEmpty()) {
+        const std::optional<int> m = minutesOf(end);
+        if (!m)
+            return std::nullopt;
+        to = *m;
+    }
+    // W(x): the scheduled minutes up to x; x moves out of the gaps.
+    const auto worked = [&](int &x) {
+        const int p1 = t[1] - t[0], p2 = t[3] - t[2], p3 = t[5] - t[4];
+        if (x <= t[0]) {
+            x = t[0];
+            return 0;
+        }
+        if (x <= t[1])
+            return x - t[0];
+        if (x <= t[2]) {
+            x = t[2];
+            return p1;
+        }
+        if (x <= t[3])
+            return p1 + x - t[2];
+        if (x <= t[4]) {
+            x = t[4];
+            return p1 + p2;
+        }
+        if (x <= t[5])
+            return p1 + p2 + x - t[4];
+        x = lastOut;
+        return p1 + p2 + p3;
+    };
+    const int before = worked(from);
+    const int upTo = worked(to);
+    return ScheduleSpan{upTo - before, text(from), text(to)};
 }
 
 std::optional<int> DayResult::valueOf(int item) const
@@ -673,7 +743,7 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
                         r.kind == ck::RawValue::Text ? scheduleMinutesOf(r.text, r.size) : std::nullopt;
                     if (!m) {
                         const QString text = c->value(2 + i).toString();
-                        m = GetScheduleMinutes(text);   // blanks around the time
+                        m = scheduleTimeMinutes(text);   // blanks around the time
                         if (!m)
                             return refuse(kBadScheduleTime, {e->number + QLatin1Char(' ') + e->name,
                                                              QDate::fromJulianDay(s.day).toString(Qt::ISODate), text});

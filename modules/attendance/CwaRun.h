@@ -39,9 +39,28 @@ inline constexpr int kItemAbsence = 3;
 // --- clock-day evaluation ----------------------------------------------------------
 
 // Minutes since midnight of a schedule time "hh:mm" (hours 0-23, minutes
-// 0-59); "00:00" is the end of the day, 1440. None for anything else, an
-// empty text included.
-std::optional<int> GetScheduleMinutes(const QString &time);
+// 0-59) as the clock-day sees it: "00:00" is the end of the day, 1440. None
+// for anything else, an empty text included.
+std::optional<int> scheduleTimeMinutes(const QString &time);
+
+// The scheduled minutes of a day between a start and an end time, and the
+// times adjusted to the schedule (a start before a pair moves to its
+// clock-in; an end after the day moves to the last clock-out).
+struct ScheduleSpan
+{
+    int minutes = 0;
+    QString start;
+    QString end;
+
+    bool operator==(const ScheduleSpan &) const = default;
+};
+
+// `times`: the day's six schedule times (in 1, out 1, in 2, out 2, in 3,
+// out 3), "00:00" meaning not scheduled. An empty start is the first
+// scheduled clock-in, an empty end the last scheduled clock-out. None when a
+// time is not "hh:mm".
+std::optional<ScheduleSpan> GetScheduleMinutes(const std::array<QString, 6> &times, const QString &start,
+                                               const QString &end);
 
 struct Tolerances
 {

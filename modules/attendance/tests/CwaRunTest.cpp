@@ -18,7 +18,7 @@ using cwa::Tolerances;
 constexpr std::array<int, 6> kDay{480, 720, 780, 1020, 1440, 1440};
 constexpr Tolerances kDefaults{5, 30, 30, 60};
 
-TEST(CwaClockDay, ScheduleMinutes)
+TEST(CwaClockDay, ScheduleTimes)
 {
     const struct
     {
@@ -29,7 +29,40 @@ TEST(CwaClockDay, ScheduleMinutes)
                  {"12-30", std::nullopt}, {"ab:cd", std::nullopt}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(cwa::GetScheduleMinutes(QString::fromLatin1(c.text)), c.minutes);
+        EXPECT_EQ(cwa::scheduleTimeMinutes(QString::fromLatin1(c.text)), c.minutes);
+    }
+}
+
+TEST(CwaClockDay, ScheduledMinutesBetweenTwoTimes)
+{
+    const std::array<QString, 6> day{"08:00", "12:00", "13:00", "17:00", "00:00", "00:00"};
+    const std::array<QString, 6> three{"08:00", "12:00", "13:00", "17:00", "18:00", "20:00"};
+    const std::array<QString, 6> none{"00:00", "00:00", "00:00", "00:00", "00:00", "00:00"};
+    const std::array<QString, 6> afternoon{"00:00", "00:00", "13:00", "17:00", "00:00", "00:00"};
+    const struct
+    {
+        const char *name;
+        std::array<QString, 6> times;
+        const char *start;
+        const char *end;
+        std::optional<cwa::ScheduleSpan> expected;
+    } cases[] = {
+        {"whole day from the schedule", day, "", "", cwa::ScheduleSpan{480, "08:00", "17:00"}},
+        {"third pair counts", three, "", "", cwa::ScheduleSpan{600, "08:00", "20:00"}},
+        {"start inside the first pair", day, "09:30", "", cwa::ScheduleSpan{390, "09:30", "17:00"}},
+        {"start in the lunch gap moves to 13:00", day, "12:30", "", cwa::ScheduleSpan{240, "13:00", "17:00"}},
+        {"start before the day moves to 08:00", day, "06:00", "10:00", cwa::ScheduleSpan{120, "08:00", "10:00"}},
+        {"end after the day moves to the last clock-out", day, "", "19:00", cwa::ScheduleSpan{480, "08:00", "17:00"}},
+        {"end in the lunch gap", day, "", "12:45", cwa::ScheduleSpan{240, "08:00", "13:00"}},
+        {"only the second pair", afternoon, "", "", cwa::ScheduleSpan{240, "13:00", "17:00"}},
+        {"nothing scheduled", none, "", "", cwa::ScheduleSpan{0, "00:00", "00:00"}},
+        {"a bad time", {"8:00", "12:00", "13:00", "17:00", "00:00", "00:00"}, "", "", std::nullopt},
+        {"a bad start", day, "9h", "", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cwa::GetScheduleMinutes(c.times, QString::fromLatin1(c.start), QString::fromLatin1(c.end)),
+                  c.expected);
     }
 }
 
