@@ -44,7 +44,8 @@ const char *const kReads[] = {
     "select 1 from CWA550A where C550A_001=2026 and C550A_002=1 and C550A_006=1",
     "select C150_001,C150_002,C150_004,C150_006 from CWA150 where C150_008=1 order by C150_007,C150_002",
     "select H150_001,H150_002,H150_003 from HRM150 where coalesce(H150_012,0)<>2 order by H150_002",
-    "select C500_004,C500_001,C500_005,C500_008 from CWA500 where C500_005>='2026-01-01 00:00:00' and "
+    "select C150_001,C150_005 from CWA150",
+    "select C500_004,C500_001,C500_005,C500_008,C500_009 from CWA500 where C500_005>='2026-01-01 00:00:00' and "
     "C500_005<'2026-02-01 00:00:00' and C500_004 in (select H150_001 from HRM150 where coalesce(H150_012,0)<>2) "
     "order by C500_004,C500_005,C500_011",
     "select C120_001,C120_003,C120_004,C120_005,C120_006,C120_007,C120_008,C120_009 from CWA120 where "

@@ -407,6 +407,18 @@ private:
     QHash<qint64, double> m_sums;    // his transaction sums by item
 };
 
+// A transaction's value in its item's unit: minutes, hours and days convert
+// into each other (a day has `hours` hours), as batch entry converts; other
+// units, an unknown unit or 0 hours a day leave the value as entered.
+double inItemUnit(double value, int from, int to, int hours)
+{
+    const auto convertible = [](int unit) { return unit >= 0 && unit <= 2; };
+    if (from == to || !convertible(from) || !convertible(to) || ((from == 2 || to == 2) && hours <= 0))
+        return value;
+    const double minutes = from == 0 ? value : from == 1 ? value * 60 : value * 60 * hours;
+    return to == 0 ? minutes : to == 1 ? minutes / 60 : minutes / 60 / hours;
+}
+
 // Days of the period by "PAY0001": "1" the period's days, "2nn" nn, else 30.
 double periodDays(const QString &stored, const ck::Period &period)
 {
@@ -709,7 +721,13 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
     };
 
     {
-        ck::SqlFragment q{QStringLiteral("select C500_004,C500_001,C500_005,C500_008 from CWA500 where "), {}};
+        QHash<qint64, int> units;
+        {
+            auto u = db.select(QStringLiteral("select C150_001,C150_005 from CWA150"));
+            while (u->next())
+                units.insert(rawInt(*u, 0), int(rawInt(*u, 1)));
+        }
+        ck::SqlFragment q{QStringLiteral("select C500_004,C500_001,C500_005,C500_008,C500_009 from CWA500 where "), {}};
         q.append(daysCondition(QStringLiteral("C500_005"), period->first, period->last), QString());
         if (approvedOnly)
             q.append({QStringLiteral("C500_010=1"), {}}, QStringLiteral(" and "));
@@ -717,8 +735,12 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
         q.sql += QStringLiteral(" order by C500_004,C500_005,C500_011");
         auto c = db.select(q.sql, q.params);
         while (c->next())
-            if (RunEmployee *e = employeeOf(rawInt(*c, 0)))
-                e->transactions.push_back({rawInt(*c, 1), rawDay(*c, 2), rawDouble(*c, 3)});
+            if (RunEmployee *e = employeeOf(rawInt(*c, 0))) {
+                const qint64 item = rawInt(*c, 1);
+                const int to = units.value(item, -1);
+                const int from = c->raw(4).kind == ck::RawValue::Null ? to : int(rawInt(*c, 4));
+                e->transactions.push_back({item, rawDay(*c, 2), inItemUnit(rawDouble(*c, 3), from, to, hours)});
+            }
     }
 
     AttendanceRun run(*period, days, hours, automatic, tol, catalogue);

@@ -171,7 +171,7 @@ TEST_P(CwaRunTest, OptionsOfTheRun)
     transaction(e2, 1, QDate(2026, 3, 9), 15, true);
     ASSERT_TRUE(run().ok());
     EXPECT_DOUBLE_EQ(periodValue(e1, 4), 8);
-    EXPECT_DOUBLE_EQ(periodValue(e2, 1), 15);
+    EXPECT_DOUBLE_EQ(periodValue(e2, 1), 900);   // entered in hours, item 01 counts minutes
     EXPECT_DOUBLE_EQ(periodValue(e2, 3), 0);
     EXPECT_DOUBLE_EQ(periodValue(e1, days), 22.08);
     Commfun::SetSysParams(conn(), "PAY0001", "3");
@@ -180,6 +180,27 @@ TEST_P(CwaRunTest, OptionsOfTheRun)
     Commfun::SetSysParams(conn(), "PAY0001", "1");
     ASSERT_TRUE(run().ok());
     EXPECT_DOUBLE_EQ(periodValue(e1, days), 31.08);
+}
+
+TEST_P(CwaRunTest, TransactionsInAnotherUnitAreConvertedToTheItems)
+{
+    // Item 04 counts hours; a day has 8 of them.
+    const struct
+    {
+        int unit;
+        double value;
+        double hours;
+    } cases[] = {{0, 90, 1.5}, {1, 2, 2}, {2, 0.5, 4}, {3, 7, 7}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.unit);
+        exec("delete from CWA500 where C500_004=?", {e2});
+        exec("insert into CWA500 (C500_001,C500_003,C500_004,C500_005,C500_008,C500_009) values (4,'t',?,?,?,?)",
+             {e2, QDate(2026, 3, 6), c.value, c.unit});
+        ASSERT_TRUE(run().ok());
+        EXPECT_DOUBLE_EQ(periodValue(e2, 4), c.hours);
+        EXPECT_DOUBLE_EQ(value("select C550B_004 from CWA550B where C550B_002=? and C550B_003=4", {e2}).toDouble(),
+                         c.hours);
+    }
 }
 
 TEST_P(CwaRunTest, SelectionByRangeDepartmentAndScope)
