@@ -9,7 +9,9 @@
 // --create makes a new account set (N of them, "NAME 01".."NAME N", with
 // --count) in the catalogue of the home folder and fills it; --number fills
 // an existing one; --forget takes a set off the catalogue, leaving its
-// database.
+// database. --attendance-employees N [--attendance-month YYYY-MM] fills a
+// month of the attendance run's data instead.
+#include "GenAttendance.h"
 #include "GenCash.h"
 #include "GenData.h"
 
@@ -59,7 +61,11 @@ int main(int argc, char *argv[])
                    {"years", "Override the scale's number of years.", "n"},
                    {"cash-entries", "Only add a fund account with this many cash entries over a year (the cash "
                                     "book benchmark's data) instead of the tasks.", "n"},
-                   {"cash-year", "With --cash-entries: the year of the entries (default this year).", "year"}});
+                   {"cash-year", "With --cash-entries: the year of the entries (default this year).", "year"},
+                   {"attendance-employees", "Only add this many employees with a month of schedules, clock punches "
+                                            "and transactions (the attendance run's data) instead of the tasks.", "n"},
+                   {"attendance-month", "With --attendance-employees: the month, YYYY-MM (default this month).",
+                    "month"}});
     cl.process(app);
 
     const QString home = QDir(cl.value("home").isEmpty() ? QDir::currentPath() : cl.value("home")).absolutePath();
@@ -126,6 +132,21 @@ int main(int argc, char *argv[])
                 ck::connectAccountSet(db, entry, home);
                 const qint64 account = bench::fillCashBook(db, entries, QDate(year, 1, 1));
                 say(QStringLiteral("filled %1: fund account %2 with %3 cash entries").arg(entry.name).arg(account).arg(entries));
+            }
+            return 0;
+        }
+        if (cl.isSet("attendance-employees")) {
+            const int employees = cl.value("attendance-employees").toInt();
+            const QDate month = cl.isSet("attendance-month")
+                                    ? QDate::fromString(cl.value("attendance-month") + QStringLiteral("-01"), Qt::ISODate)
+                                    : QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+            if (employees <= 0 || !month.isValid())
+                return fail(QStringLiteral("--attendance-employees wants a positive number, --attendance-month YYYY-MM"));
+            for (const ck::AccountSetEntry &entry : targets) {
+                ck::Connection db;
+                ck::connectAccountSet(db, entry, home);
+                const bench::AttendanceFill f = bench::fillAttendancePeriod(db, employees, month.year(), month.month());
+                say(QStringLiteral("filled %1: %2 employees, %3 punches, %4 rows").arg(entry.name).arg(f.employees).arg(f.punches).arg(f.rows));
             }
             return 0;
         }

@@ -4,6 +4,7 @@
 // once each, ids drawn after the fill follow the generated ones, and a
 // second fill is refused.
 #include "bench/GenData.h"
+#include "bench/ScratchServer.h"
 
 #include "controller/AlertGenerator.h"
 #include "corekit/accountset/AccountSetCreator.h"
@@ -27,23 +28,12 @@ protected:
     {
         if (GetParam() == DbKind::Server && !ck::test::postgresAvailable())
             GTEST_SKIP() << "VEERP_TEST_PG is not set";
-        QString host = QStringLiteral("127.0.0.1"), port = QStringLiteral("5432"), user, password;
-        for (const QString &kv : ck::test::postgresSettings().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString key = kv.section(QLatin1Char('='), 0, 0), value = kv.section(QLatin1Char('='), 1);
-            if (key == QLatin1String("host"))
-                host = value;
-            else if (key == QLatin1String("port"))
-                port = value;
-            else if (key == QLatin1String("user"))
-                user = value;
-            else if (key == QLatin1String("password"))
-                password = value;
-        }
+        const bench::PgServer pg = bench::parsePgSettings(ck::test::postgresSettings());
         const QString database = GetParam() == DbKind::Server
                                      ? QStringLiteral("veerp_gentest_%1").arg(QCoreApplication::applicationPid())
                                      : QString();
         m_entry = bench::createAccountSet(m_home.path(), QStringLiteral("Generated"), GetParam(),
-                                          host + QLatin1Char(':') + port, user, password, database);
+                                          pg.hostPort(), pg.user, pg.password, database);
         m_scale.name = QStringLiteral("tiny");
         m_scale.years = 1;
         m_scale.recentDays = 40;
