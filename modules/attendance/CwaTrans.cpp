@@ -37,7 +37,7 @@ QDate transDateOf(const QVariant &v)
 }
 
 // Minutes of a schedule time; "00:00", empty or no time is 0, not scheduled.
-int scheduleTimeMinutes(const QString &text)
+int transTimeMinutes(const QString &text)
 {
     return ck::parseClockTime(text).value_or(0);
 }
@@ -123,7 +123,7 @@ ScheduleMinutes scheduleMinutes(const QStringList &times, const QString &start, 
 {
     std::array<int, 6> t{};
     for (int i = 0; i < 6 && i < times.size(); ++i)
-        t[i] = scheduleTimeMinutes(times.at(i));
+        t[i] = transTimeMinutes(times.at(i));
     const int firstIn = t[0] ? t[0] : t[2] ? t[2] : t[4];
     const int lastOut = t[5] ? t[5] : t[3] ? t[3] : t[1];
     if (firstIn == 0 && lastOut == 0)
@@ -154,8 +154,8 @@ ScheduleMinutes scheduleMinutes(const QStringList &times, const QString &start, 
         x = lastOut;
         return pair1 + pair2 + pair3;
     };
-    int from = start.trimmed().isEmpty() ? firstIn : scheduleTimeMinutes(start);
-    int to = end.trimmed().isEmpty() ? lastOut : scheduleTimeMinutes(end);
+    int from = start.trimmed().isEmpty() ? firstIn : transTimeMinutes(start);
+    int to = end.trimmed().isEmpty() ? lastOut : transTimeMinutes(end);
     const int w1 = worked(from);
     const int w2 = worked(to);
     return {std::max(0, w2 - w1), clockText(from), clockText(to)};
@@ -179,7 +179,7 @@ QList<ck::FieldProblem> checkTrans(ck::Connection &db, const Trans &trans)
         problems.append({kFieldEmployee, QStringLiteral("UMS10000071")});
     else if (!(employee = ck::findByCode(db, ck::employeeCodes(), trans.employeeNumber)))
         problems.append({kFieldEmployee, QStringLiteral("UMS10000042")});
-    if (scheduleTimeMinutes(trans.end) < scheduleTimeMinutes(trans.start))
+    if (transTimeMinutes(trans.end) < transTimeMinutes(trans.start))
         problems.append({kFieldStart, QStringLiteral("UMS10000070")});
     if (!trans.day.isValid()
         || (employee
