@@ -146,11 +146,12 @@ void TInv600_01Form::PrintEvent()
         return;
     const QString plan = currentNumber();
     runAction([&] {
-        ADOQuery1AfterScroll();
         // The report walks the plans; the cards stay those of the printed plan.
         const QSignalBlocker still(&ADOQuery1);
-        printCountSheets(this, ADOQuery1, qryInv600B, plan,
-                         [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
+        printCountSheets(
+            this, ADOQuery1, qryInv600B, plan,
+            [this](const QString &name, QVariant &value) { ReportGetValue(name, value); },
+            [this] { ADOQuery1AfterScroll(); });
     });
     runAction([this] { RefreshEvent(); });
 }

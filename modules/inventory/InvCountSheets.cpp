@@ -44,11 +44,13 @@ bool countSheetShowsBook()
 }
 
 void printCountSheets(QWidget *parent, ck::DataSet &master, ck::DataSet &cards, const QString &plan,
-                      const ck::Report::ValueCallback &values)
+                      const ck::Report::ValueCallback &values, const std::function<void()> &refreshed)
 {
     ck::Connection &conn = db();
     if (!showResult(refreshBookQuantities(conn, plan)))
         ck::abortAction();
+    if (refreshed)
+        refreshed();
     ck::Report &rep = ck::reportObject();
     rep.clear();
     ck::loadReportTemplate(rep, QStringLiteral("INV600.frf"), &master);
@@ -98,11 +100,14 @@ QList<QVariantMap> pickStockRows(QWidget *parent, const QString &mode, qint64 id
     QList<QVariantMap> chosen;
     if (ck::runModal(picker) != QDialog::Accepted)
         return chosen;
-    const QStringList fields = rows.fieldNames();
+    // By the names the statement gives them (PostgreSQL reports them in lower case).
+    static const char *const fields[] = {"FNo",      "FItemNo", "FItemID", "FItemName", "FItemSpec", "FUnitID",
+                                         "FUnitName", "FLocNo", "FLocID",  "FLocName",  "FQty"};
     for (int r : picker.selectedRows()) {
         QVariantMap m;
-        for (const QString &f : fields)
-            m.insert(f, rows.value(r, f));
+        for (const char *f : fields)
+            if (rows.fieldIndex(QString::fromLatin1(f)) >= 0)
+                m.insert(QString::fromLatin1(f), rows.value(r, QString::fromLatin1(f)));
         chosen << m;
     }
     return chosen;

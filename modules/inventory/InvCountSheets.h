@@ -26,9 +26,10 @@ CountSheetPreview setCountSheetPreview(CountSheetPreview preview);
 // otherwise its book quantities are refreshed, the template "INV600" (the
 // user picks when there are several) prints `master` (rows of the plan
 // header, key I600A_001) with `cards` as detail, and a real print (not a
-// preview) marks the plan printed. `values` answers report variables.
+// preview) marks the plan printed. `values` answers report variables;
+// `refreshed` (may be empty) runs after the refresh, to read the cards again.
 void printCountSheets(QWidget *parent, ck::DataSet &master, ck::DataSet &cards, const QString &plan,
-                      const ck::Report::ValueCallback &values);
+                      const ck::Report::ValueCallback &values, const std::function<void()> &refreshed = {});
 
 // Whether the count sheets show the book quantity ("INV0004").
 bool countSheetShowsBook();
