@@ -12,6 +12,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/ModalRunner.h"
 
 #include <QtGui/QAction>
@@ -50,6 +51,7 @@ TInv600_01Form::TInv600_01Form(QWidget *parent) : InvDocumentList(QStringLiteral
                     {"I600A_012", "INV60001013", 130, {}, stamp},
                     {"I600A_013", "INV60002015", 80}});
     Action1->setVisible(true);
+    Action1->setIcon(ck::actionIcon(QStringLiteral("ActInv600")));
     Action1->setShortcut(QKeySequence(QStringLiteral("Alt+G")));
     connect(Action1, &QAction::triggered, this, [this] { runAction([this] { Action1Execute(); }); });
     connect(&ADOQuery1, &ck::DataSet::currentRowChanged, this, [this] { runAction([this] { ADOQuery1AfterScroll(); }); });

@@ -11,6 +11,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/ModalRunner.h"
 
 #include <QtGui/QAction>
@@ -42,6 +43,7 @@ TInv610_01Form::TInv610_01Form(QWidget *parent) : InvDocumentList(QStringLiteral
     }
     setListColumns(columns);
     Action1->setVisible(true);
+    Action1->setIcon(ck::actionIcon(QStringLiteral("ActInv610")));
     Action1->setShortcut(QKeySequence(QStringLiteral("Alt+K")));
     connect(Action1, &QAction::triggered, this, [this] { runAction([this] { Action1Execute(); }); });
     SetInterface();
