@@ -7,6 +7,7 @@
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/data/Query.h"
@@ -57,7 +58,10 @@ void printCountSheets(QWidget *parent, ck::DataSet &master, ck::DataSet &cards, 
     rep.setMasterDataSet(&master);
     rep.setKey(plan);
     rep.setDetailDataSet(1, &cards);
-    rep.setTitle(Commfun::GetDBString(QStringLiteral("INV600")));
+    // The sheet's title, as the list prints take theirs from the program.
+    const QString title = Commfun::GetDBString(QStringLiteral("INV600"));
+    ck::session().AReportTitle = title;
+    rep.setTitle(title);
     // The template's captions are text ids.
     rep.setValueCallback([values](const QString &name, QVariant &value) {
         if (values)
