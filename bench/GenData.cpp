@@ -1321,4 +1321,46 @@ ck::AccountSetEntry createAccountSet(const QString &homeFolder, const QString &n
     return *entry;
 }
 
+PgServer pgServer(const QString &settings)
+{
+    PgServer server;
+    for (const QString &kv : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = kv.section(QLatin1Char('='), 0, 0), value = kv.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("host"))
+            server.host = value;
+        else if (key == QLatin1String("port"))
+            server.port = value;
+        else if (key == QLatin1String("user"))
+            server.user = value;
+        else if (key == QLatin1String("password"))
+            server.password = value;
+    }
+    return server;
+}
+
+void onScratchPgDatabase(const PgServer &server, const QString &name,
+                         const std::function<void(ck::Connection &db, pg_conn *plain)> &work)
+{
+    const QString address = server.host + QLatin1Char(':') + server.port;
+    {
+        ck::Connection admin;
+        admin.open(ck::DbKind::Server, address, QStringLiteral("postgres"), server.user, server.password);
+        admin.execBatch(QStringLiteral("create database ") + name);
+    }
+    {
+        ck::Connection db;
+        db.open(ck::DbKind::Server, address, name, server.user, server.password);
+        db.installSqlFunctions();
+        const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
+                                        .arg(server.host, server.port, server.user, server.password, name)
+                                        .toUtf8();
+        PGconn *plain = PQconnectdb(conninfo.constData());
+        work(db, plain);
+        PQfinish(plain);
+    }
+    ck::Connection admin;
+    admin.open(ck::DbKind::Server, address, QStringLiteral("postgres"), server.user, server.password);
+    admin.execBatch(QStringLiteral("drop database ") + name + QStringLiteral(" with (force)"));
+}
+
 } // namespace bench

@@ -20,6 +20,8 @@
 #include <functional>
 #include <optional>
 
+struct pg_conn;
+
 namespace bench {
 
 struct Scale
@@ -84,5 +86,19 @@ ck::AccountSetEntry createAccountSet(const QString &homeFolder, const QString &n
                                      const QString &pgHost = QString(), const QString &pgUser = QString(),
                                      const QString &pgPassword = QString(),
                                      const QString &databaseName = QString());
+
+// A PostgreSQL server as the tests name it ("host=... port=... user=...
+// password=..."; host 127.0.0.1 and port 5432 when not given).
+struct PgServer
+{
+    QString host = QStringLiteral("127.0.0.1"), port = QStringLiteral("5432"), user, password;
+};
+PgServer pgServer(const QString &settings);
+
+// Creates the database `name` on `server`, runs `work` on it (a connection
+// with the SQL functions installed, and a libpq connection for a plain SQL
+// baseline), then drops it.
+void onScratchPgDatabase(const PgServer &server, const QString &name,
+                         const std::function<void(ck::Connection &db, pg_conn *plain)> &work);
 
 } // namespace bench

@@ -27,18 +27,8 @@ protected:
     {
         if (GetParam() == DbKind::Server && !ck::test::postgresAvailable())
             GTEST_SKIP() << "VEERP_TEST_PG is not set";
-        QString host = QStringLiteral("127.0.0.1"), port = QStringLiteral("5432"), user, password;
-        for (const QString &kv : ck::test::postgresSettings().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString key = kv.section(QLatin1Char('='), 0, 0), value = kv.section(QLatin1Char('='), 1);
-            if (key == QLatin1String("host"))
-                host = value;
-            else if (key == QLatin1String("port"))
-                port = value;
-            else if (key == QLatin1String("user"))
-                user = value;
-            else if (key == QLatin1String("password"))
-                password = value;
-        }
+        const bench::PgServer where = bench::pgServer(ck::test::postgresSettings());
+        const QString host = where.host, port = where.port, user = where.user, password = where.password;
         const QString database = GetParam() == DbKind::Server
                                      ? QStringLiteral("veerp_gentest_%1").arg(QCoreApplication::applicationPid())
                                      : QString();

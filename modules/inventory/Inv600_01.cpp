@@ -161,13 +161,7 @@ void TInv600_01Form::PrintEvent()
 void TInv600_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     InvDocumentList::ReportGetValue(name, value);
-    if (name == QLatin1String("ADate"))
-        value = lblDate->text();
-    else if (name == QLatin1String("AFromDate"))
-        value = edtFromDate->date().toString(QStringLiteral("yyyy-MM-dd"));
-    else if (name == QLatin1String("AToDate"))
-        value = edtToDate->date().toString(QStringLiteral("yyyy-MM-dd"));
-    else if (name.startsWith(QLatin1String("I600A_0")) && name.size() == 9 && name.mid(7).toInt() >= 1
+    if (name.startsWith(QLatin1String("I600A_0")) && name.size() == 9 && name.mid(7).toInt() >= 1
              && name.mid(7).toInt() <= 11)
         value = Commfun::GetDBString(QStringLiteral("INV600010%1").arg(name.mid(7).toInt() + 1, 2, 10, QLatin1Char('0')),
                                      1);

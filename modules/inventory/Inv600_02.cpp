@@ -32,16 +32,6 @@ using namespace inv;
 
 namespace {
 
-QLineEdit *planEditorBox(QWidget *parent, const char *name, int maxLength, bool readOnly)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
 ck::DateEdit *planEditorDate(QWidget *parent, const char *name)
 {
     auto *d = new ck::DateEdit(parent);
@@ -61,29 +51,29 @@ TInv600_02Form::TInv600_02Form(QWidget *parent)
 {
     setObjectName(QStringLiteral("Inv600_02Form"));
     setEnterMovesFocus(true);
-    edtCode = planEditorBox(this, "edtCode", 30, true);
-    edtName = planEditorBox(this, "edtName", 50, false);
-    edtStatus = planEditorBox(this, "edtStatus", 0, true);
-    edtWhs = planEditorBox(this, "edtWhs", 20, false);
+    edtCode = stockTakingBox(this, "edtCode", 30, true);
+    edtName = stockTakingBox(this, "edtName", 50, false);
+    edtStatus = stockTakingBox(this, "edtStatus", 0, true);
+    edtWhs = stockTakingBox(this, "edtWhs", 20, false);
     sbWhs = new QToolButton(this);
     sbWhs->setObjectName(QStringLiteral("sbWhs"));
     sbWhs->setText(QStringLiteral("..."));
-    edtWhsName = planEditorBox(this, "edtWhsName", 0, true);
+    edtWhsName = stockTakingBox(this, "edtWhsName", 0, true);
     edtFromDate = planEditorDate(this, "edtFromDate");
     edtToDate = planEditorDate(this, "edtToDate");
     edtFactFromDate = planEditorDate(this, "edtFactFromDate");
     edtFactToDate = planEditorDate(this, "edtFactToDate");
     edtFactFromDate->setEnabled(false);
     edtFactToDate->setEnabled(false);
-    edtQty = planEditorBox(this, "edtQty", 0, true);
+    edtQty = stockTakingBox(this, "edtQty", 0, true);
     edtQty->setAlignment(Qt::AlignRight);
     memRemark = new QPlainTextEdit(this);
     memRemark->setObjectName(QStringLiteral("memRemark"));
     memRemark->setMaximumHeight(50);
-    edtCreateDate = planEditorBox(this, "edtCreateDate", 0, true);
-    edtCreateUser = planEditorBox(this, "edtCreateUser", 0, true);
-    edtModifyDate = planEditorBox(this, "edtModifyDate", 0, true);
-    edtModifyUser = planEditorBox(this, "edtModifyUser", 0, true);
+    edtCreateDate = stockTakingBox(this, "edtCreateDate", 0, true);
+    edtCreateUser = stockTakingBox(this, "edtCreateUser", 0, true);
+    edtModifyDate = stockTakingBox(this, "edtModifyDate", 0, true);
+    edtModifyUser = stockTakingBox(this, "edtModifyUser", 0, true);
 
     auto *outer = new QVBoxLayout(this);
     auto *columns = new QHBoxLayout;
@@ -255,9 +245,6 @@ void TInv600_02Form::OpenData(const QString &number)
         return;
     }
     const auto v = [this](const char *f) { return ADOQuery1.value(QString::fromLatin1(f)); };
-    const auto stamp = [](const QVariant &d) {
-        return d.isValid() ? d.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString();
-    };
     edtCode->setText(v("I600A_001").toString());
     edtName->setText(v("I600A_002").toString());
     const int state = v("I600A_003").toInt();
@@ -269,9 +256,9 @@ void TInv600_02Form::OpenData(const QString &number)
     edtFactFromDate->setDate(v("I600A_007").isValid() ? v("I600A_007").toDateTime().date() : QDate());
     edtFactToDate->setDate(v("I600A_008").isValid() ? v("I600A_008").toDateTime().date() : QDate());
     memRemark->setPlainText(v("I600A_014").toString());
-    edtCreateDate->setText(stamp(v("I600A_010")));
+    edtCreateDate->setText(stampText(v("I600A_010")));
     edtCreateUser->setText(v("I600A_011").toString());
-    edtModifyDate->setText(stamp(v("I600A_012")));
+    edtModifyDate->setText(stampText(v("I600A_012")));
     edtModifyUser->setText(v("I600A_013").toString());
     GetDetailData(number);
     FMode.clear();

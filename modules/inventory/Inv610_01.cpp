@@ -135,12 +135,6 @@ void TInv610_01Form::Action1Execute()
 void TInv610_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     InvDocumentList::ReportGetValue(name, value);
-    if (name == QLatin1String("ADate"))
-        value = lblDate->text();
-    else if (name == QLatin1String("AFromDate"))
-        value = edtFromDate->date().toString(QStringLiteral("yyyy-MM-dd"));
-    else if (name == QLatin1String("AToDate"))
-        value = edtToDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     for (int i = 0; i < 13; ++i)
         if (name.compare(QLatin1String(kReportListFields[i]), Qt::CaseInsensitive) == 0)
             value = Commfun::GetDBString(QStringLiteral("INV610010%1").arg(i + 2, 2, 10, QLatin1Char('0')), 1);

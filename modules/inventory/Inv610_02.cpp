@@ -37,16 +37,6 @@ using namespace inv;
 
 namespace {
 
-QLineEdit *reportEditorBox(QWidget *parent, const char *name, int maxLength, bool readOnly)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
 QString reportQtyText(const QVariant &v)
 {
     return v.isValid() ? ck::Money::fromValue(v).toString() : QString();
@@ -59,30 +49,30 @@ TInv610_02Form::TInv610_02Form(QWidget *parent)
 {
     setObjectName(QStringLiteral("Inv610_02Form"));
     setEnterMovesFocus(true);
-    edtCode = reportEditorBox(this, "edtCode", 30, true);
-    edtCount = reportEditorBox(this, "edtCount", 30, false);
+    edtCode = stockTakingBox(this, "edtCode", 30, true);
+    edtCount = stockTakingBox(this, "edtCount", 30, false);
     sbCount = new QToolButton(this);
     sbCount->setObjectName(QStringLiteral("sbCount"));
-    edtCountName = reportEditorBox(this, "edtCountName", 0, true);
+    edtCountName = stockTakingBox(this, "edtCountName", 0, true);
     edtFromDate = new ck::DateEdit(this);
     edtFromDate->setObjectName(QStringLiteral("edtFromDate"));
     edtToDate = new ck::DateEdit(this);
     edtToDate->setObjectName(QStringLiteral("edtToDate"));
-    edtPerson = reportEditorBox(this, "edtPerson", 0, false);
+    edtPerson = stockTakingBox(this, "edtPerson", 0, false);
     edtPerson->installEventFilter(this);
     sbPerson = new QToolButton(this);
     sbPerson->setObjectName(QStringLiteral("sbPerson"));
     for (QToolButton *b : {sbCount, sbPerson})
         b->setText(QStringLiteral("..."));
-    edtCheckDate = reportEditorBox(this, "edtCheckDate", 0, true);
-    edtChecker = reportEditorBox(this, "edtChecker", 0, true);
+    edtCheckDate = stockTakingBox(this, "edtCheckDate", 0, true);
+    edtChecker = stockTakingBox(this, "edtChecker", 0, true);
     memRemark = new QPlainTextEdit(this);
     memRemark->setObjectName(QStringLiteral("memRemark"));
     memRemark->setMaximumHeight(50);
-    edtCreateDate = reportEditorBox(this, "edtCreateDate", 0, true);
-    edtCreateUser = reportEditorBox(this, "edtCreateUser", 0, true);
-    edtModifyDate = reportEditorBox(this, "edtModifyDate", 0, true);
-    edtModifyUser = reportEditorBox(this, "edtModifyUser", 0, true);
+    edtCreateDate = stockTakingBox(this, "edtCreateDate", 0, true);
+    edtCreateUser = stockTakingBox(this, "edtCreateUser", 0, true);
+    edtModifyDate = stockTakingBox(this, "edtModifyDate", 0, true);
+    edtModifyUser = stockTakingBox(this, "edtModifyUser", 0, true);
 
     auto *outer = new QVBoxLayout(this);
     auto *columns = new QHBoxLayout;
@@ -225,9 +215,6 @@ void TInv610_02Form::OpenData(const QString &number)
         setEditable(false);
         return;
     }
-    const auto stamp = [](const QVariant &d) {
-        return d.isValid() ? d.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString();
-    };
     edtCode->setText(h.at(0).toString());
     setPlan(h.at(1).toString(), h.at(2).toString());
     edtFromDate->setDate(h.at(3).toDateTime().date());
@@ -245,9 +232,9 @@ void TInv610_02Form::OpenData(const QString &number)
     edtPerson->setText(h.at(6).toString());
     edtCheckDate->setText(h.at(7).isValid() ? h.at(7).toDateTime().toString(QStringLiteral("yyyy-MM-dd")) : QString());
     edtChecker->setText(h.at(8).toString());
-    edtCreateDate->setText(stamp(h.at(9)));
+    edtCreateDate->setText(stampText(h.at(9)));
     edtCreateUser->setText(h.at(10).toString());
-    edtModifyDate->setText(stamp(h.at(11)));
+    edtModifyDate->setText(stampText(h.at(11)));
     edtModifyUser->setText(h.at(12).toString());
     memRemark->setPlainText(h.at(13).toString());
     auto c = db().select(QStringLiteral("select B.I610B_002,I.I150_002,I.I150_003,I.I150_004,U.I140_003,L.I110_003,"

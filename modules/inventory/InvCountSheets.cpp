@@ -16,6 +16,7 @@
 #include "corekit/ui/VeSelData.h"
 
 #include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLineEdit>
 
 namespace inv {
 
@@ -115,6 +116,21 @@ QList<QVariantMap> pickStockRows(QWidget *parent, const QString &mode, qint64 id
         chosen << m;
     }
     return chosen;
+}
+
+QLineEdit *stockTakingBox(QWidget *parent, const char *name, int maxLength, bool readOnly)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QString stampText(const QVariant &when)
+{
+    return when.isValid() ? when.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString();
 }
 
 NumberPrompt numberPromptBox(QWidget *parent, const QString &prompt)

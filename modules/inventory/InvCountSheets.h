@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QLineEdit;
+
 namespace ck {
 class DataSet;
 }
@@ -38,6 +40,11 @@ bool countSheetShowsBook();
 // warehouse `id`; "INV600": the cards of plan `plan`); the chosen rows by
 // field name, empty when cancelled.
 QList<QVariantMap> pickStockRows(QWidget *parent, const QString &mode, qint64 id, const QString &plan);
+
+// A header box of the stock-taking editors.
+QLineEdit *stockTakingBox(QWidget *parent, const char *name, int maxLength, bool readOnly);
+// A stamp (created or changed on) as the editors show it; empty when none.
+QString stampText(const QVariant &when);
 
 // Asks for a document number in a one-line input box captioned `prompt`,
 // showing first why the last answer was refused.
