@@ -130,6 +130,9 @@ void TInv610_01Form::Action1Execute()
     TInv610_03Form dialog(this);
     dialog.OpenData(currentNumber());
     ck::runModal(dialog);
+    // The approval columns as the run left them.
+    if (dialog.queryAgain())
+        RefreshEvent();
 }
 
 void TInv610_01Form::ReportGetValue(const QString &name, QVariant &value)

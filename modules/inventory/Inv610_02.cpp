@@ -81,7 +81,7 @@ TInv610_02Form::TInv610_02Form(QWidget *parent)
         columns->addLayout(f, 1);
     outer->addLayout(columns);
     auto *planRow = new QHBoxLayout;
-    planRow->addWidget(edtCount, 1);
+    planRow->addWidget(edtCount, 3);
     planRow->addWidget(sbCount);
     planRow->addWidget(edtCountName, 2);
     auto *personRow = new QHBoxLayout;
