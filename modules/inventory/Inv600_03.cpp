@@ -1,5 +1,6 @@
 #include "Inv600_03.h"
 
+#include "InvCountSheets.h"
 #include "InvForms.h"
 #include "InvTexts.h"
 
@@ -12,7 +13,6 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -134,19 +134,7 @@ void TInv600_03Form::AutoProPlan(const inv::PlanRanges &ranges, bool cycle)
     ck::Connection &db = inv::db();
     const QList<inv::StockRow> rows =
         cycle ? inv::selectDueStock(db, QDateTime::currentDateTime()) : inv::selectStockForPlans(db, ranges);
-    const QString prompt = inv::text("INV60003021");
-    const inv::NumberPrompt ask = [this, &prompt](const QString &proposed,
-                                                  const QString &problem) -> std::optional<QString> {
-        if (!problem.isEmpty())
-            Commfun::ShowMsg(problem, 0);
-        QInputDialog box(this);
-        box.setWindowTitle(prompt);
-        box.setLabelText(prompt);
-        box.setTextValue(proposed);
-        if (ck::runModal(box) != QDialog::Accepted)
-            return std::nullopt;
-        return box.textValue();
-    };
+    const inv::NumberPrompt ask = inv::numberPromptBox(this, inv::text("INV60003021"));
     const inv::GenerateResult g = inv::generatePlans(db, rows, inv::worker(), ask);
     Commfun::ShowMsg(g.ok() ? QString::fromLatin1(inv::texts::kPlansGenerated) : g.textId, 0);
     if (g.ok())

@@ -98,6 +98,17 @@ void InvDocumentList::sbSearchClick()
     openList(sql, params);
 }
 
+void InvDocumentList::ReportGetValue(const QString &name, QVariant &value)
+{
+    TBas200_10Form::ReportGetValue(name, value);
+    if (name == QLatin1String("ADate"))
+        value = lblDate->text();
+    else if (name == QLatin1String("AFromDate"))
+        value = edtFromDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    else if (name == QLatin1String("AToDate"))
+        value = edtToDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 void InvDocumentList::InsertEvent()
 {
     TBas200_10Form::InsertEvent();

@@ -59,6 +59,8 @@ public:
     void UpdateEvent() override;
     void BrowseEvent() override;
     void DeleteEvent() override;
+    // Also "ADate" (the range's caption), "AFromDate" and "AToDate".
+    void ReportGetValue(const QString &name, QVariant &value) override;
 
 protected:
     virtual DocKind kind() const = 0;

@@ -7,6 +7,9 @@
 #include "corekit/data/Commfun.h"
 
 #include <QtCore/QSet>
+#include <QtCore/QStringList>
+
+#include <algorithm>
 
 namespace inv {
 
@@ -521,11 +524,21 @@ ApprovalRun approveReports(ck::Connection &db, const QString &from, const QStrin
                                   r.warehouse, c->value(3).isValid() ? c->value(3).toLongLong() : 0, difference};
         }
         c.reset();
-        for (const QVariantList &line : lines)
+        // A few hundred lines per statement: a report of many cards is one
+        // round trip per chunk, not per line.
+        constexpr int kLinesPerInsert = 250;
+        for (qsizetype first = 0; first < lines.size(); first += kLinesPerInsert) {
+            QStringList tuples;
+            QVariantList params;
+            for (qsizetype i = first; i < std::min(lines.size(), first + kLinesPerInsert); ++i) {
+                tuples << QStringLiteral("(?,?,?,?,?,0,0,?,?,?,1)");
+                params << lines.at(i);
+            }
             db.exec(QStringLiteral("insert into INV500B (I500B_001,I500B_002,I500B_003,I500B_004,I500B_005,"
-                                   "I500B_006,I500B_007,I500B_008,I500B_009,I500B_013,I500B_014)"
-                                   " values (?,?,?,?,?,0,0,?,?,?,1)"),
-                    line);
+                                   "I500B_006,I500B_007,I500B_008,I500B_009,I500B_013,I500B_014) values ")
+                        + tuples.join(QLatin1Char(',')),
+                    params);
+        }
         db.exec(QStringLiteral("update INV600A set I600A_003=2,I600A_008=? where I600A_001=?"), {day, r.plan});
         // Conditional: a report another run approved since it was read rolls everything back.
         if (db.exec(QStringLiteral("update INV610A set I610A_008=?,I610A_009=?,I610A_015=? where I610A_001=? and ")

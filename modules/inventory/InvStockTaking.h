@@ -82,6 +82,46 @@ Result refreshBookQuantities(ck::Connection &db, const QString &number);
 // in state 1 with its actual start `printedAt`; refused once finished.
 Result UpdatePrintData(ck::Connection &db, const QString &number, const QDateTime &printedAt);
 
+// --- plan editor -----------------------------------------------------------------
+struct PlanCard
+{
+    int no = 0;                 // card number
+    qint64 item = 0;
+    qint64 location = 0;        // 0: none
+    ck::Money quantity;         // book quantity
+    bool printed = false, counted = false;
+};
+
+struct PlanInput
+{
+    QString key;                // the stored plan; empty for a new one
+    QString number;             // typed number of a new plan when numbering is manual
+    QString name;
+    QString warehouseCode;
+    QDate from, to;             // planned start and finish
+    QString remark;
+    QList<PlanCard> cards;
+};
+
+// Checks the plan (name, warehouse, planned dates compared by whole day,
+// cards) and every card against the on-hand rows of the plan's warehouse
+// (item, and location when the card has one), then writes header and cards
+// in one transaction. A stored plan is changed only while new (state 0).
+SaveResult savePlan(ck::Connection &db, const PlanInput &in, const Worker &who);
+
+// The rows of the multi-select card pickers, by mode: "INV501" the on-hand
+// rows of warehouse `id` (FItemNo, FItemID, FItemName, FItemSpec, FUnitID,
+// FUnitName, FLocNo, FLocID, FLocName, FQty), "INV600" the cards of plan
+// `plan` (FNo, FItemID, FItemName, FItemSpec, FUnitName, FLocID, FLocName,
+// FQty). The statement is fixed; `params` receives its values.
+QString pickerSql(const QString &mode, qint64 id, const QString &plan, QVariantList &params);
+// The cards of `plan` with item, unit and location (the count sheet's
+// detail and the plan editor's card set): FPlanNo, FNo, FItemNo, FLocNo,
+// FQty, FIsPrint, FIsFinish, FLocID, FLocName, FItemID, FItemName,
+// FItemSpec, FUnitID, FUnitName and FBookQty, the book quantity only when
+// `withBook` (the count sheets print it when "INV0004" says so).
+QString planCardsSql(const QString &plan, bool withBook, QVariantList &params);
+
 // --- count helpers ---------------------------------------------------------------
 // The cards of `plan` are counted exactly when a line of one of its reports
 // holds a count for them.

@@ -12,6 +12,9 @@
 #include "corekit/ui/ModalRunner.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 
@@ -96,6 +99,32 @@ TEST_P(InvWorkbench, SummaryAgreesWithStockAndOpensTheItemStatus)
     EXPECT_EQ(opened, "TInv310_01Form");
     EXPECT_EQ(rows, 3);   // the opening, then the two movements of March
     EXPECT_TRUE(msgs.ids().isEmpty());
+}
+
+TEST_P(InvWorkbench, StockTakingActionsOpenPlansAndCountReports)
+{
+    ck::ScriptedMessages msgs;
+    TInvW00_01Form wb;
+    QStringList opened;
+    for (const char *name : {"ActInv600", "ActInv610"}) {
+        auto *action = wb.findChild<QAction *>(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        // The package's form runs its own event loop: note it once shown and close it.
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&opened, &closer] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (d && QByteArray(d->metaObject()->className()).startsWith("TInv6")) {
+                opened << QLatin1String(d->metaObject()->className());
+                closer.stop();
+                d->reject();
+            }
+        });
+        closer.start();
+        action->trigger();
+    }
+    EXPECT_EQ(opened, QStringList({"TInv600_01Form", "TInv610_01Form"}));
+    EXPECT_TRUE(msgs.ids().isEmpty()) << msgs.ids().join(',').toStdString();
 }
 
 VE_INSTANTIATE_DB_TEST(InvWorkbench);

@@ -473,4 +473,97 @@ TEST_P(InvTaking, TwoConnectionsApproveOneReportOnce)
     EXPECT_EQ(approvalOf("R1"), conn().value("select I500A_001 from INV500A where I500A_002=14").toString());
 }
 
+TEST_P(InvTaking, PlanEditorChecksCardsAgainstItsWarehouse)
+{
+    stockRow(m_w1, m_l1, m_a, "5");
+    stockRow(m_w1, 0, m_b, "2");
+    stockRow(m_w2, 0, m_a, "9");
+    manual("INV600");
+    const auto card = [](int no, qint64 item, qint64 location, const char *quantity) {
+        PlanCard c;
+        c.no = no;
+        c.item = item;
+        c.location = location;
+        c.quantity = qty(quantity);
+        return c;
+    };
+    PlanInput good;
+    good.number = "P1";
+    good.name = "Spring count";
+    good.warehouseCode = "W1";
+    good.from = QDate(2025, 5, 2);
+    good.to = QDate(2025, 5, 2);
+    good.cards = {card(1, m_a, m_l1, "5"), card(2, m_b, 0, "2")};
+    struct Case
+    {
+        const char *name;
+        std::function<void(PlanInput &)> change;
+        Problem expected;
+    } cases[] = {
+        {"number empty", [](PlanInput &p) { p.number = " "; }, {"I600A_001", texts::kNumberEmpty}},
+        {"name empty", [](PlanInput &p) { p.name = " "; }, {"I600A_002", texts::kPlanNoName}},
+        {"no warehouse", [](PlanInput &p) { p.warehouseCode.clear(); }, {"I600A_004", texts::kPlanNoWarehouse}},
+        {"unknown warehouse", [](PlanInput &p) { p.warehouseCode = "W9"; }, {"I600A_004", texts::kPlanWarehouseUnknown}},
+        {"no start", [](PlanInput &p) { p.from = QDate(); }, {"I600A_005", texts::kPlanNoStart}},
+        {"no finish", [](PlanInput &p) { p.to = QDate(); }, {"I600A_006", texts::kPlanNoFinish}},
+        {"finish before start", [](PlanInput &p) { p.to = QDate(2025, 5, 1); }, {"I600A_006", texts::kPlanDateOrder}},
+        {"no cards", [](PlanInput &p) { p.cards.clear(); }, {"I600B_003", texts::kPlanNoCards}},
+        // The warehouse changed after picking: the W1 location card is no stock of W2.
+        {"card of another warehouse", [](PlanInput &p) { p.warehouseCode = "W2"; },
+         {"I600B_003", texts::kPlanCardNoStock, 0}},
+        {"item not at that location", [&](PlanInput &p) { p.cards[1].location = m_l2; },
+         {"I600B_003", texts::kPlanCardNoStock, 1}},
+    };
+    for (const Case &c : cases) {
+        PlanInput in = good;
+        c.change(in);
+        const SaveResult r = savePlan(conn(), in, who());
+        ASSERT_FALSE(r.problems.isEmpty()) << c.name;
+        EXPECT_EQ(r.problems.first(), c.expected) << c.name;
+    }
+    EXPECT_EQ(count("select count(*) from INV600A"), 0);
+
+    // A card without a location matches the item's stock anywhere in the warehouse.
+    PlanInput anywhere = good;
+    anywhere.cards = {card(1, m_a, 0, "5")};
+    EXPECT_TRUE(savePlan(conn(), {{}, "P0", "x", "W1", good.from, good.to, {}, anywhere.cards}, who()).ok());
+
+    const SaveResult saved = savePlan(conn(), good, who());
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(conn().row("select I600A_003,I600A_009,I600A_011 from INV600A where I600A_001='P1'"),
+              (QVariantList{0, 2, "admin"}));
+    // Changed: header and cards rewritten together, numbers as the editor gave them.
+    PlanInput edit = good;
+    edit.key = "P1";
+    edit.cards = {card(3, m_b, 0, "2")};
+    ASSERT_TRUE(savePlan(conn(), edit, who()).ok());
+    EXPECT_EQ(conn().row("select I600A_009 from INV600A where I600A_001='P1'").value(0).toInt(), 1);
+    EXPECT_EQ(conn().row("select I600B_002,I600B_003,I600B_004 from INV600B where I600B_001='P1'"),
+              (QVariantList{3, m_b, 0}));
+    // Printed meanwhile: refused, nothing changes.
+    ASSERT_TRUE(UpdatePrintData(conn(), "P1", QDateTime(QDate(2025, 5, 3), QTime(9, 0))).ok());
+    edit.cards = good.cards;
+    EXPECT_EQ(savePlan(conn(), edit, who()).refusal, texts::kPlanEditPrinted);
+    EXPECT_EQ(count("select count(*) from INV600B where I600B_001='P1'"), 1);
+    EXPECT_EQ(count("select count(*) from INV600B where I600B_001='P1' and I600B_006=1"), 1);
+
+    // The pickers: a warehouse's on-hand rows, a plan's cards.
+    QVariantList params;
+    auto rows = conn().select(pickerSql("INV501", m_w1, {}, params), params);
+    QStringList seen;
+    while (rows->next())
+        seen << rows->value(1).toString() + "@" + rows->value(7).toString();
+    EXPECT_EQ(seen, (QStringList{"B@", "A@L1"}));
+    params.clear();
+    rows = conn().select(pickerSql("INV600", 0, "P1", params), params);
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->value(0).toInt(), 3);
+    EXPECT_EQ(rows->value(1).toString(), "B");
+    // The count sheet's book quantity follows the parameter.
+    params.clear();
+    rows = conn().select(planCardsSql("P1", false, params), params);
+    ASSERT_TRUE(rows->next());
+    EXPECT_FALSE(rows->value(14).isValid());
+}
+
 VE_INSTANTIATE_DB_TEST(InvTaking);
