@@ -1,6 +1,7 @@
 #include "Ord400_01.h"
 
 #include "OrdAnalysis.h"
+#include "OrdDrill.h"
 
 #include "corekit/core/FormRegistry.h"
 #include "corekit/report/ChartView.h"
@@ -53,6 +54,7 @@ TOrd400_01Form::TOrd400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                         }
                         chart.showLines(labels, {{textOf(16), Qt::red, quantities}, {textOf(17), Qt::blue, amounts}});
                     }}};
+    spec.drill = salesDrill(*this, Doc::Order);
     describe(std::move(spec));
 }
 

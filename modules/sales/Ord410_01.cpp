@@ -1,6 +1,7 @@
 #include "Ord410_01.h"
 
 #include "OrdAnalysis.h"
+#include "OrdDrill.h"
 
 #include "corekit/core/FormRegistry.h"
 #include "corekit/report/ChartView.h"
@@ -99,6 +100,7 @@ TOrd410_01Form::TOrd410_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                         chart.showLines(labels, {{textOf(25), Qt::red, result().chartFigures.value(1)},
                                                  {textOf(26), Qt::blue, result().chartFigures.value(2)}});
                     }}};
+    spec.drill = salesDrill(*this, Doc::Order);
     describe(std::move(spec));
 }
 

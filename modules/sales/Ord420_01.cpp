@@ -1,6 +1,7 @@
 #include "Ord420_01.h"
 
 #include "OrdAnalysis.h"
+#include "OrdDrill.h"
 
 #include "corekit/core/FormRegistry.h"
 #include "corekit/report/ChartView.h"
@@ -55,6 +56,7 @@ TOrd420_01Form::TOrd420_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                         chart.showBars(labels, {{textOf(15), Qt::red, quotations}, {textOf(16), Qt::green, deals}},
                                        ck::ChartMarks::Value);
                     }}};
+    spec.drill = salesDrill(*this, Doc::Quotation, true);
     describe(std::move(spec));
 }
 

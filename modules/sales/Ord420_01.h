@@ -1,6 +1,7 @@
 // TOrd420_01Form: how many quotations of a date range became deals, per
 // customer, customer class, item, item class, salesman's department or
-// region, with both counts as bars.
+// region, with both counts as bars. Open shows the quotations of the row's
+// group in the range.
 #pragma once
 
 #include "corekit/analysis/AnalysisForm.h"

@@ -119,6 +119,30 @@ DimensionSql dimensionSql(Doc doc, SalesDimension dim, bool forQuotationSuccess)
     return d;
 }
 
+// --- Drill-down ----------------------------------------------------------
+
+QString memberColumn(SalesDimension dim, bool forQuotationSuccess)
+{
+    // "P.O150_001": the alias goes.
+    return dimensionSql(Doc::Order, dim, forQuotationSuccess).id.mid(2);
+}
+
+ck::SqlFragment memberCondition(Doc doc, const QString &column, qint64 id, const QString &alias)
+{
+    for (const bool success : {false, true}) {
+        for (int i = 0; i < kSalesDimensionCount; ++i) {
+            const DimensionSql d = dimensionSql(doc, SalesDimension(i), success);
+            if (d.id.mid(2).compare(column, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString key = col(doc, 1);
+            return {QStringLiteral("%1.%2 in (select H.%2%3 where %4=?)")
+                        .arg(alias, key, analysisFrom(doc, d, d.needsLines), d.id),
+                    {id}};
+        }
+    }
+    return {};
+}
+
 // --- ORD400 ---------------------------------------------------------------
 
 ck::SqlFragment salesByDateStatement(ck::DbKind, SalesDimension dim, const QDate &from, const QDate &to)

@@ -1,18 +1,21 @@
 // The sales analyses and the products query as a user works them, both
 // engines: the figures shown with their footers, printing with the chart
-// picture (none left behind), and the query's kinds and item check.
+// picture (none left behind), the drill-down into the order and quotation
+// lists, and the query's kinds and item check.
 #include "OrdAnalysisFixture.h"
 
 #include "Ord300_01.h"
 #include "Ord400_01.h"
 #include "Ord410_01.h"
 #include "Ord420_01.h"
+#include "OrdListForm.h"
 
 #include "corekit/analysis/AnalysisPrint.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/report/Report.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/ModalRunner.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -57,6 +60,24 @@ protected:
         form.edtToDate->setDate(m_to);
         form.cbType->setCurrentIndex(grouping);
         form.sbSearch->click();
+    }
+
+    // The document numbers the drill-down behind the row of `member` shows.
+    QStringList drill(ck::TreeAnalysis &form, qint64 member)
+    {
+        QStringList shown;
+        EXPECT_TRUE(form.ADODataSet1.locate("FNo", member));
+        ck::ScriptedMessages messages;
+        ck::ScriptedModals modals([&](QDialog &d) {
+            auto &list = dynamic_cast<OrdListForm &>(d);
+            for (int r = 0; r < list.driveData().recordCount(); ++r)
+                shown << list.driveData().value(r, ord::col(list.FDoc, 1)).toString();
+            return 0;
+        });
+        form.ActOpenExecute();
+        EXPECT_TRUE(messages.ids().isEmpty()) << messages.ids().join(' ').toStdString();
+        shown.sort();
+        return shown;
     }
 };
 
@@ -114,6 +135,35 @@ TEST_P(OrdAnalysisForms, QuotationSuccessShowsCountsShareAndReportSums)
     form.sbSearch->click();
     EXPECT_EQ(form.ADODataSet1.recordCount(), 0);
     EXPECT_EQ(ordReportValue(form, "FSum3"), "0.00%");
+}
+
+// Open shows the documents the row counts, on the analysis's range: a
+// region by the customer's own address (both customers have a "Dock 1"),
+// an item class through the lines, a salesman of ORD420 by department.
+TEST_P(OrdAnalysisForms, OpenDrillsIntoTheDocumentsOfTheRowsMember)
+{
+    orders();
+    quotations();
+    TOrd400_01Form sales;
+    search(sales, 0);
+    EXPECT_EQ(drill(sales, m_c1), (QStringList{"O1", "O2"}));
+    search(sales, 5);
+    EXPECT_EQ(drill(sales, m_north), (QStringList{"O1", "O2"}));
+    EXPECT_EQ(drill(sales, m_south), QStringList{"O5"});
+    search(sales, 3);
+    EXPECT_EQ(drill(sales, m_itemClass), (QStringList{"O1", "O2", "O5"}));
+
+    TOrd410_01Form monthly;
+    monthly.cbYear->setCurrentIndex(monthly.cbYear->findText("2025"));
+    monthly.cbType->setCurrentIndex(0);
+    monthly.sbSearch->click();
+    EXPECT_EQ(drill(monthly, m_c1), (QStringList{"O1", "O2", "O3", "O4"}));
+
+    TOrd420_01Form success;
+    search(success, 4);
+    EXPECT_EQ(drill(success, m_dept), (QStringList{"Q1", "Q3"}));
+    search(success, 2);
+    EXPECT_EQ(drill(success, m_b), (QStringList{"Q1", "Q3"}));
 }
 
 TEST_P(OrdAnalysisForms, ProductsQueryListsKindsAndChecksTheItem)
