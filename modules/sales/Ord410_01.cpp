@@ -56,6 +56,13 @@ TOrd410_01Form::TOrd410_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
         bands.append({textId(m == 13 ? 23 : 10 + m), fields});
     }
     spec.bands = [bands] { return bands; };
+    // For the template: the bands' captions and the footers (13: the totals).
+    spec.variables = {{QStringLiteral("FSum"), textId(23)}};
+    for (int m = 1; m <= 13; ++m) {
+        spec.variables.append({QStringLiteral("FMonth%1").arg(m), textId(10 + m)});
+        spec.variables.append({QStringLiteral("SQty%1").arg(m), {}, ordMonthField("FQty", "FTotal", m)});
+        spec.variables.append({QStringLiteral("SAmount%1").arg(m), {}, ordMonthField("FAmount", "FFinish", m)});
+    }
     spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
         return [s](ck::Connection &c) {
             const MonthlySalesResult r = monthlySales(c, SalesDimension(s.grouping), s.year);

@@ -57,6 +57,15 @@ TOrd420_01Form::TOrd420_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                                        ck::ChartMarks::Value);
                     }}};
     spec.drill = salesDrill(*this, Doc::Quotation, true);
+    spec.shown = [this] {
+        ADODataSet2.close();
+        ADODataSet2.setFields({{QStringLiteral("FName"), ck::FieldType::String, kCaptionWidth},
+                               {QStringLiteral("FBJTimes"), ck::FieldType::Integer},
+                               {QStringLiteral("FDDTimes"), ck::FieldType::Integer}});
+        ADODataSet2.createDataSet();
+        ADODataSet2.appendRecord({textOf(17), qRound64(footer(QStringLiteral("FBJTimes"))),
+                                  qRound64(footer(QStringLiteral("FDDTimes")))});
+    };
     describe(std::move(spec));
 }
 

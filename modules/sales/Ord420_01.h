@@ -5,6 +5,7 @@
 #pragma once
 
 #include "corekit/analysis/AnalysisForm.h"
+#include "corekit/data/DataSet.h"
 
 class TOrd420_01Form : public ck::TreeAnalysis
 {
@@ -13,4 +14,8 @@ class TOrd420_01Form : public ck::TreeAnalysis
 public:
     explicit TOrd420_01Form(QWidget *parent = nullptr);
     ~TOrd420_01Form() override;
+
+    // The run totals of the search shown, one row: FName the chart's title,
+    // FBJTimes the quotations, FDDTimes the deals.
+    ck::DataSet ADODataSet2;
 };
