@@ -142,5 +142,6 @@ void registerSpecialPriceBenchmarks();
 void registerWorkbenchBenchmarks();
 void registerInventoryBenchmarks();
 void registerServiceBenchmarks();
+void registerSalesBenchmarks();
 
 } // namespace bench
