@@ -320,6 +320,20 @@ void keepRows(PGconn *db, const QString &sql, const QVariantList &params, KeptRo
     PQclear(r);
 }
 
+qint64 readPlainly(sqlite3 *lite, PGconn *pg, const QList<ck::SqlFragment> &statements)
+{
+    qint64 rows = 0;
+    KeptRows kept;
+    for (const ck::SqlFragment &s : statements) {
+        if (pg)
+            keepRows(pg, s.sql, s.params, kept);
+        else
+            keepRows(lite, s.sql, s.params, kept);
+        rows += qint64(kept.size());
+    }
+    return rows;
+}
+
 // --- timing ---------------------------------------------------------------------------
 
 void timeAgainstBaseline(benchmark::State &state, const std::function<void()> &work,

@@ -25,20 +25,6 @@ enum class SalesAnalysis { Quantity, Monthly, Success };
 
 const char *const kSalesDimensionNames[] = {"customer", "class", "item", "itemclass", "salesman", "region"};
 
-qint64 readSalesPlainly(sqlite3 *lite, PGconn *pg, const QList<ck::SqlFragment> &statements)
-{
-    qint64 rows = 0;
-    KeptRows kept;
-    for (const ck::SqlFragment &s : statements) {
-        if (pg)
-            keepRows(pg, s.sql, s.params, kept);
-        else
-            keepRows(lite, s.sql, s.params, kept);
-        rows += qint64(kept.size());
-    }
-    return rows;
-}
-
 // The year the generated orders are dated in.
 int salesYear(ck::Connection &db)
 {
@@ -87,7 +73,7 @@ void runSalesAnalysis(benchmark::State &state, Engine engine, SalesAnalysis anal
     const QList<ck::SqlFragment> statements =
         salesStatements(postgres ? ck::DbKind::Server : ck::DbKind::Embedded, analysis, ord::SalesDimension(dimension), year);
     qint64 baseRows = 0;
-    timeAgainstBaseline(state, [&] { form.sbSearchClick(); }, [&] { baseRows = readSalesPlainly(lite, pg, statements); });
+    timeAgainstBaseline(state, [&] { form.sbSearchClick(); }, [&] { baseRows = readPlainly(lite, pg, statements); });
     if (lite)
         sqlite3_close(lite);
     if (pg)
@@ -146,7 +132,7 @@ void BM_ProductsQuery(benchmark::State &state, Engine engine)
     PGconn *pg = postgres ? pgConnect(set->entry) : nullptr;
     const ck::SqlFragment statement = ord::productLinesStatement(ord::ProductKind::Both, from, to, item);
     qint64 baseRows = 0;
-    timeAgainstBaseline(state, [&] { form.sbSearchClick(); }, [&] { baseRows = readSalesPlainly(lite, pg, {statement}); });
+    timeAgainstBaseline(state, [&] { form.sbSearchClick(); }, [&] { baseRows = readPlainly(lite, pg, {statement}); });
     if (lite)
         sqlite3_close(lite);
     if (pg)

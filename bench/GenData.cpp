@@ -244,22 +244,6 @@ std::unique_ptr<Sink> openSink(const ck::AccountSetEntry &entry, const QString &
     return std::make_unique<PgSink>(entry.host, entry.path, entry.user, entry.password);
 }
 
-// --- deterministic values ------------------------------------------------------
-
-quint64 mix(quint64 x)
-{
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-std::string fmt(const char *pattern, long long a)
-{
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, a);
-    return buf;
-}
 
 struct Plan
 {

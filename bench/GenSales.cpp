@@ -14,21 +14,6 @@ constexpr int kTopClasses = 4, kLeafClasses = 16;
 constexpr int kTopRegions = 6, kLeafRegions = 30;
 constexpr int kTopDepartments = 3, kLeafDepartments = 12;
 
-quint64 salesMix(quint64 x)
-{
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-std::string salesText(const char *pattern, long long a)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, a);
-    return buf;
-}
-
 // A two-level tree: `top` roots, then `leaves` under them in turn. Returns
 // the first leaf's id.
 qint64 salesTree(Sink &sink, const char *table, const char *idCol, const std::vector<std::string> &columns,
@@ -40,7 +25,7 @@ qint64 salesTree(Sink &sink, const char *table, const char *idCol, const std::ve
     for (int k = 0; k < top + leaves; ++k) {
         const bool leaf = k >= top;
         v[0].set(base + 1 + k);
-        v[1].set(salesText(leaf ? leafName : topName, (leaf ? k - top : k) + 1));
+        v[1].set(fmt(leaf ? leafName : topName, (leaf ? k - top : k) + 1));
         v[2].set(leaf ? base + 1 + (k - top) % top : qint64(0));
         for (size_t c = 3; c < v.size(); ++c)
             v[c].set(qint64(1));
@@ -66,9 +51,9 @@ qint64 salesDocuments(Sink &sink, const SalesPlan &p, const SalesMasters &m, boo
     const int days = first.daysInYear();
     std::vector<std::string> headerCols, lineCols;
     for (int c : {1, 2, 3, 4, 5, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 22, 23})
-        headerCols.push_back(std::string(h) + salesText("%03lld", c));
+        headerCols.push_back(std::string(h) + fmt("%03lld", c));
     for (int c = 1; c <= 13; ++c)
-        lineCols.push_back(std::string(l) + salesText("%03lld", c));
+        lineCols.push_back(std::string(l) + fmt("%03lld", c));
     const int salesmen = std::max(1, p.employees / 5);
 
     // The lines first, keeping each document's receivable for its header.
@@ -76,9 +61,9 @@ qint64 salesDocuments(Sink &sink, const SalesPlan &p, const SalesMasters &m, boo
     sink.begin(orders ? "ORD510B" : "ORD500B", lineCols);
     std::vector<Val> v(lineCols.size());
     for (int d = 0; d < documents; ++d) {
-        const std::string number = salesText(orders ? "SO%08lld" : "SQ%08lld", d + 1);
+        const std::string number = fmt(orders ? "SO%08lld" : "SQ%08lld", d + 1);
         for (int n = 1; n <= kLinesPerDocument; ++n) {
-            const quint64 r = salesMix(quint64(d) * 8 + quint64(n) + (orders ? 0x51 : 0x71));
+            const quint64 r = mix(quint64(d) * 8 + quint64(n) + (orders ? 0x51 : 0x71));
             const qint64 quantity = qint64(r % 20) + 1;
             const qint64 priceCents = qint64((r >> 8) % 50'000) + 100;
             const qint64 amount = quantity * priceCents;
@@ -108,7 +93,7 @@ qint64 salesDocuments(Sink &sink, const SalesPlan &p, const SalesMasters &m, boo
     v.assign(headerCols.size(), Val());
     char when[32];
     for (int d = 0; d < documents; ++d) {
-        const quint64 r = salesMix(quint64(d) * 3 + (orders ? 0x13 : 0x17));
+        const quint64 r = mix(quint64(d) * 3 + (orders ? 0x13 : 0x17));
         const QDate day = first.addDays(qint64(d) * days / documents);
         std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:00", day.year(), day.month(), day.day(),
                       int(8 + r % 10), int((r >> 8) % 60));
@@ -118,7 +103,7 @@ qint64 salesDocuments(Sink &sink, const SalesPlan &p, const SalesMasters &m, boo
                                  : int((r >> 16) % 5 < 2 ? 3 : (r >> 16) % 5 == 4 ? 4 : (r >> 20) % 3);
         const qint64 customer = p.custBase + 1 + qint64((r >> 24) % quint64(p.customers));
         const double total = receivable[size_t(d)] / 100.0;
-        v[0].set(salesText(orders ? "SO%08lld" : "SQ%08lld", d + 1));
+        v[0].set(fmt(orders ? "SO%08lld" : "SQ%08lld", d + 1));
         v[1].set(m.type);
         v[2].set(std::string(when));
         v[3].set(qint64(state));
@@ -133,7 +118,7 @@ qint64 salesDocuments(Sink &sink, const SalesPlan &p, const SalesMasters &m, boo
         v[12].setReal(0.0);
         v[13].setReal(total);
         v[14].set(customer);
-        v[15].set(salesText("Address %lld", qint64((r >> 48) % 2) + 1));
+        v[15].set(fmt("Address %lld", qint64((r >> 48) % 2) + 1));
         v[16].set(qint64((r >> 52) % 5));
         v[17].set(std::string(when));
         v[18].set("admin");
@@ -168,8 +153,8 @@ qint64 fillSales(Sink &sink, const SalesPlan &p)
     std::vector<Val> v(3);
     for (int k = 1; k <= 3; ++k) {
         v[0].set(m.unitBase + k);
-        v[1].set(salesText("GU%lld", m.unitBase + k));
-        v[2].set(salesText("Unit %lld", k));
+        v[1].set(fmt("GU%lld", m.unitBase + k));
+        v[2].set(fmt("Unit %lld", k));
         sink.row(v);
     }
     sink.end();
@@ -198,8 +183,8 @@ qint64 fillSales(Sink &sink, const SalesPlan &p)
     for (qint64 k = 1; k <= p.customers; ++k) {
         for (int a = 1; a <= 2; ++a) {
             v[0].set(p.custBase + k);
-            v[1].set(salesText("Address %lld", a));
-            v[2].set(regionLeaf + qint64(salesMix(quint64(k) * 2 + quint64(a)) % kLeafRegions));
+            v[1].set(fmt("Address %lld", a));
+            v[2].set(regionLeaf + qint64(mix(quint64(k) * 2 + quint64(a)) % kLeafRegions));
             sink.row(v);
         }
     }

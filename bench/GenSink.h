@@ -1,9 +1,11 @@
 // The rows the generator writes, table by table, through the engine's own C
-// interface (GenData.cpp has the SQLite and PostgreSQL sinks).
+// interface (GenData.cpp has the SQLite and PostgreSQL sinks), and the
+// fixed-seed values they are made of.
 #pragma once
 
 #include <QtCore/QtGlobal>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,5 +40,22 @@ public:
     virtual void start() = 0;
     virtual void finish() = 0;
 };
+
+// --- deterministic values ------------------------------------------------------
+
+inline quint64 mix(quint64 x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+inline std::string fmt(const char *pattern, long long a)
+{
+    char buf[96];
+    std::snprintf(buf, sizeof buf, pattern, a);
+    return buf;
+}
 
 } // namespace bench

@@ -48,9 +48,10 @@ TOrd410_01Form::TOrd410_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
     QList<ck::GridBand> bands{{QString(), {QStringLiteral("FName")}, true}};
     for (int m = 1; m <= 13; ++m) {
         const QStringList fields{ordMonthField("FQty", "FTotal", m), ordMonthField("FAmount", "FFinish", m)};
-        spec.columns.append({.field = fields[0], .type = ck::FieldType::Float, .textId = textId(25), .width = 80,
+        // Wide enough for a year's sums of a large customer in the footers.
+        spec.columns.append({.field = fields[0], .type = ck::FieldType::Float, .textId = textId(25), .width = 90,
                              .footer = Footer::Figure, .footerFormat = QStringLiteral(",0.00")});
-        spec.columns.append({.field = fields[1], .type = ck::FieldType::Float, .textId = textId(26), .width = 90,
+        spec.columns.append({.field = fields[1], .type = ck::FieldType::Float, .textId = textId(26), .width = 120,
                              .format = QStringLiteral(",0.00"), .footer = Footer::Figure,
                              .footerFormat = QStringLiteral(",0.00")});
         bands.append({textId(m == 13 ? 23 : 10 + m), fields});
