@@ -209,6 +209,17 @@ void baselineMonth(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, (p[5] - '0') * 10 + (p[6] - '0'));
 }
 
+// year() likewise ("YYYY-...").
+void baselineYear(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const unsigned char *p = sqlite3_value_text(argv[0]);
+    if (!p || sqlite3_value_bytes(argv[0]) < 4) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0'));
+}
+
 } // namespace
 
 sqlite3 *sqliteOpen(const ck::AccountSetEntry &entry, const QString &home)
@@ -216,6 +227,8 @@ sqlite3 *sqliteOpen(const ck::AccountSetEntry &entry, const QString &home)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(ck::accountSetFile(entry, home).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_create_function_v2(db, "month", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, baselineMonth, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "year", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, baselineYear, nullptr,
                                nullptr, nullptr);
     return db;
 }
@@ -305,6 +318,20 @@ void keepRows(PGconn *db, const QString &sql, const QVariantList &params, KeptRo
                 row[size_t(c)] = std::string(PQgetvalue(r, i, c), size_t(PQgetlength(r, i, c)));
     }
     PQclear(r);
+}
+
+qint64 readPlainly(sqlite3 *lite, PGconn *pg, const QList<ck::SqlFragment> &statements)
+{
+    qint64 rows = 0;
+    KeptRows kept;
+    for (const ck::SqlFragment &s : statements) {
+        if (pg)
+            keepRows(pg, s.sql, s.params, kept);
+        else
+            keepRows(lite, s.sql, s.params, kept);
+        rows += qint64(kept.size());
+    }
+    return rows;
 }
 
 // --- timing ---------------------------------------------------------------------------

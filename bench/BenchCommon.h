@@ -9,11 +9,13 @@
 #include "DelayProxy.h"
 
 #include "corekit/accountset/Catalogue.h"
+#include "corekit/base/Dialect.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/data/Query.h"
 #include "corekit/data/Sysdata.h"
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -111,6 +113,10 @@ using KeptRows = std::vector<std::vector<KeptValue>>;
 void keepRows(sqlite3 *db, const QString &sql, const QVariantList &params, KeptRows &rows);
 void keepRows(PGconn *db, const QString &sql, const QVariantList &params, KeptRows &rows);
 
+// Runs `statements` plainly on the one connection given (the other null),
+// keeping every row; the rows read.
+qint64 readPlainly(sqlite3 *lite, PGconn *pg, const QList<ck::SqlFragment> &statements);
+
 // --- timing ---------------------------------------------------------------------------
 
 // Times `work` against `baseline` in every iteration (the benchmark's own
@@ -142,5 +148,6 @@ void registerSpecialPriceBenchmarks();
 void registerWorkbenchBenchmarks();
 void registerInventoryBenchmarks();
 void registerServiceBenchmarks();
+void registerSalesBenchmarks();
 
 } // namespace bench

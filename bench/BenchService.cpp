@@ -49,21 +49,6 @@ ser::CallGrouping serviceGrouping(const ServiceCase &c)
     return ser::kTimeGroupings[c.grouping];
 }
 
-// Runs `statements` plainly, keeping every row; the rows read.
-qint64 readPlainly(sqlite3 *lite, PGconn *pg, const QList<ck::SqlFragment> &statements)
-{
-    qint64 rows = 0;
-    KeptRows kept;
-    for (const ck::SqlFragment &s : statements) {
-        if (pg)
-            keepRows(pg, s.sql, s.params, kept);
-        else
-            keepRows(lite, s.sql, s.params, kept);
-        rows += qint64(kept.size());
-    }
-    return rows;
-}
-
 int lastFullCallYear(ck::Connection &db)
 {
     const QVariant last = db.value(QStringLiteral("select max(S500_007) from SER500"));

@@ -1,4 +1,6 @@
 #include "GenData.h"
+#include "GenSales.h"
+#include "GenSink.h"
 
 #include "corekit/accountset/AccountSetCreator.h"
 #include "corekit/base/Connection.h"
@@ -21,38 +23,6 @@
 namespace bench {
 
 namespace {
-
-// --- values and sinks --------------------------------------------------------
-
-struct Val
-{
-    enum Kind { Null, Int, Real, Text } kind = Null;
-    qint64 i = 0;
-    double d = 0;
-    std::string s;
-
-    void null() { kind = Null; }
-    void set(qint64 v) { kind = Int; i = v; }
-    void setReal(double v) { kind = Real; d = v; }
-    void set(const std::string &v) { kind = Text; s = v; }
-    void set(const char *v) { kind = Text; s.assign(v); }
-};
-
-// One table at a time: begin(), row() for each row, end().
-class Sink
-{
-public:
-    virtual ~Sink() = default;
-    virtual void exec(const std::string &sql) = 0;
-    virtual qint64 scalar(const std::string &sql) = 0;
-    virtual void begin(const std::string &table, const std::vector<std::string> &columns) = 0;
-    virtual void row(const std::vector<Val> &values) = 0;
-    virtual void end() = 0;
-    // After rows with explicit ids: the next generated id follows them.
-    virtual void syncIdentity(const std::string &table, const std::string &column) = 0;
-    virtual void start() = 0;
-    virtual void finish() = 0;
-};
 
 class SqliteSink : public Sink
 {
@@ -274,22 +244,6 @@ std::unique_ptr<Sink> openSink(const ck::AccountSetEntry &entry, const QString &
     return std::make_unique<PgSink>(entry.host, entry.path, entry.user, entry.password);
 }
 
-// --- deterministic values ------------------------------------------------------
-
-quint64 mix(quint64 x)
-{
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-std::string fmt(const char *pattern, long long a)
-{
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, a);
-    return buf;
-}
 
 struct Plan
 {
@@ -1062,6 +1016,8 @@ std::optional<Scale> scaleByName(const QString &name)
         s.ledgerRows *= 2;
         s.callsPerYear *= 2;
         s.serviceCategories *= 2;
+        s.orderLines *= 2;
+        s.quotationLines *= 2;
         return s;
     }
     if (name == QLatin1String("small")) {
@@ -1079,6 +1035,8 @@ std::optional<Scale> scaleByName(const QString &name)
         s.callsPerYear = 2'000;
         s.callYears = 2;
         s.serviceCategories = 65;
+        s.orderLines = 10'000;
+        s.quotationLines = 10'000;
         return s;
     }
     if (name == QLatin1String("alerts") || name == QLatin1String("alerts-double")) {
@@ -1096,6 +1054,8 @@ std::optional<Scale> scaleByName(const QString &name)
         s.stockItems = 0;
         s.ledgerRows = 0;
         s.callsPerYear = 0;
+        s.orderLines = 0;
+        s.quotationLines = 0;
         return s;
     }
     return std::nullopt;
@@ -1273,13 +1233,16 @@ FillReport fillAccountSet(const ck::AccountSetEntry &entry, const QString &homeF
     say(QStringLiteral("users, sessions, alert definitions"));
     fillStock(*sink, p);
     say(QStringLiteral("%1 stock ledger rows").arg(scale.ledgerRows));
+    const qint64 salesRows = fillSales(*sink, {p.until.year() - 1, p.custBase, scale.customers, p.empBase, scale.employees,
+                                               p.prodBase, scale.products, scale.orderLines, scale.quotationLines});
+    say(QStringLiteral("%1 order and %2 quotation lines").arg(scale.orderLines).arg(scale.quotationLines));
     sink->finish();
     say(QStringLiteral("committed and analysed"));
 
     FillReport report;
     report.rows = qint64(scale.categories) + scale.customers + scale.employees + scale.products + scale.tasks +
                   scale.workOrders + scale.reports + 2 * scale.users + 2 * scale.definitions + scale.stockItems +
-                  scale.ledgerRows + scale.specialRules + qint64(scale.callsPerYear) * scale.callYears;
+                  scale.ledgerRows + scale.specialRules + qint64(scale.callsPerYear) * scale.callYears + salesRows;
     report.seconds = timer.elapsed() / 1000.0;
     return report;
 }

@@ -4,7 +4,9 @@
 // ledger over ten warehouses with five locations each (its on-hand stock
 // equal to the ledger's sums), special price rules, and service calls with
 // their categories, progress reports, investigations, solutions with lines,
-// and tasks raised from some of them.
+// and tasks raised from some of them, and a year of quotations and sales
+// orders with the customer classes, regions and departments they are
+// analysed by.
 //
 // Rows go in through the engine's own C interface (prepared statements in
 // large transactions on SQLite, COPY on PostgreSQL), so a full set of about
@@ -45,6 +47,10 @@ struct Scale
     int callsPerYear = 200'000;
     int callYears = 3;
     int serviceCategories = 325;
+    // Sales: quotations and sales orders of the last full year before
+    // `until`, four lines each (GenSales.h).
+    int orderLines = 500'000;
+    int quotationLines = 500'000;
 };
 
 // "full": the figures of a large customer; "double": twice that over the

@@ -232,6 +232,7 @@ int main(int argc, char *argv[])
     bench::registerAnalysisBenchmarks();
     bench::registerInventoryBenchmarks();
     bench::registerServiceBenchmarks();
+    bench::registerSalesBenchmarks();
     bench::registerProcessBenchmarks();
     bench::registerSpecialPriceBenchmarks();
     benchmark::Initialize(&restCount, rest.data());

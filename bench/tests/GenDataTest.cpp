@@ -52,6 +52,8 @@ protected:
         m_scale.callsPerYear = 500;
         m_scale.callYears = 1;
         m_scale.serviceCategories = 65;
+        m_scale.orderLines = 400;
+        m_scale.quotationLines = 200;
     }
     void TearDown() override
     {
@@ -144,6 +146,28 @@ TEST_P(GenDataTest, RowsHangTogether)
          "inner join INV150 E on B.T510_017=E.I150_001 inner join INV120 F on E.I150_005=F.I120_001 "
          "inner join ORD150 H on E.I150_010=H.O150_001 where B.T510_008=1",
          10},
+        // Sales of the year before: every line is counted under each of the
+        // analyses' dimensions (one own address of the customer, a class, a
+        // department) and lists with a unit.
+        {"order lines", "select count(*) from ORD510B L inner join ORD510A H on L.O510B_001=H.O510A_001 "
+                        "where H.O510A_003>='2023-01-01 00:00:00' and H.O510A_003<'2024-01-01 00:00:00'", 400},
+        {"quotations", "select count(*) from ORD500A", 50},
+        {"order lines by region",
+         "select count(*) from ORD510B L inner join ORD510A H on L.O510B_001=H.O510A_001 "
+         "inner join ORD152 A on A.O152_001=H.O510A_017 and A.O152_002=H.O510A_018 "
+         "inner join ORD120 R on A.O152_003=R.O120_001 where R.O120_003<>0", 400},
+        {"order lines by customer class",
+         "select count(*) from ORD510B L inner join ORD510A H on L.O510B_001=H.O510A_001 "
+         "inner join ORD150 P on H.O510A_017=P.O150_001 inner join ORD110 K on P.O150_010=K.O110_001", 400},
+        {"quotations by department",
+         "select count(*) from ORD500A H inner join HRM150 E on H.O500A_005=E.H150_001 "
+         "inner join HRM100 D on E.H150_005=D.H100_001", 50},
+        {"quotation lines with item and unit",
+         "select count(*) from ORD500B L inner join INV150 I on L.O500B_003=I.I150_001 "
+         "inner join INV140 U on L.O500B_004=U.I140_001", 200},
+        {"orders whose receivable is not their lines'",
+         "select count(*) from ORD510A H where abs(H.O510A_016-(select sum(O510B_013) from ORD510B "
+         "where O510B_001=H.O510A_001))>0.00005", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -380,6 +380,8 @@ void AnalysisForm<View>::sbSearchClick()
     drawCharts(false);
     m_filling = false;
     drawCharts(true);
+    if (m_spec.shown)
+        m_spec.shown();
 }
 
 template <class View>

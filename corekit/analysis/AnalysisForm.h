@@ -204,6 +204,9 @@ struct AnalysisSpec
     QList<AnalysisVariable> variables;
     AnalysisReader read;
     std::optional<AnalysisDrill> drill;
+    // After each search's result is shown (data of the form's own that
+    // follows the result).
+    std::function<void()> shown;
 };
 
 // The base on a view: TBas200_12Form (a tree) or TBas200_11Form (a grid).

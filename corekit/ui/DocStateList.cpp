@@ -76,6 +76,12 @@ void TDocStateListForm::setSelect(const QString &select, const QString &orderBy)
     m_orderBy = orderBy;
 }
 
+void TDocStateListForm::setCondition(const QString &condition, const QVariantList &values)
+{
+    m_condition = condition;
+    m_conditionValues = values;
+}
+
 void TDocStateListForm::setColumns(const QList<GridColumn> &columns)
 {
     setListColumns(columns);
@@ -184,9 +190,13 @@ bool TDocStateListForm::sbSearchClick()
     const QString stay = !m_stayOn.isEmpty() ? m_stayOn : currentNumber();
     m_stayOn.clear();
     // The last day is whole: before the day after it.
-    const QString sql = m_select
-                        + QStringLiteral(" where %1>=? and %1<? order by %2").arg(m_spec.dateField, m_orderBy);
-    openList(sql, {edtFromDate->date().startOfDay(), edtToDate->date().addDays(1).startOfDay()});
+    QString where = QStringLiteral(" where %1>=? and %1<?").arg(m_spec.dateField);
+    QVariantList params{edtFromDate->date().startOfDay(), edtToDate->date().addDays(1).startOfDay()};
+    if (!m_condition.isEmpty()) {
+        where += QStringLiteral(" and (%1)").arg(m_condition);
+        params += m_conditionValues;
+    }
+    openList(m_select + where + QStringLiteral(" order by ") + m_orderBy, params);
     if (!stay.isEmpty() && ADOQuery1.locate(m_spec.tables.key, stay))
         dxDBGrid1->syncToDataSet();
     return true;

@@ -123,6 +123,9 @@ protected:
                         const QList<int> &from, const QString &refusal, DocRule rule, int right = 2);
     // The delete of one document (after the state test and the question).
     void setDeleteRule(DocRule rule) { m_deleteRule = std::move(rule); }
+    // A further condition of the search, on the select's columns, with its
+    // bound values (a drill-down's member); empty: the range alone.
+    void setCondition(const QString &condition, const QVariantList &values);
     // Runs the first search (a module form's constructor calls it last).
     void searchFirst();
 
@@ -153,6 +156,8 @@ private:
     Spec m_spec;
     QString m_select;
     QString m_orderBy;
+    QString m_condition;
+    QVariantList m_conditionValues;
     QList<StateAction> m_actions;
     QList<NameColumn> m_names;
     DocRule m_deleteRule;

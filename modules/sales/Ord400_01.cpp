@@ -1,6 +1,7 @@
 #include "Ord400_01.h"
 
 #include "OrdAnalysis.h"
+#include "OrdDrill.h"
 
 #include "corekit/core/FormRegistry.h"
 #include "corekit/report/ChartView.h"
@@ -26,6 +27,10 @@ TOrd400_01Form::TOrd400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
         {.field = QStringLiteral("FAmount"), .type = ck::FieldType::Float, .textId = textId(7), .width = 120,
          .format = QStringLiteral(",0.00"), .footer = Footer::Figure, .footerFormat = QStringLiteral(",0.00")},
     };
+    // The printed sums are the footers' (amounts added as money).
+    spec.variables = {{QStringLiteral("FSum"), textId(18)},
+                      {QStringLiteral("FSum1"), {}, QStringLiteral("FQty")},
+                      {QStringLiteral("FSum2"), {}, QStringLiteral("FAmount")}};
     spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
         return [s](ck::Connection &c) {
             const QList<SalesRow> rows = salesByDate(c, SalesDimension(s.grouping), s.from, s.to);
@@ -53,6 +58,7 @@ TOrd400_01Form::TOrd400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                         }
                         chart.showLines(labels, {{textOf(16), Qt::red, quantities}, {textOf(17), Qt::blue, amounts}});
                     }}};
+    spec.drill = salesDrill(*this, Doc::Order);
     describe(std::move(spec));
 }
 

@@ -1,6 +1,7 @@
 // TOrd400_01Form: the quantity and receivable amount of the sales order
 // lines of a date range per customer, customer class, item, item class,
 // salesman or region, one row per member and order date, drawn as two lines.
+// Open shows the orders of the row's member in the range.
 #pragma once
 
 #include "corekit/analysis/AnalysisForm.h"

@@ -1,6 +1,7 @@
 #include "Ord410_01.h"
 
 #include "OrdAnalysis.h"
+#include "OrdDrill.h"
 
 #include "corekit/core/FormRegistry.h"
 #include "corekit/report/ChartView.h"
@@ -47,14 +48,22 @@ TOrd410_01Form::TOrd410_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
     QList<ck::GridBand> bands{{QString(), {QStringLiteral("FName")}, true}};
     for (int m = 1; m <= 13; ++m) {
         const QStringList fields{ordMonthField("FQty", "FTotal", m), ordMonthField("FAmount", "FFinish", m)};
-        spec.columns.append({.field = fields[0], .type = ck::FieldType::Float, .textId = textId(25), .width = 80,
+        // Wide enough for a year's sums of a large customer in the footers.
+        spec.columns.append({.field = fields[0], .type = ck::FieldType::Float, .textId = textId(25), .width = 90,
                              .footer = Footer::Figure, .footerFormat = QStringLiteral(",0.00")});
-        spec.columns.append({.field = fields[1], .type = ck::FieldType::Float, .textId = textId(26), .width = 90,
+        spec.columns.append({.field = fields[1], .type = ck::FieldType::Float, .textId = textId(26), .width = 120,
                              .format = QStringLiteral(",0.00"), .footer = Footer::Figure,
                              .footerFormat = QStringLiteral(",0.00")});
         bands.append({textId(m == 13 ? 23 : 10 + m), fields});
     }
     spec.bands = [bands] { return bands; };
+    // For the template: the bands' captions and the footers (13: the totals).
+    spec.variables = {{QStringLiteral("FSum"), textId(23)}};
+    for (int m = 1; m <= 13; ++m) {
+        spec.variables.append({QStringLiteral("FMonth%1").arg(m), textId(10 + m)});
+        spec.variables.append({QStringLiteral("SQty%1").arg(m), {}, ordMonthField("FQty", "FTotal", m)});
+        spec.variables.append({QStringLiteral("SAmount%1").arg(m), {}, ordMonthField("FAmount", "FFinish", m)});
+    }
     spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
         return [s](ck::Connection &c) {
             const MonthlySalesResult r = monthlySales(c, SalesDimension(s.grouping), s.year);
@@ -99,6 +108,7 @@ TOrd410_01Form::TOrd410_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                         chart.showLines(labels, {{textOf(25), Qt::red, result().chartFigures.value(1)},
                                                  {textOf(26), Qt::blue, result().chartFigures.value(2)}});
                     }}};
+    spec.drill = salesDrill(*this, Doc::Order);
     describe(std::move(spec));
 }
 

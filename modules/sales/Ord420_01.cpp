@@ -1,6 +1,7 @@
 #include "Ord420_01.h"
 
 #include "OrdAnalysis.h"
+#include "OrdDrill.h"
 
 #include "corekit/core/FormRegistry.h"
 #include "corekit/report/ChartView.h"
@@ -55,6 +56,16 @@ TOrd420_01Form::TOrd420_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                         chart.showBars(labels, {{textOf(15), Qt::red, quotations}, {textOf(16), Qt::green, deals}},
                                        ck::ChartMarks::Value);
                     }}};
+    spec.drill = salesDrill(*this, Doc::Quotation, true);
+    spec.shown = [this] {
+        ADODataSet2.close();
+        ADODataSet2.setFields({{QStringLiteral("FName"), ck::FieldType::String, kCaptionWidth},
+                               {QStringLiteral("FBJTimes"), ck::FieldType::Integer},
+                               {QStringLiteral("FDDTimes"), ck::FieldType::Integer}});
+        ADODataSet2.createDataSet();
+        ADODataSet2.appendRecord({textOf(17), qRound64(footer(QStringLiteral("FBJTimes"))),
+                                  qRound64(footer(QStringLiteral("FDDTimes")))});
+    };
     describe(std::move(spec));
 }
 

@@ -119,6 +119,30 @@ DimensionSql dimensionSql(Doc doc, SalesDimension dim, bool forQuotationSuccess)
     return d;
 }
 
+// --- Drill-down ----------------------------------------------------------
+
+QString memberColumn(SalesDimension dim, bool forQuotationSuccess)
+{
+    // "P.O150_001": the alias goes.
+    return dimensionSql(Doc::Order, dim, forQuotationSuccess).id.mid(2);
+}
+
+ck::SqlFragment memberCondition(Doc doc, const QString &column, qint64 id, const QString &alias)
+{
+    for (const bool success : {false, true}) {
+        for (int i = 0; i < kSalesDimensionCount; ++i) {
+            const DimensionSql d = dimensionSql(doc, SalesDimension(i), success);
+            if (d.id.mid(2).compare(column, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString key = col(doc, 1);
+            return {QStringLiteral("%1.%2 in (select H.%2%3 where %4=?)")
+                        .arg(alias, key, analysisFrom(doc, d, d.needsLines), d.id),
+                    {id}};
+        }
+    }
+    return {};
+}
+
 // --- ORD400 ---------------------------------------------------------------
 
 ck::SqlFragment salesByDateStatement(ck::DbKind, SalesDimension dim, const QDate &from, const QDate &to)
@@ -176,14 +200,16 @@ QList<ck::SqlFragment> monthlySalesStatements(ck::DbKind kind, SalesDimension di
     // Grouping by month alone gives the cells the order dates would add up
     // to; ordering by each month's first date keeps the members in the
     // order of their first order dates.
+    // The year as a range of the date column, which its index serves.
+    const QDate first(year, 1, 1), last(year, 12, 31);
     ck::SqlFragment members;
-    const QString inYear = ck::analysis::yearIs(date, year, members.params);
+    const QString inYear = ck::analysis::dateRange(date, first, last, members.params);
     members.sql = QStringLiteral("select %1,%2,%3,sum(L.O510B_005),sum(L.O510B_013),%4,min(%5)%6 where %7"
                                  " group by %8,%4 order by min(%5),%1")
                       .arg(d.id, d.caption, d.parent, month, date, analysisFrom(Doc::Order, d, true), inYear,
                            d.groupBy);
     ck::SqlFragment trend;
-    const QString trendYear = ck::analysis::yearIs(date, year, trend.params);
+    const QString trendYear = ck::analysis::dateRange(date, first, last, trend.params);
     trend.sql = QStringLiteral("select sum(L.O510B_005),sum(L.O510B_013),%1%2 where %3 group by %1")
                     .arg(month, analysisFrom(Doc::Order, DimensionSql(), true), trendYear);
     return {members, trend};

@@ -149,6 +149,19 @@ QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind kind, SalesDimensio
 // the quotation pass under one more condition).
 void mergeDeals(SuccessResult &result, qint64 id, qint64 deals);
 
+// --- Drill-down ----------------------------------------------------------
+
+// The column standing for the members of a dimension ("O150_001" the
+// customer, ...; for a salesman of ORD420 his department "H100_001"), by
+// which a document list is narrowed to one member.
+QString memberColumn(SalesDimension dim, bool forQuotationSuccess = false);
+
+// The documents of `doc` that count for member `id` of the dimension whose
+// member column is `column`, as the analyses count them (the same joins):
+// a condition on the header aliased `alias`, the id bound. Empty for a
+// column no dimension has.
+ck::SqlFragment memberCondition(Doc doc, const QString &column, qint64 id, const QString &alias);
+
 // --- ORD300 ---------------------------------------------------------------
 
 enum class ProductKind { Quotations = 0, Orders = 1, Both = 2 };

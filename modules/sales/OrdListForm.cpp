@@ -1,6 +1,9 @@
 #include "OrdListForm.h"
 
+#include "OrdAnalysis.h"
+
 #include "corekit/core/Session.h"
+#include "corekit/ui/DateEdit.h"
 
 namespace {
 
@@ -103,4 +106,34 @@ void OrdListForm::addSalesAction(QAction *action, ord::Action rule, const QStrin
                        const ord::Result result = ord::runAction(db, rule, number, ck::session().AUserName.left(20));
                        return ck::DocRuleResult{result.ok(), result.textId};
                    });
+}
+
+void OrdListForm::driveRange(const QDate &from, const QDate &to, const QString &)
+{
+    edtFromDate->setDate(from);
+    edtToDate->setDate(to);
+}
+
+bool OrdListForm::driveSelect(const QString &column, const QVariant &value)
+{
+    const ck::SqlFragment member = ord::memberCondition(FDoc, column, value.toLongLong(), QStringLiteral("A"));
+    if (member.sql.isEmpty())
+        return false;
+    setCondition(member.sql, member.params);
+    return true;
+}
+
+void OrdListForm::driveSearch()
+{
+    sbSearchClick();
+}
+
+ck::DataSet &OrdListForm::driveData()
+{
+    return ADOQuery1;
+}
+
+void OrdListForm::driveCount()
+{
+    takeRecordCount();
 }

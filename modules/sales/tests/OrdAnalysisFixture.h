@@ -35,11 +35,13 @@ protected:
 
     void header(ord::Doc doc, const char *number, const char *when, qint64 customer, const QVariant &salesman, int state)
     {
-        conn().exec(QStringLiteral("insert into %1 (%2,%3,%4,%5,%6,%7) values (?,?,?,?,?,'Dock 1')")
+        // With a sales type, currency and payment term the lists join.
+        conn().exec(QStringLiteral("insert into %1 (%2,%3,%4,%5,%6,%7,%8,%9,%10) values (?,?,?,?,?,'Dock 1',?,?,?)")
                         .arg(QLatin1String(ord::tables(doc).header), ord::col(doc, 1), ord::col(doc, 3), ord::col(doc, 4), ord::col(doc, 5),
-                             ord::col(doc, 17), ord::col(doc, 18)),
+                             ord::col(doc, 17), ord::col(doc, 18), ord::col(doc, 2), ord::col(doc, 7), ord::col(doc, 9)),
                     {QString::fromLatin1(number),
-                     QDateTime::fromString(QString::fromLatin1(when), Qt::ISODate), state, salesman, customer});
+                     QDateTime::fromString(QString::fromLatin1(when), Qt::ISODate), state, salesman, customer, m_type,
+                     m_cny, m_term});
     }
     void line(ord::Doc doc, const char *number, int n, qint64 item, double qty, const char *amount)
     {
