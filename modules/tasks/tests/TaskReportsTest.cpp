@@ -306,14 +306,16 @@ TEST_P(TaskReports, FormsPrintTheirTemplatesWithEveryVariableAnswered)
                 for (const ck::PreparedItem &i : p.items) {
                     pictures += i.object.kind == ck::ObjectKind::Picture && !i.object.picture.isNull();
                     // Only data may hold brackets; a template's own are expressions.
-                    if (!isFieldOnly(i.object.text))
+                    if (!isFieldOnly(i.object.text)) {
                         EXPECT_FALSE(i.text.contains('[')) << qPrintable(i.object.name) << ": " << qPrintable(i.text);
+                    }
                     if (i.object.name.startsWith("Sum") || i.object.name.startsWith("StateSum"))
                         sums << i.text;
                 }
             EXPECT_EQ(pictures, c.pictures);
-            if (c.totalField)
+            if (c.totalField) {
                 EXPECT_TRUE(sums.contains(total)) << qPrintable(sums.join('|')) << " lacks " << qPrintable(total);
+            }
             EXPECT_TRUE(r.savePdf(pdf));
         });
         form->ActPrint->trigger();
@@ -454,10 +456,11 @@ TEST_P(TaskReports, TreeAnalysesPrintAndExportInTreeOrder)
     for (int i = 1; i < treeOrder.size(); ++i) {
         SCOPED_TRACE(treeOrder[i].toStdString());
         EXPECT_GT(lineOf[i], lineOf[i - 1]);
-        if (depth[i] > depth[i - 1])
+        if (depth[i] > depth[i - 1]) {
             EXPECT_GT(columnOf[i], columnOf[i - 1]) << "indented under its parent";
-        else if (depth[i] < depth[i - 1])
+        } else if (depth[i] < depth[i - 1]) {
             EXPECT_LT(columnOf[i], columnOf[i - 1]);
+        }
     }
 
     const QString xlsx = home.file("TAS400.xlsx");
