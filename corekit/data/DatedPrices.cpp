@@ -42,6 +42,8 @@ QVariantList rowValues(const DatedPriceKey &key, const Money &price)
 std::optional<Money> priceInForce(Connection &db, const DatedPriceTable &t, const QList<qint64> &keys,
                                   const QDate &date)
 {
+    if (!date.isValid())
+        return std::nullopt;
     QStringList parts;
     QVariantList params;
     for (int i = 0; i < t.keys.size(); ++i) {

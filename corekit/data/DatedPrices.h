@@ -40,7 +40,8 @@ struct DatedPriceKey
     bool operator==(const DatedPriceKey &) const = default;
 };
 
-// The price of `keys` in force on `date`; nullopt when none is.
+// The price of `keys` in force on `date`; nullopt when none is, or when
+// `date` is not a valid one.
 std::optional<Money> priceInForce(Connection &db, const DatedPriceTable &t, const QList<qint64> &keys,
                                   const QDate &date);
 

@@ -7,6 +7,7 @@
 #include "corekit/data/Commfun.h"
 #include "corekit/ui/BaseFormsInput.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTableWidget>
@@ -32,7 +33,9 @@ bool entrySaved(QWidget *dialog, QTableWidget *lines, const EntryControls &contr
     if (result.problems.isEmpty())
         return true;
     const Problem &p = result.problems.first();
-    QWidget *control = nullptr;
+    // A cell editor open in the line grid commits and is deleted while the
+    // message below is shown.
+    QPointer<QWidget> control;
     QString subject;
     if (p.line >= 0) {
         const int column = controls.gridColumn(p.field.right(3).toInt());
@@ -53,6 +56,8 @@ bool entrySaved(QWidget *dialog, QTableWidget *lines, const EntryControls &contr
         ck::showAbout(ck::Message::Kind::Info, p.textId, subject);
     else
         Commfun::ShowMsg(p.textId, 0);
+    if (!control && p.line >= 0)
+        control = lines;
     if (control && control->isEnabled())
         control->setFocus(Qt::OtherFocusReason);
     return false;

@@ -70,6 +70,8 @@ TEST_P(DocumentRulesTest, PricesOfThreeKeysAndADate)
     EXPECT_EQ(priceInForce(conn(), m_prices, {1, 7, 1}, QDate(2025, 2, 28)), std::nullopt);
     EXPECT_EQ(priceInForce(conn(), m_prices, {1, 7, 1}, QDate(2025, 3, 9)), Money::whole(10));
     EXPECT_EQ(priceInForce(conn(), m_prices, {1, 7, 1}, QDate(2025, 3, 10)), Money::whole(12));
+    // A date still being typed is no date: no price, and no statement the server refuses.
+    EXPECT_EQ(priceInForce(conn(), m_prices, {1, 7, 1}, QDate()), std::nullopt);
 
     // An edit unchanged is no duplicate; moved onto a taken date it is; moved elsewhere the row goes along.
     EXPECT_EQ(writeDatedPrice(conn(), m_prices, key(1, 1), key(1, 1), Money::whole(11)), DatedPriceWrite::Written);

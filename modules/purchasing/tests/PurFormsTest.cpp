@@ -15,9 +15,11 @@
 #include "corekit/ui/HrWidgets.h"
 #include "corekit/ui/ModalRunner.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QAbstractItemDelegate>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -161,6 +163,52 @@ TEST_P(PurForms, RequisitionDialogSavesANewOneAndShowsOthersReadOnly)
     EXPECT_EQ(msgs.ids(), QStringList({"PURR0001003"}));
     EXPECT_FALSE(dialog.cbType->isEnabled());
     EXPECT_FALSE(dialog.bbtnOkClick());
+}
+
+// A message box takes the focus, so the cell editor open in the table commits
+// and is deleted while the message is shown.
+class PurEditorClosingMessages : public ck::ScriptedMessages
+{
+public:
+    explicit PurEditorClosingMessages(QTableWidget *table) : m_table(table) {}
+    void inform(const ck::Message &message) override
+    {
+        ck::ScriptedMessages::inform(message);
+        if (QWidget *editor = m_table->indexWidget(m_table->currentIndex())) {
+            Q_EMIT m_table->itemDelegate()->commitData(editor);
+            Q_EMIT m_table->itemDelegate()->closeEditor(editor);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+private:
+    QTableWidget *m_table;
+};
+
+TEST_P(PurForms, RequisitionEditRefusedThenCorrectedIsSaved)
+{
+    const qint64 pcs = conn().insert("insert into INV140 (I140_002) values ('PCS')", {}, "I140_001");
+    const qint64 item = conn().insert("insert into INV150 (I150_002,I150_011) values ('A',?)", {pcs}, "I150_001");
+    addDocument(pur::Doc::Requisition, "R1", 0, 0);
+    conn().exec("insert into PUR500B (P500B_001,P500B_002,P500B_003,P500B_004,P500B_005) values ('R1',1,?,?,7)",
+                {item, pcs});
+    TPur500_02Form dialog;
+    PurEditorClosingMessages msgs(dialog.grdLines);
+    dialog.OpenData("R1");
+    dialog.ActUpdateExecute();
+    // The refused quantity is still being typed when OK is pressed.
+    QTableWidgetItem *quantity = dialog.grdLines->item(0, TPur500_02Form::ColQuantity);
+    quantity->setText("0");
+    dialog.grdLines->setCurrentItem(quantity);
+    dialog.grdLines->editItem(quantity);
+    ASSERT_NE(dialog.grdLines->indexWidget(dialog.grdLines->currentIndex()), nullptr);
+    EXPECT_FALSE(dialog.bbtnOkClick());
+    EXPECT_EQ(msgs.ids(), QStringList({"PURR0001014"}));
+    dialog.grdLines->item(0, TPur500_02Form::ColQuantity)->setText("8");
+    dialog.edtPlace->setText("Gate B");
+    ASSERT_TRUE(dialog.bbtnOkClick()) << msgs.ids().join(' ').toStdString();
+    EXPECT_EQ(conn().row("select P500A_009 from PUR500A"), QVariantList({"Gate B"}));
+    EXPECT_EQ(count("select count(*) from PUR500B where P500B_005=8"), 1);
 }
 
 TEST_P(PurForms, OrderDialogTurnsAnApprovedRequisitionIntoAPricedOrder)
