@@ -305,6 +305,13 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
     return out;
 }
 
+std::pair<int, double> splitRunTime(double seconds)
+{
+    const qint64 hundredths = qRound64(seconds * 100);
+    const int minutes = int(hundredths / 6000);
+    return {minutes, double(hundredths - qint64(minutes) * 6000) / 100};
+}
+
 QString approvePayroll(ck::Connection &db, const ApprovalRequest &request, int *changed)
 {
     if (request.range.fromCode.trimmed() > request.range.toCode.trimmed())

@@ -71,6 +71,10 @@ int payDays(const QString &parameter, const QDate &first, const QDate &last);
 
 RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunProgress &progress = {});
 
+// How a run's time is told: whole minutes and the seconds left, the time
+// rounded to hundredths first (125.25 s: 2 and 5.25).
+std::pair<int, double> splitRunTime(double seconds);
+
 struct ApprovalRequest
 {
     bool approve = true;       // false: withdraw the approval

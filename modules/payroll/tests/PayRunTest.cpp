@@ -2,11 +2,27 @@
 // payroll run on a small fixture (structure in force, computation order,
 // "PAY0006", type 2, failures leaving the period as it was, a concurrent run,
 // the scope), its approval and the pay slip, on both engines.
+#include "Pay510_01.h"
+#include "Pay510_02.h"
+#include "Pay550_01.h"
+#include "Pay550_02.h"
+#include "Pay550_03.h"
 #include "PayRun.h"
 #include "PayStructures.h"
 
+#include "corekit/core/Messages.h"
 #include "corekit/masterdata/Periods.h"
 #include "corekit/testsupport/TestDb.h"
+#include "corekit/ui/ComboIds.h"
+#include "corekit/ui/DateEdit.h"
+#include "corekit/ui/HrWidgets.h"
+#include "corekit/ui/ModalRunner.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +238,13 @@ TEST_P(PayRunTest, PayDaysFromTheParameter)
     }
 }
 
+TEST(PayRunTime, SplitsMinutesAndSeconds)
+{
+    EXPECT_EQ(pay::splitRunTime(59.6), std::make_pair(0, 59.6));
+    EXPECT_EQ(pay::splitRunTime(125.25), std::make_pair(2, 5.25));
+    EXPECT_EQ(pay::splitRunTime(119.999), std::make_pair(2, 0.0));
+}
+
 TEST_P(PayRunTest, RefusalsAndFailuresLeaveThePeriodAsItWas)
 {
     ASSERT_TRUE(run().ok());
@@ -319,6 +342,111 @@ TEST_P(PayRunTest, PaySlipPutsDeductionsBesideAdditions)
     EXPECT_EQ(slip.lines[2].name2, "Item UNSEL");
     EXPECT_EQ(slip.net(), ck::Money::whole(4));
     EXPECT_TRUE(slip.approved);
+}
+
+TEST_P(PayRunTest, StructureFormEditsTheStoredAmounts)
+{
+    ck::ScriptedMessages msgs;
+    TPay510_01Form form;
+    ASSERT_TRUE(form.qryHrm150.locate("H150_001", 2));
+    ASSERT_EQ(form.qryPay510A.recordCount(), 1);
+    EXPECT_EQ(form.qryPay510B.value(0, "P510B_003").toDouble(), 3000.0);
+
+    form.ActUpdate->trigger();
+    ASSERT_TRUE(form.editing());
+    EXPECT_FALSE(form.dxDBGrid1->isEnabled());
+    // The stored 3000, not the category's 800.
+    EXPECT_EQ(form.dxDBGrid4->item(0, TPay510_01Form::ColAmount)->text(), "3000.00");
+    form.dxDBGrid4->item(1, TPay510_01Form::ColAmount)->setText("12.5");
+    EXPECT_TRUE(form.ActSaveExecute());
+    const qint64 id = conn().value("select P510A_001 from PAY510A where P510A_002=2").toLongLong();
+    const QList<pay::StructureItem> stored = pay::structureItems(conn(), id);
+    EXPECT_EQ(stored[0].amount, ck::Money::whole(3000));
+    EXPECT_EQ(stored[1].amount, ck::Money::fromDouble(12.5));
+
+    // A new structure on the date E02 has already is refused; another date is saved.
+    form.ActInsert->trigger();
+    EXPECT_EQ(form.dxDBGrid4->item(0, TPay510_01Form::ColAmount)->text(), "800.00");
+    form.edtDate->setDate(QDate(2024, 6, 1));
+    EXPECT_FALSE(form.ActSaveExecute());
+    EXPECT_EQ(msgs.lastId(), "UMS10000239");
+    form.edtDate->setDate(QDate(2025, 1, 1));
+    ck::selectComboId(form.cbClass, 2);
+    form.cbClass->activated(form.cbClass->currentIndex());
+    EXPECT_EQ(form.dxDBGrid4->item(0, TPay510_01Form::ColAmount)->text(), "0.00");
+    EXPECT_TRUE(form.ActSaveExecute());
+    EXPECT_EQ(form.qryPay510A.recordCount(), 2);
+    EXPECT_EQ(form.qryPay510A.value("P510A_003").toInt(), 2);
+
+    // Bulk assignment from the form.
+    {
+        ck::ScriptedModals modals([&](QDialog &d) {
+            auto &dialog = dynamic_cast<TPay510_02Form &>(d);
+            dialog.edtFromEmpID->setCode("E03");
+            dialog.edtToEmpID->setCode("E01");
+            EXPECT_FALSE(dialog.bbtnOkClick());
+            EXPECT_EQ(msgs.lastId(), "UMS10000076");
+            dialog.edtFromEmpID->setCode("");
+            dialog.edtToEmpID->setCode("");
+            dialog.dtDate->setDate(QDate(2024, 1, 1));
+            return dialog.bbtnOkClick() ? dialog.result() : 0;
+        });
+        form.ActSet->trigger();
+    }
+    EXPECT_EQ(msgs.lastId(), "UMS10000237");
+    EXPECT_EQ(conn().value("select count(*) from PAY510A where P510A_004=?", {QDate(2024, 1, 1)}).toInt(), 4);
+
+    msgs.queueAnswer(ck::kAnswerYes);
+    form.ActDelete->trigger();
+    EXPECT_EQ(form.qryPay510A.recordCount(), 2);
+}
+
+TEST_P(PayRunTest, PayrollViewRunsApprovesAndShowsThePaySlip)
+{
+    ck::ScriptedMessages msgs;
+    TPay550_01Form form;
+    ASSERT_EQ(form.qryHrm150.recordCount(), 4);
+    ASSERT_EQ(form.cbMonth->currentText(), "June");
+    {
+        ck::ScriptedModals modals([&](QDialog &d) {
+            auto &dialog = dynamic_cast<TPay550_02Form &>(d);
+            return dialog.bbtnOkClick() ? dialog.result() : 0;
+        });
+        form.ActRun->trigger();
+    }
+    ASSERT_GE(msgs.ids().size(), 2);
+    EXPECT_TRUE(msgs.ids().at(msgs.ids().size() - 2).contains("E04 Dan"));
+    EXPECT_TRUE(msgs.lastId().startsWith(Commfun::GetDBString("UMS10000246", 1)));
+    form.qryHrm150.first();
+    EXPECT_EQ(form.adsPay550.recordCount(), 2);
+    EXPECT_EQ(form.adsPay550.value(0, "ItemName2").toString(), "Item TAX");
+    EXPECT_EQ(form.edtAmount->text(), "1193.45");
+    EXPECT_EQ(form.edtEmpID->text(), "E01");
+    EXPECT_FALSE(form.cbCheck->isChecked());
+
+    {
+        ck::ScriptedModals modals([&](QDialog &d) {
+            auto &dialog = dynamic_cast<TPay550_03Form &>(d);
+            return dialog.bbtnOkClick() ? dialog.result() : 0;
+        });
+        form.ActCheck->trigger();
+    }
+    EXPECT_EQ(msgs.lastId(), "UMS10000083");
+    EXPECT_TRUE(form.cbCheck->isChecked());
+    {
+        ck::ScriptedModals modals([&](QDialog &d) {
+            auto &dialog = dynamic_cast<TPay550_02Form &>(d);
+            EXPECT_FALSE(dialog.bbtnOkClick());
+            return 0;
+        });
+        form.ActRun->trigger();
+    }
+    EXPECT_EQ(msgs.lastId(), "UMS10000215");
+
+    conn().exec("update HRM150 set H150_020=0");
+    TPay550_01Form empty;
+    empty.ActCheck->trigger();
+    EXPECT_EQ(msgs.lastId(), "UMS10000002");
 }
 
 } // namespace
