@@ -11,6 +11,7 @@
 // an existing one; --forget takes a set off the catalogue, leaving its
 // database.
 #include "GenCash.h"
+#include "GenPay.h"
 #include "GenData.h"
 
 #include "corekit/accountset/AccountSetCreator.h"
@@ -59,7 +60,9 @@ int main(int argc, char *argv[])
                    {"years", "Override the scale's number of years.", "n"},
                    {"cash-entries", "Only add a fund account with this many cash entries over a year (the cash "
                                     "book benchmark's data) instead of the tasks.", "n"},
-                   {"cash-year", "With --cash-entries: the year of the entries (default this year).", "year"}});
+                   {"cash-year", "With --cash-entries: the year of the entries (default this year).", "year"},
+                   {"payroll-employees", "Only add this many employees with salary structures of 50 items, "
+                                         "transactions and the period 2025/6 (the payroll run benchmark's data).", "n"}});
     cl.process(app);
 
     const QString home = QDir(cl.value("home").isEmpty() ? QDir::currentPath() : cl.value("home")).absolutePath();
@@ -126,6 +129,19 @@ int main(int argc, char *argv[])
                 ck::connectAccountSet(db, entry, home);
                 const qint64 account = bench::fillCashBook(db, entries, QDate(year, 1, 1));
                 say(QStringLiteral("filled %1: fund account %2 with %3 cash entries").arg(entry.name).arg(account).arg(entries));
+            }
+            return 0;
+        }
+        if (cl.isSet("payroll-employees")) {
+            const int employees = cl.value("payroll-employees").toInt();
+            if (employees <= 0)
+                return fail(QStringLiteral("--payroll-employees wants a positive number"));
+            for (const ck::AccountSetEntry &entry : targets) {
+                ck::Connection db;
+                ck::connectAccountSet(db, entry, home);
+                const bench::PayrollFill fill = bench::fillPayroll(db, employees, 50);
+                say(QStringLiteral("filled %1: %2 employees x %3 salary items, period %4/%5")
+                        .arg(entry.name).arg(fill.employees).arg(fill.items).arg(fill.year).arg(fill.number));
             }
             return 0;
         }

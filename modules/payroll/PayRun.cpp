@@ -22,10 +22,6 @@ const QString kPeriodApproved = QStringLiteral("UMS10000215");
 const QString kBadHours = QStringLiteral("PAY55002014");
 const QString kNoApprovalPeriod = QStringLiteral("UMS10000245");
 
-// Rows per multi-row insert: few round trips, well below the engines'
-// limits on bound values.
-constexpr int kInsertChunk = 500;
-
 // The employees of a range: code range, department and data scope, on HRM150.
 ck::SqlFragment rangeCondition(const EmployeeRange &r)
 {
@@ -65,17 +61,17 @@ struct ResultRow
 
 void insertResults(ck::Connection &db, int year, int number, const std::vector<ResultRow> &rows)
 {
-    for (size_t at = 0; at < rows.size(); at += kInsertChunk) {
-        const size_t end = std::min(rows.size(), at + kInsertChunk);
-        QString sql = QStringLiteral("insert into PAY550 (P550_001,P550_002,P550_003,P550_004,P550_005,P550_006) values ");
-        QVariantList params;
-        params.reserve(qsizetype(end - at) * 5);
-        for (size_t i = at; i < end; ++i) {
-            sql += i == at ? QStringLiteral("(?,?,?,?,?,0)") : QStringLiteral(",(?,?,?,?,?,0)");
-            params << year << number << rows[i].employee << rows[i].item << rows[i].amount.toValue();
-        }
-        db.exec(sql, params);
-    }
+    static const QStringList columns{QStringLiteral("P550_001"), QStringLiteral("P550_002"), QStringLiteral("P550_003"),
+                                     QStringLiteral("P550_004"), QStringLiteral("P550_005"), QStringLiteral("P550_006")};
+    db.copyRows(QStringLiteral("PAY550"), columns, int(rows.size()), [&](int r, QVariant *values) {
+        const ResultRow &row = rows[size_t(r)];
+        values[0] = year;
+        values[1] = number;
+        values[2] = row.employee;
+        values[3] = row.item;
+        values[4] = row.amount.toValue();
+        values[5] = 0;
+    });
 }
 
 } // namespace
@@ -136,14 +132,14 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
                 items[size_t(index)] = {cursor->value(1).toInt(), cursor->value(2).toString(), {}};
         }
     }
-
     // Everyone in range who has not left; the inputs of those with a
     // structure in force, read set-based.
     ck::SqlFragment who = rangeCondition(request.range);
     who.sql = QStringLiteral("coalesce(H150_012,0)<>2 and ") + who.sql;
+    // The structure in force: the latest effective date not after the start.
     const QString inForce = QStringLiteral(
-        " and P510A_004=(select max(b.P510A_004) from PAY510A b where b.P510A_002=PAY510A.P510A_002 "
-        "and b.P510A_004<=?)");
+        " inner join (select P510A_002 as F_EMP,max(P510A_004) as F_DATE from PAY510A where P510A_004<=? "
+        "group by P510A_002) F on F_EMP=P510A_002 and F_DATE=P510A_004");
     std::vector<RunEmployee> employees;
     QHash<qint64, size_t> byId;
     {
@@ -161,19 +157,19 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
         return it == byId.cend() ? nullptr : &employees[*it];
     };
     {
-        const auto cursor = db.select(QStringLiteral("select P510A_002 from PAY510A inner join HRM150 on H150_001=P510A_002 where ")
-                                          + who.sql + inForce,
-                                      who.params + QVariantList{period->first});
+        const auto cursor = db.select(QStringLiteral("select P510A_002 from PAY510A") + inForce
+                                          + QStringLiteral(" inner join HRM150 on H150_001=P510A_002 where ") + who.sql,
+                                      QVariantList{period->first} + who.params);
         while (cursor->next())
             if (RunEmployee *e = employeeOf(cursor->value(0)))
                 e->hasStructure = true;
     }
     {
         const auto cursor = db.select(
-            QStringLiteral("select P510A_002,P510B_002,P510B_003,P510B_004 from PAY510B "
-                           "inner join PAY510A on P510A_001=P510B_001 inner join HRM150 on H150_001=P510A_002 where ")
-                + who.sql + inForce,
-            who.params + QVariantList{period->first});
+            QStringLiteral("select P510A_002,P510B_002,P510B_003,P510B_004 from PAY510A") + inForce
+                + QStringLiteral(" inner join PAY510B on P510B_001=P510A_001 inner join HRM150 on H150_001=P510A_002 where ")
+                + who.sql,
+            QVariantList{period->first} + who.params);
         while (cursor->next()) {
             RunEmployee *e = employeeOf(cursor->value(0));
             const int index = catalogue.indexOfId(cursor->value(1).toInt());
@@ -219,7 +215,6 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
                 e->cwa.emplace_back(*it, cursor->value(2).toDouble());
         }
     }
-
     // Every formula an employee computes compiles before anything is written.
     std::vector<char> used(static_cast<size_t>(itemCount), 0);
     for (const RunEmployee &e : employees)
@@ -289,7 +284,6 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
             rows.push_back({e.id, catalogue.items.at(i).id, amount});
         }
     }
-
     // Replace the computed employees' results.
     QVariantList params{request.year, request.number};
     params += who.params;
