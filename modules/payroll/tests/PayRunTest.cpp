@@ -9,6 +9,7 @@
 #include "Pay550_03.h"
 #include "PayRun.h"
 #include "PayStructures.h"
+#include "PayTransactions.h"
 
 #include "corekit/core/Messages.h"
 #include "corekit/masterdata/Periods.h"
@@ -57,7 +58,7 @@ protected:
             return;
         ck::test::createStandardAccountSet(conn(), {"HRM100", "HRM120", "HRM150", "PAY150", "PAY160A", "PAY160B",
                                                 "PAY500", "PAY510A", "PAY510B", "PAY550", "CWA150", "CWA170",
-                                                "CWA550A", "SYS990", "SYS000"});
+                                                "CWA550A", "CWA160", "SYS990", "SYS000"});
         for (const auto &[key, value] : {std::pair{"CWA0006", "8"}, {"PAY0001", "1"}, {"PAY0006", "N"}})
             setParam(key, value);
         conn().exec("insert into HRM100 (H100_001,H100_002) values (1,'Office'),(2,'Works')");
@@ -342,6 +343,85 @@ TEST_P(PayRunTest, PaySlipPutsDeductionsBesideAdditions)
     EXPECT_EQ(slip.lines[2].name2, "Item UNSEL");
     EXPECT_EQ(slip.net(), ck::Money::whole(4));
     EXPECT_TRUE(slip.approved);
+}
+
+TEST_P(PayRunTest, TransactionChecksInOrderAndApprovedRowsStay)
+{
+    conn().exec("insert into CWA160 (C160_001,C160_002,C160_003,C160_005) values (1,'OT','Overtime',50)");
+    struct Case
+    {
+        pay::TransactionInput in;
+        QString problem;
+    };
+    const QDate june(2024, 6, 3);
+    const Case cases[] = {
+        {{.itemCode = " ", .description = "d", .employeeCode = "E01", .date = june, .amountText = "5"}, "P500_001:UMS10000073"},
+        {{.itemCode = "NOPE", .description = "d", .employeeCode = "E01", .date = june, .amountText = "5"}, "P500_001:UMS10000072"},
+        {{.itemCode = "bonus", .reasonCode = "XX", .description = "d", .employeeCode = "E01", .date = june, .amountText = "5"}, "P500_002:UMS10000074"},
+        {{.itemCode = "bonus", .description = " ", .employeeCode = "E01", .date = june, .amountText = "5"}, "P500_003:UMS10000250"},
+        {{.itemCode = "bonus", .description = "d", .employeeCode = "", .date = june, .amountText = "5"}, "P500_004:UMS10000071"},
+        {{.itemCode = "bonus", .description = "d", .employeeCode = "E99", .date = june, .amountText = "5"}, "P500_004:UMS10000042"},
+        {{.itemCode = "bonus", .description = "d", .employeeCode = "e01", .date = june, .amountText = "0"}, "P500_006:UMS10000240"},
+        {{.itemCode = "bonus", .description = "d", .employeeCode = "e01", .date = june, .amountText = ""}, "P500_006:UMS10000240"},
+        // E04 has no structure; E02's starts on 1 June, not on 31 May.
+        {{.itemCode = "bonus", .description = "d", .employeeCode = "E04", .date = june, .amountText = "5"}, "P500_001:UMS10000234"},
+        {{.itemCode = "bonus", .description = "d", .employeeCode = "E02", .date = QDate(2024, 5, 31), .amountText = "5"}, "P500_001:UMS10000234"},
+        {{.itemCode = "bonus", .reasonCode = "ot", .description = "d", .employeeCode = "e01", .date = june, .amountText = "12.34"}, ""},
+    };
+    for (const Case &c : cases) {
+        const pay::TransactionSave saved = pay::saveTransaction(conn(), c.in);
+        EXPECT_EQ(saved.ok() ? QString() : saved.problems.first().field + ":" + saved.problems.first().textId, c.problem)
+            << c.in.itemCode.toStdString() << " " << c.in.employeeCode.toStdString();
+    }
+    const qint64 id = conn().value("select max(P500_008) from PAY500").toLongLong();
+    EXPECT_EQ(ck::Money::fromValue(conn().value("select P500_006 from PAY500 where P500_008=?", {id})),
+              ck::Money::fromDouble(12.34));
+    EXPECT_EQ(conn().value("select P500_002 from PAY500 where P500_008=?", {id}).toInt(), 1);
+
+    // Approved: neither changed nor deleted.
+    conn().exec("update PAY500 set P500_007=1 where P500_008=?", {id});
+    pay::TransactionInput change{.id = id, .itemCode = "BONUS", .description = "x", .employeeCode = "E01", .date = june,
+                                 .amountText = "1"};
+    EXPECT_EQ(pay::saveTransaction(conn(), change).problems.value(0).textId, "UMS10000248");
+    EXPECT_EQ(pay::deleteTransaction(conn(), id), "UMS10000248");
+    conn().exec("update PAY500 set P500_007=0 where P500_008=?", {id});
+    EXPECT_TRUE(pay::saveTransaction(conn(), change).ok());
+    EXPECT_EQ(pay::deleteTransaction(conn(), id), "");
+    EXPECT_EQ(pay::deleteTransaction(conn(), id), "CKD00001003");
+}
+
+TEST_P(PayRunTest, TransactionBatchAndApproval)
+{
+    const QDate first(2024, 8, 1), third(2024, 8, 3);
+    struct Case
+    {
+        pay::TransactionBatch batch;
+        QString textId;
+    };
+    const Case cases[] = {
+        {{.item = 0, .start = first, .end = third, .amountText = "12"}, "UMS10000073"},
+        {{.item = 2, .fromCode = "E03", .toCode = "E01", .start = first, .end = third, .amountText = "12"}, "UMS10000076"},
+        {{.item = 2, .start = third, .end = first, .amountText = "12"}, "UMS10000044"},
+        {{.item = 2, .start = first, .end = third, .amountText = "0"}, "UMS10000252"},
+        {{.item = 2, .start = first, .end = third, .amountText = "12.5"}, "UMS10000251"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pay::addTransactionBatch(conn(), c.batch).textId, c.textId) << c.batch.amountText.toStdString();
+    // E02 from the 1st to the 3rd and up to the largest code (E04): 3 x 3 rows.
+    const pay::BatchResult r =
+        pay::addTransactionBatch(conn(), {.item = 2, .fromCode = "E02", .start = first, .end = third, .amountText = "12"});
+    EXPECT_EQ(r.textId, "");
+    EXPECT_EQ(r.rows, 9);
+    EXPECT_EQ(conn().value("select count(*) from PAY500 where P500_005>=? and P500_003='Item BONUS' and P500_006=12",
+                           {first}).toInt(), 9);
+    // Department 2 only (E02), the 2nd only.
+    int changed = 0;
+    EXPECT_EQ(pay::approveTransactions(conn(), {.approve = true, .item = 2, .department = 2, .start = first.addDays(1),
+                                                .end = first.addDays(1)}, &changed), "");
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(pay::approveTransactions(conn(), {.approve = true, .fromCode = "E09", .start = first, .end = third}),
+              "UMS10000076");
+    EXPECT_EQ(pay::approveTransactions(conn(), {.approve = false, .start = third, .end = first}), "UMS10000044");
 }
 
 TEST_P(PayRunTest, StructureFormEditsTheStoredAmounts)
