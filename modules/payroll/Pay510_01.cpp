@@ -55,28 +55,31 @@ TPay510_01Form::TPay510_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const auto act = [this](const char *name, const char *textId) {
-        return pay::addToolAction(ToolBar1, QLatin1String(name), QLatin1String(textId));
+    // The tool bar, in order; a null member is a separator.
+    using Form = TPay510_01Form;
+    static const struct
+    {
+        QAction *Form::*member;
+        const char *name;
+        const char *textId;
+    } actions[] = {
+        {&Form::ActFirst, "ActFirst", "COM00005001"},   {&Form::ActPrior, "ActPrior", "COM00005002"},
+        {&Form::ActNext, "ActNext", "COM00005003"},     {&Form::ActLast, "ActLast", "COM00005004"},
+        {nullptr, "", ""},                              {&Form::ActInsert, "ActInsert", "COM00005005"},
+        {&Form::ActUpdate, "ActUpdate", "COM00005006"}, {&Form::ActDelete, "ActDelete", "COM00005007"},
+        {&Form::ActSave, "ActSave", "CKU10001004"},     {&Form::ActCancel, "ActCancel", "CKU10001005"},
+        {nullptr, "", ""},                              {&Form::ActRefresh, "ActRefresh", "COM00005010"},
+        {&Form::ActLocate, "ActLocate", "COM00005011"}, {&Form::ActSearch, "ActSearch", "COM00005012"},
+        {&Form::ActPrint, "ActPrint", "COM00005013"},   {&Form::ActExport, "ActExport", "COM00005014"},
+        {&Form::ActSet, "ActSet", "PAY51001002"},       {nullptr, "", ""},
+        {&Form::ActExit, "ActExit", "COM00005015"},
     };
-    ActFirst = act("ActFirst", "COM00005001");
-    ActPrior = act("ActPrior", "COM00005002");
-    ActNext = act("ActNext", "COM00005003");
-    ActLast = act("ActLast", "COM00005004");
-    ToolBar1->addSeparator();
-    ActInsert = act("ActInsert", "COM00005005");
-    ActUpdate = act("ActUpdate", "COM00005006");
-    ActDelete = act("ActDelete", "COM00005007");
-    ActSave = act("ActSave", "CKU10001004");
-    ActCancel = act("ActCancel", "CKU10001005");
-    ToolBar1->addSeparator();
-    ActRefresh = act("ActRefresh", "COM00005010");
-    ActLocate = act("ActLocate", "COM00005011");
-    ActSearch = act("ActSearch", "COM00005012");
-    ActPrint = act("ActPrint", "COM00005013");
-    ActExport = act("ActExport", "COM00005014");
-    ActSet = act("ActSet", "PAY51001002");
-    ToolBar1->addSeparator();
-    ActExit = act("ActExit", "COM00005015");
+    for (const auto &a : actions) {
+        if (a.member)
+            this->*a.member = pay::addToolAction(ToolBar1, QLatin1String(a.name), QLatin1String(a.textId));
+        else
+            ToolBar1->addSeparator();
+    }
 
     qryHrm150.setConnection(&ck::accountSetConnection());
     qryPay510A.setConnection(&ck::accountSetConnection());

@@ -56,11 +56,8 @@ TPay510_02Form::TPay510_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     form->addRow(pay::addCaptionLabel(this, id5102(2), cbDepart), cbDepart);
     form->addRow(pay::addCaptionLabel(this, id5102(3), cbPost), cbPost);
     form->addRow(pay::addCaptionLabel(this, id5102(4), cbType), cbType);
-    auto *range = new QHBoxLayout;
-    range->addWidget(edtFromEmpID);
-    range->addWidget(pay::addCaptionLabel(this, id5102(6), edtToEmpID));
-    range->addWidget(edtToEmpID);
-    form->addRow(pay::addCaptionLabel(this, id5102(5), edtFromEmpID), range);
+    form->addRow(pay::addCaptionLabel(this, id5102(5), edtFromEmpID),
+                 pay::codeRangeRow(this, edtFromEmpID, edtToEmpID, id5102(6)));
     form->addRow(pay::addCaptionLabel(this, id5102(7), dtDate), dtDate);
     outer->addLayout(form);
     const ck::DialogButtons buttons = ck::addDialogButtons(this, outer);

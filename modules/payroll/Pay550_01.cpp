@@ -52,24 +52,29 @@ TPay550_01Form::TPay550_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const auto act = [this](const char *name, const QString &textId) {
-        return pay::addToolAction(ToolBar1, QLatin1String(name), textId);
+    // The tool bar, in order; a null member is a separator.
+    using Form = TPay550_01Form;
+    static const struct
+    {
+        QAction *Form::*member;
+        const char *name;
+        const char *textId;
+    } actions[] = {
+        {&Form::ActFirst, "ActFirst", "COM00005001"},     {&Form::ActPrior, "ActPrior", "COM00005002"},
+        {&Form::ActNext, "ActNext", "COM00005003"},       {&Form::ActLast, "ActLast", "COM00005004"},
+        {nullptr, "", ""},                                {&Form::ActRefresh, "ActRefresh", "COM00005010"},
+        {&Form::ActLocate, "ActLocate", "COM00005011"},   {&Form::ActSearch, "ActSearch", "COM00005012"},
+        {&Form::ActPrint, "ActPrint", "COM00005013"},     {&Form::ActExport, "ActExport", "COM00005014"},
+        {nullptr, "", ""},                                {&Form::ActRun, "ActRun", "PAY55001002"},
+        {&Form::ActCheck, "ActCheck", "PAY55001003"},     {nullptr, "", ""},
+        {&Form::ActExit, "ActExit", "COM00005015"},
     };
-    ActFirst = act("ActFirst", QStringLiteral("COM00005001"));
-    ActPrior = act("ActPrior", QStringLiteral("COM00005002"));
-    ActNext = act("ActNext", QStringLiteral("COM00005003"));
-    ActLast = act("ActLast", QStringLiteral("COM00005004"));
-    ToolBar1->addSeparator();
-    ActRefresh = act("ActRefresh", QStringLiteral("COM00005010"));
-    ActLocate = act("ActLocate", QStringLiteral("COM00005011"));
-    ActSearch = act("ActSearch", QStringLiteral("COM00005012"));
-    ActPrint = act("ActPrint", QStringLiteral("COM00005013"));
-    ActExport = act("ActExport", QStringLiteral("COM00005014"));
-    ToolBar1->addSeparator();
-    ActRun = act("ActRun", id5501(2));
-    ActCheck = act("ActCheck", id5501(3));
-    ToolBar1->addSeparator();
-    ActExit = act("ActExit", QStringLiteral("COM00005015"));
+    for (const auto &a : actions) {
+        if (a.member)
+            this->*a.member = pay::addToolAction(ToolBar1, QLatin1String(a.name), QLatin1String(a.textId));
+        else
+            ToolBar1->addSeparator();
+    }
 
     cbYear = new QComboBox(this);
     cbYear->setObjectName(QStringLiteral("cbYear"));
@@ -284,32 +289,38 @@ void TPay550_01Form::ActExportExecute()
         runAction([&] { exporter(*dxDBGrid1, FProgramID); });
 }
 
-void TPay550_01Form::ActRunExecute()
+bool TPay550_01Form::mayChangePeriod()
 {
     if (!(hasRight(1) && hasRight(6)))
-        return;
+        return false;
     if (qryHrm150.recordCount() == 0) {
         Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
-        return;
+        return false;
     }
-    TPay550_02Form dialog(this);
+    return true;
+}
+
+void TPay550_01Form::showPeriodDialog(QDialog &dialog)
+{
     if (ck::runModal(dialog) == QDialog::Accepted)
         setQueryAgain(true);
     sbOkClick();
 }
 
+void TPay550_01Form::ActRunExecute()
+{
+    if (!mayChangePeriod())
+        return;
+    TPay550_02Form dialog(this);
+    showPeriodDialog(dialog);
+}
+
 void TPay550_01Form::ActCheckExecute()
 {
-    if (!(hasRight(1) && hasRight(6)))
+    if (!mayChangePeriod())
         return;
-    if (qryHrm150.recordCount() == 0) {
-        Commfun::ShowMsg(QStringLiteral("UMS10000002"), 0);
-        return;
-    }
     TPay550_03Form dialog(this);
-    if (ck::runModal(dialog) == QDialog::Accepted)
-        setQueryAgain(true);
-    sbOkClick();
+    showPeriodDialog(dialog);
 }
 
 void TPay550_01Form::ReportGetValue(const QString &name, QVariant &value)

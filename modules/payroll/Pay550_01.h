@@ -57,6 +57,10 @@ protected:
 
 private:
     void updateNavigation();
+    // Running and approving a period change everybody's pay: the insert and
+    // the approve right, and an employee list that is not empty.
+    bool mayChangePeriod();
+    void showPeriodDialog(QDialog &dialog);
     int m_year = 0;
     int m_number = 0;
 };

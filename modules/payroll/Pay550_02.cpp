@@ -48,24 +48,12 @@ TPay550_02Form::TPay550_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     cbDepart->setMinimumWidth(200);
     edtFromEmpID = pay::scopedEmployeeBox(this, QStringLiteral("edtFromEmpID"));
     edtToEmpID = pay::scopedEmployeeBox(this, QStringLiteral("edtToEmpID"));
-    cbYear = new QComboBox(this);
-    cbYear->setObjectName(QStringLiteral("cbYear"));
-    cbMonth = new QComboBox(this);
-    cbMonth->setObjectName(QStringLiteral("cbMonth"));
-    cbMonth->setMinimumWidth(120);
-
     auto *input = new QWidget(this);
     auto *form = new QFormLayout(input);
     form->addRow(pay::addCaptionLabel(input, id5502(2), cbDepart), cbDepart);
-    auto *range = new QHBoxLayout;
-    range->addWidget(edtFromEmpID);
-    range->addWidget(pay::addCaptionLabel(input, id5502(4), edtToEmpID));
-    range->addWidget(edtToEmpID);
-    form->addRow(pay::addCaptionLabel(input, id5502(3), edtFromEmpID), range);
-    auto *period = new QHBoxLayout;
-    period->addWidget(cbYear);
-    period->addWidget(pay::addCaptionLabel(input, id5502(6), cbMonth));
-    period->addWidget(cbMonth, 1);
+    form->addRow(pay::addCaptionLabel(input, id5502(3), edtFromEmpID),
+                 pay::codeRangeRow(input, edtFromEmpID, edtToEmpID, id5502(4)));
+    QHBoxLayout *period = pay::periodRow(input, cbYear, cbMonth, id5502(6));
     form->addRow(pay::addCaptionLabel(input, id5502(5), cbYear), period);
 
     auto *progress = new QWidget(this);

@@ -50,12 +50,6 @@ TPay550_03Form::TPay550_03Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
         source.condition.sql = QStringLiteral("H150_020=1 and ") + source.condition.sql;
         box->setSource(source, QStringLiteral("PAY51001005"), QStringLiteral("PAY51001016"));
     }
-    cbYear = new QComboBox(this);
-    cbYear->setObjectName(QStringLiteral("cbYear"));
-    cbMonth = new QComboBox(this);
-    cbMonth->setObjectName(QStringLiteral("cbMonth"));
-    cbMonth->setMinimumWidth(120);
-
     auto *outer = new QVBoxLayout(this);
     auto *choice = new QHBoxLayout;
     choice->addWidget(rbCheck);
@@ -64,14 +58,9 @@ TPay550_03Form::TPay550_03Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     outer->addLayout(choice);
     auto *form = new QFormLayout;
     form->addRow(pay::addCaptionLabel(this, id5503(4), cbDepart), cbDepart);
-    auto *range = new QHBoxLayout;
-    range->addWidget(edtFromEmpID);
-    range->addWidget(pay::addCaptionLabel(this, id5503(6), edtToEmpID));
-    range->addWidget(edtToEmpID);
-    form->addRow(pay::addCaptionLabel(this, id5503(5), edtFromEmpID), range);
-    auto *period = new QHBoxLayout;
-    period->addWidget(cbYear);
-    period->addWidget(cbMonth, 1);
+    form->addRow(pay::addCaptionLabel(this, id5503(5), edtFromEmpID),
+                 pay::codeRangeRow(this, edtFromEmpID, edtToEmpID, id5503(6)));
+    QHBoxLayout *period = pay::periodRow(this, cbYear, cbMonth);
     form->addRow(pay::addCaptionLabel(this, id5503(7), cbYear), period);
     outer->addLayout(form);
     const ck::DialogButtons buttons = ck::addDialogButtons(this, outer);

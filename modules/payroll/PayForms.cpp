@@ -13,6 +13,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
@@ -55,6 +56,30 @@ void applyTexts(QWidget *form)
         for (int i = 0; i < tabs->count(); ++i)
             if (tagged(tabs->widget(i)))
                 tabs->setTabText(i, text(tabs->widget(i)));
+}
+
+QHBoxLayout *codeRangeRow(QWidget *parent, ck::CodeLookupBox *from, ck::CodeLookupBox *to, const QString &toLabelId)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(from);
+    row->addWidget(addCaptionLabel(parent, toLabelId, to));
+    row->addWidget(to);
+    return row;
+}
+
+QHBoxLayout *periodRow(QWidget *parent, QComboBox *&year, QComboBox *&period, const QString &periodLabelId)
+{
+    year = new QComboBox(parent);
+    year->setObjectName(QStringLiteral("cbYear"));
+    period = new QComboBox(parent);
+    period->setObjectName(QStringLiteral("cbMonth"));
+    period->setMinimumWidth(120);
+    auto *row = new QHBoxLayout;
+    row->addWidget(year);
+    if (!periodLabelId.isEmpty())
+        row->addWidget(addCaptionLabel(parent, periodLabelId, period));
+    row->addWidget(period, 1);
+    return row;
 }
 
 ck::SqlFragment departmentScope()

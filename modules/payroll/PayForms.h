@@ -11,6 +11,7 @@
 
 class QAction;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QToolBar;
 class QWidget;
@@ -30,6 +31,12 @@ QLabel *addCaptionLabel(QWidget *parent, const QString &textId, QWidget *buddy);
 // Sets the caption of every label, button, tab and action under `form`
 // that carries a "textId" property.
 void applyTexts(QWidget *form);
+
+// The code range row of the range dialogs: from, the "to" label, to.
+QHBoxLayout *codeRangeRow(QWidget *parent, ck::CodeLookupBox *from, ck::CodeLookupBox *to, const QString &toLabelId);
+// Year and period combos named cbYear and cbMonth on one row (the period
+// labelled by `periodLabelId` when given).
+QHBoxLayout *periodRow(QWidget *parent, QComboBox *&year, QComboBox *&period, const QString &periodLabelId = QString());
 
 // The user's "DEP" scope on H150_005 ("1=1" for a super user).
 ck::SqlFragment departmentScope();

@@ -2,6 +2,7 @@
 // payroll run on a small fixture (structure in force, computation order,
 // "PAY0006", type 2, failures leaving the period as it was, a concurrent run,
 // the scope), its approval and the pay slip, on both engines.
+#include "Pay500_04.h"
 #include "Pay510_01.h"
 #include "Pay510_02.h"
 #include "Pay550_01.h"
@@ -422,6 +423,41 @@ TEST_P(PayRunTest, TransactionBatchAndApproval)
     EXPECT_EQ(pay::approveTransactions(conn(), {.approve = true, .fromCode = "E09", .start = first, .end = third}),
               "UMS10000076");
     EXPECT_EQ(pay::approveTransactions(conn(), {.approve = false, .start = third, .end = first}), "UMS10000044");
+}
+
+TEST_P(PayRunTest, TransactionEntryDialogRefusesApprovedRows)
+{
+    conn().exec("insert into CWA160 (C160_001,C160_002,C160_003,C160_005) values (1,'OT','Overtime',50)");
+    ck::ScriptedMessages msgs;
+    TPay500_04Form entry;
+    entry.edtTypeID->setCode("bonus");
+    entry.edtTypeID->left();
+    EXPECT_EQ(entry.edtDest->text(), "Item BONUS");
+    entry.edtReasonID->setCode("ot");
+    entry.edtReasonID->left();
+    EXPECT_EQ(entry.edtReasonID->code(), "OT");
+    EXPECT_EQ(entry.edtAmount->text(), "50.00");
+    entry.edtEmpID->setCode("E99");
+    EXPECT_FALSE(entry.bbtnOkClick());
+    EXPECT_EQ(msgs.lastId(), "UMS10000042");
+    entry.edtEmpID->setCode("E01");
+    entry.dtpDate->setDate(QDate(2024, 6, 5));
+    ASSERT_TRUE(entry.bbtnOkClick());
+    const qint64 id = entry.savedId();
+    EXPECT_EQ(ck::Money::fromValue(conn().value("select P500_006 from PAY500 where P500_008=?", {id})), ck::Money::whole(50));
+
+    TPay500_04Form change;
+    ASSERT_TRUE(change.OpenData(id));
+    EXPECT_EQ(change.edtEmpID->code(), "E01");
+    change.edtAmount->setText("60.5");
+    ASSERT_TRUE(change.bbtnOkClick());
+    EXPECT_EQ(ck::Money::fromValue(conn().value("select P500_006 from PAY500 where P500_008=?", {id})),
+              ck::Money::fromDouble(60.5));
+
+    conn().exec("update PAY500 set P500_007=1 where P500_008=?", {id});
+    TPay500_04Form approved;
+    EXPECT_FALSE(approved.OpenData(id));
+    EXPECT_EQ(msgs.lastId(), "UMS10000248");
 }
 
 TEST_P(PayRunTest, StructureFormEditsTheStoredAmounts)
