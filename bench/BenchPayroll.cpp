@@ -11,6 +11,7 @@
 //
 //   VePayBench [--employees N]
 #include "GenPay.h"
+#include "ScratchPg.h"
 
 #include "PayRun.h"
 
@@ -252,41 +253,14 @@ int main(int argc, char *argv[])
         run("SQLite", db, employees, [&](const std::vector<ResultRow> &rows) { sqliteReplace(file, rows); });
     }
 
-    const QString settings = qEnvironmentVariable("VEERP_TEST_PG");
-    if (!settings.isEmpty()) {
-        QString host = QStringLiteral("127.0.0.1"), port = QStringLiteral("5432"), user, password;
-        for (const QString &kv : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString key = kv.section(QLatin1Char('='), 0, 0), value = kv.section(QLatin1Char('='), 1);
-            if (key == QLatin1String("host"))
-                host = value;
-            else if (key == QLatin1String("port"))
-                port = value;
-            else if (key == QLatin1String("user"))
-                user = value;
-            else if (key == QLatin1String("password"))
-                password = value;
-        }
-        const QString name = QStringLiteral("veerp_paybench_%1").arg(QCoreApplication::applicationPid());
-        const QString server = host + QLatin1Char(':') + port;
-        {
-            ck::Connection admin;
-            admin.open(ck::DbKind::Server, server, QStringLiteral("postgres"), user, password);
-            admin.execBatch(QStringLiteral("create database ") + name);
-        }
-        {
-            ck::Connection db;
-            db.open(ck::DbKind::Server, server, name, user, password);
-            db.installSqlFunctions();
-            const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
-                                            .arg(host, port, user, password, name)
-                                            .toUtf8();
-            PGconn *pg = PQconnectdb(conninfo.constData());
-            run("PostgreSQL", db, employees, [&](const std::vector<ResultRow> &rows) { pgReplace(pg, rows); });
-            PQfinish(pg);
-        }
-        ck::Connection admin;
-        admin.open(ck::DbKind::Server, server, QStringLiteral("postgres"), user, password);
-        admin.execBatch(QStringLiteral("drop database ") + name + QStringLiteral(" with (force)"));
+    const bench::ScratchPostgres scratch(QStringLiteral("veerp_paybench_"));
+    if (scratch.available()) {
+        ck::Connection db;
+        db.open(ck::DbKind::Server, scratch.server, scratch.database, scratch.user, scratch.password);
+        db.installSqlFunctions();
+        PGconn *pg = PQconnectdb(scratch.conninfo().constData());
+        run("PostgreSQL", db, employees, [&](const std::vector<ResultRow> &rows) { pgReplace(pg, rows); });
+        PQfinish(pg);
     }
     return g_allPassed ? 0 : 1;
 }
