@@ -13,6 +13,7 @@
 // month of the attendance run's data instead.
 #include "GenAttendance.h"
 #include "GenCash.h"
+#include "GenPay.h"
 #include "GenData.h"
 
 #include "corekit/accountset/AccountSetCreator.h"
@@ -65,7 +66,9 @@ int main(int argc, char *argv[])
                    {"attendance-employees", "Only add this many employees with a month of schedules, clock punches "
                                             "and transactions (the attendance run's data) instead of the tasks.", "n"},
                    {"attendance-month", "With --attendance-employees: the month, YYYY-MM (default this month).",
-                    "month"}});
+                    "month"},
+                   {"payroll-employees", "Only add this many employees with salary structures of 50 items, "
+                                         "transactions and the period 2025/6 (the payroll run benchmark's data).", "n"}});
     cl.process(app);
 
     const QString home = QDir(cl.value("home").isEmpty() ? QDir::currentPath() : cl.value("home")).absolutePath();
@@ -147,6 +150,19 @@ int main(int argc, char *argv[])
                 ck::connectAccountSet(db, entry, home);
                 const bench::AttendanceFill f = bench::fillAttendancePeriod(db, employees, month.year(), month.month());
                 say(QStringLiteral("filled %1: %2 employees, %3 punches, %4 rows").arg(entry.name).arg(f.employees).arg(f.punches).arg(f.rows));
+            }
+            return 0;
+        }
+        if (cl.isSet("payroll-employees")) {
+            const int employees = cl.value("payroll-employees").toInt();
+            if (employees <= 0)
+                return fail(QStringLiteral("--payroll-employees wants a positive number"));
+            for (const ck::AccountSetEntry &entry : targets) {
+                ck::Connection db;
+                ck::connectAccountSet(db, entry, home);
+                const bench::PayrollFill fill = bench::fillPayroll(db, employees, 50);
+                say(QStringLiteral("filled %1: %2 employees x %3 salary items, period %4/%5")
+                        .arg(entry.name).arg(fill.employees).arg(fill.items).arg(fill.year).arg(fill.number));
             }
             return 0;
         }

@@ -1488,6 +1488,95 @@ int Connection::exec(const QString &sql, const QVariantList &params)
     return changed;
 }
 
+void Connection::copyRows(const QString &table, const QStringList &columns, int rowCount,
+                          const std::function<void(int row, QVariant *values)> &fill)
+{
+    d->check();
+    const int width = int(columns.size());
+    std::vector<QVariant> values(static_cast<size_t>(width));
+    if (d->kind == DbKind::Embedded) {
+        QStringList marks;
+        for (int i = 0; i < width; ++i)
+            marks << QStringLiteral("?");
+        const QString sql = QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+            + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        QVariantList params;
+        for (int r = 0; r < rowCount; ++r) {
+            fill(r, values.data());
+            params = QVariantList(values.begin(), values.end());
+            exec(sql, params);
+        }
+        return;
+    }
+    d->count();
+    const QString sql = QStringLiteral("copy ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+        + QStringLiteral(") from stdin");
+    PGresult *start = PQexec(d->pg, sql.toUtf8().constData());
+    if (PQresultStatus(start) != PGRES_COPY_IN) {
+        QString code;
+        const QString message = pgErrorText(d->pg, start, &code);
+        PQclear(start);
+        throw DbError(message, sql, {}, code);
+    }
+    PQclear(start);
+    // Text format: tab between values, \N for NULL, backslash escapes.
+    QByteArray buffer;
+    const auto put = [&](bool last) {
+        if (!buffer.isEmpty() && (last || buffer.size() > (1 << 20))) {
+            PQputCopyData(d->pg, buffer.constData(), int(buffer.size()));
+            buffer.clear();
+        }
+    };
+    for (int r = 0; r < rowCount; ++r) {
+        try {
+            fill(r, values.data());
+        } catch (...) {
+            // Leave the copy state, so the connection serves the rollback.
+            PQputCopyEnd(d->pg, "aborted");
+            while (PGresult *res = PQgetResult(d->pg))
+                PQclear(res);
+            throw;
+        }
+        for (int c = 0; c < width; ++c) {
+            if (c)
+                buffer += '\t';
+            const QVariant &v = values[size_t(c)];
+            const int type = v.typeId();
+            if (isNullValue(v)) {
+                buffer += "\\N";
+            } else if (isMoney(v)) {
+                buffer += v.value<Money>().toString().toLatin1();
+            } else if (type == QMetaType::Bool) {
+                buffer += v.toBool() ? '1' : '0';
+            } else if (isIntegerType(type)) {
+                buffer += QByteArray::number(v.toLongLong());
+            } else if (type == QMetaType::Double || type == QMetaType::Float) {
+                buffer += QByteArray::number(v.toDouble(), 'g', 17);
+            } else if (type == QMetaType::QDate) {
+                buffer += v.toDate().startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+            } else if (type == QMetaType::QDateTime) {
+                buffer += v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+            } else {
+                const QByteArray text = v.toString().toUtf8();
+                for (char ch : text) {
+                    switch (ch) {
+                    case '\\': buffer += "\\\\"; break;
+                    case '\t': buffer += "\\t"; break;
+                    case '\n': buffer += "\\n"; break;
+                    case '\r': buffer += "\\r"; break;
+                    default: buffer += ch;
+                    }
+                }
+            }
+        }
+        buffer += '\n';
+        put(false);
+    }
+    put(true);
+    PQputCopyEnd(d->pg, nullptr);
+    PQclear(d->pgTake(sql, {}));
+}
+
 void Connection::execBatch(const QString &sql)
 {
     d->check();

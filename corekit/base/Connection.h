@@ -219,6 +219,15 @@ public:
     // cursor lives.
     std::unique_ptr<Cursor> selectStreaming(const QString &sql, const QVariantList &params = QVariantList());
 
+    // Inserts `rowCount` rows into `table`: `fill(row, values)` puts row
+    // `row`'s values, in `columns` order, into values[0 .. columns.size()-1].
+    // Table and column names come from the code. PostgreSQL copies them in
+    // one COPY; SQLite runs one prepared INSERT per row. Values are typed as
+    // for exec(); an amount is written as it is (round it before). Runs in
+    // the caller's transaction; a failure throws DbError and the caller's
+    // transaction is to be rolled back.
+    void copyRows(const QString &table, const QStringList &columns, int rowCount,
+                  const std::function<void(int row, QVariant *values)> &fill);
     // Stops the statement running on this connection (from any thread): it
     // fails with the engine's error, and so does every statement started
     // until resetInterrupt() (so a statement about to start cannot slip

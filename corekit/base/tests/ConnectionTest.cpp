@@ -1,6 +1,7 @@
 #include "corekit/base/AlertCondition.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/Dialect.h"
+#include "corekit/base/Money.h"
 #include "corekit/testsupport/TestDb.h"
 
 #include <QtCore/QDateTime>
@@ -63,6 +64,48 @@ TEST_P(ConnectionTest, AwkwardTextRoundTripsUnchanged)
     }
     // The table survived every text that looks like a statement.
     EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T")).toInt(), awkwardTexts().size());
+}
+
+TEST_P(ConnectionTest, CopyRowsWritesEveryValueAsExecWould)
+{
+    conn().exec(QStringLiteral("create table T (I integer, S varchar(8000), D %1, M numeric(19,4), B smallint, F float)")
+                    .arg(dateTimeType()));
+    const QStringList &texts = awkwardTexts();
+    Transaction t(conn());
+    conn().copyRows(QStringLiteral("T"), {QStringLiteral("I"), QStringLiteral("S"), QStringLiteral("D"), QStringLiteral("M"),
+                                          QStringLiteral("B"), QStringLiteral("F")},
+                    int(texts.size()) + 1, [&](int r, QVariant *v) {
+                        v[0] = r;
+                        v[1] = r < texts.size() ? QVariant(texts.at(r)) : QVariant();
+                        v[2] = QDate(2024, 2, 29);
+                        v[3] = ck::Money::fromUnits(123456789).toValue();
+                        v[4] = r % 2 == 0;
+                        v[5] = 0.1 * r;
+                    });
+    t.commit();
+    for (int r = 0; r < texts.size(); ++r) {
+        SCOPED_TRACE(r);
+        const QVariantList row = conn().row(QStringLiteral("select S,D,M,B,F from T where I=?"), {r});
+        EXPECT_EQ(row.at(0).toString(), texts.at(r));
+        EXPECT_EQ(row.at(1).toDateTime(), QDate(2024, 2, 29).startOfDay());
+        EXPECT_EQ(ck::Money::fromValue(row.at(2)), ck::Money::fromUnits(123456789));
+        EXPECT_EQ(row.at(3).toInt(), r % 2 == 0 ? 1 : 0);
+        EXPECT_DOUBLE_EQ(row.at(4).toDouble(), 0.1 * r);
+    }
+    EXPECT_FALSE(conn().value(QStringLiteral("select S from T where I=?"), {int(texts.size())}).isValid());
+
+    // A failure while filling leaves the connection usable for the rollback.
+    {
+        Transaction failing(conn());
+        EXPECT_THROW(conn().copyRows(QStringLiteral("T"), {QStringLiteral("I")}, 3,
+                                     [](int r, QVariant *v) {
+                                         if (r == 2)
+                                             throw DbError(QStringLiteral("stop"));
+                                         v[0] = 100 + r;
+                                     }),
+                     DbError);
+    }
+    EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T where I>=100")).toInt(), 0);
 }
 
 TEST_P(ConnectionTest, ValuesComeBackTyped)

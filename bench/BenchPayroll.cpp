@@ -1,0 +1,267 @@
+// The payroll run at volume: 10,000 employees x 50 salary items
+// (bench::fillPayroll) on a scratch database of each engine (PostgreSQL when
+// VEERP_TEST_PG names a server, as for the tests).
+//
+//   run    pay::runPayroll of the period (best of three; each run replaces
+//          the period's results), against plain SQL through sqlite3 / libpq
+//          reading the same rows in the same statements and replacing the
+//          same results in one transaction (one prepared INSERT on SQLite,
+//          COPY on PostgreSQL, as the run writes); target under 2 s and
+//          within 1.5x
+//
+//   VePayBench [--employees N]
+#include "GenPay.h"
+#include "ScratchServer.h"
+
+#include "PayRun.h"
+
+#include "corekit/accountset/AccountSchema.h"
+#include "corekit/accountset/SchemaBuilder.h"
+#include "corekit/accountset/SchemaModel.h"
+#include "corekit/base/Connection.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The reads of the run, as it words them for a run of everybody.
+const char *const kWho = "coalesce(H150_012,0)<>2 and 1=1";
+const char *const kInForce = " and P510A_004=(select max(b.P510A_004) from PAY510A b where b.P510A_002=PAY510A.P510A_002 "
+                             "and b.P510A_004<=?)";
+
+struct PlainStatement
+{
+    std::string sql;
+    std::vector<std::string> params;
+};
+
+std::vector<PlainStatement> payReads()
+{
+    const std::string who = kWho;
+    const std::string start = "2025-06-01 00:00:00", end = "2025-07-01 00:00:00";
+    return {
+        {"select H150_001,H150_002,H150_003 from HRM150 where " + who + " order by H150_002", {}},
+        {"select P510A_002 from PAY510A inner join HRM150 on H150_001=P510A_002 where " + who + kInForce, {start}},
+        {"select P510A_002,P510B_002,P510B_003,P510B_004 from PAY510B inner join PAY510A on P510A_001=P510B_001 "
+         "inner join HRM150 on H150_001=P510A_002 where " + who + kInForce, {start}},
+        {"select P500_004,P500_001,sum(P500_006) from PAY500 inner join HRM150 on H150_001=P500_004 where " + who
+             + " and P500_005>=? and P500_005<? group by P500_004,P500_001", {start, end}},
+        {"select C550A_003,C550A_004,C550A_005 from CWA550A inner join HRM150 on H150_001=C550A_003 where " + who
+             + " and C550A_001=? and C550A_002=?", {"2025", "6"}},
+    };
+}
+
+const char *const kPayDelete = "delete from PAY550 where P550_001=2025 and P550_002=6 and P550_003 in "
+                               "(select P510A_002 from PAY510A inner join HRM150 on H150_001=P510A_002 where "
+                               "coalesce(H150_012,0)<>2 and 1=1 and P510A_004<='2025-06-01 00:00:00')";
+
+struct ResultRow
+{
+    long long employee, item;
+    double amount;
+};
+
+std::string payInsertSql(int rows, bool dollar)
+{
+    std::string sql = "insert into PAY550 (P550_001,P550_002,P550_003,P550_004,P550_005,P550_006) values ";
+    int n = 0;
+    for (int r = 0; r < rows; ++r) {
+        sql += r ? ",(" : "(";
+        for (int c = 0; c < 5; ++c) {
+            sql += dollar ? "$" + std::to_string(++n) : std::string("?");
+            sql += ",";
+        }
+        sql += "0)";
+    }
+    return sql;
+}
+
+std::string dollarSql(const std::string &sql)
+{
+    std::string out;
+    int n = 0;
+    for (char c : sql)
+        out += c == '?' ? "$" + std::to_string(++n) : std::string(1, c);
+    return out;
+}
+
+double bestOf(int runs, const std::function<void()> &work)
+{
+    double best = 1e12;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// Reads every value of every row, as the run reads them into its own values.
+long long sqliteRead(sqlite3 *db, const PlainStatement &s)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, s.sql.c_str(), -1, &st, nullptr);
+    for (size_t i = 0; i < s.params.size(); ++i)
+        sqlite3_bind_text(st, int(i) + 1, s.params[i].c_str(), -1, SQLITE_STATIC);
+    long long sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            sum += sqlite3_column_type(st, c) == SQLITE_TEXT ? sqlite3_column_bytes(st, c)
+                                                             : (long long)sqlite3_column_double(st, c);
+    sqlite3_finalize(st);
+    return sum;
+}
+
+void sqliteReplace(const QString &file, const std::vector<ResultRow> &rows)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
+    for (const PlainStatement &s : payReads())
+        sqliteRead(db, s);
+    sqlite3_exec(db, kPayDelete, nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, payInsertSql(1, false).c_str(), -1, &st, nullptr);
+    for (const ResultRow &row : rows) {
+        sqlite3_bind_int(st, 1, 2025);
+        sqlite3_bind_int(st, 2, 6);
+        sqlite3_bind_int64(st, 3, row.employee);
+        sqlite3_bind_int64(st, 4, row.item);
+        sqlite3_bind_double(st, 5, row.amount);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            std::printf("sqlite insert: %s\n", sqlite3_errmsg(db));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void pgReplace(PGconn *pg, const std::vector<ResultRow> &rows)
+{
+    PQclear(PQexec(pg, "begin"));
+    for (const PlainStatement &s : payReads()) {
+        std::vector<const char *> values;
+        for (const std::string &p : s.params)
+            values.push_back(p.c_str());
+        PGresult *r = PQexecParams(pg, dollarSql(s.sql).c_str(), int(values.size()), nullptr, values.data(), nullptr,
+                                   nullptr, 0);
+        long long sum = 0;
+        for (int i = 0; i < PQntuples(r); ++i)
+            for (int c = 0; c < PQnfields(r); ++c)
+                sum += std::atoll(PQgetvalue(r, i, c));
+        PQclear(r);
+    }
+    PQclear(PQexec(pg, kPayDelete));
+    // The results go in as the run writes them: one COPY.
+    PQclear(PQexec(pg, "copy PAY550 (P550_001,P550_002,P550_003,P550_004,P550_005,P550_006) from stdin"));
+    std::string buffer;
+    for (const ResultRow &row : rows) {
+        char line[96];
+        const int n = std::snprintf(line, sizeof line, "2025\t6\t%lld\t%lld\t%.4f\t0\n", row.employee, row.item,
+                                    row.amount);
+        buffer.append(line, size_t(n));
+        if (buffer.size() > (1u << 20)) {
+            PQputCopyData(pg, buffer.data(), int(buffer.size()));
+            buffer.clear();
+        }
+    }
+    if (!buffer.empty())
+        PQputCopyData(pg, buffer.data(), int(buffer.size()));
+    PQputCopyEnd(pg, nullptr);
+    while (PGresult *r = PQgetResult(pg)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            std::printf("pg copy: %s\n", PQerrorMessage(pg));
+        PQclear(r);
+    }
+    PQclear(PQexec(pg, "commit"));
+}
+
+void createPayTables(ck::Connection &db)
+{
+    const ck::AccountSchema &standard = ck::AccountSchema::standard();
+    ck::SchemaModel model;
+    for (const char *t : {"HRM100", "HRM150", "PAY150", "PAY160A", "PAY160B", "PAY500", "PAY510A", "PAY510B",
+                          "PAY550", "CWA150", "CWA170", "CWA550A", "SYS990", "SYS000"})
+        model.addTable(*standard.model().table(QLatin1String(t)));
+    ck::Transaction t(db);
+    ck::SchemaBuilder::createTables(db, model);
+    t.commit();
+}
+
+bool g_allPassed = true;
+
+void run(const char *engine, ck::Connection &db, int employees, const std::function<void(const std::vector<ResultRow> &)> &plain)
+{
+    createPayTables(db);
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    const bench::PayrollFill fill = bench::fillPayroll(db, employees, 50);
+    std::printf("%-11s filled %d employees x %d items (%lld rows) in %.1f s\n", engine, fill.employees, fill.items,
+                fill.rows, fillTimer.elapsed() / 1000.0);
+
+    pay::RunResult result;
+    const double runMs = bestOf(3, [&] { result = pay::runPayroll(db, {fill.year, fill.number, {}}); });
+    if (!result.ok()) {
+        std::printf("%-11s run refused: %s %s\n", engine, qPrintable(result.textId),
+                    result.formulaError ? qPrintable(result.formulaError->textId) : "");
+        g_allPassed = false;
+        return;
+    }
+    std::vector<ResultRow> rows;
+    rows.reserve(size_t(result.rows));
+    const auto c = db.select(QStringLiteral("select P550_003,P550_004,P550_005 from PAY550 where P550_001=? and P550_002=?"),
+                             {fill.year, fill.number});
+    while (c->next())
+        rows.push_back({c->value(0).toLongLong(), c->value(1).toLongLong(), c->value(2).toDouble()});
+    const double plainMs = bestOf(3, [&] { plain(rows); });
+    const long long after = db.value(QStringLiteral("select count(*) from PAY550")).toLongLong();
+    const bool same = after == result.rows;
+    const bool pass = same && runMs < 2000 && runMs < 1.5 * plainMs;
+    std::printf("%-11s run %d employees, %d rows: %.1f ms; plain SQL %.1f ms; ratio %.2fx   %-28s %s\n", engine,
+                result.employees, result.rows, runMs, plainMs, runMs / plainMs, "< 2000 ms and < 1.5x plain",
+                pass ? "pass" : "FAIL");
+    g_allPassed = g_allPassed && pass;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int employees = 10'000;
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--employees")); at >= 0 && at + 1 < args.size())
+        employees = args.at(at + 1).toInt();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pay.db"));
+    {
+        ck::Connection db;
+        db.open(ck::DbKind::Embedded, QString(), file, QString(), QString(), ck::Connection::CreateIfMissing);
+        run("SQLite", db, employees, [&](const std::vector<ResultRow> &rows) { sqliteReplace(file, rows); });
+    }
+
+    if (const std::optional<bench::PgServer> server = bench::testPgServer()) {
+        const bench::ScratchDatabase scratch(
+            *server, QStringLiteral("veerp_paybench_%1").arg(QCoreApplication::applicationPid()));
+        ck::Connection db;
+        scratch.open(db);
+        PGconn *pg = PQconnectdb(server->conninfo(scratch.name()).constData());
+        run("PostgreSQL", db, employees, [&](const std::vector<ResultRow> &rows) { pgReplace(pg, rows); });
+        PQfinish(pg);
+    }
+    return g_allPassed ? 0 : 1;
+}
