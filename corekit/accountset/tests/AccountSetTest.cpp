@@ -222,9 +222,10 @@ TEST_P(AccountSetTest, CreatesAListedAccountSetFromTheDefinitions)
     }
 
     // A scope row per object of the kinds the default data has.
-    if (schema.dataOf(QStringLiteral("INV550")))
+    if (schema.dataOf(QStringLiteral("INV550"))) {
         EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM SYS500C WHERE S500C_001 = ? AND S500C_003 = 'WHT'"), {made.adminId}),
                   count(db, QStringLiteral("SELECT COUNT(*) FROM INV550")));
+    }
 
     // Currencies: rebased on USD as numbers, names as texts of their ids.
     struct Rate { const char *code; double rate; int base; const char *name; } rates[] = {
@@ -369,8 +370,9 @@ TEST_P(AccountSetTest, RefusesBadInputBeforeWritingAnything)
         }
     }
     EXPECT_EQ(count(m_catalogue, QStringLiteral("SELECT COUNT(*) FROM VeDatabase")), 1);
-    if (isSqlite())
+    if (isSqlite()) {
         EXPECT_EQ(dataFiles(), QStringList{taken + QStringLiteral(".db")});
+    }
 
     // A version that exists is recorded relative to the home folder.
     NewAccountSet ok = input();
