@@ -469,6 +469,31 @@ std::optional<int> scheduleTimeMinutes(const QString &time)
     return scheduleMinutesOf(t.constData(), t.size());
 }
 
+int scheduledUpTo(const std::array<int, 6> &t, int &x)
+{
+    const int p1 = t[1] - t[0], p2 = t[3] - t[2], p3 = t[5] - t[4];
+    if (x <= t[0]) {
+        x = t[0];
+        return 0;
+    }
+    if (x <= t[1])
+        return x - t[0];
+    if (x <= t[2]) {
+        x = t[2];
+        return p1;
+    }
+    if (x <= t[3])
+        return p1 + x - t[2];
+    if (x <= t[4]) {
+        x = t[4];
+        return p1 + p2;
+    }
+    if (x <= t[5])
+        return p1 + p2 + x - t[4];
+    x = t[5] ? t[5] : t[3] ? t[3] : t[1];
+    return p1 + p2 + p3;
+}
+
 std::optional<ScheduleSpan> GetScheduleMinutes(const std::array<QString, 6> &times, const QString &start,
                                                const QString &end)
 {
@@ -510,32 +535,8 @@ std::optional<ScheduleSpan> GetScheduleMinutes(const std::array<QString, 6> &tim
             return std::nullopt;
         to = *m;
     }
-    // W(x): the scheduled minutes up to x; x moves out of the gaps.
-    const auto worked = [&](int &x) {
-        const int p1 = t[1] - t[0], p2 = t[3] - t[2], p3 = t[5] - t[4];
-        if (x <= t[0]) {
-            x = t[0];
-            return 0;
-        }
-        if (x <= t[1])
-            return x - t[0];
-        if (x <= t[2]) {
-            x = t[2];
-            return p1;
-        }
-        if (x <= t[3])
-            return p1 + x - t[2];
-        if (x <= t[4]) {
-            x = t[4];
-            return p1 + p2;
-        }
-        if (x <= t[5])
-            return p1 + p2 + x - t[4];
-        x = lastOut;
-        return p1 + p2 + p3;
-    };
-    const int before = worked(from);
-    const int upTo = worked(to);
+    const int before = scheduledUpTo(t, from);
+    const int upTo = scheduledUpTo(t, to);
     return ScheduleSpan{upTo - before, text(from), text(to)};
 }
 

@@ -43,6 +43,11 @@ inline constexpr int kItemAbsence = 3;
 // for anything else, an empty text included.
 std::optional<int> scheduleTimeMinutes(const QString &time);
 
+// The scheduled minutes of a day up to the time `x` (minutes of the day) of
+// the six schedule times `t` (0: not scheduled); `x` moves out of the gaps
+// onto the next clock-in, or after the day onto the last clock-out.
+int scheduledUpTo(const std::array<int, 6> &t, int &x);
+
 // The scheduled minutes of a day between a start and an end time, and the
 // times adjusted to the schedule (a start before a pair moves to its
 // clock-in; an end after the day moves to the last clock-out).

@@ -1,5 +1,7 @@
 #include "CwaTrans.h"
 
+#include "CwaRun.h"
+
 #include "corekit/base/Connection.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/masterdata/Schedules.h"
@@ -128,36 +130,10 @@ ScheduleMinutes scheduleMinutes(const QStringList &times, const QString &start, 
     const int lastOut = t[5] ? t[5] : t[3] ? t[3] : t[1];
     if (firstIn == 0 && lastOut == 0)
         return {0, start, end};
-    // W(x): the scheduled minutes up to x, and x moved out of the gaps.
-    const auto worked = [&t, lastOut](int &x) {
-        const int pair1 = t[1] - t[0];
-        const int pair2 = t[3] - t[2];
-        const int pair3 = t[5] - t[4];
-        if (x <= t[0]) {
-            x = t[0];
-            return 0;
-        }
-        if (x <= t[1])
-            return x - t[0];
-        if (x <= t[2]) {
-            x = t[2];
-            return pair1;
-        }
-        if (x <= t[3])
-            return pair1 + x - t[2];
-        if (x <= t[4]) {
-            x = t[4];
-            return pair1 + pair2;
-        }
-        if (x <= t[5])
-            return pair1 + pair2 + x - t[4];
-        x = lastOut;
-        return pair1 + pair2 + pair3;
-    };
     int from = start.trimmed().isEmpty() ? firstIn : transTimeMinutes(start);
     int to = end.trimmed().isEmpty() ? lastOut : transTimeMinutes(end);
-    const int w1 = worked(from);
-    const int w2 = worked(to);
+    const int w1 = scheduledUpTo(t, from);
+    const int w2 = scheduledUpTo(t, to);
     return {std::max(0, w2 - w1), clockText(from), clockText(to)};
 }
 
