@@ -150,7 +150,7 @@ TInv600_02Form::TInv600_02Form(QWidget *parent)
                             ck::kCheckBoxFormat},
                            {QStringLiteral("FIsFinish"), QStringLiteral("INV60002029"), 50, Qt::AlignCenter,
                             ck::kCheckBoxFormat}});
-    wwDBGrid1->setSummaryText(QStringLiteral("FItemID"), [this] {
+    wwDBGrid1->setSummaryText(QStringLiteral("FItemID"), [this]() -> QString {
         return text("COM00004002") + QLocale().toString(adsInv600B.recordCount());
     });
     outer->addWidget(wwDBGrid1, 1);
