@@ -106,10 +106,7 @@ TPay500_01Form::TPay500_01Form(QWidget *parent) : TBas200_06Form(QStringLiteral(
         ck::Connection &db = ck::accountSetConnection();
         ActCheck->setVisible(Commfun::GetSysParams(db, QStringLiteral("PAY0006")) == QLatin1String("Y"));
         pay::setUpPeriodCombos(cbYear, cbMonth);
-        ck::fillIdCombo(db, cbType,
-                        QStringLiteral("select P150_001,P150_003 from PAY150 where P150_004=0 and P150_008=1 "
-                                       "order by P150_002"),
-                        ck::textOf(id5001(24)));
+        pay::fillTransactionItems(db, cbType, ck::textOf(id5001(24)));
         cbType->setCurrentIndex(0);
     });
     SetInterface();

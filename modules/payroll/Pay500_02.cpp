@@ -64,6 +64,19 @@ TransRange::TransRange(const QString &textPrefix, const QString &allItemsId, QWi
     });
 }
 
+void TransRange::addRangeRows(int firstLabel)
+{
+    rangeLayout->addRow(pay::addCaptionLabel(this, textId(firstLabel), cbType), cbType);
+    rangeLayout->addRow(pay::addCaptionLabel(this, textId(firstLabel + 1), cbDepart), cbDepart);
+    rangeLayout->addRow(pay::addCaptionLabel(this, textId(firstLabel + 2), edtFromEmpID),
+                        pay::codeRangeRow(this, edtFromEmpID, edtToEmpID, textId(firstLabel + 3)));
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(dtStartDate);
+    dates->addWidget(pay::addCaptionLabel(this, textId(firstLabel + 5), dtEndDate));
+    dates->addWidget(dtEndDate);
+    rangeLayout->addRow(pay::addCaptionLabel(this, textId(firstLabel + 4), dtStartDate), dates);
+}
+
 QString TransRange::textId(int n) const
 {
     return m_prefix + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
@@ -78,10 +91,7 @@ void TransRange::SetInterface()
     const QVariant department = ck::comboId(cbDepart);
     runAction([this] {
         ck::Connection &db = ck::accountSetConnection();
-        ck::fillIdCombo(db, cbType,
-                        QStringLiteral("select P150_001,P150_003 from PAY150 where P150_004=0 and P150_008=1 "
-                                       "order by P150_002"),
-                        m_allItemsId.isEmpty() ? QString() : ck::textOf(m_allItemsId));
+        pay::fillTransactionItems(db, cbType, m_allItemsId.isEmpty() ? QString() : ck::textOf(m_allItemsId));
         ck::fillIdCombo(db, cbDepart, QStringLiteral("select H100_001,H100_002 from HRM100 order by H100_002"),
                         ck::textOf(QStringLiteral("COM00004007")));
     });
@@ -135,15 +145,7 @@ TPay500_02Form::TPay500_02Form(QWidget *parent) : pay::TransRange(QStringLiteral
     auto *amountRow = new QHBoxLayout;
     amountRow->addWidget(edtAmount);
     amountRow->addWidget(unit, 1);
-    rangeLayout->addRow(pay::addCaptionLabel(this, textId(2), cbType), cbType);
-    rangeLayout->addRow(pay::addCaptionLabel(this, textId(3), cbDepart), cbDepart);
-    rangeLayout->addRow(pay::addCaptionLabel(this, textId(4), edtFromEmpID),
-                        pay::codeRangeRow(this, edtFromEmpID, edtToEmpID, textId(5)));
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(dtStartDate);
-    dates->addWidget(pay::addCaptionLabel(this, textId(7), dtEndDate));
-    dates->addWidget(dtEndDate);
-    rangeLayout->addRow(pay::addCaptionLabel(this, textId(6), dtStartDate), dates);
+    addRangeRows(2);
     rangeLayout->addRow(pay::addCaptionLabel(this, textId(8), edtAmount), amountRow);
     connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
     setEnterMovesFocus(true);

@@ -41,6 +41,9 @@ public:
 
 protected:
     QString textId(int n) const;
+    // Item, department, employee range and date range, labelled by the
+    // texts `firstLabel` to `firstLabel` + 5 of the dialog.
+    void addRangeRows(int firstLabel);
     qint64 itemId() const;
     qint64 departmentId() const;
     // Shows a refusal of the rules at its control.

@@ -1,6 +1,5 @@
 #include "Pay500_02.h"
 
-#include "PayForms.h"
 #include "PayTransactions.h"
 
 #include "corekit/base/Connection.h"
@@ -14,7 +13,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
@@ -36,15 +34,7 @@ TPay500_03Form::TPay500_03Form(QWidget *parent)
     choice->addWidget(rbUnCheck);
     choice->addStretch(1);
     rangeLayout->addRow(choice);
-    rangeLayout->addRow(pay::addCaptionLabel(this, textId(4), cbType), cbType);
-    rangeLayout->addRow(pay::addCaptionLabel(this, textId(5), cbDepart), cbDepart);
-    rangeLayout->addRow(pay::addCaptionLabel(this, textId(6), edtFromEmpID),
-                        pay::codeRangeRow(this, edtFromEmpID, edtToEmpID, textId(7)));
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(dtStartDate);
-    dates->addWidget(pay::addCaptionLabel(this, textId(9), dtEndDate));
-    dates->addWidget(dtEndDate);
-    rangeLayout->addRow(pay::addCaptionLabel(this, textId(8), dtStartDate), dates);
+    addRangeRows(4);
     connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
     setEnterMovesFocus(true);
     SetInterface();

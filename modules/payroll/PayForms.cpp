@@ -6,6 +6,7 @@
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/masterdata/PeriodCombos.h"
 #include "corekit/masterdata/Periods.h"
+#include "corekit/ui/ComboIds.h"
 #include "corekit/ui/HrWidgets.h"
 #include "corekit/ui/Icons.h"
 
@@ -111,6 +112,14 @@ std::optional<ck::Period> comboPeriod(QComboBox *year, QComboBox *period)
     if (year->currentText().isEmpty() || period->currentText().isEmpty())
         return std::nullopt;
     return ck::periodByText(ck::accountSetConnection(), year->currentText(), period->currentText());
+}
+
+void fillTransactionItems(ck::Connection &db, QComboBox *box, const QString &firstText)
+{
+    ck::fillIdCombo(db, box,
+                    QStringLiteral("select P150_001,P150_003 from PAY150 where P150_004=0 and P150_008=1 "
+                                   "order by P150_002"),
+                    firstText);
 }
 
 QString kindText(int kind)
