@@ -13,6 +13,7 @@
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/Periods.h"
 #include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/ColumnTicks.h"
 #include "corekit/ui/ComboIds.h"
 #include "corekit/ui/ModalRunner.h"
 
@@ -22,7 +23,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
-#include <QtWidgets/QTreeView>
 
 VE_REGISTER_FORM(TPay500_01Form);
 
@@ -78,20 +78,7 @@ TPay500_01Form::TPay500_01Form(QWidget *parent) : TBas200_06Form(QStringLiteral(
                     {"P500_006", id5001(11), 90, Qt::AlignRight, QStringLiteral(",0.00")},
                     {"P500_007", id5001(12), 60, Qt::AlignCenter, ck::kCheckBoxFormat}});
     dxDBGrid1->setGroupPanelVisible(true);
-    // One tick per column in the grid's menu shows or hides it.
-    QTreeView *view = dxDBGrid1->view();
-    auto *separator = new QAction(this);
-    separator->setSeparator(true);
-    view->addAction(separator);
-    for (const ck::GridColumn &c : dxDBGrid1->columns()) {
-        auto *tick = new QAction(this);
-        tick->setObjectName(QStringLiteral("col_") + c.field);
-        tick->setProperty("textId", c.textId);
-        tick->setCheckable(true);
-        tick->setChecked(true);
-        connect(tick, &QAction::toggled, this, [this, field = c.field](bool on) { dxDBGrid1->setColumnVisible(field, on); });
-        view->addAction(tick);
-    }
+    ck::addColumnTicks(dxDBGrid1);
 
     ActBatch = pay::addToolAction(ToolBar1, QStringLiteral("ActBatch"), id5001(6));
     ActBatch->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
@@ -120,11 +107,7 @@ void TPay500_01Form::SetInterface()
     TBas200_06Form::SetInterface();
     setWindowTitle(ck::textOf(id5001(1)));
     pay::applyTexts(this);
-    for (QAction *a : dxDBGrid1->view()->actions()) {
-        const QString id = a->property("textId").toString();
-        if (!id.isEmpty())
-            a->setText(ck::textOf(id));
-    }
+    ck::reloadColumnTickTexts(dxDBGrid1);
     if (cbType->count() > 0)
         cbType->setItemText(0, ck::textOf(id5001(24)));
 }
