@@ -9,7 +9,6 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Sysdata.h"
-#include "corekit/masterdata/HrRules.h"
 #include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/ComboIds.h"
 #include "corekit/ui/DateEdit.h"
@@ -37,14 +36,8 @@ TransRange::TransRange(const QString &textPrefix, const QString &allItemsId, QWi
     cbDepart->setObjectName(QStringLiteral("cbDepart"));
     for (QComboBox *c : {cbType, cbDepart})
         c->setMinimumWidth(200);
-    edtFromEmpID = new ck::CodeLookupBox(this);
-    edtFromEmpID->setObjectName(QStringLiteral("edtFromEmpID"));
-    edtToEmpID = new ck::CodeLookupBox(this);
-    edtToEmpID->setObjectName(QStringLiteral("edtToEmpID"));
-    for (ck::CodeLookupBox *b : {edtFromEmpID, edtToEmpID}) {
-        b->setMaxLength(10);
-        b->setSource(ck::employeeCodes(), QStringLiteral("PAY50004005"), QStringLiteral("PAY50004008"));
-    }
+    edtFromEmpID = pay::employeeBox(this, QStringLiteral("edtFromEmpID"));
+    edtToEmpID = pay::employeeBox(this, QStringLiteral("edtToEmpID"));
     dtStartDate = new ck::DateEdit(this);
     dtStartDate->setObjectName(QStringLiteral("dtStartDate"));
     dtEndDate = new ck::DateEdit(this);

@@ -88,11 +88,18 @@ ck::SqlFragment departmentScope()
     return ck::scopeCondition(ck::kScopeDepartment, QStringLiteral("H150_005"));
 }
 
-ck::CodeLookupBox *scopedEmployeeBox(QWidget *parent, const QString &name)
+ck::CodeLookupBox *employeeBox(QWidget *parent, const QString &name)
 {
     auto *box = new ck::CodeLookupBox(parent);
     box->setObjectName(name);
     box->setMaxLength(10);
+    box->setSource(ck::employeeCodes(), QStringLiteral("PAY51001005"), QStringLiteral("PAY51001016"));
+    return box;
+}
+
+ck::CodeLookupBox *scopedEmployeeBox(QWidget *parent, const QString &name)
+{
+    auto *box = employeeBox(parent, name);
     ck::CodeSource source = ck::employeeCodes();
     source.condition = departmentScope();
     box->setSource(source, QStringLiteral("PAY51001005"), QStringLiteral("PAY51001016"));

@@ -41,6 +41,8 @@ QHBoxLayout *periodRow(QWidget *parent, QComboBox *&year, QComboBox *&period, co
 
 // The user's "DEP" scope on H150_005 ("1=1" for a super user).
 ck::SqlFragment departmentScope();
+// An employee code box over every employee.
+ck::CodeLookupBox *employeeBox(QWidget *parent, const QString &name);
 // An employee code box over the employees of the user's scope.
 ck::CodeLookupBox *scopedEmployeeBox(QWidget *parent, const QString &name);
 
