@@ -1,6 +1,7 @@
 #include "corekit/ui/DocStateList.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"

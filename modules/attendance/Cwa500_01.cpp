@@ -16,6 +16,7 @@
 #include "corekit/masterdata/PeriodCombos.h"
 #include "corekit/masterdata/Periods.h"
 #include "corekit/ui/CodeBox.h"
+#include "corekit/ui/ColumnTicks.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/DialogButtons.h"
 #include "corekit/ui/ModalRunner.h"
@@ -31,7 +32,6 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
-#include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
 VE_REGISTER_FORM(TCwa500_01Form);
@@ -90,20 +90,7 @@ TCwa500_01Form::TCwa500_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
                     {"FUnit", "CWA50001015", 65},
                     {"C500_010", "CWA50001022", 75, Qt::AlignCenter, ck::kCheckBoxFormat}});
     dxDBGrid1->setGroupPanelVisible(true);
-    // One tick per column in the grid's menu shows or hides it.
-    QTreeView *view = dxDBGrid1->view();
-    auto *separator = new QAction(this);
-    separator->setSeparator(true);
-    view->addAction(separator);
-    for (const ck::GridColumn &c : dxDBGrid1->columns()) {
-        auto *tick = new QAction(this);
-        tick->setObjectName(QStringLiteral("col_") + c.field);
-        tick->setProperty("textId", c.textId);
-        tick->setCheckable(true);
-        tick->setChecked(true);
-        connect(tick, &QAction::toggled, this, [this, field = c.field](bool on) { dxDBGrid1->setColumnVisible(field, on); });
-        view->addAction(tick);
-    }
+    ck::addColumnTicks(dxDBGrid1);
 
     fields = new cwa::TransFields(TabSheet2);
     EditLayout->addRow(fields);
@@ -145,11 +132,7 @@ void TCwa500_01Form::SetInterface()
     ActApprove->setText(ck::textOf(QStringLiteral("CWA50001011")));
     PageControl1->setTabText(0, ck::textOf(QStringLiteral("CWA50001023")));
     PageControl1->setTabText(1, ck::textOf(QStringLiteral("CWA50001024")));
-    for (QAction *a : dxDBGrid1->view()->actions()) {
-        const QString id = a->property("textId").toString();
-        if (!id.isEmpty())
-            a->setText(ck::textOf(id));
-    }
+    ck::reloadColumnTickTexts(dxDBGrid1);
     if (cbItem->count() > 0)
         cbItem->setItemText(0, ck::textOf(QStringLiteral("COM00004013")));
 }

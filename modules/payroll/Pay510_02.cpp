@@ -40,14 +40,8 @@ TPay510_02Form::TPay510_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     cbType->setObjectName(QStringLiteral("cbType"));
     for (QComboBox *c : {cbDepart, cbPost, cbType})
         c->setMinimumWidth(200);
-    edtFromEmpID = new ck::CodeLookupBox(this);
-    edtFromEmpID->setObjectName(QStringLiteral("edtFromEmpID"));
-    edtToEmpID = new ck::CodeLookupBox(this);
-    edtToEmpID->setObjectName(QStringLiteral("edtToEmpID"));
-    for (ck::CodeLookupBox *b : {edtFromEmpID, edtToEmpID}) {
-        b->setMaxLength(10);
-        b->setSource(ck::employeeCodes(), QStringLiteral("PAY51001005"), QStringLiteral("PAY51001016"));
-    }
+    edtFromEmpID = pay::employeeBox(this, QStringLiteral("edtFromEmpID"));
+    edtToEmpID = pay::employeeBox(this, QStringLiteral("edtToEmpID"));
     dtDate = new ck::DateEdit(this);
     dtDate->setObjectName(QStringLiteral("dtDate"));
 

@@ -6,6 +6,7 @@
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/masterdata/PeriodCombos.h"
 #include "corekit/masterdata/Periods.h"
+#include "corekit/ui/ComboIds.h"
 #include "corekit/ui/HrWidgets.h"
 #include "corekit/ui/Icons.h"
 
@@ -87,11 +88,18 @@ ck::SqlFragment departmentScope()
     return ck::scopeCondition(ck::kScopeDepartment, QStringLiteral("H150_005"));
 }
 
-ck::CodeLookupBox *scopedEmployeeBox(QWidget *parent, const QString &name)
+ck::CodeLookupBox *employeeBox(QWidget *parent, const QString &name)
 {
     auto *box = new ck::CodeLookupBox(parent);
     box->setObjectName(name);
     box->setMaxLength(10);
+    box->setSource(ck::employeeCodes(), QStringLiteral("PAY51001005"), QStringLiteral("PAY51001016"));
+    return box;
+}
+
+ck::CodeLookupBox *scopedEmployeeBox(QWidget *parent, const QString &name)
+{
+    auto *box = employeeBox(parent, name);
     ck::CodeSource source = ck::employeeCodes();
     source.condition = departmentScope();
     box->setSource(source, QStringLiteral("PAY51001005"), QStringLiteral("PAY51001016"));
@@ -111,6 +119,14 @@ std::optional<ck::Period> comboPeriod(QComboBox *year, QComboBox *period)
     if (year->currentText().isEmpty() || period->currentText().isEmpty())
         return std::nullopt;
     return ck::periodByText(ck::accountSetConnection(), year->currentText(), period->currentText());
+}
+
+void fillTransactionItems(ck::Connection &db, QComboBox *box, const QString &firstText)
+{
+    ck::fillIdCombo(db, box,
+                    QStringLiteral("select P150_001,P150_003 from PAY150 where P150_004=0 and P150_008=1 "
+                                   "order by P150_002"),
+                    firstText);
 }
 
 QString kindText(int kind)

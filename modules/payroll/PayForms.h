@@ -18,6 +18,7 @@ class QWidget;
 
 namespace ck {
 class CodeLookupBox;
+class Connection;
 struct Period;
 }
 
@@ -40,6 +41,8 @@ QHBoxLayout *periodRow(QWidget *parent, QComboBox *&year, QComboBox *&period, co
 
 // The user's "DEP" scope on H150_005 ("1=1" for a super user).
 ck::SqlFragment departmentScope();
+// An employee code box over every employee.
+ck::CodeLookupBox *employeeBox(QWidget *parent, const QString &name);
 // An employee code box over the employees of the user's scope.
 ck::CodeLookupBox *scopedEmployeeBox(QWidget *parent, const QString &name);
 
@@ -47,6 +50,10 @@ ck::CodeLookupBox *scopedEmployeeBox(QWidget *parent, const QString &name);
 void setUpPeriodCombos(QComboBox *year, QComboBox *period);
 // The period the two combos show; none when they are empty.
 std::optional<ck::Period> comboPeriod(QComboBox *year, QComboBox *period);
+
+// The items a salary transaction may name (active, computed from
+// transactions) by code, their names shown, after `firstText` when given.
+void fillTransactionItems(ck::Connection &db, QComboBox *box, const QString &firstText = QString());
 
 // Kind captions of the structure and pay-slip grids (0 addition, 1
 // deduction, 2 total).

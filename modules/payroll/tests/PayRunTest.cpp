@@ -2,6 +2,8 @@
 // payroll run on a small fixture (structure in force, computation order,
 // "PAY0006", type 2, failures leaving the period as it was, a concurrent run,
 // the scope), its approval and the pay slip, on both engines.
+#include "Pay500_01.h"
+#include "Pay500_02.h"
 #include "Pay500_04.h"
 #include "Pay510_01.h"
 #include "Pay510_02.h"
@@ -24,6 +26,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
@@ -458,6 +461,116 @@ TEST_P(PayRunTest, TransactionEntryDialogRefusesApprovedRows)
     TPay500_04Form approved;
     EXPECT_FALSE(approved.OpenData(id));
     EXPECT_EQ(msgs.lastId(), "UMS10000248");
+}
+
+TEST_P(PayRunTest, TransactionListEntersBatchesAndApproves)
+{
+    setParam("PAY0006", "Y");
+    // A June transaction of an item no longer offered (type 2): listed under all items, without code.
+    conn().exec("insert into PAY500 (P500_001,P500_003,P500_004,P500_005,P500_006,P500_007) "
+                "values (5,'note',2,?,7,0)",
+                {QDate(2024, 6, 10)});
+    ck::ScriptedMessages msgs;
+    TPay500_01Form list;
+    EXPECT_TRUE(list.ActCheck->isVisible());
+    ASSERT_EQ(list.ADOQuery1.recordCount(), 3);
+    ASSERT_TRUE(list.ADOQuery1.locate("P500_001", 5));
+    EXPECT_EQ(list.dxDBGrid1->cellText(list.ADOQuery1.row(), "P150_002"), "");
+    list.cbType->setCurrentIndex(list.cbType->findText("Item BONUS"));
+    list.sbOkClick();
+    ASSERT_EQ(list.ADOQuery1.recordCount(), 2);
+
+    // The approved row is neither changed nor deleted.
+    ASSERT_TRUE(list.ADOQuery1.locate("P500_007", 1));
+    const qint64 approved = list.currentId();
+    {
+        ck::ScriptedModals modals([](QDialog &) {
+            ADD_FAILURE() << "the entry dialog opened for an approved row";
+            return int(QDialog::Rejected);
+        });
+        list.ActUpdate->trigger();
+    }
+    EXPECT_EQ(msgs.lastId(), "UMS10000248");
+    msgs.queueAnswer(ck::kAnswerYes);
+    list.ActDelete->trigger();
+    EXPECT_EQ(msgs.lastId(), "UMS10000248");
+    EXPECT_TRUE(conn().exists("select 1 from PAY500 where P500_008=?", {approved}));
+
+    // The other one is changed in the entry dialog; a new one is entered there.
+    ASSERT_TRUE(list.ADOQuery1.locate("P500_007", 0));
+    const qint64 open = list.currentId();
+    {
+        ck::ScriptedModals modals([](QDialog &d) {
+            auto &entry = dynamic_cast<TPay500_04Form &>(d);
+            EXPECT_EQ(entry.edtEmpID->code(), "E01");
+            entry.edtAmount->setText("40.25");
+            return entry.bbtnOkClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        list.ActUpdate->trigger();
+    }
+    EXPECT_EQ(ck::Money::fromValue(conn().value("select P500_006 from PAY500 where P500_008=?", {open})),
+              ck::Money::fromDouble(40.25));
+    {
+        ck::ScriptedModals modals([](QDialog &d) {
+            auto &entry = dynamic_cast<TPay500_04Form &>(d);
+            entry.edtTypeID->setCode("BONUS");
+            entry.edtTypeID->left();
+            entry.edtEmpID->setCode("E02");
+            entry.dtpDate->setDate(QDate(2024, 6, 20));
+            entry.edtAmount->setText("15");
+            return entry.bbtnOkClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        list.ActInsert->trigger();
+    }
+    ASSERT_EQ(list.ADOQuery1.recordCount(), 3);
+    EXPECT_EQ(list.dxDBGrid1->cellText(list.ADOQuery1.row(), "H150_002"), "E02");
+    msgs.queueAnswer(ck::kAnswerYes);
+    list.ActDelete->trigger();
+    EXPECT_EQ(list.ADOQuery1.recordCount(), 2);
+
+    // A batch for E01 and E02 from the 1st to the 3rd: 12.5 refused, 12 gives six rows.
+    {
+        ck::ScriptedModals modals([&](QDialog &d) {
+            auto &batch = dynamic_cast<TPay500_02Form &>(d);
+            EXPECT_EQ(batch.cbType->currentText(), "Item BONUS");
+            batch.edtFromEmpID->setCode("E01");
+            batch.edtToEmpID->setCode("E02");
+            batch.dtStartDate->setDate(QDate(2024, 6, 1));
+            batch.dtEndDate->setDate(QDate(2024, 6, 3));
+            batch.edtAmount->setText("12.5");
+            EXPECT_FALSE(batch.bbtnOkClick());
+            EXPECT_EQ(msgs.lastId(), "UMS10000251");
+            batch.edtAmount->setText("12");
+            return batch.bbtnOkClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        list.ActBatch->trigger();
+    }
+    EXPECT_EQ(msgs.lastId(), "UMS10000077");
+    EXPECT_EQ(list.ADOQuery1.recordCount(), 8);
+
+    // Approval of department Works (E02) only, every item, within the dates.
+    {
+        ck::ScriptedModals modals([](QDialog &d) {
+            auto &approval = dynamic_cast<TPay500_03Form &>(d);
+            EXPECT_TRUE(approval.rbCheck->isChecked());
+            ck::selectComboId(approval.cbDepart, 2);
+            approval.dtStartDate->setDate(QDate(2024, 6, 1));
+            approval.dtEndDate->setDate(QDate(2024, 6, 30));
+            return approval.bbtnOkClick() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        list.ActCheck->trigger();
+    }
+    EXPECT_EQ(msgs.lastId(), "UMS10000083");
+    EXPECT_EQ(conn().value("select count(*) from PAY500 where P500_004=2 and P500_007=1").toInt(), 4);
+    EXPECT_EQ(conn().value("select count(*) from PAY500 where P500_004=1 and P500_007=1").toInt(), 2);
+}
+
+TEST_P(PayRunTest, TransactionListHidesApprovalUnlessRequired)
+{
+    ck::ScriptedMessages msgs;
+    TPay500_01Form list;
+    EXPECT_FALSE(list.ActCheck->isVisible());
+    EXPECT_EQ(list.ADOQuery1.recordCount(), 2);
 }
 
 TEST_P(PayRunTest, StructureFormEditsTheStoredAmounts)
