@@ -47,7 +47,7 @@ struct RunEmployee
     QString name;
     bool hasStructure = false;
     std::vector<char> selected;                  // by catalogue index
-    std::vector<std::pair<int, double>> base;    // catalogue index, structure amount
+    std::vector<std::pair<int, ck::Money>> base; // catalogue index, structure amount
     std::vector<std::pair<int, ck::Money>> trans;
     std::vector<std::pair<int, double>> cwa;     // attendance index, value
 };
@@ -175,7 +175,7 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
             const int index = catalogue.indexOfId(cursor->value(1).toInt());
             if (!e || index < 0)
                 continue;
-            e->base.emplace_back(index, cursor->value(2).toDouble());
+            e->base.emplace_back(index, ck::Money::fromValue(cursor->value(2)));
             e->selected[size_t(index)] = cursor->value(3).toInt() != 0;
         }
     }
@@ -260,7 +260,7 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
             context.setTransaction(index, sum.toDouble());
         }
         for (const auto &[index, amount] : e.base)
-            context.setBase(index, amount);
+            context.setBase(index, amount.toDouble());
         for (const auto &[index, value] : e.cwa)
             context.setCwa(index, value);
         for (int i = 0; i < itemCount; ++i) {
