@@ -18,6 +18,8 @@
 
 #include "corekit/accountset/AccountSetCreator.h"
 #include "corekit/base/DbError.h"
+#include "corekit/base/Registry.h"
+#include "corekit/base/TextStore.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -70,6 +72,9 @@ int main(int argc, char *argv[])
                    {"payroll-employees", "Only add this many employees with salary structures of 50 items, "
                                          "transactions and the period 2025/6 (the payroll run benchmark's data).", "n"}});
     cl.process(app);
+    // A new set's default rows come in the language the program would start
+    // in, as when a user makes the set there.
+    ck::TextStore::instance().load(ck::TextStore::findFile({}), ck::startupLanguageId());
 
     const QString home = QDir(cl.value("home").isEmpty() ? QDir::currentPath() : cl.value("home")).absolutePath();
     std::optional<bench::Scale> scale = bench::scaleByName(cl.value("scale"));

@@ -612,7 +612,8 @@ CreatedAccountSet Creation::run()
         QStringList templates;
         for (const TemplateTable &tt : templateTables(m_catalogue, model))
             templates << tt.table;
-        SchemaBuilder::loadDefaultRows(m_db, model, m_schema.data(), false, templates, progressOf(CreateStage::DefaultData));
+        SchemaBuilder::loadDefaultRows(m_db, model, m_schema.data(), false, templates, progressOf(CreateStage::DefaultData),
+                                       [this](const QString &id) { return text(id, 1); });
         applyInstalledModules();
         endOfStage();
 

@@ -141,10 +141,18 @@ DefaultRows readFile(const QString &path, const SchemaModel &model)
             continue;
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (cols.empty()) {
-            for (const QString &name : fields) {
-                const SchemaColumn *c = table->column(name.trimmed());
+            for (const QString &field : fields) {
+                QString name = field.trimmed();
+                const bool textIds = name.endsWith(QLatin1String(":text"), Qt::CaseInsensitive);
+                if (textIds)
+                    name.chop(5);
+                const SchemaColumn *c = table->column(name);
                 if (!c)
-                    throw SchemaError(path, ln + 1, QStringLiteral("%1 is not a column of %2").arg(name.trimmed(), table->name));
+                    throw SchemaError(path, ln + 1, QStringLiteral("%1 is not a column of %2").arg(name, table->name));
+                if (textIds && !c->isText())
+                    throw SchemaError(path, ln + 1, QStringLiteral("%1 is not a text column and cannot hold text ids").arg(c->name));
+                if (textIds)
+                    out.textColumns << int(cols.size());
                 if (out.columns.contains(c->name))
                     throw SchemaError(path, ln + 1, QStringLiteral("column %1 given twice").arg(c->name));
                 cols.push_back(c);
@@ -161,6 +169,9 @@ DefaultRows readFile(const QString &path, const SchemaModel &model)
             const QVariant v = convert(*cols[size_t(i)], fields.at(i), path, ln + 1);
             if (!v.isValid() && (cols[size_t(i)]->notNull || table->primaryKey.contains(cols[size_t(i)]->name)))
                 throw SchemaError(path, ln + 1, QStringLiteral("%1 must not be NULL").arg(cols[size_t(i)]->name));
+            static const QRegularExpression textId(QStringLiteral("^[A-Za-z0-9_]+$"));
+            if (v.isValid() && out.textColumns.contains(int(i)) && !textId.match(v.toString()).hasMatch())
+                throw SchemaError(path, ln + 1, QStringLiteral("%1: '%2' is not a text id").arg(cols[size_t(i)]->name, v.toString()));
             row << v;
         }
         out.rows.push_back(row);
@@ -203,7 +214,10 @@ QByteArray canonicalText(const std::vector<DefaultRows> &data)
 {
     QString out;
     for (const DefaultRows &d : data) {
-        out += QStringLiteral("data ") + d.table.toUpper() + QLatin1Char('\t') + d.columns.join(QLatin1Char('\t')).toUpper() + QLatin1Char('\n');
+        QStringList header = d.columns;
+        for (int i : d.textColumns)
+            header[i] += QStringLiteral(":text");
+        out += QStringLiteral("data ") + d.table.toUpper() + QLatin1Char('\t') + header.join(QLatin1Char('\t')).toUpper() + QLatin1Char('\n');
         for (const QVariantList &row : d.rows) {
             QStringList f;
             for (const QVariant &v : row)

@@ -1,7 +1,8 @@
 // Default rows of a table, read from <folder>/<TABLE>.tsv.
 //
 // UTF-8; the first line names the columns, tab-separated; then one row a
-// line. "\N" is NULL; "\t", "\n", "\\" are escapes in text; booleans 0/1;
+// line. A column named "NAME:text" holds text ids: a new account set gets
+// their texts in the language of the user who makes it. "\N" is NULL; "\t", "\n", "\\" are escapes in text; booleans 0/1;
 // date-times 'YYYY-MM-DD HH:MM:SS'; lines starting with '#' are comments. An
 // empty field is NULL in a non-text column and an empty text in a text
 // column. Rows with fixed ids carry the id column explicitly.
@@ -28,6 +29,7 @@ struct DefaultRows
     QStringList columns;           // spelled as in the table definition
     std::vector<QVariantList> rows;
     std::vector<int> lines;        // source line of each row
+    QList<int> textColumns;        // indexes into columns of the "NAME:text" columns
 
     // The columns that identify a row: the primary key when the file gives
     // all of it, else the first unique index it gives whole, else every

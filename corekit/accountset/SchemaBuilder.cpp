@@ -2,6 +2,7 @@
 
 #include "corekit/accountset/SchemaSql.h"
 #include "corekit/accountset/AccountSetCreator.h"
+#include "corekit/base/TextStore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -61,7 +62,8 @@ void syncIdentity(Connection &db, const SchemaTable &table)
 }
 
 int loadDefaultRows(Connection &db, const SchemaModel &model, const std::vector<DefaultRows> &data,
-                    bool onlyMissing, const QStringList &skip, const SchemaProgress &progress)
+                    bool onlyMissing, const QStringList &skip, const SchemaProgress &progress,
+                    const std::function<QString(const QString &id)> &text)
 {
     int total = 0;
     for (const DefaultRows &d : data)
@@ -80,7 +82,17 @@ int loadDefaultRows(Connection &db, const SchemaModel &model, const std::vector<
         QList<int> idCols;
         for (const QString &c : d.identity(*table))
             idCols << int(d.columns.indexOf(c));
-        for (const QVariantList &row : d.rows) {
+        for (QVariantList row : d.rows) {
+            for (int i : d.textColumns) {
+                if (!row.at(i).isValid())
+                    continue;
+                const QString id = row.at(i).toString();
+                QString shown = text ? text(id) : Commfun::GetDBString(id, 1);
+                const SchemaColumn *c = table->column(d.columns.at(i));
+                if (c->type != ColumnType::Memo && shown.size() > c->size)
+                    shown.truncate(c->size);
+                row[i] = shown;
+            }
             if (onlyMissing) {
                 // NULL in a key column is tested with IS NULL, not bound.
                 QStringList where;

@@ -41,9 +41,12 @@ void createTables(Connection &db, const SchemaModel &model, const SchemaProgress
 // Inserts default rows with their explicit ids; on PostgreSQL moves the
 // identity sequence of each table past the largest id. With onlyMissing,
 // rows whose identity (DefaultRows::identity) is already present are left
-// alone. Tables named in `skip` are left out. Returns the rows inserted.
+// alone. Tables named in `skip` are left out. The text ids of "NAME:text"
+// columns become their texts through `text` (the current language's when
+// empty), cut to the column's size. Returns the rows inserted.
 int loadDefaultRows(Connection &db, const SchemaModel &model, const std::vector<DefaultRows> &data,
-                    bool onlyMissing, const QStringList &skip = {}, const SchemaProgress &progress = {});
+                    bool onlyMissing, const QStringList &skip = {}, const SchemaProgress &progress = {},
+                    const std::function<QString(const QString &id)> &text = {});
 
 // Moves the identity sequence of a table past its largest id (PostgreSQL;
 // nothing on SQLite, whose AUTOINCREMENT follows explicit ids by itself).

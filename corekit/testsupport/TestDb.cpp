@@ -16,6 +16,8 @@
 
 #include <QtCore/QFile>
 
+#include <memory>
+
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/capability.h>
@@ -125,9 +127,17 @@ void createStandardAccountSet(Connection &db, const QStringList &tables)
         model = &some;
         rows = &someRows;
     }
+    // The default rows as a simplified-Chinese user's new set has them; the
+    // tests' own text store stays as it is.
+    static const std::shared_ptr<TextStore> texts = [] {
+        auto store = std::make_shared<TextStore>();
+        store->load(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Languages.dat"), LangSimplifiedChinese);
+        return store;
+    }();
     Transaction t(db);
     SchemaBuilder::createTables(db, *model);
-    SchemaBuilder::loadDefaultRows(db, *model, *rows, false);
+    SchemaBuilder::loadDefaultRows(db, *model, *rows, false, {}, {},
+                                   [](const QString &id) { return texts->text(id, 1); });
     t.commit();
 }
 

@@ -4,6 +4,7 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/data/AutoCode.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtCore/QSet>
@@ -152,7 +153,7 @@ GenerateResult generatePlans(ck::Connection &db, const QList<StockRow> &rows, co
     ck::Transaction tx(db);
     const QDateTime now = stServerNow(db);
     const QString user = who.userName.left(20);
-    const QString planName = QStringLiteral("盘点计划");
+    const QString planName = Commfun::GetDBString(QLatin1String(texts::kGeneratedPlanName));
     const bool automatic = Commfun::GetAutoCoding(db, QStringLiteral("INV600"));
     for (int first = 0; first < rows.size();) {
         int end = first;

@@ -78,6 +78,7 @@ inline constexpr char kNumberEmpty[] = "INVR0006002";
 inline constexpr char kCardTwice[] = "INVR0006003";
 inline constexpr char kCardNotInPlan[] = "INVR0006004";
 inline constexpr char kApprovedMeanwhile[] = "INVR0006005";
+inline constexpr char kGeneratedPlanName[] = "INVR0006009";
 inline constexpr char kAdjustmentPosted[] = "INVR0006006";
 inline constexpr char kCountersTooLong[] = "INVR0006007";
 inline constexpr char kPlanEditFinished[] = "UMS10000434";

@@ -6,8 +6,10 @@
 #include "corekit/base/PasswordHash.h"
 #include "corekit/base/Registry.h"
 #include "corekit/base/Secrets.h"
+#include "corekit/base/TextStore.h"
 #include "corekit/testsupport/TestDb.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -220,6 +222,10 @@ TEST_P(AccountSetTest, CreatesAListedAccountSetFromTheDefinitions)
             EXPECT_GT(next, maxId);
         }
     }
+
+    // Text-id columns hold the texts of their ids in the maker's language.
+    EXPECT_EQ(db.value(QStringLiteral("SELECT H130_003 FROM HRM130 WHERE H130_001 = 2")).toString(), QStringLiteral("DEFHRM130_02/1"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT S110_004 FROM SER110 WHERE S110_001 = 2")), QVariant());
 
     // A scope row per object of the kinds the default data has.
     if (schema.dataOf(QStringLiteral("INV550"))) {
@@ -517,3 +523,34 @@ TEST(Catalogue, NewBaseCurrencyIsAddedToTheSetAndTheTemplate)
     db.close();
     setConfigFolder(QString());
 }
+
+// Each text a new set's default rows take from the language file is there in
+// every language and fits its column, so no language's set is cut short.
+TEST(DefaultRows, TextsExistInEveryLanguageAndFitTheirColumns)
+{
+    const AccountSchema &schema = AccountSchema::standard();
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Languages.dat");
+    int checked = 0;
+    for (const int language : {int(LangSimplifiedChinese), int(LangTraditionalChinese), int(LangEnglish)}) {
+        TextStore texts;
+        ASSERT_TRUE(texts.load(file, language));
+        ASSERT_EQ(texts.languageId(), language);
+        for (const DefaultRows &d : schema.data()) {
+            for (const int i : d.textColumns) {
+                const SchemaColumn &c = *schema.model().table(d.table)->column(d.columns.at(i));
+                for (const QVariantList &row : d.rows) {
+                    if (!row.at(i).isValid())
+                        continue;
+                    const QString id = row.at(i).toString();
+                    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(language).arg(d.table, id).toStdString());
+                    EXPECT_TRUE(texts.contains(id));
+                    if (c.type != ColumnType::Memo)
+                        EXPECT_LE(texts.text(id).size(), c.size);
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 3 * 40);
+}
+

@@ -206,6 +206,12 @@ TEST(DefaultData, ReadsTypedValuesEscapesAndNulls)
     EXPECT_FALSE(n[5].isValid());
     EXPECT_EQ(n[6], QVariant(QString()));   // empty text stays text
     EXPECT_EQ(d.identity(*tsvModel().table(QStringLiteral("T"))), QStringList{QStringLiteral("ID")});
+    EXPECT_TRUE(d.textColumns.isEmpty());
+
+    writeFile(path, "ID\tNAME:text\n1\tTXT_1\n");
+    const DefaultRows ids = DefaultData::readFile(path, tsvModel());
+    EXPECT_EQ(ids.columns, (QStringList{QStringLiteral("ID"), QStringLiteral("NAME")}));
+    EXPECT_EQ(ids.textColumns, QList<int>{1});
 }
 
 TEST(DefaultData, BadFilesReportFileAndLine)
@@ -227,6 +233,8 @@ TEST(DefaultData, BadFilesReportFileAndLine)
         {"ID\tNAME\n1\tA\n1\tB\n", ":3: key (1) repeats the row of line 2"},
         {"NAME\nA\nA\n", ":3: key (A) repeats the row of line 2"},
         {"ID\tID\n", ":1: column ID given twice"},
+        {"ID\tFLAG:text\n", ":1: FLAG is not a text column"},
+        {"ID\tNAME:text\n1\tA B\n", ":2: NAME: 'A B' is not a text id"},
         {"# only a comment\n", ": has no header line"},
     };
     QTemporaryDir dir;
