@@ -1,9 +1,25 @@
 // Piece work: the save checks in order, settled rows kept, piece pay to the
-// cent, the piece-work pay query and the payroll query, on both engines.
+// cent, the piece-work pay query and the payroll query, on both engines;
+// then the three forms driven as a clerk uses them.
+#include "Pay200_01.h"
+#include "Pay210_01.h"
+#include "Pay520_01.h"
 #include "PayPieceWork.h"
 
+#include "corekit/core/Messages.h"
+#include "corekit/data/Commfun.h"
 #include "corekit/data/Query.h"
 #include "corekit/testsupport/TestDb.h"
+#include "corekit/ui/ComboIds.h"
+#include "corekit/ui/DateEdit.h"
+#include "corekit/ui/HrWidgets.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +216,120 @@ TEST_P(PayPieceWorkTest, PayrollQueryListsOneEmployeesPeriodOfAnyKind)
         EXPECT_EQ(got, c.rows);
         EXPECT_EQ(sum, ck::Money::fromDouble(c.sum));
     }
+}
+
+TEST_P(PayPieceWorkTest, EntryFormRecordsPieceWorkByCode)
+{
+    ck::ScriptedMessages msgs;
+    TPay520_01Form form;
+    EXPECT_EQ(form.ADOQuery1.recordCount(), 0);
+    form.ActInsert->trigger();
+    EXPECT_EQ(form.dtDate->date(), Commfun::GetServerDate(conn()).date());
+    EXPECT_EQ(form.DBEdit6->text(), "0");
+    EXPECT_EQ(form.DBEdit7->text(), "0");
+
+    // Codes typed in any case are shown as stored, with their names.
+    form.edtEmpID->setCode("e01");
+    EXPECT_TRUE(form.codeExit(form.edtEmpID));
+    EXPECT_EQ(form.edtEmpID->code(), "E01");
+    EXPECT_EQ(form.edtEmpName->text(), "Ann");
+    form.edtItem->setCode("nix");
+    EXPECT_FALSE(form.codeExit(form.edtItem));
+    EXPECT_EQ(msgs.lastId(), "UMS10000055");
+    form.edtItem->setCode("BOLT");
+    form.edtRount->setCode("cut");
+    EXPECT_TRUE(form.codeExit(form.edtRount));
+    EXPECT_EQ(form.edtRountName->text(), "Cutting");
+
+    form.ActSave->trigger();
+    EXPECT_EQ(msgs.lastId(), "UMS10000241");
+    form.DBEdit3->setText("WO-7");
+    form.ActSave->trigger();
+    EXPECT_EQ(msgs.lastId(), "UMS10000242");
+    form.DBEdit6->setText("100");
+    form.DBEdit7->setText("4");
+    form.ActSave->trigger();
+    ASSERT_TRUE(form.lastSaveSucceeded());
+    ASSERT_EQ(form.ADOQuery1.recordCount(), 1);
+    EXPECT_EQ(form.dxDBGrid1->cellText(0, "I150_003"), "Hex bolt");
+    EXPECT_EQ(form.dxDBGrid1->cellText(0, "P520_006"), "100.00");
+    EXPECT_EQ(conn().row("select P520_001,P520_003,P520_004,P520_005,P520_008 from PAY520"),
+              QVariantList({1, "WO-7", 1, 1, 0}));
+
+    // No rate for the nut: refused, nothing written.
+    form.ActInsert->trigger();
+    form.edtEmpID->setCode("E02");
+    form.DBEdit3->setText("WO-8");
+    form.edtItem->setCode("NUT");
+    form.edtRount->setCode("CUT");
+    form.DBEdit7->setText("3");
+    form.ActSave->trigger();
+    EXPECT_EQ(msgs.lastId(), "UMS10000243");
+    form.ActCancel->trigger();
+    EXPECT_EQ(conn().value("select count(*) from PAY520").toInt(), 1);
+
+    QVariant caption;
+    form.ReportGetValue("P520_008", caption);
+    EXPECT_EQ(caption.toString(), Commfun::GetDBString("PAY52001019", 1));
+
+    // Settled: neither opened for a change nor deleted, without a question.
+    conn().exec("update PAY520 set P520_008=1");
+    form.ActUpdate->trigger();
+    EXPECT_EQ(form.mode(), TPay520_01Form::EditMode::Browse);
+    EXPECT_EQ(msgs.lastId(), "UMS10000244");
+    msgs.clear();
+    form.ActDelete->trigger();
+    EXPECT_EQ(msgs.ids(), QStringList({"UMS10000244"}));
+    conn().exec("update PAY520 set P520_008=0");
+    msgs.queueAnswer(ck::kAnswerYes);
+    form.ActDelete->trigger();
+    EXPECT_EQ(conn().value("select count(*) from PAY520").toInt(), 0);
+    EXPECT_EQ(form.ADOQuery1.recordCount(), 0);
+}
+
+TEST_P(PayPieceWorkTest, PayQueriesListTheEmployeeWithFooterSums)
+{
+    // This month's piece work: 100 good at 0.5 and 4 damaged at 2.
+    conn().exec("insert into PAY520 (P520_001,P520_002,P520_003,P520_004,P520_005,P520_006,P520_007,P520_008) "
+                "values (1,?,'WO-1',1,1,100,4,0)",
+                {Commfun::GetServerDate(conn()).date()});
+    ck::ScriptedMessages msgs;
+    {
+        TPay210_01Form form;
+        EXPECT_EQ(form.edtEmpID->code(), "E01");
+        EXPECT_EQ(form.dtStartDate->date().day(), 1);
+        ASSERT_EQ(form.ADOQuery1.recordCount(), 1);
+        EXPECT_EQ(form.dxDBGrid1->cellText(0, "B110_004"), "0.50");
+        EXPECT_EQ(form.dxDBGrid1->footerText("P520_006"), "100.00");
+        EXPECT_EQ(form.dxDBGrid1->footerText("T100_001"), "￥50.00");
+        EXPECT_EQ(form.dxDBGrid1->footerText("T100_002"), "￥8.00");
+        EXPECT_EQ(form.dxDBGrid1->footerText("T100_003"), "￥42.00");
+
+        // F4 in the employee box runs the query; leaving it finds the code.
+        form.edtEmpID->setCode("e02");
+        QTest::keyClick(form.edtEmpID->edit(), Qt::Key_F4);
+        EXPECT_EQ(form.ADOQuery1.recordCount(), 0);
+        EXPECT_EQ(form.dxDBGrid1->groupPanelNotice(), " " + Commfun::GetDBString("NOT10001012", 1));
+        EXPECT_TRUE(form.edtEmpIDExit());
+        EXPECT_EQ(form.edtEmpID->code(), "E02");
+        EXPECT_EQ(form.lblEmpName->text(), "Bob");
+        form.edtEmpID->setCode("E77");
+        EXPECT_FALSE(form.edtEmpIDExit());
+        EXPECT_EQ(msgs.lastId(), "UMS10000042");
+    }
+
+    conn().exec("insert into PAY550 (P550_001,P550_002,P550_003,P550_004,P550_005,P550_006) values "
+                "(2024,6,1,1,3000.10,1),(2024,6,1,2,150.05,1),(2024,6,1,3,2850.05,1)");
+    TPay200_01Form form;
+    EXPECT_EQ(form.cbItem->itemText(0), Commfun::GetDBString("PAY20001014", 1));
+    EXPECT_EQ(form.cbItem->itemText(3), "Tax");
+    EXPECT_EQ(form.cbMonth->currentText(), "June");
+    ASSERT_EQ(form.ADOQuery1.recordCount(), 3);
+    EXPECT_EQ(form.dxDBGrid1->footerText("P550_005"), "￥6,000.20");
+    form.cbItem->setCurrentIndex(3);
+    form.sbOk->click();
+    ASSERT_EQ(form.ADOQuery1.recordCount(), 1);
+    EXPECT_EQ(form.dxDBGrid1->footerText("P550_005"), "￥150.05");
 }
 
 VE_INSTANTIATE_DB_TEST(PayPieceWorkTest);
