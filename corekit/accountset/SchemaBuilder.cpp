@@ -32,6 +32,70 @@ bool containsIgnoringCase(const QStringList &list, const QString &name)
     return list.contains(name, Qt::CaseInsensitive);
 }
 
+// A key or auto-increment column the table lacks cannot be added in place.
+bool lacksKeyColumn(const SchemaTable &table, const TableInfo &info)
+{
+    for (const SchemaColumn &c : table.columns)
+        if ((c.type == ColumnType::AutoInc || table.primaryKey.contains(c.name, Qt::CaseInsensitive))
+            && !containsIgnoringCase(info.columns, c.name))
+            return true;
+    return false;
+}
+
+// Builds the table anew under its definition and copies every row into it:
+// the way to give an existing table a new key or auto-increment column
+// (numbered in the order of the old key, or of the rows as stored). A
+// column the definition no longer has would be lost, so that refuses.
+// Returns the columns added.
+QStringList rebuildTable(Connection &db, const SchemaTable &table, const TableInfo &info)
+{
+    QStringList kept, added;
+    for (const QString &old : info.columns)
+        if (!table.column(old))
+            throw SchemaError(table.file, table.line,
+                              QStringLiteral("table %1 needs a new key column but has column %2, which the definition lacks")
+                                  .arg(table.name, old));
+    SchemaTable fresh = table;
+    fresh.name = QStringLiteral("VeNew_") + table.name;
+    fresh.indexes.clear();
+    for (SchemaColumn &c : fresh.columns) {
+        if (containsIgnoringCase(info.columns, c.name)) {
+            kept << c.name;
+            continue;
+        }
+        added << c.name;
+        // As with ADD COLUMN: the rows copied have no value for it.
+        if (!c.defaultValue.isValid() && c.type != ColumnType::AutoInc && !fresh.primaryKey.contains(c.name, Qt::CaseInsensitive))
+            c.notNull = false;
+    }
+    for (const QString &sql : SchemaSql::createTable(db.kind(), fresh))
+        db.exec(sql);
+    const QString columns = kept.join(QStringLiteral(", "));
+    const QString order = info.primaryKey.isEmpty()
+        ? (db.kind() == DbKind::Embedded ? QStringLiteral("rowid") : QStringLiteral("ctid"))
+        : info.primaryKey.join(QStringLiteral(", "));
+    db.exec(QStringLiteral("INSERT INTO ") + fresh.name + QStringLiteral(" (") + columns + QStringLiteral(") SELECT ")
+            + columns + QStringLiteral(" FROM ") + table.name + QStringLiteral(" ORDER BY ") + order);
+    db.exec(QStringLiteral("DROP TABLE ") + table.name);
+    db.exec(QStringLiteral("ALTER TABLE ") + fresh.name + QStringLiteral(" RENAME TO ") + table.name);
+    if (db.kind() == DbKind::Server) {
+        // The key constraint and the identity sequence keep the names a table
+        // created under its own name has.
+        const QString oldRel = fresh.name.toLower(), rel = table.name.toLower();
+        if (!fresh.primaryKey.isEmpty() || fresh.autoIncColumn())
+            db.exec(QStringLiteral("ALTER TABLE ") + rel + QStringLiteral(" RENAME CONSTRAINT ") + oldRel
+                    + QStringLiteral("_pkey TO ") + rel + QStringLiteral("_pkey"));
+        if (const SchemaColumn *id = fresh.autoIncColumn()) {
+            const QString col = id->name.toLower();
+            db.exec(QStringLiteral("ALTER SEQUENCE ") + oldRel + QLatin1Char('_') + col + QStringLiteral("_seq RENAME TO ")
+                    + rel + QLatin1Char('_') + col + QStringLiteral("_seq"));
+        }
+    }
+    for (const SchemaIndex &ix : table.indexes)
+        db.exec(SchemaSql::createIndex(table, ix));
+    return added;
+}
+
 } // namespace
 
 void createTables(Connection &db, const SchemaModel &model, const SchemaProgress &progress)
@@ -171,6 +235,12 @@ UpgradeResult upgrade(Connection &db, const AccountSchema &schema)
             for (const QString &sql : SchemaSql::createTable(db.kind(), table))
                 db.exec(sql);
             result.tablesAdded << table.name;
+            continue;
+        }
+        if (lacksKeyColumn(table, info)) {
+            for (const QString &c : rebuildTable(db, table, info))
+                result.columnsAdded << table.name + QLatin1Char('.') + c;
+            result.tablesRebuilt << table.name;
             continue;
         }
         for (const SchemaColumn &c : table.columns) {

@@ -17,6 +17,7 @@
 #include <opencc/opencc.h>
 
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 namespace ck::langtool {
@@ -351,6 +352,74 @@ QString toTraditional(const QString &simplified, QString *error)
     const QString result = QString::fromUtf8(out);
     opencc_convert_utf8_free(out);
     return result;
+}
+
+namespace {
+
+// Common characters of our texts that exist in one script only: the
+// simplified ones have a distinct traditional form and the other way round.
+// Characters both scripts write (台, 准, 周, 后, 干, ...) are not listed.
+const QString &simplifiedOnlyChars()
+{
+    static const QString chars = QStringLiteral("号单数编类务员称户别请计报来资电间账库额项时据状态价询输选销购结级开点录备该码删订记调确条择门职参产个盘预为审货币应没规实统总仓际无进细处执则须业设与发动内权说优费块话过转从机关续换导邮区认对装钟题这汇证负变听帮联许顺访标现维还构组写踪围启暂储决长将义吗线夹读误载传显语运岁页纳响养体协筛税创两击拨罚帐");
+    return chars;
+}
+
+const QString &traditionalOnlyChars()
+{
+    static const QString chars = QStringLiteral("號單數編類務員稱戶別請計報來資電間賬庫額項時據狀態價詢輸選銷購結級開點錄備該碼刪訂記調確條擇門職參產個盤預為審貨幣應沒規實統總倉際無進細處執則須業設與發動內權說優費塊話過轉從機關續換導郵區認對裝鍾題這匯證負變聽幫聯許順訪標現維還構組寫蹤圍啟暫儲決長將義嗎線夾讀誤載傳顯語運歲頁納響養體協篩稅創兩擊撥罰賬爲啓鍾帳鐘");
+    return chars;
+}
+
+struct ChineseSpelling
+{
+    const char *used;     // what the texts write
+    const char *avoided;  // the other spelling of the same term
+};
+
+// Terms that were written two ways; the texts keep to the first.
+constexpr ChineseSpelling kSimplifiedSpellings[] = {
+    {"账", "帐"},     {"默认", "缺省"},         {"用户", "使用者"},
+    {"币别", "币种"}, {"建立日期", "创建日期"}, {"建立人", "创建人"},
+};
+constexpr ChineseSpelling kTraditionalSpellings[] = {
+    {"帳", "賬"},         {"使用者", "用戶"},   {"幣別", "幣種"}, {"儲存", "保存"},
+    {"工作台", "工作臺"}, {"資料庫", "數據庫"}, {"預設", "默認"}, {"列印", "打印"},
+};
+
+template<size_t N>
+void checkChineseColumn(const Entry &e, int column, const QString &foreign, const ChineseSpelling (&spellings)[N],
+                        QList<Problem> &out)
+{
+    const QString &text = e.texts.at(column);
+    const QString name = column == 0 ? QStringLiteral("simplified") : QStringLiteral("traditional");
+    QString found;
+    for (const QChar c : text)
+        if (foreign.contains(c) && !found.contains(c))
+            found += c;
+    if (!found.isEmpty())
+        out.append({e.file, e.line,
+                    QStringLiteral("%1: the %2 text has characters of the other script: %3").arg(e.id, name, found)});
+    for (const ChineseSpelling &s : spellings) {
+        const QString avoided = QString::fromUtf8(s.avoided);
+        if (text.contains(avoided))
+            out.append({e.file, e.line, QStringLiteral("%1: the %2 text writes %3; the texts write %4")
+                                            .arg(e.id, name, avoided, QString::fromUtf8(s.used))});
+    }
+}
+
+} // namespace
+
+QList<Problem> checkChinese(const QList<Entry> &entries)
+{
+    QList<Problem> out;
+    for (const Entry &e : entries) {
+        if (e.texts.size() < 2)
+            continue;
+        checkChineseColumn(e, 0, traditionalOnlyChars(), kSimplifiedSpellings, out);
+        checkChineseColumn(e, 1, simplifiedOnlyChars(), kTraditionalSpellings, out);
+    }
+    return out;
 }
 
 int fillTraditional(const QString &fileName, QString *error)

@@ -58,6 +58,12 @@ ParseResult parseText(const QString &fileName, const QByteArray &content);
 // id, kind and type; ids compare without regard to case).
 ParseResult parseFiles(const QStringList &fileNames);
 
+// Faults of the Chinese columns that the parser cannot see: a simplified-only
+// character in the traditional column, a traditional-only one in the
+// simplified column, and a term written in the spelling this project does not
+// use (帐套 for 账套). One problem per text and fault, at the entry's line.
+QList<Problem> checkChinese(const QList<Entry> &entries);
+
 // Writes Languages.dat at `outFile` (replacing it only when everything was
 // written). false with *error on failure.
 bool buildDatabase(const QList<Entry> &entries, const QString &outFile, QString *error);

@@ -2,7 +2,7 @@
 // traditional-Chinese columns of a source from the simplified ones.
 //
 //   langtool build -o Languages.dat lang/*.tsv
-//   langtool check lang/*.tsv
+//   langtool check lang/*.tsv     (also the script and spelling of the Chinese texts)
 //   langtool fill lang/mine.tsv...
 #include "tools/langtool/LangFile.h"
 
@@ -77,7 +77,12 @@ int main(int argc, char **argv)
         if (args.isEmpty())
             return usage();
         QList<ck::langtool::Entry> entries;
-        return parse(args, &entries) ? 0 : 1;
+        if (!parse(args, &entries))
+            return 1;
+        const QList<ck::langtool::Problem> chinese = ck::langtool::checkChinese(entries);
+        for (const ck::langtool::Problem &p : chinese)
+            print(stderr, p.toString());
+        return chinese.isEmpty() ? 0 : 1;
     }
     if (command == QLatin1String("fill")) {
         if (args.isEmpty())

@@ -114,4 +114,49 @@ TEST_P(SchemaUpgradeTest, DatabaseWithoutVersionRecordIsBroughtUpToDate)
     EXPECT_EQ(rowCount(conn(), QStringLiteral("SELECT COUNT(*) FROM APP100")), 3);   // all default rows, by key
 }
 
+static AccountSchema schemaFromDdmText(const char *ddm)
+{
+    SchemaModel model;
+    model.parse(QString::fromUtf8(ddm), QStringLiteral("t.ddm"));
+    return AccountSchema(std::move(model), {});
+}
+
+TEST_P(SchemaUpgradeTest, TableGivenARowIdIsRebuiltWithEveryRow)
+{
+    // A table that had no key gets an auto-increment row id: the rows are
+    // copied into the table built anew and numbered in the order stored.
+    const AccountSchema before = schemaFromDdmText("table APP500\n  A500_001 string(10) notnull\n  A500_002 amount\n"
+                                          "  index (A500_001)\n");
+    const AccountSchema after = schemaFromDdmText("table APP500\n  A500_001 string(10) notnull\n  A500_002 amount\n"
+                                         "  A500_003 autoinc\n  A500_004 int notnull\n  A500_005 smallint default 2\n"
+                                         "  index (A500_001) unique\n  index (A500_004)\n");
+    build(conn(), before);
+    for (const char *code : {"b", "a", "c"})
+        conn().exec(QStringLiteral("INSERT INTO APP500 (A500_001, A500_002) VALUES (?, 1.5)"), {QString::fromLatin1(code)});
+
+    const UpgradeResult r = SchemaBuilder::upgrade(conn(), after);
+    EXPECT_EQ(r.tablesRebuilt, QStringList{QStringLiteral("APP500")});
+    EXPECT_EQ(r.columnsAdded, (QStringList{QStringLiteral("APP500.A500_003"), QStringLiteral("APP500.A500_004"),
+                                           QStringLiteral("APP500.A500_005")}));
+    const auto ids = conn().column(QStringLiteral("SELECT A500_001 FROM APP500 ORDER BY A500_003"));
+    EXPECT_EQ(ids, (QVariantList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(rowCount(conn(), QStringLiteral("SELECT COUNT(*) FROM APP500 WHERE A500_002 = 1.5 AND A500_005 = 2")), 3);
+    // The new ids go on after the copied rows, and the unique index holds.
+    EXPECT_EQ(conn().insert(QStringLiteral("INSERT INTO APP500 (A500_001, A500_004) VALUES ('d', 1)"), {},
+                            QStringLiteral("A500_003")),
+              4);
+    EXPECT_THROW(conn().exec(QStringLiteral("INSERT INTO APP500 (A500_001) VALUES ('a')")), DbError);
+    EXPECT_EQ(conn().tableInfo(QStringLiteral("APP500")).autoIncrement.toUpper(), QStringLiteral("A500_003"));
+}
+
+TEST_P(SchemaUpgradeTest, RebuildThatWouldLoseAColumnIsRefused)
+{
+    build(conn(), schemaFromDdmText("table APP500\n  A500_001 string(10)\n  A500_009 int\n"));
+    conn().exec(QStringLiteral("INSERT INTO APP500 (A500_001, A500_009) VALUES ('x', 7)"));
+    EXPECT_THROW(SchemaBuilder::upgrade(conn(), schemaFromDdmText("table APP500\n  A500_001 string(10)\n  A500_003 autoinc\n")),
+                 SchemaError);
+    EXPECT_EQ(rowCount(conn(), QStringLiteral("SELECT A500_009 FROM APP500")), 7);
+    EXPECT_FALSE(conn().tableExists(QStringLiteral("VeNew_APP500")));
+}
+
 VE_INSTANTIATE_DB_TEST(SchemaUpgradeTest);

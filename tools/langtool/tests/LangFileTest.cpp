@@ -121,3 +121,25 @@ TEST(LangFile, FillsEmptyTraditionalColumnsOnly)
                                                              "A3\t打印报表\t列印報表\tPrint report\n"));
     EXPECT_EQ(ck::langtool::fillTraditional(path, &error), 0);
 }
+
+TEST(LangFile, FindsTheOtherScriptAndAvoidedSpellings)
+{
+    const auto parsed = ck::langtool::parseText(QStringLiteral("t.tsv"),
+                                                "OK1\t账套\t帳套\tAccount set\n"
+                                                "OK2\t工作台\t工作台\tWorkbench\n"   // 台 is written in both scripts
+                                                "TW1\t新建账套\t新建账套\tNew account set\n"
+                                                "CN1\t资料库\t資料庫\tDatabase\n"
+                                                "CN2\t數据\t數據\tData\n"
+                                                "SP1\t帐套\t帳套\tAccount set\n"
+                                                "SP2\t用户\t用戶\tUser\n");
+    ASSERT_TRUE(parsed.ok());
+    QStringList found;
+    for (const auto &p : ck::langtool::checkChinese(parsed.entries))
+        found.append(p.toString());
+    EXPECT_EQ(found, (QStringList{
+                         QStringLiteral("t.tsv:3: TW1: the traditional text has characters of the other script: 账"),
+                         QStringLiteral("t.tsv:5: CN2: the simplified text has characters of the other script: 數"),
+                         QStringLiteral("t.tsv:6: SP1: the simplified text writes 帐; the texts write 账"),
+                         QStringLiteral("t.tsv:7: SP2: the traditional text writes 用戶; the texts write 使用者"),
+                     }));
+}

@@ -192,3 +192,16 @@ TEST(TextIds, EveryIdUsedInCodeHasItsTexts)
     EXPECT_TRUE(report.isEmpty()) << report.size() << " text id(s) without a line in lang/*.tsv:\n"
                                   << report.join(QLatin1Char('\n')).toStdString();
 }
+
+TEST(TextIds, ChineseTextsKeepToTheirScriptAndOneSpelling)
+{
+    const QString root = sourceRoot();
+    QStringList langFiles;
+    for (const QString &name : QDir(root + QLatin1String("/lang")).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name))
+        langFiles.append(root + QLatin1String("/lang/") + name);
+    ASSERT_FALSE(langFiles.isEmpty()) << root.toStdString();
+    QStringList report;
+    for (const auto &p : ck::langtool::checkChinese(ck::langtool::parseFiles(langFiles).entries))
+        report.append(p.toString());
+    EXPECT_TRUE(report.isEmpty()) << report.join(QLatin1Char('\n')).toStdString();
+}
