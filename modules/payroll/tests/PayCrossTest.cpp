@@ -1,8 +1,15 @@
 // The pay cross tables (approved results only, period and item columns and
-// their captions, the total), on both engines.
+// their captions, the total) and the salary split (both modes, rounding
+// places, the limit, a split replacing the earlier one, refusals, a failure
+// rolled back), on both engines.
 #include "Pay220_01.h"
 #include "Pay230_01.h"
+#include "Pay550_01.h"
+#include "Pay550_04.h"
+#include "Pay550_05.h"
+#include "Pay550_06.h"
 #include "PayCross.h"
+#include "PaySplit.h"
 
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
@@ -10,9 +17,14 @@
 #include "corekit/data/DataSet.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/ComboIds.h"
 #include "corekit/ui/HrWidgets.h"
+#include "corekit/ui/ModalRunner.h"
 
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
@@ -33,8 +45,8 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        ck::test::createStandardAccountSet(conn(), {"HRM100", "HRM150", "PAY150", "PAY550", "CWA170",
-                                                "SYS990", "SYS000"});
+        ck::test::createStandardAccountSet(conn(), {"HRM100", "HRM150", "PAY150", "PAY550", "PAY551", "CWA170",
+                                                "SYS500C", "SYS990", "SYS000"});
         conn().exec("insert into HRM100 (H100_001,H100_002) values (1,'Office')");
         conn().exec("insert into HRM150 (H150_001,H150_002,H150_003,H150_005) values "
                     "(1,'E01','Ann',1),(2,'E02','Bob',1)");
@@ -68,6 +80,31 @@ protected:
         result(6, 1, 1, "9999", false);     // not approved: in neither view
         result(5, 2, 1, "800", true);
         result(5, 2, 3, "777", false);
+    }
+
+    // Period 6: Ann 3000 / 123.45 / net 2876.55, Bob 1000 / 10 / net 990.
+    void splitFixture()
+    {
+        result(6, 1, 1, "3000", false);
+        result(6, 1, 2, "123.45", false);
+        result(6, 1, 3, "2876.55", false);
+        result(6, 2, 1, "1000", false);
+        result(6, 2, 2, "10", false);
+        result(6, 2, 3, "990", false);
+    }
+
+    pay::SplitRequest split(pay::SplitMode mode)
+    {
+        pay::SplitRequest r;
+        r.year = 2024;
+        r.number = 6;
+        r.mode = mode;
+        r.limit = ck::Money::whole(1260);
+        r.limitItem = 3;
+        r.percentage = 50;
+        r.item = 1;
+        r.threshold = ck::Money::whole(1000);
+        return r;
     }
 };
 
@@ -137,6 +174,156 @@ TEST_P(PayCrossTest, CrossTableForms)
     period.sbOk->click();
     EXPECT_EQ(period.dxDBGrid1->visibleFields(), QStringList({"H150_002", "H150_003", "1", "2"}));
     EXPECT_EQ(period.dxDBGrid1->columnCaption("1"), "Basic");
+}
+
+TEST_P(PayCrossTest, SplitRoundsAsChosen)
+{
+    const ck::Money hundred = ck::Money::whole(100);
+    EXPECT_EQ(pay::roundToPlace(*ck::Money::parse(u"1449.99"), 2), ck::Money::whole(1400));
+    EXPECT_EQ(pay::roundToPlace(*ck::Money::parse(u"1450"), 2), ck::Money::whole(1500));
+    EXPECT_EQ(pay::roundToPlace(*ck::Money::parse(u"-15"), 1), ck::Money::whole(-20));
+    EXPECT_EQ(pay::roundToPlace(*ck::Money::parse(u"61.5"), 0), ck::Money::whole(62));
+    pay::SplitRequest r = split(pay::SplitMode::Percentage);
+    r.percentage = 100;
+    r.place = 1;
+    // Rounding up never takes more than the result.
+    EXPECT_EQ(pay::splitOff(r, ck::Money::whole(45)), ck::Money::whole(45));
+    EXPECT_EQ(pay::splitOff(r, -hundred), ck::Money());
+    r.mode = pay::SplitMode::AboveAmount;
+    EXPECT_EQ(pay::splitOff(r, ck::Money::whole(1000)), ck::Money());
+}
+
+TEST_P(PayCrossTest, SplitTakesOffAndKeepsTheRest)
+{
+    struct Case
+    {
+        const char *what;
+        pay::SplitMode mode;
+        int percentage;
+        int threshold;
+        bool round;
+        int place;
+        const char *basic, *tax, *net;   // Ann's split-off amounts; empty: none
+    };
+    const Case cases[] = {
+        {"half, to units", pay::SplitMode::Percentage, 50, 0, true, 0, "1500", "62", "1438"},
+        {"a third, to the cent", pay::SplitMode::Percentage, 33, 0, false, 0, "990", "40.74", "949.26"},
+        {"above 1000, to tens", pay::SplitMode::AboveAmount, 0, 1000, true, 1, "2000", "", ""},
+        {"above 1234, to hundreds", pay::SplitMode::AboveAmount, 0, 1234, true, 2, "1800", "", ""},
+        {"above 1234, to thousands", pay::SplitMode::AboveAmount, 0, 1234, true, 3, "2000", "", ""},
+    };
+    splitFixture();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pay::SplitRequest r = split(c.mode);
+        r.percentage = c.percentage;
+        r.threshold = ck::Money::whole(c.threshold);
+        r.round = c.round;
+        r.place = c.place;
+        // Each split replaces the one before: the results are given back first.
+        const pay::SplitResult done = pay::splitPay(conn(), r);
+        ASSERT_TRUE(done.ok()) << done.textId.toStdString();
+        const char *const parts[] = {c.basic, c.tax, c.net};
+        const char *const before[] = {"3000", "123.45", "2876.55"};
+        ck::Money total;
+        for (int item = 1; item <= 3; ++item) {
+            const ck::Money part = *parts[item - 1] ? money(parts[item - 1]) : ck::Money();
+            total += part;
+            EXPECT_EQ(amount(6, 1, item), money(before[item - 1]) - part) << item;
+            const QVariant stored = conn().value("select P551_006 from PAY551 where P551_001=2024 and P551_002=6 "
+                                                 "and P551_003=1 and P551_004=?",
+                                                 {item});
+            EXPECT_EQ(ck::Money::fromValue(stored), part) << item;
+        }
+        EXPECT_EQ(done.total, total);
+        // Bob's net pay is not above the limit.
+        EXPECT_EQ(amount(6, 2, 1), ck::Money::whole(1000));
+        EXPECT_EQ(conn().value("select count(*) from PAY551 where P551_003=2").toInt(), 0);
+    }
+}
+
+TEST_P(PayCrossTest, SplitRefusesAndRollsBack)
+{
+    splitFixture();
+    pay::SplitRequest r = split(pay::SplitMode::Percentage);
+    r.year = 0;
+    EXPECT_EQ(pay::splitPay(conn(), r).textId, "PAY55006030");
+    r = split(pay::SplitMode::AboveAmount);
+    r.item = 0;
+    EXPECT_EQ(pay::splitPay(conn(), r).textId, "PAY55006031");
+    r = split(pay::SplitMode::Percentage);
+    r.percentage = 101;
+    EXPECT_EQ(pay::splitPay(conn(), r).textId, "PAY55006033");
+    r.percentage = 50;
+    r.number = 7;
+    EXPECT_EQ(pay::splitPay(conn(), r).textId, "UMS10000218");
+
+    // A split that fails midway (a split-off part the table refuses)
+    // leaves the results and the earlier split as they were.
+    ASSERT_TRUE(pay::splitPay(conn(), split(pay::SplitMode::AboveAmount)).ok());
+    conn().exec("drop table PAY551");
+    conn().exec("create table PAY551 (P551_001 int not null,P551_002 int not null,P551_003 int not null,"
+                "P551_004 int not null,P551_005 numeric(19,4),P551_006 numeric(19,4) check (P551_006<>1500),"
+                "primary key (P551_001,P551_002,P551_003,P551_004))");
+    conn().exec("insert into PAY551 values (2024,6,1,1,3000,2000)");
+    EXPECT_THROW(pay::splitPay(conn(), split(pay::SplitMode::Percentage)), ck::DbError);
+    EXPECT_EQ(amount(6, 1, 1), ck::Money::whole(1000));
+    EXPECT_EQ(amount(6, 1, 3), *ck::Money::parse(u"2876.55"));
+    EXPECT_EQ(conn().value("select count(*) from PAY551").toInt(), 1);
+
+    conn().exec("update PAY550 set P550_006=? where P550_003=2", {true});
+    EXPECT_EQ(pay::splitPay(conn(), split(pay::SplitMode::Percentage)).textId, "PAY55006034");
+}
+
+TEST_P(PayCrossTest, ThePayrollViewOpensTheHiddenDialogsAndTheSplitWorks)
+{
+    splitFixture();
+    conn().exec("update HRM150 set H150_020=?", {true});
+    ck::ScriptedMessages msgs;
+    TPay550_01Form view;
+    view.cbYear->setCurrentText("2024");
+    view.cbMonth->setCurrentText("Jun");
+    view.sbOk->click();
+    for (QAction *hidden : {view.ActCurr, view.ActTrans, view.ActCut}) {
+        EXPECT_FALSE(hidden->isVisible());
+        EXPECT_TRUE(hidden->shortcut().isEmpty());
+    }
+    QStringList opened;
+    {
+        ck::ScriptedModals modals([&](QDialog &d) {
+            opened << d.metaObject()->className();
+            if (auto *cut = dynamic_cast<TPay550_06Form *>(&d)) {
+                EXPECT_EQ(cut->Edit1->text(), "1260");
+                EXPECT_FALSE(cut->ComboBox1->isEnabled());
+                cut->RadioButton2->setChecked(true);
+                EXPECT_TRUE(cut->ComboBox1->isEnabled());
+                EXPECT_FALSE(cut->Edit3->isEnabled());
+                ck::selectComboId(cut->ComboBox1, 1);
+                ck::selectComboId(cut->ComboBox3, 3);
+                cut->ComboBox2->setCurrentIndex(1);
+                return cut->bbtnOkClick() ? cut->result() : 0;
+            }
+            return 0;
+        });
+        view.ActCurr->trigger();
+        view.ActTrans->trigger();
+        view.ActCut->trigger();
+    }
+    EXPECT_EQ(opened, QStringList({"TPay550_04Form", "TPay550_05Form", "TPay550_06Form"}));
+    EXPECT_EQ(msgs.lastId(), Commfun::GetDBString("PAY55006016", 1).arg(1).arg("2000"));
+    EXPECT_EQ(amount(6, 1, 1), ck::Money::whole(1000));
+
+    // No item chosen for the limit: refused, nothing changed.
+    TPay550_06Form cut;
+    cut.setPeriod(2024, 6);
+    ck::selectComboId(cut.ComboBox3, QVariant());
+    cut.ComboBox3->setCurrentIndex(-1);
+    EXPECT_FALSE(cut.bbtnOkClick());
+    EXPECT_EQ(msgs.lastId(), "PAY55006032");
+    cut.setPeriod(0, 6);
+    EXPECT_FALSE(cut.bbtnOkClick());
+    EXPECT_EQ(msgs.lastId(), "PAY55006030");
+    EXPECT_EQ(amount(6, 1, 1), ck::Money::whole(1000));
 }
 
 } // namespace
