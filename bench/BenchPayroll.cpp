@@ -194,7 +194,7 @@ void createPayTables(ck::Connection &db)
     const ck::AccountSchema &standard = ck::AccountSchema::standard();
     ck::SchemaModel model;
     for (const char *t : {"HRM100", "HRM150", "PAY150", "PAY160A", "PAY160B", "PAY500", "PAY510A", "PAY510B",
-                          "PAY550", "CWA150", "CWA170", "CWA550A", "SYS990", "SYS000"})
+                          "PAY550", "PAY551", "CWA150", "CWA170", "CWA550A", "SYS990", "SYS000"})
         model.addTable(*standard.model().table(QLatin1String(t)));
     ck::Transaction t(db);
     ck::SchemaBuilder::createTables(db, model);

@@ -2,6 +2,9 @@
 
 #include "Pay550_02.h"
 #include "Pay550_03.h"
+#include "Pay550_04.h"
+#include "Pay550_05.h"
+#include "Pay550_06.h"
 #include "PayForms.h"
 #include "PayRun.h"
 
@@ -66,7 +69,9 @@ TPay550_01Form::TPay550_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
         {&Form::ActLocate, "ActLocate", "COM00005011"},   {&Form::ActSearch, "ActSearch", "COM00005012"},
         {&Form::ActPrint, "ActPrint", "COM00005013"},     {&Form::ActExport, "ActExport", "COM00005014"},
         {nullptr, "", ""},                                {&Form::ActRun, "ActRun", "PAY55001002"},
-        {&Form::ActCheck, "ActCheck", "PAY55001003"},     {nullptr, "", ""},
+        {&Form::ActCheck, "ActCheck", "PAY55001003"},     {&Form::ActCurr, "ActCurr", "PAY55001004"},
+        {&Form::ActTrans, "ActTrans", "PAY55001005"},     {&Form::ActCut, "ActCut", "PAY55001006"},
+        {nullptr, "", ""},
         {&Form::ActExit, "ActExit", "COM00005015"},
     };
     for (const auto &a : actions) {
@@ -179,6 +184,11 @@ TPay550_01Form::TPay550_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     connect(ActExport, &QAction::triggered, this, &TPay550_01Form::ActExportExecute);
     connect(ActRun, &QAction::triggered, this, &TPay550_01Form::ActRunExecute);
     connect(ActCheck, &QAction::triggered, this, &TPay550_01Form::ActCheckExecute);
+    for (QAction *hidden : {ActCurr, ActTrans, ActCut})
+        hidden->setVisible(false);
+    connect(ActCurr, &QAction::triggered, this, &TPay550_01Form::ActCurrExecute);
+    connect(ActTrans, &QAction::triggered, this, &TPay550_01Form::ActTransExecute);
+    connect(ActCut, &QAction::triggered, this, &TPay550_01Form::ActCutExecute);
     connect(ActExit, &QAction::triggered, this, &QDialog::close);
     connect(sbOk, &QToolButton::clicked, this, [this] { sbOkClick(); });
     connect(&qryHrm150, &ck::DataSet::currentRowChanged, this, [this] { sbOkClick(); });
@@ -320,6 +330,26 @@ void TPay550_01Form::ActCheckExecute()
     if (!mayChangePeriod())
         return;
     TPay550_03Form dialog(this);
+    showPeriodDialog(dialog);
+}
+
+void TPay550_01Form::ActCurrExecute()
+{
+    TPay550_04Form dialog(this);
+    ck::runModal(dialog);
+}
+
+void TPay550_01Form::ActTransExecute()
+{
+    TPay550_05Form dialog(this);
+    dialog.setPeriod(cbYear->currentText(), m_number);
+    ck::runModal(dialog);
+}
+
+void TPay550_01Form::ActCutExecute()
+{
+    TPay550_06Form dialog(this);
+    dialog.setPeriod(m_year, m_number);
     showPeriodDialog(dialog);
 }
 

@@ -32,6 +32,9 @@ public:
     QToolBar *ToolBar1;
     QAction *ActFirst, *ActPrior, *ActNext, *ActLast, *ActRefresh, *ActLocate, *ActSearch, *ActPrint, *ActExport,
         *ActRun, *ActCheck, *ActExit;
+    // The hidden dialogs of the period: cash denominations, bank transfer,
+    // salary split. Never shown, no shortcut.
+    QAction *ActCurr, *ActTrans, *ActCut;
     QComboBox *cbYear;
     QComboBox *cbMonth;
     QToolButton *sbOk;
@@ -51,6 +54,9 @@ public:
     void ActExportExecute();
     void ActRunExecute();
     void ActCheckExecute();
+    void ActCurrExecute();
+    void ActTransExecute();
+    void ActCutExecute();
 
 protected:
     void applyRights() override;

@@ -288,10 +288,16 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
     QVariantList params{request.year, request.number};
     params += who.params;
     params << period->first;
-    db.exec(QStringLiteral("delete from PAY550 where P550_001=? and P550_002=? and P550_003 in "
-                           "(select P510A_002 from PAY510A inner join HRM150 on H150_001=P510A_002 where ")
-                + who.sql + QStringLiteral(" and P510A_004<=?)"),
+    const QString computedEmployees =
+        QStringLiteral("(select P510A_002 from PAY510A inner join HRM150 on H150_001=P510A_002 where ") + who.sql
+        + QStringLiteral(" and P510A_004<=?)");
+    db.exec(QStringLiteral("delete from PAY550 where P550_001=? and P550_002=? and P550_003 in ") + computedEmployees,
             params);
+    // Their salary split belonged to the results replaced (most periods have none).
+    if (db.exists(QStringLiteral("select 1 from PAY551 where P551_001=? and P551_002=?"), {request.year, request.number}))
+        db.exec(QStringLiteral("delete from PAY551 where P551_001=? and P551_002=? and P551_003 in ")
+                    + computedEmployees,
+                params);
     insertResults(db, request.year, request.number, rows);
     t.commit();
     out.employees = computed;

@@ -61,7 +61,7 @@ protected:
         if (IsSkipped())
             return;
         ck::test::createStandardAccountSet(conn(), {"HRM100", "HRM120", "HRM150", "PAY150", "PAY160A", "PAY160B",
-                                                "PAY500", "PAY510A", "PAY510B", "PAY550", "CWA150", "CWA170",
+                                                "PAY500", "PAY510A", "PAY510B", "PAY550", "PAY551", "CWA150", "CWA170",
                                                 "CWA550A", "CWA160", "SYS990", "SYS000"});
         for (const auto &[key, value] : {std::pair{"CWA0006", "8"}, {"PAY0001", "1"}, {"PAY0006", "N"}})
             setParam(key, value);
@@ -295,6 +295,16 @@ TEST_P(PayRunTest, AConcurrentRunOfThePeriodWaitsAndIsRefused)
     if (conn().kind() == ck::DbKind::Server)
         conn().exec("set lock_timeout=0");
     EXPECT_TRUE(run().ok());
+}
+
+TEST_P(PayRunTest, ARunDropsTheSalarySplitOfTheEmployeesItComputes)
+{
+    conn().exec("insert into PAY551 (P551_001,P551_002,P551_003,P551_004,P551_005,P551_006) values "
+                "(2024,6,1,1,1000,100),(2024,6,3,1,11,1)");
+    ASSERT_TRUE(run().ok());
+    EXPECT_EQ(conn().value("select count(*) from PAY551 where P551_003=1").toInt(), 0);
+    // The employee who left is not computed: his split stays with his results.
+    EXPECT_EQ(conn().value("select count(*) from PAY551 where P551_003=3").toInt(), 1);
 }
 
 TEST_P(PayRunTest, ScopeDepartmentAndApproval)
