@@ -150,6 +150,11 @@ bool TPay500_04Form::OpenData(qint64 id)
     return true;
 }
 
+void TPay500_04Form::OpenData(const QString &id, const QString &)
+{
+    FRefused = !id.isEmpty() && !OpenData(id.toLongLong());
+}
+
 bool TPay500_04Form::bbtnOkClick()
 {
     pay::TransactionInput in;
