@@ -3,6 +3,7 @@
 #include "Pay550_02.h"
 #include "Pay550_03.h"
 #include "PayForms.h"
+#include "PayPrint.h"
 #include "PayRun.h"
 
 #include "corekit/base/TextStore.h"
@@ -273,8 +274,13 @@ void TPay550_01Form::ActPrintExecute()
     if (!hasRight(4))
         return;
     runAction([this] {
+        // The pay slips of the period shown, one under each employee.
+        ck::DataSet lines;
         Commfun::SelectReport(&qryHrm150, FProgramID, FReportFile,
-                              [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
+                              [this](const QString &name, QVariant &value) { ReportGetValue(name, value); }, {},
+                              [&](ck::Report &report) {
+                                  pay::bindPaySlips(report, lines, m_year, m_number, cbMonth->currentText());
+                              });
     });
 }
 
