@@ -11,6 +11,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
+#include <utility>
+
 namespace ck {
 
 class Connection;
@@ -33,5 +35,16 @@ public:
     // empty when deleted.
     virtual QString deleteTrans(Connection &db, qint64 id) = 0;
 };
+
+// The text id `captions` pairs with report variable `variable` (case
+// ignored); empty when it names none.
+template<std::size_t N>
+QString periodCaptionOf(const std::pair<const char *, const char *> (&captions)[N], const QString &variable)
+{
+    for (const auto &[name, id] : captions)
+        if (variable.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(id);
+    return {};
+}
 
 } // namespace ck

@@ -47,5 +47,6 @@ private:
     void itemChosen();
     void reasonChosen();
     qint64 m_id = 0;
+    QString m_itemCode;   // the item the description was last taken from
     bool FRefused = false;
 };

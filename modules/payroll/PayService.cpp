@@ -23,10 +23,7 @@ public:
             {"C160_003", "PAY50001022"}, {"H150_002", "PAY50001019"}, {"H150_003", "PAY50001020"},
             {"P500_003", "PAY50001007"}, {"P500_005", "PAY50001010"}, {"P500_006", "PAY50001011"},
             {"P500_007", "PAY50001012"}};
-        for (const auto &[name, id] : captions)
-            if (variable.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return QString::fromLatin1(id);
-        return {};
+        return ck::periodCaptionOf(captions, variable);
     }
     QString deleteTrans(ck::Connection &db, qint64 id) override { return deleteTransaction(db, id); }
 };

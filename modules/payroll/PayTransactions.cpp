@@ -124,6 +124,7 @@ ck::SqlFragment transactionListQuery(qint64 item, const QDate &first, const QDat
                       {first, last}};
     if (item != 0)
         q.append({QStringLiteral("and P500_001=?"), {item}});
+    q.append({QStringLiteral("order by P500_005,H150_002,P500_008"), {}});
     return q;
 }
 

@@ -5,19 +5,19 @@
 // transactions (PAY500), the module's programs by class name.
 #include "shell/PayW00_01.h"
 
+#include "PeriodWorkbenchFixture.h"
+
 #include "corekit/base/Connection.h"
 #include "corekit/base/Money.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
-#include "corekit/core/PackageLoader.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/HrWidgets.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -28,19 +28,13 @@
 
 namespace {
 
-class PayrollWorkbench : public ck::test::DbTest
+class PayrollWorkbench : public PeriodWorkbenchFixture
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
+        if (!setUpPeriod())
             return;
-        ck::test::createStandardAccountSet(conn());
-        if (!conn().exists("select 1 from SYS500A where S500A_001=1"))
-            ck::test::addUser(conn(), "admin", true);
-        conn().exec("insert into CWA170 (C170_001,C170_002,C170_003,C170_004,C170_005) values (2026,12,'Dec',?,?)",
-                    {QDate(2026, 12, 1), QDate(2026, 12, 31)});
         ann = conn().insert("insert into HRM150 (H150_002,H150_003,H150_012) values ('E01','Ann',1)", {}, "H150_001");
         // Entered by transactions; computed by formula; no longer active.
         basic = conn().insert("insert into PAY150 (P150_002,P150_003,P150_004,P150_007,P150_008) "
@@ -57,18 +51,7 @@ protected:
         approved = addTrans(basic, QDate(2026, 12, 31), true);
         ofFormula = addTrans(formula, QDate(2026, 12, 15), false);
         addTrans(basic, QDate(2026, 11, 30), false);   // another period
-        ck::PackageLoader::setProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-        ck::PackageError error = ck::PackageError::None;
-        QString detail;
-        ASSERT_GT(ck::PackageLoader::load(QStringLiteral("VePay.vep"), &error, &detail), 0) << qPrintable(detail);
-    }
-
-    void TearDown() override
-    {
-        TVeWorkForm::setDialogRunner({});
-        ck::PackageLoader::unloadAll();
-        ck::PackageLoader::setProgramFolder(QString());
-        DbTest::TearDown();
+        loadPackage(QStringLiteral("VePay.vep"));
     }
 
     qint64 addTrans(qint64 item, const QDate &day, bool isApproved)
@@ -81,14 +64,6 @@ protected:
     ck::Money amountOf(qint64 id)
     {
         return ck::Money::fromValue(conn().value("select P500_006 from PAY500 where P500_008=?", {id}));
-    }
-
-    static void choosePeriod(TPayW00_01Form &wb)
-    {
-        wb.cbYear->setCurrentIndex(wb.cbYear->findText("2026"));
-        wb.cbYearChange();
-        wb.cbMonth->setCurrentIndex(wb.cbMonth->findText("Dec"));
-        wb.cbMonthChange();
     }
 
     qint64 ann = 0, basic = 0, formula = 0, open = 0, approved = 0, ofFormula = 0;
@@ -135,6 +110,8 @@ TEST_P(PayrollWorkbench, BrowsesThePeriodAndEditsTheSelectedRow)
     TVeWorkForm::setDialogRunner([&](QDialog &d) {
         ++shown;
         EXPECT_EQ(d.findChild<ck::CodeLookupBox *>("edtEmpID")->code(), "E01");
+        // Passing through the item box keeps the description.
+        Q_EMIT d.findChild<ck::CodeLookupBox *>("edtTypeID")->left();
         d.findChild<QLineEdit *>("edtAmount")->setText("12.34");
         d.findChild<QPushButton *>("bbtnOk")->click();
         return d.result();
@@ -142,6 +119,7 @@ TEST_P(PayrollWorkbench, BrowsesThePeriodAndEditsTheSelectedRow)
     wb.ActUpdateExecute();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(amountOf(open), ck::Money::fromDouble(12.34));
+    EXPECT_EQ(conn().value("select P500_003 from PAY500 where P500_008=?", {open}).toString(), "t");
 
     // A new one, listed after the search.
     TVeWorkForm::setDialogRunner([&](QDialog &d) {
