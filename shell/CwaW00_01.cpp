@@ -26,6 +26,7 @@ const TPeriodWorkForm::PeriodModule &attendanceModule()
         QStringLiteral("C500_011"),
         QStringLiteral("CWA500"),
         QStringLiteral("Cwa500.frf"),
+        [] () -> ck::PeriodTransService * { return ck::service<cwa::CwaService>(); },
     };
     return module;
 }
@@ -92,37 +93,4 @@ TCwaW00_01Form::TCwaW00_01Form(QWidget *parent) : TPeriodWorkForm(QStringLiteral
     dbgMaster->setRecordCountFooter(QStringLiteral("C150_002"));
 
     FormCreate();
-}
-
-std::optional<ck::SqlFragment> TCwaW00_01Form::browseQuery(qint64 item, const QDate &first, const QDate &last)
-{
-    cwa::CwaService *cwa = ck::service<cwa::CwaService>();
-    if (!cwa)
-        return std::nullopt;
-    return cwa->transQuery(item, first, last);
-}
-
-QString TCwaW00_01Form::transLocked(ck::Connection &db, qint64 id)
-{
-    cwa::CwaService *cwa = ck::service<cwa::CwaService>();
-    if (!cwa) {
-        sayPackageMissing();
-        return QStringLiteral("CKC10002001");
-    }
-    return cwa->transLocked(db, id);
-}
-
-QString TCwaW00_01Form::deleteTrans(ck::Connection &db, qint64 id)
-{
-    cwa::CwaService *cwa = ck::service<cwa::CwaService>();
-    return cwa ? cwa->deleteTrans(db, id) : QStringLiteral("CKC10002001");
-}
-
-void TCwaW00_01Form::ReportGetValue(const QString &name, QVariant &value)
-{
-    TPeriodWorkForm::ReportGetValue(name, value);
-    cwa::CwaService *cwa = ck::service<cwa::CwaService>();
-    const QString id = cwa ? cwa->reportCaption(name) : QString();
-    if (!id.isEmpty())
-        value = ck::textOf(id);
 }

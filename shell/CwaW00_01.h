@@ -13,11 +13,4 @@ class TCwaW00_01Form : public TPeriodWorkForm
 
 public:
     explicit TCwaW00_01Form(QWidget *parent = nullptr);
-
-    void ReportGetValue(const QString &name, QVariant &value) override;
-
-protected:
-    std::optional<ck::SqlFragment> browseQuery(qint64 item, const QDate &first, const QDate &last) override;
-    QString transLocked(ck::Connection &db, qint64 id) override;
-    QString deleteTrans(ck::Connection &db, qint64 id) override;
 };

@@ -5,6 +5,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/PeriodTransService.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
@@ -94,11 +95,11 @@ void TPeriodWorkForm::QueryData()
     int number = 0;
     if (!Commfun::GetPeriodDate(cbYear->currentText(), cbMonth->currentText(), first, last, number))
         return;
-    const std::optional<ck::SqlFragment> q = browseQuery(selectedClassId(), first, last);
-    if (!q)
+    ck::PeriodTransService *service = m_module.service();
+    if (!service)
         return;
     qryMaster.close();
-    openBrowse(*q);
+    openBrowse(service->transQuery(selectedClassId(), first, last));
 }
 
 qint64 TPeriodWorkForm::currentId() const
@@ -146,16 +147,21 @@ void TPeriodWorkForm::ActDeleteExecute()
     ck::Connection *db = ck::openAccountSet();
     if (!db)
         return;
+    ck::PeriodTransService *service = m_module.service();
+    if (!service) {
+        sayPackageMissing();
+        return;
+    }
     try {
         // Refused before the question: an approved transaction stays.
-        const QString locked = transLocked(*db, currentId());
+        const QString locked = service->transLocked(*db, currentId());
         if (!locked.isEmpty()) {
             Commfun::ShowMsg(locked, 0);
             return;
         }
         if (Commfun::ShowDialog(QStringLiteral("UMS10000008"), 0, ck::kDefaultNo) != ck::kAnswerYes)
             return;
-        const QString refused = deleteTrans(*db, currentId());
+        const QString refused = service->deleteTrans(*db, currentId());
         if (!refused.isEmpty())
             Commfun::ShowMsg(refused, 0);
     } catch (const ck::DbError &e) {
@@ -170,4 +176,13 @@ void TPeriodWorkForm::ApplyRights()
     if (!ck::openAccountSet())
         return;
     applyBrowseRights(Commfun::GetRights(m_module.rightsProgram, moduleCode()));
+}
+
+void TPeriodWorkForm::ReportGetValue(const QString &name, QVariant &value)
+{
+    TVeWorkForm::ReportGetValue(name, value);
+    ck::PeriodTransService *service = m_module.service();
+    const QString id = service ? service->reportCaption(name) : QString();
+    if (!id.isEmpty())
+        value = ck::textOf(id);
 }

@@ -4,13 +4,15 @@
 // with the module's entry dialog for a new or the selected transaction and
 // the delete of the selected one. Insert, update and delete follow the
 // user's rights on the transactions' program. A module workbench gives its
-// tables (PeriodModule) and the module's parts as overrides: the browse
-// statement and the approved guard, both from its package's service.
+// tables (PeriodModule) and its menus; the browse statement, the approved
+// guard, the delete and the report captions come from its package's service.
 #pragma once
 
 #include "shell/VeWork.h"
 
-#include <optional>
+namespace ck {
+class PeriodTransService;
+}
 
 class TPeriodWorkForm : public TVeWorkForm
 {
@@ -25,6 +27,8 @@ public:
         QString idField;           // the row id of the browse
         QString exportProgram;
         QString reportFile;
+        // The module package's service; nullptr while the package is not loaded.
+        ck::PeriodTransService *(*service)() = nullptr;
     };
 
     TPeriodWorkForm(const QString &workbenchCode, const PeriodModule &module, QWidget *parent = nullptr);
@@ -47,6 +51,8 @@ public:
     void ActDeleteExecute() override;
     void ApplyRights() override;
     QString exportProgram() const override { return m_module.exportProgram; }
+    QString browseKeyField() const override { return m_module.idField; }
+    void ReportGetValue(const QString &name, QVariant &value) override;
     // A new year refills the periods; either searches.
     void cbYearChange();
     void cbMonthChange();
@@ -54,14 +60,6 @@ public:
     qint64 currentId() const;
 
 protected:
-    // The browse statement of a period's transactions (`item` 0: all);
-    // none while the module's package is not loaded.
-    virtual std::optional<ck::SqlFragment> browseQuery(qint64 item, const QDate &first, const QDate &last) = 0;
-    // Why the transaction `id` may not change ("UMS10000248" approved);
-    // empty when it may.
-    virtual QString transLocked(ck::Connection &db, qint64 id) = 0;
-    // Deletes `id`; the refusal's text id, empty when deleted.
-    virtual QString deleteTrans(ck::Connection &db, qint64 id) = 0;
     // Says the module's package is not loaded.
     void sayPackageMissing() const;
 

@@ -765,14 +765,18 @@ void TVeWorkForm::ActDeleteExecute()
 void TVeWorkForm::ActRefreshExecute()
 {
     ck::DataSet *ds = browseDataSet();
-    // The first field stands for the row's key.
+    // The key field, else the first field, stands for the row.
+    QString key = browseKeyField();
     QVariant mark;
-    if (ds && ds->isActive() && !ds->isEmpty() && ds->fieldCount() > 0)
-        mark = ds->value(0);
+    if (ds && ds->isActive() && !ds->isEmpty() && ds->fieldCount() > 0) {
+        if (key.isEmpty())
+            key = ds->field(0).name;
+        mark = ds->value(key);
+    }
     if (!sbSearchClick() || !ds)
         return;
     if (mark.isValid() && ds->isActive() && ds->fieldCount() > 0) {
-        if (!ds->locate(ds->field(0).name, mark))
+        if (!ds->locate(key, mark))
             ds->first();
     }
     dbgMaster->syncToDataSet();

@@ -117,6 +117,9 @@ public:
     virtual void FilterDialogSelectField(const QString &field, QStringList &values) {}
     // The browse data set (qryMaster unless a workbench computes its rows).
     virtual ck::DataSet *browseDataSet() { return &qryMaster; }
+    // The field that tells the browse's rows apart, kept across a refresh;
+    // empty: the first field.
+    virtual QString browseKeyField() const { return QString(); }
     // The template file of ActPrint and the program code of the export (the
     // workbench's code unless a workbench exports another program's fields).
     virtual QString reportFile() const { return m_reportFile; }

@@ -223,7 +223,8 @@ bool PreparedReport(ck::DataSet *dataSet, const QString &templateName, ck::Repor
 }
 
 void SelectReport(ck::DataSet *dataSet, const QString &programCode, const QString &templateName,
-                  const ck::Report::ValueCallback &callback, const QVariant &key)
+                  const ck::Report::ValueCallback &callback, const QVariant &key,
+                  const std::function<void(ck::Report &report)> &bind)
 {
     QString name = templateName;
     if (name.isEmpty()) {
@@ -239,6 +240,8 @@ void SelectReport(ck::DataSet *dataSet, const QString &programCode, const QStrin
     ck::setTitleFromProgram(rep, programCode.isEmpty() ? ck::programOf(name) : programCode);
     rep.setValueCallback(callback);
     rep.setKey(key);
+    if (bind)
+        bind(rep);
     if (dataSet)
         dataSet->disableControls();
     struct Cleanup

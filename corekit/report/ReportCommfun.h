@@ -77,7 +77,11 @@ bool PreparedReport(ck::DataSet *dataSet, const QString &templateName, ck::Repor
 // answering the report variables. A non-empty `key` prints only the rows
 // whose key field (the template's, else the first field) equals it. The
 // shared report is used and cleared afterwards.
+// `bind`, when given, runs once the template is loaded and the master data
+// set bound: it binds the detail data sets (a pay slip's lines under each
+// employee).
 void SelectReport(ck::DataSet *dataSet, const QString &programCode, const QString &templateName,
-                  const ck::Report::ValueCallback &callback, const QVariant &key = QVariant());
+                  const ck::Report::ValueCallback &callback, const QVariant &key = QVariant(),
+                  const std::function<void(ck::Report &report)> &bind = {});
 
 } // namespace Commfun

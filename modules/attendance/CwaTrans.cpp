@@ -3,6 +3,7 @@
 #include "CwaRun.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/core/PeriodTransService.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/masterdata/Schedules.h"
 
@@ -265,10 +266,7 @@ QString transReportCaption(const QString &variable)
         {"C500_003", "CWA50001009"}, {"C500_005", "CWA50001010"}, {"C500_006", "CWA50001012"},
         {"C500_007", "CWA50001013"}, {"C500_008", "CWA50001014"}, {"C500_009", "CWA50001015"},
         {"C500_010", "CWA50001022"}};
-    for (const auto &[name, id] : captions)
-        if (variable.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(id);
-    return {};
+    return ck::periodCaptionOf(captions, variable);
 }
 
 QList<TransItem> transItems(ck::Connection &db)

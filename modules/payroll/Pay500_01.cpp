@@ -33,13 +33,6 @@ QString id5001(int n)
     return QStringLiteral("PAY50001%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-// Item code and name only for the items a transaction may still name.
-const char kPay500List[] =
-    "select PAY500.*,P150_002,P150_003,C160_002,C160_003,H150_002,H150_003 from PAY500 "
-    "left join PAY150 on P150_001=P500_001 and P150_004=0 and P150_008=1 "
-    "left join CWA160 on C160_001=P500_002 left join HRM150 on H150_001=P500_004 "
-    "where P500_005>=? and P500_005<=?";
-
 } // namespace
 
 TPay500_01Form::TPay500_01Form(QWidget *parent) : TBas200_06Form(QStringLiteral("PAY500"), parent)
@@ -128,14 +121,9 @@ void TPay500_01Form::sbOkClick()
     const std::optional<ck::Period> period = pay::comboPeriod(cbYear, cbMonth);
     if (!period)
         return;
-    QString sql = QString::fromLatin1(kPay500List);
-    QVariantList params{period->first, period->last};
     const QVariant item = ck::comboId(cbType);
-    if (item.isValid() && item.toLongLong() != 0) {
-        sql += QStringLiteral(" and P500_001=?");
-        params << item;
-    }
-    runAction([&] { openList(sql, params); });
+    const ck::SqlFragment q = pay::transactionListQuery(item.isValid() ? item.toLongLong() : 0, period->first, period->last);
+    runAction([&] { openList(q.sql, q.params); });
 }
 
 void TPay500_01Form::RefreshEvent()

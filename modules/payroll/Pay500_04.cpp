@@ -103,8 +103,13 @@ void TPay500_04Form::itemChosen()
 {
     if (edtTypeID->code().trimmed().isEmpty())
         return;
-    if (const std::optional<ck::CodeMatch> item = edtTypeID->check(QStringLiteral("UMS10000072")))
+    const std::optional<ck::CodeMatch> item = edtTypeID->check(QStringLiteral("UMS10000072"));
+    if (!item)
+        return;
+    // Passing through the box keeps a typed description; another item names it.
+    if (item->code.compare(m_itemCode, Qt::CaseInsensitive) != 0 || edtDest->text().trimmed().isEmpty())
         edtDest->setText(item->name);
+    m_itemCode = item->code;
 }
 
 void TPay500_04Form::reasonChosen()
@@ -141,6 +146,7 @@ bool TPay500_04Form::OpenData(qint64 id)
         return false;
     }
     m_id = id;
+    m_itemCode = row.at(0).toString();
     edtTypeID->setCode(row.at(0).toString());
     edtReasonID->setCode(row.at(1).toString());
     edtDest->setText(row.at(2).toString());
@@ -148,6 +154,11 @@ bool TPay500_04Form::OpenData(qint64 id)
     dtpDate->setDate(row.at(4).toDateTime().date());
     edtAmount->setText(ck::formatFloat(QStringLiteral("0.00"), ck::Money::fromValue(row.at(5))));
     return true;
+}
+
+void TPay500_04Form::OpenData(const QString &id, const QString &)
+{
+    FRefused = !id.isEmpty() && !OpenData(id.toLongLong());
 }
 
 bool TPay500_04Form::bbtnOkClick()

@@ -2,6 +2,7 @@
 
 #include "Pay510_02.h"
 #include "PayForms.h"
+#include "PayPrint.h"
 
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Format.h"
@@ -267,8 +268,9 @@ void TPay510_01Form::employeeChanged()
     SetButtonState(false);
     const QVariant employee = qryHrm150.row() >= 0 ? qryHrm150.value(QStringLiteral("H150_001")) : QVariant(0);
     runAction([&] {
-        qryPay510A.open(QStringLiteral("select P510A_001,P510A_002,P510A_003,P510A_004,P160A_002,P160A_003 "
-                                       "from PAY510A left join PAY160A on P160A_001=P510A_003 "
+        qryPay510A.open(QStringLiteral("select P510A_001,P510A_002,P510A_003,P510A_004,P160A_002,P160A_003,"
+                                       "H150_002,H150_003 from PAY510A left join PAY160A on P160A_001=P510A_003 "
+                                       "left join HRM150 on H150_001=P510A_002 "
                                        "where P510A_002=? order by P510A_004 desc"),
                         {employee});
     });
@@ -479,8 +481,10 @@ void TPay510_01Form::ActPrintExecute()
     if (!hasRight(4))
         return;
     runAction([this] {
+        ck::DataSet items;
         Commfun::SelectReport(&qryPay510A, FProgramID, FReportFile,
-                              [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
+                              [this](const QString &name, QVariant &value) { ReportGetValue(name, value); }, {},
+                              [&items](ck::Report &report) { pay::bindStructureItems(report, items); });
     });
     ActRefreshExecute();
 }

@@ -6,6 +6,7 @@
 #include "Pay550_05.h"
 #include "Pay550_06.h"
 #include "PayForms.h"
+#include "PayPrint.h"
 #include "PayRun.h"
 
 #include "corekit/base/TextStore.h"
@@ -283,8 +284,13 @@ void TPay550_01Form::ActPrintExecute()
     if (!hasRight(4))
         return;
     runAction([this] {
+        // The pay slips of the period shown, one under each employee.
+        ck::DataSet lines;
         Commfun::SelectReport(&qryHrm150, FProgramID, FReportFile,
-                              [this](const QString &name, QVariant &value) { ReportGetValue(name, value); });
+                              [this](const QString &name, QVariant &value) { ReportGetValue(name, value); }, {},
+                              [&](ck::Report &report) {
+                                  pay::bindPaySlips(report, lines, m_year, m_number, cbMonth->currentText());
+                              });
     });
 }
 

@@ -115,6 +115,19 @@ QString deleteTransaction(ck::Connection &db, qint64 id)
     return QString();
 }
 
+ck::SqlFragment transactionListQuery(qint64 item, const QDate &first, const QDate &last)
+{
+    ck::SqlFragment q{QStringLiteral("select PAY500.*,P150_002,P150_003,C160_002,C160_003,H150_002,H150_003 from PAY500 "
+                                     "left join PAY150 on P150_001=P500_001 and P150_004=0 and P150_008=1 "
+                                     "left join CWA160 on C160_001=P500_002 left join HRM150 on H150_001=P500_004 "
+                                     "where P500_005>=? and P500_005<=?"),
+                      {first, last}};
+    if (item != 0)
+        q.append({QStringLiteral("and P500_001=?"), {item}});
+    q.append({QStringLiteral("order by P500_005,H150_002,P500_008"), {}});
+    return q;
+}
+
 BatchResult addTransactionBatch(ck::Connection &db, const TransactionBatch &b)
 {
     BatchResult out;

@@ -7,6 +7,7 @@
 // Failures of the database throw ck::DbError.
 #pragma once
 
+#include "corekit/base/Dialect.h"
 #include "corekit/base/FieldProblem.h"
 #include "corekit/base/Money.h"
 
@@ -54,6 +55,12 @@ QString deleteTransaction(ck::Connection &db, qint64 id);
 // "UMS10000248" when the transaction is approved, "CKD00001003" when gone,
 // else empty: whether it may be opened for a change.
 QString transactionEditRefusal(ck::Connection &db, qint64 id);
+
+// The transactions dated first..last, of `item` unless 0, with the item's
+// code and name (only for an active item entered by transactions, the items
+// a transaction may still name), the reason's and the employee's, by date and
+// employee; the row id is P500_008.
+ck::SqlFragment transactionListQuery(qint64 item, const QDate &first, const QDate &last);
 
 struct TransactionBatch
 {

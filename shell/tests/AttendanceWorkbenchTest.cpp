@@ -4,16 +4,16 @@
 // of the transactions (CWA500).
 #include "shell/CwaW00_01.h"
 
+#include "PeriodWorkbenchFixture.h"
+
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
-#include "corekit/core/PackageLoader.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/DateEdit.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -24,37 +24,20 @@
 
 namespace {
 
-class AttendanceWorkbench : public ck::test::DbTest
+class AttendanceWorkbench : public PeriodWorkbenchFixture
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
+        if (!setUpPeriod())
             return;
-        ck::test::createStandardAccountSet(conn());
-        if (!conn().exists("select 1 from SYS500A where S500A_001=1"))
-            ck::test::addUser(conn(), "admin", true);
-        conn().exec("insert into CWA170 (C170_001,C170_002,C170_003,C170_004,C170_005) values (2026,12,'Dec',?,?)",
-                    {QDate(2026, 12, 1), QDate(2026, 12, 31)});
         ann = conn().insert("insert into HRM150 (H150_002,H150_003,H150_012) values ('E01','Ann',1)", {}, "H150_001");
         conn().exec("insert into CWA120 (C120_001,C120_003,C120_004,C120_005) values (?,?,'08:00','17:00')",
                     {ann, QDate(2026, 12, 31)});
         open = addTrans(5, QDate(2026, 12, 1), false);
         approved = addTrans(1, QDate(2026, 12, 31), true);
         addTrans(5, QDate(2026, 11, 30), false);   // another period
-        ck::PackageLoader::setProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-        ck::PackageError error = ck::PackageError::None;
-        QString detail;
-        ASSERT_GT(ck::PackageLoader::load(QStringLiteral("VeCwa.vep"), &error, &detail), 0) << qPrintable(detail);
-    }
-
-    void TearDown() override
-    {
-        TVeWorkForm::setDialogRunner({});
-        ck::PackageLoader::unloadAll();
-        ck::PackageLoader::setProgramFolder(QString());
-        DbTest::TearDown();
+        loadPackage(QStringLiteral("VeCwa.vep"));
     }
 
     qint64 addTrans(int item, const QDate &day, bool isApproved)
@@ -62,14 +45,6 @@ protected:
         return conn().insert("insert into CWA500 (C500_001,C500_003,C500_004,C500_005,C500_006,C500_007,C500_008,"
                              "C500_009,C500_010) values (?,'t',?,?,'00:00','00:00',1,0,?)",
                              {item, ann, day, isApproved ? 1 : 0}, "C500_011");
-    }
-
-    static void choosePeriod(TCwaW00_01Form &wb)
-    {
-        wb.cbYear->setCurrentIndex(wb.cbYear->findText("2026"));
-        wb.cbYearChange();
-        wb.cbMonth->setCurrentIndex(wb.cbMonth->findText("Dec"));
-        wb.cbMonthChange();
     }
 
     qint64 ann = 0, open = 0, approved = 0;
