@@ -153,16 +153,16 @@ QAbstractAxis *ChartView::valueAxis(double minValue, double maxValue)
 
 namespace {
 
-// The axis below the points of a line chart. One category per point while
-// the captions are distinct and few enough to compare; else (an analysis
-// repeating a member once per date, or thousands of points) the captions of
+// The axis below the points or bars of a chart. One category per point
+// while the captions are distinct and few enough to read; else (an analysis
+// repeating a member once per date, or hundreds of members) the captions of
 // evenly spread points, as many as fit, with equal captions told apart by
 // invisible marks: the category axis keeps one of equal captions, moving
 // the later points off the chart, and compares each caption with all before.
-QAbstractAxis *lineCategoryAxis(const QStringList &categories)
+QAbstractAxis *spreadCategoryAxis(const QStringList &categories)
 {
-    constexpr qsizetype kMaxCategories = 200;
-    constexpr qsizetype kSpreadLabels = 20;
+    constexpr qsizetype kMaxCategories = 60;
+    constexpr qsizetype kSpreadLabels = 8;
     const qsizetype n = categories.size();
     if (n <= kMaxCategories && QSet<QString>(categories.begin(), categories.end()).size() == n) {
         auto *x = new QBarCategoryAxis();
@@ -245,8 +245,7 @@ void ChartView::showBars(const QStringList &categories, const QList<ChartSeries>
         bars->append(set);
     }
     chart()->addSeries(bars);
-    auto *x = new QBarCategoryAxis();
-    x->append(categories);
+    QAbstractAxis *x = spreadCategoryAxis(categories);
     QAbstractAxis *y = valueAxis(minValue, maxValue);
     chart()->addAxis(x, Qt::AlignBottom);
     chart()->addAxis(y, Qt::AlignLeft);
@@ -289,7 +288,7 @@ void ChartView::showLines(const QStringList &categories, const QList<ChartSeries
                           const QString &averageTitle, const QColor &averageColor)
 {
     resetChart();
-    QAbstractAxis *x = lineCategoryAxis(categories);
+    QAbstractAxis *x = spreadCategoryAxis(categories);
     double maxValue = 0;
     double minValue = 0;
     QList<ChartSeries> all = series;
@@ -365,7 +364,11 @@ void ChartView::placeMarks()
 {
     qDeleteAll(m_markItems);
     m_markItems.clear();
-    if (!m_markSeries)
+    // Values over thousands of points overlap into one dark band, and each
+    // is an item of the scene to lay out: they are written while they can
+    // be read.
+    constexpr qsizetype kMaxPlacedMarks = 120;
+    if (!m_markSeries || m_marks.size() > kMaxPlacedMarks)
         return;
     for (const Mark &m : m_marks) {
         auto *item = new QGraphicsSimpleTextItem(m.text, chart());
