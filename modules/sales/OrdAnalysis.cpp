@@ -286,10 +286,9 @@ void setFieldValue(MonthlySalesRow &row, int month, const QVariant &value, int k
 
 QList<ck::SqlFragment> monthlySalesStatements(ck::DbKind kind, SalesDimension dim, int year)
 {
-    const ck::Dialect &dialect = ck::Dialect::forKind(kind);
     const DimensionSql d = dimensionSql(Doc::Order, dim);
     const QString date = ordDateColumn(Doc::Order);
-    const QString month = dialect.datePart(ck::DatePart::Month, date);
+    const QString month = ck::analysis::monthOf(kind, date);
     // Grouping by month alone gives the cells the order dates would add up
     // to; ordering by each month's first date keeps the members in the
     // order of their first order dates.
