@@ -245,7 +245,8 @@ ck::SqlFragment salesByDateStatement(ck::DbKind, SalesDimension dim, const QDate
                            {{QStringLiteral("X.D"), QStringLiteral("X.D")},
                             {QStringLiteral("X.Q"), QStringLiteral("sum(X.Q)")},
                             {QStringLiteral("X.A"), QStringLiteral("sum(X.A)")}},
-                           QStringLiteral("4"));
+                           // Members of one date by id: the engines give their groups in no set order.
+                           QStringLiteral("4,1"));
     return f;
 }
 
