@@ -101,6 +101,12 @@ QString dateRange(const QString &column, const QDate &from, const QDate &to, QVa
     return QStringLiteral("%1>=? and %1<?").arg(column);
 }
 
+QString monthOf(DbKind kind, const QString &column)
+{
+    return kind == DbKind::Server ? QStringLiteral("cast(extract(month from %1) as integer)").arg(column)
+                                  : QStringLiteral("cast(substr(%1,6,2) as integer)").arg(column);
+}
+
 QString yearIs(const QString &column, int year, QVariantList &params)
 {
     params << year;

@@ -6,9 +6,13 @@
 //   dateRange       "col>=? and col<?" with the bounds bound, the to date
 //                   taking its whole day (the lists select the same way)
 //   yearIs          "year(col)=?" with the year bound (both engines know year())
+//   monthOf         the month 1..12 of a stored date-time column, by the
+//                   engine's own means
 //
 // Column names passed here must come from a fixed list in the caller.
 #pragma once
+
+#include "corekit/base/DbTypes.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -64,6 +68,10 @@ QList<double> grandTotals(const QList<TreeFigures> &rows, int valueCount);
 
 QString dateRange(const QString &column, const QDate &from, const QDate &to, QVariantList &params);
 QString yearIs(const QString &column, int year, QVariantList &params);
+// extract() on the server, the month digits of the stored text
+// ('YYYY-MM-DD HH:MM:SS') on SQLite: the month() both engines know costs a
+// function call a row there.
+QString monthOf(DbKind kind, const QString &column);
 
 // The bucket 1..`buckets` of a duration: b = value / divisor rounded to
 // the nearest whole number (halves away from zero); 0 and 1 give 1, 2 up

@@ -16,6 +16,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsLayout>
 #include <QtWidgets/QGraphicsSimpleTextItem>
@@ -150,6 +151,74 @@ QAbstractAxis *ChartView::valueAxis(double minValue, double maxValue)
     return axis;
 }
 
+namespace {
+
+// The axis below the points or bars of a chart. One category per point
+// while the captions are distinct and few enough to read; else (an analysis
+// repeating a member once per date, or hundreds of members) the captions of
+// evenly spread points, as many as fit, with equal captions told apart by
+// invisible marks: the category axis keeps one of equal captions, moving
+// the later points off the chart, and compares each caption with all before.
+QAbstractAxis *spreadCategoryAxis(const QStringList &categories)
+{
+    constexpr qsizetype kMaxCategories = 60;
+    constexpr qsizetype kSpreadLabels = 8;
+    const qsizetype n = categories.size();
+    if (n <= kMaxCategories && QSet<QString>(categories.begin(), categories.end()).size() == n) {
+        auto *x = new QBarCategoryAxis();
+        x->append(categories);
+        return x;
+    }
+    auto *x = new QCategoryAxis();
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    x->setRange(-0.5, double(n) - 0.5);
+    const qsizetype step = std::max<qsizetype>(1, (n + kSpreadLabels - 1) / kSpreadLabels);
+    QSet<QString> used;
+    for (qsizetype i = 0; i < n; i += step) {
+        QString label = categories.at(i);
+        while (used.contains(label))
+            label += QChar(0x200B);
+        used.insert(label);
+        x->append(label, double(i));
+    }
+    return x;
+}
+
+// The points of a line drawn the same at any width the chart is shown or
+// printed at: of each run of points over one of `buckets` slots the
+// first, the lowest, the highest and the last. Stroking a path of every
+// point of a long analysis (100,000 and more) costs seconds and shows
+// nothing more.
+QList<QPointF> drawnLinePoints(const QList<double> &values)
+{
+    constexpr qsizetype kBuckets = 2000;
+    const qsizetype n = values.size();
+    QList<QPointF> points;
+    if (n <= 4 * kBuckets) {
+        points.reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
+            points.append(QPointF(double(i), values[i]));
+        return points;
+    }
+    points.reserve(4 * kBuckets);
+    for (qsizetype b = 0; b < kBuckets; ++b) {
+        const qsizetype first = n * b / kBuckets, last = n * (b + 1) / kBuckets - 1;
+        qsizetype low = first, high = first;
+        for (qsizetype i = first + 1; i <= last; ++i) {
+            if (values[i] < values[low])
+                low = i;
+            if (values[i] > values[high])
+                high = i;
+        }
+        for (const qsizetype i : {first, std::min(low, high), std::max(low, high), last})
+            if (points.isEmpty() || points.constLast().x() < double(i))
+                points.append(QPointF(double(i), values[i]));
+    }
+    return points;
+}
+
+} // namespace
+
 void ChartView::clearChart()
 {
     resetChart();
@@ -176,8 +245,7 @@ void ChartView::showBars(const QStringList &categories, const QList<ChartSeries>
         bars->append(set);
     }
     chart()->addSeries(bars);
-    auto *x = new QBarCategoryAxis();
-    x->append(categories);
+    QAbstractAxis *x = spreadCategoryAxis(categories);
     QAbstractAxis *y = valueAxis(minValue, maxValue);
     chart()->addAxis(x, Qt::AlignBottom);
     chart()->addAxis(y, Qt::AlignLeft);
@@ -220,8 +288,7 @@ void ChartView::showLines(const QStringList &categories, const QList<ChartSeries
                           const QString &averageTitle, const QColor &averageColor)
 {
     resetChart();
-    auto *x = new QBarCategoryAxis();
-    x->append(categories);
+    QAbstractAxis *x = spreadCategoryAxis(categories);
     double maxValue = 0;
     double minValue = 0;
     QList<ChartSeries> all = series;
@@ -241,11 +308,11 @@ void ChartView::showLines(const QStringList &categories, const QList<ChartSeries
             line->setPen(pen);
         }
         line->setPointsVisible(false);
-        for (int i = 0; i < s.values.size(); ++i) {
-            line->append(i, s.values[i]);
-            maxValue = std::max(maxValue, s.values[i]);
-            minValue = std::min(minValue, s.values[i]);
+        for (const double v : s.values) {
+            maxValue = std::max(maxValue, v);
+            minValue = std::min(minValue, v);
         }
+        line->replace(drawnLinePoints(s.values));
         const bool average = si >= series.size();
         if (marks != ChartMarks::None && !average)
             for (int i = 0; i < s.values.size(); ++i)
@@ -297,7 +364,11 @@ void ChartView::placeMarks()
 {
     qDeleteAll(m_markItems);
     m_markItems.clear();
-    if (!m_markSeries)
+    // Values over thousands of points overlap into one dark band, and each
+    // is an item of the scene to lay out: they are written while they can
+    // be read.
+    constexpr qsizetype kMaxPlacedMarks = 120;
+    if (!m_markSeries || m_marks.size() > kMaxPlacedMarks)
         return;
     for (const Mark &m : m_marks) {
         auto *item = new QGraphicsSimpleTextItem(m.text, chart());

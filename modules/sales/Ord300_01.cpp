@@ -42,7 +42,7 @@ const struct
     bool number;
     const char *format;
 } kProductColumns[] = {
-    {"FCode", 110, false, ""},    {"FDate", 90, false, "yyyy-mm-dd"}, {"FCust", 80, false, ""},
+    {"FCode", 110, false, ""},    {"FDate", 90, false, "yyyy-mm-dd"}, {"FCust", 100, false, ""},
     {"FCustName", 140, false, ""}, {"FItem", 90, false, ""},          {"FItemName", 140, false, ""},
     {"FItemSpec", 110, false, ""}, {"FUnitName", 60, false, ""},      {"FQty", 70, true, ""},
     {"FPrice", 80, true, ",0.00##"}, {"FAmount", 90, true, ",0.00"},  {"FDisRate", 60, true, ""},

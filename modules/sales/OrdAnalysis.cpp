@@ -33,6 +33,57 @@ QString analysisFrom(Doc doc, const DimensionSql &d, bool withLines)
     return from + d.joins;
 }
 
+// A figure of the summed statement: as read from the documents' own rows
+// once a member is one key (a customer, an item), and as added up over the
+// keys of a member otherwise (a class, a region, a department).
+struct SalesFigureSql
+{
+    QString perKey;
+    QString perMember;
+};
+
+// The documents' figures summed per dimension key (and `groups`) first,
+// in X, and the member's names joined after that: the wide caption columns
+// and the joins are met once per key, not once per line. `innerColumns` are
+// "expression as name", the range in `where`; the select list is the
+// member's id, caption, parent and `figures`, ordered by `orderBy`
+// (positions in that list).
+QString keyedStatement(Doc doc, const DimensionSql &d, bool withLines, const QStringList &innerColumns,
+                       const QStringList &groups, const QString &where, const QList<SalesFigureSql> &figures,
+                       const QString &orderBy)
+{
+    QStringList inner, grouped;
+    for (qsizetype i = 0; i < d.keys.size(); ++i) {
+        inner << QStringLiteral("%1 as K%2").arg(d.keys.at(i)).arg(i + 1);
+        grouped << d.keys.at(i);
+    }
+    inner << innerColumns;
+    grouped << groups;
+    QStringList outer{d.id, d.caption, d.parent}, outerGroups;
+    for (const SalesFigureSql &f : figures) {
+        outer << (d.keyIsMember ? f.perKey : f.perMember);
+        if (f.perKey == f.perMember)
+            outerGroups << f.perKey;
+    }
+    QString sql = QStringLiteral("select %1 from (select %2%3 where %4 group by %5) X%6")
+                      .arg(outer.join(QLatin1Char(',')), inner.join(QLatin1Char(',')),
+                           analysisFrom(doc, DimensionSql(), withLines), where, grouped.join(QLatin1Char(',')),
+                           d.keyJoins);
+    if (!d.keyIsMember)
+        sql += QStringLiteral(" group by ") + QStringList(QStringList{d.groupBy} + outerGroups).join(QLatin1Char(','));
+    if (!orderBy.isEmpty())
+        sql += QStringLiteral(" order by ") + orderBy;
+    return sql;
+}
+
+// The day of a date column's stored value, read without a local time
+// conversion (which looks the time zone up again for every row).
+QDate salesDayOf(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime().date()
+                                                  : ck::Dialect::parseDate(value.toString());
+}
+
 QString cutCaption(const QVariant &value)
 {
     return value.toString().left(kCaptionWidth);
@@ -50,13 +101,17 @@ std::optional<ck::Money> addOptional(const std::optional<ck::Money> &cell, ck::M
 
 } // namespace
 
-DimensionSql dimensionSql(Doc doc, SalesDimension dim, bool forQuotationSuccess)
+namespace {
+
+// The dimension's joins, id, caption, parent and grouping, its joins
+// starting from `source`: the expressions of its keys (see DimensionSql).
+DimensionSql dimensionFrom(SalesDimension dim, bool forQuotationSuccess, const QStringList &source)
 {
-    const QString customer = QStringLiteral("H.") + col(doc, 17);
+    const QString &key = source.value(0);
     DimensionSql d;
     switch (dim) {
     case SalesDimension::Customer:
-        d.joins = QStringLiteral(" inner join ORD150 P on %1=P.O150_001").arg(customer);
+        d.joins = QStringLiteral(" inner join ORD150 P on %1=P.O150_001").arg(key);
         d.id = d.parent = QStringLiteral("P.O150_001");
         if (forQuotationSuccess) {
             d.caption = bracketCaption("P.O150_002", "P.O150_004");
@@ -65,33 +120,33 @@ DimensionSql dimensionSql(Doc doc, SalesDimension dim, bool forQuotationSuccess)
             d.caption = bracketCaption("P.O150_002", "P.O150_003");
             d.groupBy = QStringLiteral("P.O150_001,P.O150_002,P.O150_003");
         }
+        d.keyIsMember = true;
         break;
     case SalesDimension::CustomerClass:
         d.joins = QStringLiteral(" inner join ORD150 P on %1=P.O150_001 inner join ORD110 K on P.O150_010=K.O110_001")
-                      .arg(customer);
+                      .arg(key);
         d.id = QStringLiteral("K.O110_001");
         d.caption = QStringLiteral("K.O110_002");
         d.parent = QStringLiteral("K.O110_003");
         d.groupBy = QStringLiteral("K.O110_001,K.O110_002,K.O110_003");
         break;
     case SalesDimension::Item:
-        d.joins = QStringLiteral(" inner join INV150 I on L.%1=I.I150_001").arg(lineCol(doc, 3));
+        d.joins = QStringLiteral(" inner join INV150 I on %1=I.I150_001").arg(key);
         d.id = d.parent = QStringLiteral("I.I150_001");
         d.caption = bracketCaption("I.I150_002", "I.I150_003");
         d.groupBy = QStringLiteral("I.I150_001,I.I150_002,I.I150_003");
-        d.needsLines = true;
+        d.keyIsMember = true;
         break;
     case SalesDimension::ItemClass:
-        d.joins = QStringLiteral(" inner join INV150 I on L.%1=I.I150_001 inner join INV120 C on I.I150_005=C.I120_001")
-                      .arg(lineCol(doc, 3));
+        d.joins = QStringLiteral(" inner join INV150 I on %1=I.I150_001 inner join INV120 C on I.I150_005=C.I120_001")
+                      .arg(key);
         d.id = QStringLiteral("C.I120_001");
         d.caption = bracketCaption("C.I120_002", "C.I120_003");
         d.parent = QStringLiteral("C.I120_004");
         d.groupBy = QStringLiteral("C.I120_001,C.I120_002,C.I120_003,C.I120_004");
-        d.needsLines = true;
         break;
     case SalesDimension::Seller:
-        d.joins = QStringLiteral(" inner join HRM150 E on H.%1=E.H150_001").arg(col(doc, 5));
+        d.joins = QStringLiteral(" inner join HRM150 E on %1=E.H150_001").arg(key);
         if (forQuotationSuccess) {
             d.joins += QStringLiteral(" inner join HRM100 D on E.H150_005=D.H100_001");
             d.id = QStringLiteral("D.H100_001");
@@ -102,20 +157,52 @@ DimensionSql dimensionSql(Doc doc, SalesDimension dim, bool forQuotationSuccess)
             d.id = d.parent = QStringLiteral("E.H150_001");
             d.caption = bracketCaption("E.H150_002", "E.H150_003");
             d.groupBy = QStringLiteral("E.H150_001,E.H150_002,E.H150_003");
+            d.keyIsMember = true;
         }
         break;
     case SalesDimension::Area:
         // The customer's own address of that text: (partner, text) is the
         // address table's key, so a document finds at most one.
-        d.joins = QStringLiteral(" inner join ORD152 A on A.O152_001=%1 and A.O152_002=H.%2"
+        d.joins = QStringLiteral(" inner join ORD152 A on A.O152_001=%1 and A.O152_002=%2"
                                  " inner join ORD120 R on A.O152_003=R.O120_001")
-                      .arg(customer, col(doc, 18));
+                      .arg(key, source.value(1));
         d.id = QStringLiteral("R.O120_001");
         d.caption = QStringLiteral("R.O120_002");
         d.parent = QStringLiteral("R.O120_003");
         d.groupBy = QStringLiteral("R.O120_001,R.O120_002,R.O120_003");
         break;
     }
+    return d;
+}
+
+} // namespace
+
+DimensionSql dimensionSql(Doc doc, SalesDimension dim, bool forQuotationSuccess)
+{
+    QStringList keys;
+    switch (dim) {
+    case SalesDimension::Customer:
+    case SalesDimension::CustomerClass:
+        keys << QStringLiteral("H.") + col(doc, 17);
+        break;
+    case SalesDimension::Item:
+    case SalesDimension::ItemClass:
+        keys << QStringLiteral("L.") + lineCol(doc, 3);
+        break;
+    case SalesDimension::Seller:
+        keys << QStringLiteral("H.") + col(doc, 5);
+        break;
+    case SalesDimension::Area:
+        keys << QStringLiteral("H.") + col(doc, 17) << QStringLiteral("H.") + col(doc, 18);
+        break;
+    }
+    DimensionSql d = dimensionFrom(dim, forQuotationSuccess, keys);
+    QStringList counted;
+    for (int i = 1; i <= keys.size(); ++i)
+        counted << QStringLiteral("X.K%1").arg(i);
+    d.keyJoins = dimensionFrom(dim, forQuotationSuccess, counted).joins;
+    d.keys = keys;
+    d.needsLines = dim == SalesDimension::Item || dim == SalesDimension::ItemClass;
     return d;
 }
 
@@ -151,8 +238,15 @@ ck::SqlFragment salesByDateStatement(ck::DbKind, SalesDimension dim, const QDate
     ck::SqlFragment f;
     const QString date = ordDateColumn(Doc::Order);
     const QString range = ck::analysis::dateRange(date, from, to, f.params);
-    f.sql = QStringLiteral("select %1,%2,%3,%4,sum(L.O510B_005),sum(L.O510B_013)%5 where %6 group by %7,%4 order by %4")
-                .arg(d.id, d.caption, d.parent, date, analysisFrom(Doc::Order, d, true), range, d.groupBy);
+    f.sql = keyedStatement(Doc::Order, d, true,
+                           {date + QStringLiteral(" as D"), QStringLiteral("sum(L.O510B_005) as Q"),
+                            QStringLiteral("sum(L.O510B_013) as A")},
+                           {date}, range,
+                           {{QStringLiteral("X.D"), QStringLiteral("X.D")},
+                            {QStringLiteral("X.Q"), QStringLiteral("sum(X.Q)")},
+                            {QStringLiteral("X.A"), QStringLiteral("sum(X.A)")}},
+                           // Members of one date by id: the engines give their groups in no set order.
+                           QStringLiteral("4,1"));
     return f;
 }
 
@@ -166,7 +260,7 @@ QList<SalesRow> salesByDate(ck::Connection &db, SalesDimension dim, const QDate 
         r.id = c->value(0).toLongLong();
         r.name = cutCaption(c->value(1));
         r.parent = c->value(2).toLongLong();
-        r.date = ck::Dialect::toDateTime(c->value(3)).date();
+        r.date = salesDayOf(c->storedValue(3));
         r.quantity = c->value(4).toDouble();
         r.amount = ck::Money::fromValue(c->value(5));
         rows << r;
@@ -193,10 +287,9 @@ void setFieldValue(MonthlySalesRow &row, int month, const QVariant &value, int k
 
 QList<ck::SqlFragment> monthlySalesStatements(ck::DbKind kind, SalesDimension dim, int year)
 {
-    const ck::Dialect &dialect = ck::Dialect::forKind(kind);
     const DimensionSql d = dimensionSql(Doc::Order, dim);
     const QString date = ordDateColumn(Doc::Order);
-    const QString month = dialect.datePart(ck::DatePart::Month, date);
+    const QString month = ck::analysis::monthOf(kind, date);
     // Grouping by month alone gives the cells the order dates would add up
     // to; ordering by each month's first date keeps the members in the
     // order of their first order dates.
@@ -204,10 +297,15 @@ QList<ck::SqlFragment> monthlySalesStatements(ck::DbKind kind, SalesDimension di
     const QDate first(year, 1, 1), last(year, 12, 31);
     ck::SqlFragment members;
     const QString inYear = ck::analysis::dateRange(date, first, last, members.params);
-    members.sql = QStringLiteral("select %1,%2,%3,sum(L.O510B_005),sum(L.O510B_013),%4,min(%5)%6 where %7"
-                                 " group by %8,%4 order by min(%5),%1")
-                      .arg(d.id, d.caption, d.parent, month, date, analysisFrom(Doc::Order, d, true), inYear,
-                           d.groupBy);
+    members.sql = keyedStatement(Doc::Order, d, true,
+                                 {month + QStringLiteral(" as M"), QStringLiteral("sum(L.O510B_005) as Q"),
+                                  QStringLiteral("sum(L.O510B_013) as A"), QStringLiteral("min(%1) as F").arg(date)},
+                                 {month}, inYear,
+                                 {{QStringLiteral("X.Q"), QStringLiteral("sum(X.Q)")},
+                                  {QStringLiteral("X.A"), QStringLiteral("sum(X.A)")},
+                                  {QStringLiteral("X.M"), QStringLiteral("X.M")},
+                                  {QStringLiteral("X.F"), QStringLiteral("min(X.F)")}},
+                                 QStringLiteral("7,1"));
     ck::SqlFragment trend;
     const QString trendYear = ck::analysis::dateRange(date, first, last, trend.params);
     trend.sql = QStringLiteral("select sum(L.O510B_005),sum(L.O510B_013),%1%2 where %3 group by %1")
@@ -291,22 +389,27 @@ QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind, SalesDimension dim
             }
             where += QStringLiteral(" and H.O500A_004 in (%1)").arg(holders.join(QLatin1Char(',')));
         }
-        f.sql = QStringLiteral("select %1,%2,%3,%4%5 where %6 group by %7")
-                    .arg(d.id, d.caption, d.parent, counted, fromSql, where, d.groupBy);
+        // Counts per key add up to a member's count, except for quotations
+        // of several items of one class: those are counted by class.
+        if (d.keyIsMember || !d.needsLines)
+            f.sql = keyedStatement(Doc::Quotation, d, d.needsLines, {counted + QStringLiteral(" as N")}, {}, where,
+                                   {{QStringLiteral("X.N"), QStringLiteral("sum(X.N)")}}, QString());
+        else
+            f.sql = QStringLiteral("select %1,%2,%3,%4%5 where %6 group by %7")
+                        .arg(d.id, d.caption, d.parent, counted, fromSql, where, d.groupBy);
         return f;
     };
     return {pass(false), pass(true)};
 }
 
-void mergeDeals(SuccessResult &result, qint64 id, qint64 deals)
+void mergeDeals(SuccessResult &result, const QHash<qint64, qsizetype> &rowOf, qint64 id, qint64 deals)
 {
-    const auto row = std::find_if(result.rows.begin(), result.rows.end(), [id](const SuccessRow &r) {
-        return r.id == id;
-    });
-    if (row == result.rows.end())
+    const auto at = rowOf.constFind(id);
+    if (at == rowOf.constEnd())
         return;
-    row->deals = deals;
-    row->percent = ck::analysis::percent(double(deals), double(row->quotations));
+    SuccessRow &row = result.rows[*at];
+    row.deals = deals;
+    row.percent = ck::analysis::percent(double(deals), double(row.quotations));
     result.dealTotal += double(deals);
 }
 
@@ -315,6 +418,7 @@ SuccessResult quotationSuccess(ck::Connection &db, SalesDimension dim, const QDa
 {
     const QList<ck::SqlFragment> passes = quotationSuccessStatements(db.kind(), dim, from, to, dealStates);
     SuccessResult result;
+    QHash<qint64, qsizetype> rowOf;
     {
         const std::unique_ptr<ck::Cursor> c = db.select(passes[0].sql, passes[0].params);
         while (c->next()) {
@@ -324,12 +428,13 @@ SuccessResult quotationSuccess(ck::Connection &db, SalesDimension dim, const QDa
             r.parent = c->value(2).toLongLong();
             r.quotations = c->value(3).toLongLong();
             result.quotationTotal += double(r.quotations);
+            rowOf.insert(r.id, result.rows.size());
             result.rows << r;
         }
     }
     const std::unique_ptr<ck::Cursor> c = db.select(passes[1].sql, passes[1].params);
     while (c->next())
-        mergeDeals(result, c->value(0).toLongLong(), c->value(3).toLongLong());
+        mergeDeals(result, rowOf, c->value(0).toLongLong(), c->value(3).toLongLong());
     return result;
 }
 

@@ -24,8 +24,10 @@
 #include "corekit/base/Money.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 #include <array>
@@ -54,6 +56,13 @@ struct DimensionSql
     QString parent;
     QString groupBy;
     bool needsLines = false;
+    // The document columns a member follows ("H.O510A_017", "L.O510B_003";
+    // the customer and the address text for a region), and the joins
+    // above from X.K1, X.K2, ... in their place, for figures summed per
+    // key before the names are joined.
+    QStringList keys;
+    QString keyJoins;
+    bool keyIsMember = false;   // the member's id is the one key (customer, item, salesman)
 };
 DimensionSql dimensionSql(Doc doc, SalesDimension dim, bool forQuotationSuccess = false);
 
@@ -144,10 +153,11 @@ SuccessResult quotationSuccess(ck::Connection &db, SalesDimension dim, const QDa
 // The quotation pass and the deal pass.
 QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind kind, SalesDimension dim, const QDate &from,
                                                   const QDate &to, const QList<int> &dealStates = kDealStates);
-// Merges the deal pass into the quotation pass's rows by id; a deal group
-// without a quotation row is dropped (it cannot happen, the deal pass being
-// the quotation pass under one more condition).
-void mergeDeals(SuccessResult &result, qint64 id, qint64 deals);
+// Merges the deal pass into the quotation pass's rows by id (`rowOf`: the
+// row of each id); a deal group without a quotation row is dropped (it
+// cannot happen, the deal pass being the quotation pass under one more
+// condition).
+void mergeDeals(SuccessResult &result, const QHash<qint64, qsizetype> &rowOf, qint64 id, qint64 deals);
 
 // --- Drill-down ----------------------------------------------------------
 

@@ -71,15 +71,6 @@ struct GroupFigure
     QVariant value;
 };
 
-// The month of a date-time column by the engine's own means: extract() on
-// the server, the month digits of the stored text ('YYYY-MM-DD HH:MM:SS') on
-// SQLite; the month() both engines know costs a function call a row.
-QString callMonthOf(ck::DbKind kind, const QString &column)
-{
-    return kind == ck::DbKind::Server ? QStringLiteral("cast(extract(month from %1) as integer)").arg(column)
-                                      : QStringLiteral("cast(substr(%1,6,2) as integer)").arg(column);
-}
-
 // The statement of one figure per group (and month, with `monthColumn`):
 // the calls of `measure` ("count(A.S500_001)", "sum(A.S500_009)") on `cond`.
 // `keepUngrouped` keeps the calls without a group, under a null id, so
@@ -99,8 +90,8 @@ ck::SqlFragment figureStatement(ck::DbKind kind, CallGrouping g, const QString &
     if (q.parent)
         columns << QLatin1String(q.parent);
     if (!monthColumn.isEmpty()) {
-        inner << callMonthOf(kind, monthColumn) + QStringLiteral(" as M");
-        groups << callMonthOf(kind, monthColumn);
+        inner << ck::analysis::monthOf(kind, monthColumn) + QStringLiteral(" as M");
+        groups << ck::analysis::monthOf(kind, monthColumn);
         columns << QStringLiteral("X.M");
     }
     inner << measure + QStringLiteral(" as V");
