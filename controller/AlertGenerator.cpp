@@ -49,8 +49,8 @@ QString inList(int n)
 }
 
 // SQLite is handed a list of texts as one JSON array, which json_each()
-// reads back as rows: a definition's look-up or insert is then one
-// statement over all its texts. A JSON string cannot carry a NUL character
+// reads back as rows: a definition's insert is then one statement over all
+// its texts. A JSON string cannot carry a NUL character
 // through SQLite's JSON reader, so a list holding one goes text by text.
 std::optional<QString> alertJsonArray(const QStringList &texts)
 {
@@ -64,17 +64,23 @@ std::optional<QString> alertJsonArray(const QStringList &texts)
         if (i)
             json += QLatin1Char(',');
         json += QLatin1Char('"');
-        for (const QChar ch : texts.at(i)) {
-            const char16_t u = ch.unicode();
-            if (u == 0)
-                return std::nullopt;
-            if (u == u'"' || u == u'\\') {
-                json += QLatin1Char('\\');
-                json += ch;
-            } else if (u < 0x20) {
-                json += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-            } else {
-                json += ch;
+        const QString &text = texts.at(i);
+        const auto plain = [](QChar ch) { return ch.unicode() >= 0x20 && ch != u'"' && ch != u'\\'; };
+        if (std::all_of(text.cbegin(), text.cend(), plain)) {
+            json += text;
+        } else {
+            for (const QChar ch : text) {
+                const char16_t u = ch.unicode();
+                if (u == 0)
+                    return std::nullopt;
+                if (plain(ch)) {
+                    json += ch;
+                } else if (u == u'"' || u == u'\\') {
+                    json += QLatin1Char('\\');
+                    json += ch;
+                } else {
+                    json += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+                }
             }
         }
         json += QLatin1Char('"');
@@ -87,17 +93,6 @@ std::optional<QString> alertJsonArray(const QStringList &texts)
 QSet<QString> storedTexts(Connection &db, const QStringList &texts)
 {
     QSet<QString> found;
-    if (db.kind() == DbKind::Embedded) {
-        if (const std::optional<QString> json = alertJsonArray(texts)) {
-            const QVariantList rows = db.column(
-                QStringLiteral("select J.value from json_each(?) J "
-                               "where exists (select 1 from SYS910 S where S.S910_003=J.value)"),
-                {*json});
-            for (const QVariant &v : rows)
-                found.insert(v.toString());
-            return found;
-        }
-    }
     qsizetype at = 0;
     while (at < texts.size()) {
         const qsizetype left = texts.size() - at;
