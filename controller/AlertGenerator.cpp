@@ -287,12 +287,10 @@ Pending collectDefinition(Connection &db, const Definition &def, const QList<Rec
     const AlterComm::AlertTemplate templ(def.templ);
     QHash<QString, quint32> *memory = learned ? learned->memory : nullptr;
 
-    // The texts not remembered as stored, each
-    // once. The narrow statement reads the same rows; should it fail,
-    // "select *" runs as well, so a faulty definition fails exactly as it
-    // always did.
+    // The texts not remembered as stored (each once after sorting). The
+    // narrow statement reads the same rows; should it fail, "select *" runs
+    // as well, so a faulty definition fails exactly as it always did.
     QStringList unknown;
-    QSet<QString> once;
     const auto take = [&](QString text) {
         if (memory) {
             const auto it = memory->find(text);
@@ -301,10 +299,7 @@ Pending collectDefinition(Connection &db, const Definition &def, const QList<Rec
                 return;
             }
         }
-        if (!once.contains(text)) {
-            once.insert(text);
-            unknown.append(std::move(text));
-        }
+        unknown.append(std::move(text));
     };
     bool done = false;
     QList<int> narrowColumns;
@@ -316,7 +311,6 @@ Pending collectDefinition(Connection &db, const Definition &def, const QList<Rec
             if (stoppedByLimit(e))
                 throw;
             unknown.clear();
-            once.clear();
         }
     }
     if (!done) {
@@ -340,6 +334,7 @@ Pending collectDefinition(Connection &db, const Definition &def, const QList<Rec
     // In the order of the text index: the look-ups walk it forwards and the
     // new rows go in at its end instead of all over it.
     std::sort(unknown.begin(), unknown.end());
+    unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
     result.lookedUp += int(unknown.size());
     const QSet<QString> stored = storedTexts(db, unknown);
     for (const QString &text : std::as_const(unknown)) {
