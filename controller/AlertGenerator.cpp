@@ -48,6 +48,47 @@ QString inList(int n)
     return s;
 }
 
+// SQLite is handed a list of texts as one JSON array, which json_each()
+// reads back as rows: a definition's insert is then one statement over all
+// its texts. A JSON string cannot carry a NUL character
+// through SQLite's JSON reader, so a list holding one goes text by text.
+std::optional<QString> alertJsonArray(const QStringList &texts)
+{
+    qsizetype length = 2;
+    for (const QString &t : texts)
+        length += t.size() + 3;
+    QString json;
+    json.reserve(length);
+    json += QLatin1Char('[');
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i)
+            json += QLatin1Char(',');
+        json += QLatin1Char('"');
+        const QString &text = texts.at(i);
+        const auto plain = [](QChar ch) { return ch.unicode() >= 0x20 && ch != u'"' && ch != u'\\'; };
+        if (std::all_of(text.cbegin(), text.cend(), plain)) {
+            json += text;
+        } else {
+            for (const QChar ch : text) {
+                const char16_t u = ch.unicode();
+                if (u == 0)
+                    return std::nullopt;
+                if (plain(ch)) {
+                    json += ch;
+                } else if (u == u'"' || u == u'\\') {
+                    json += QLatin1Char('\\');
+                    json += ch;
+                } else {
+                    json += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+                }
+            }
+        }
+        json += QLatin1Char('"');
+    }
+    json += QLatin1Char(']');
+    return json;
+}
+
 // The texts of `texts` already stored in SYS910 (by any definition).
 QSet<QString> storedTexts(Connection &db, const QStringList &texts)
 {
@@ -74,31 +115,6 @@ QSet<QString> storedTexts(Connection &db, const QStringList &texts)
             found.insert(v.toString());
     }
     return found;
-}
-
-constexpr int kInsertRows = 40;   // 12 values a row
-const QString kInsertHead = QStringLiteral(
-    "insert into SYS910 (S910_001,S910_002,S910_003,S910_004,S910_005,S910_006,S910_007,S910_008,"
-    "S910_009,S910_010,S910_011,S910_012) values ");
-const QString kRowHolders = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?)");
-
-void insertRows(Connection &db, const QList<QVariantList> &rows)
-{
-    qsizetype at = 0;
-    while (at < rows.size()) {
-        const qsizetype n = qMin<qsizetype>(kInsertRows, rows.size() - at);
-        QString sql = kInsertHead;
-        QVariantList params;
-        params.reserve(n * 12);
-        for (qsizetype i = 0; i < n; ++i) {
-            if (i)
-                sql += QLatin1Char(',');
-            sql += kRowHolders;
-            params += rows.at(at + i);
-        }
-        db.exec(sql, params);
-        at += n;
-    }
 }
 
 // The columns of the tables a pass reads, by lower-case table name; read
@@ -214,13 +230,50 @@ struct Learned
     quint32 pass = 0;
 };
 
-// The rows a definition is to store, and the texts they bring.
+// What a definition is to store: one row for each new text and recipient
+// (the recipient's values made once).
 struct Pending
 {
     const Definition *def = nullptr;
-    QList<QVariantList> rows;
     QStringList fresh;
+    QList<QVariantList> recipients;   // the values of a row but S910_003 (a null there)
+
+    qsizetype rowCount() const { return fresh.size() * recipients.size(); }
+    void clear() { fresh.clear(); }
 };
+
+const QStringList kAlertColumns{
+    QStringLiteral("S910_001"), QStringLiteral("S910_002"), QStringLiteral("S910_003"), QStringLiteral("S910_004"),
+    QStringLiteral("S910_005"), QStringLiteral("S910_006"), QStringLiteral("S910_007"), QStringLiteral("S910_008"),
+    QStringLiteral("S910_009"), QStringLiteral("S910_010"), QStringLiteral("S910_011"), QStringLiteral("S910_012")};
+constexpr int kAlertTextColumn = 2;
+
+// Writes the rows of `p`: on SQLite one statement for each recipient taking
+// the texts from a JSON array (or, for a list that cannot be one, one
+// prepared single-row insert a row), on PostgreSQL one COPY.
+void insertPending(Connection &db, const Pending &p)
+{
+    if (db.kind() == DbKind::Embedded) {
+        if (const std::optional<QString> json = alertJsonArray(p.fresh)) {
+            const QString sql = QStringLiteral("insert into SYS910 (") + kAlertColumns.join(QLatin1Char(','))
+                + QStringLiteral(") select ?,?,J.value,?,?,?,?,?,?,?,?,? from json_each(?) J");
+            for (const QVariantList &r : p.recipients) {
+                QVariantList params = r;
+                params.removeAt(kAlertTextColumn);
+                params.append(*json);
+                db.exec(sql, params);
+            }
+            return;
+        }
+    }
+    const qsizetype perText = p.recipients.size();
+    db.copyRows(QStringLiteral("SYS910"), kAlertColumns, int(p.rowCount()), [&](int row, QVariant *values) {
+        const QVariantList &r = p.recipients.at(row % perText);
+        for (int c = 0; c < r.size(); ++c)
+            values[c] = r.at(c);
+        values[kAlertTextColumn] = p.fresh.at(row / perText);
+    });
+}
 
 // The new occurrences of one definition: texts neither stored in SYS910
 // nor pending from a definition before it in this pass.
@@ -234,12 +287,10 @@ Pending collectDefinition(Connection &db, const Definition &def, const QList<Rec
     const AlterComm::AlertTemplate templ(def.templ);
     QHash<QString, quint32> *memory = learned ? learned->memory : nullptr;
 
-    // The texts not remembered as stored, each
-    // once. The narrow statement reads the same rows; should it fail,
-    // "select *" runs as well, so a faulty definition fails exactly as it
-    // always did.
+    // The texts not remembered as stored (each once after sorting). The
+    // narrow statement reads the same rows; should it fail, "select *" runs
+    // as well, so a faulty definition fails exactly as it always did.
     QStringList unknown;
-    QSet<QString> once;
     const auto take = [&](QString text) {
         if (memory) {
             const auto it = memory->find(text);
@@ -248,10 +299,7 @@ Pending collectDefinition(Connection &db, const Definition &def, const QList<Rec
                 return;
             }
         }
-        if (!once.contains(text)) {
-            once.insert(text);
-            unknown.append(std::move(text));
-        }
+        unknown.append(std::move(text));
     };
     bool done = false;
     QList<int> narrowColumns;
@@ -263,7 +311,6 @@ Pending collectDefinition(Connection &db, const Definition &def, const QList<Rec
             if (stoppedByLimit(e))
                 throw;
             unknown.clear();
-            once.clear();
         }
     }
     if (!done) {
@@ -287,6 +334,7 @@ Pending collectDefinition(Connection &db, const Definition &def, const QList<Rec
     // In the order of the text index: the look-ups walk it forwards and the
     // new rows go in at its end instead of all over it.
     std::sort(unknown.begin(), unknown.end());
+    unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
     result.lookedUp += int(unknown.size());
     const QSet<QString> stored = storedTexts(db, unknown);
     for (const QString &text : std::as_const(unknown)) {
@@ -294,9 +342,11 @@ Pending collectDefinition(Connection &db, const Definition &def, const QList<Rec
             continue;
         pendingTexts.insert(text);
         pending.fresh.append(text);
+    }
+    if (!pending.fresh.isEmpty()) {
         for (const Recipient &r : recipients) {
-            pending.rows.append({def.id, clockNow, text, def.copy, r.user, 1, r.mail, false, r.sms, false,
-                                 AlterComm::GetDueTime(r.type, r.time, serverNow), r.language});
+            pending.recipients.append({def.id, clockNow, QVariant(), def.copy, r.user, 1, r.mail, false, r.sms,
+                                       false, AlterComm::GetDueTime(r.type, r.time, serverNow), r.language});
         }
     }
     if (memory) {
@@ -411,7 +461,7 @@ GenerateResult GenerateAlerts(Connection &db, const QDateTime &serverNow, const 
         try {
             Pending p = collectDefinition(db, def, recipients.value(def.id), serverNow, clockNow, tables, limits,
                                           result, learned.memory ? &learned : nullptr, pendingTexts);
-            if (!p.rows.isEmpty())
+            if (p.rowCount() > 0)
                 pending.push_back(std::move(p));
         } catch (const DbError &e) {
             // Stop and Exit end the pass (whatever statement they cut
@@ -423,34 +473,46 @@ GenerateResult GenerateAlerts(Connection &db, const QDateTime &serverNow, const 
     }
     qint64 inserted = 0, maxRowId = -1;
     if (!pending.empty()) {
-        try {
+        // All rows in one go; should an insert fail, that is undone and the
+        // rows are written again with a savepoint for each definition, so the
+        // failing one loses its own rows only. (Savepoints from the start
+        // would have every page the inserts touch copied aside first.)
+        const auto store = [&](bool apart) {
             Transaction tx(db);
             for (Pending &p : pending) {
                 try {
-                    Transaction part(db);
-                    insertRows(db, p.rows);
-                    part.commit();
+                    std::optional<Transaction> part;
+                    if (apart)
+                        part.emplace(db);
+                    insertPending(db, p);
+                    if (part)
+                        part->commit();
                 } catch (const DbError &e) {
+                    if (!apart)
+                        return false;
                     result.failures.append({p.def->id, p.def->name, e.message()});
-                    p.rows.clear();
-                    p.fresh.clear();
+                    p.clear();
                 }
             }
             if (learned.memory)
                 maxRowId = db.value(QStringLiteral("select max(rowid) from SYS910")).toLongLong();
             tx.commit();
+            return true;
+        };
+        try {
+            if (!store(false))
+                store(true);
         } catch (const DbError &e) {
             for (Pending &p : pending) {
-                if (!p.rows.isEmpty())
+                if (p.rowCount() > 0)
                     result.failures.append({p.def->id, p.def->name, e.message()});
-                p.rows.clear();
-                p.fresh.clear();
+                p.clear();
             }
             maxRowId = -1;
         }
         for (const Pending &p : pending) {
-            inserted += p.rows.size();
-            result.inserted += int(p.rows.size());
+            inserted += p.rowCount();
+            result.inserted += int(p.rowCount());
             result.newTexts += int(p.fresh.size());
             // Only committed rows are remembered.
             if (learned.memory) {

@@ -184,6 +184,81 @@ TEST_P(AlertDbTest, GeneratesEachTextOnceAcrossPasses)
     EXPECT_EQ(count(conn()), 7);
 }
 
+// Texts go to the engine as a list in one statement: quotes, backslashes and
+// control characters come back as they were, and a second pass finds them
+// all stored.
+TEST_P(AlertDbTest, TextsOfEveryCharacterAreStoredOnceAndFoundAgain)
+{
+    addUser(conn(), 1, QStringLiteral("u1"), {});
+    QStringList notes{QStringLiteral("say \"hi\""), QStringLiteral("back\\slash \\u0041"), QStringLiteral("tab\there"),
+                      QStringLiteral("two\nlines"), QStringLiteral("bell") + QChar(7) + QChar(0x1f),
+                      QStringLiteral("库存 ünï [x]"), QStringLiteral("plain")};
+    // PostgreSQL text cannot hold NUL; SQLite's texts can, and go row by row.
+    if (conn().kind() == DbKind::Embedded)
+        notes.append(QStringLiteral("nul") + QChar(0) + QStringLiteral("inside"));
+    for (const QString &note : std::as_const(notes))
+        addItem(conn(), QStringLiteral("A"), 1, note);
+    const qint64 def = addDefinition(conn(), QStringLiteral("N"), QStringLiteral("<[ALT100.A100_004]>"),
+                                     QStringLiteral("1=1"));
+    addRecipient(conn(), def, 1, false, 0, 0, 0);
+    const QDateTime now = serverNow(conn());
+    GenerateResult r = GenerateAlerts(conn(), now, now);
+    EXPECT_TRUE(r.failures.isEmpty());
+    EXPECT_EQ(r.inserted, notes.size());
+    QStringList expected;
+    for (const QString &note : std::as_const(notes))
+        expected.append(QStringLiteral("N: <[") + note + QStringLiteral("]>"));   // a token keeps its brackets
+    QStringList stored;
+    for (const QVariant &v : conn().column(QStringLiteral("select S910_003 from SYS910")))
+        stored.append(v.toString());
+    expected.sort();
+    stored.sort();
+    EXPECT_EQ(stored, expected);
+    r = GenerateAlerts(conn(), now, now);
+    EXPECT_EQ(r.lookedUp, notes.size());
+    EXPECT_EQ(r.inserted, 0);
+}
+
+// The rows of all definitions go in together; when one definition's insert
+// fails, only its rows are lost, on every pass until it is mended.
+TEST_P(AlertDbTest, AFailingInsertLosesOnlyItsDefinitionsRows)
+{
+    addUser(conn(), 1, QStringLiteral("u1"), {});
+    addItem(conn(), QStringLiteral("A1"), 1);
+    addItem(conn(), QStringLiteral("B2"), 2);
+    const qint64 first = addDefinition(conn(), QStringLiteral("First"), QStringLiteral("[ALT100.A100_002]"),
+                                       QStringLiteral("1=1"));
+    const qint64 bad = addDefinition(conn(), QStringLiteral("Bad"), QStringLiteral("bad [ALT100.A100_002]"),
+                                     QStringLiteral("1=1"));
+    const qint64 last = addDefinition(conn(), QStringLiteral("Last"), QStringLiteral("last [ALT100.A100_002]"),
+                                      QStringLiteral("1=1"));
+    for (const qint64 def : {first, bad, last})
+        addRecipient(conn(), def, 1, false, 0, 0, 0);
+    const QString id = QString::number(bad);
+    if (conn().kind() == DbKind::Embedded) {
+        conn().execBatch(QStringLiteral("create trigger NoBad before insert on SYS910 when new.S910_001=") + id
+                         + QStringLiteral(" begin select raise(abort,'refused'); end"));
+    } else {
+        conn().execBatch(QStringLiteral("create function no_bad() returns trigger language plpgsql as $$ begin "
+                                        "if new.s910_001=")
+                         + id
+                         + QStringLiteral(" then raise exception 'refused'; end if; return new; end $$;"
+                                          "create trigger NoBad before insert on SYS910 for each row execute "
+                                          "function no_bad()"));
+    }
+    const QDateTime now = serverNow(conn());
+    StoredTexts memory;
+    for (int pass = 0; pass < 2; ++pass) {
+        const GenerateResult r = GenerateAlerts(conn(), now, now, &memory);
+        ASSERT_EQ(r.failures.size(), 1);
+        EXPECT_EQ(r.failures.at(0).name, QStringLiteral("Bad"));
+        EXPECT_TRUE(r.failures.at(0).error.contains(QStringLiteral("refused"))) << r.failures.at(0).error.toStdString();
+        EXPECT_EQ(r.inserted, pass == 0 ? 4 : 0);
+        EXPECT_EQ(count(conn(), QStringLiteral("S910_001=") + id), 0);
+        EXPECT_EQ(count(conn()), 4);
+    }
+}
+
 TEST_P(AlertDbTest, FaultyDefinitionsAreSkippedAndConditionsCannotWrite)
 {
     addUser(conn(), 1, QStringLiteral("u1"), QStringLiteral("a@example.com"));
