@@ -49,7 +49,7 @@ BackupResult runAutoBackup(Connection &db)
     const BackupResult result = autoBackupOnExit(
         request,
         [](const QString &name) {
-            return Commfun::ShowDialog(QStringLiteral("[") + name + QStringLiteral("]")
+            return Commfun::ShowDialog(QStringLiteral("[") + name + QStringLiteral("] ")
                                            + GetDBString(QStringLiteral("UMS10000109")),
                                        1, kDefaultNo)
                 != kAnswerNo;
