@@ -58,12 +58,7 @@ TPay550_01Form::TPay550_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     // The tool bar, in order; a null member is a separator.
     using Form = TPay550_01Form;
-    static const struct
-    {
-        QAction *Form::*member;
-        const char *name;
-        const char *textId;
-    } actions[] = {
+    static const pay::ToolEntry<Form> actions[] = {
         {&Form::ActFirst, "ActFirst", "COM00005001"},     {&Form::ActPrior, "ActPrior", "COM00005002"},
         {&Form::ActNext, "ActNext", "COM00005003"},       {&Form::ActLast, "ActLast", "COM00005004"},
         {nullptr, "", ""},                                {&Form::ActRefresh, "ActRefresh", "COM00005010"},
@@ -75,12 +70,7 @@ TPay550_01Form::TPay550_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
         {nullptr, "", ""},
         {&Form::ActExit, "ActExit", "COM00005015"},
     };
-    for (const auto &a : actions) {
-        if (a.member)
-            this->*a.member = pay::addToolAction(ToolBar1, QLatin1String(a.name), QLatin1String(a.textId));
-        else
-            ToolBar1->addSeparator();
-    }
+    pay::addToolActions(this, ToolBar1, actions);
 
     cbYear = new QComboBox(this);
     cbYear->setObjectName(QStringLiteral("cbYear"));

@@ -21,12 +21,7 @@ TPayCrossForm::TPayCrossForm(const QString &programCode, QWidget *parent) : TBas
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     using Form = TPayCrossForm;
-    static const struct
-    {
-        QAction *Form::*member;
-        const char *name;
-        const char *textId;
-    } actions[] = {
+    static const pay::ToolEntry<Form> actions[] = {
         {&Form::ActFirst, "ActFirst", "COM00005001"},   {&Form::ActPrior, "ActPrior", "COM00005002"},
         {&Form::ActNext, "ActNext", "COM00005003"},     {&Form::ActLast, "ActLast", "COM00005004"},
         {nullptr, "", ""},                              {&Form::ActLocate, "ActLocate", "COM00005011"},
@@ -34,12 +29,7 @@ TPayCrossForm::TPayCrossForm(const QString &programCode, QWidget *parent) : TBas
         {&Form::ActExport, "ActExport", "COM00005014"}, {nullptr, "", ""},
         {&Form::ActExit, "ActExit", "COM00005015"},
     };
-    for (const auto &a : actions) {
-        if (a.member)
-            this->*a.member = pay::addToolAction(ToolBar1, QLatin1String(a.name), QLatin1String(a.textId));
-        else
-            ToolBar1->addSeparator();
-    }
+    pay::addToolActions(this, ToolBar1, actions);
 
     sbOk = new QToolButton(this);
     sbOk->setObjectName(QStringLiteral("sbOk"));

@@ -8,12 +8,14 @@
 #include "corekit/base/Dialect.h"
 
 #include <QtCore/QString>
+#include <QtWidgets/QToolBar>
+
+#include <cstddef>
 
 class QAction;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
-class QToolBar;
 class QWidget;
 
 namespace ck {
@@ -27,6 +29,26 @@ namespace pay {
 // An action on `bar` named `name`, its caption the text of `textId`
 // (applyTexts sets it), with the icon CoreKit has for the name.
 QAction *addToolAction(QToolBar *bar, const QString &name, const QString &textId);
+// One tool-bar entry of a form: the action member, its name and caption id;
+// an entry without a member is a separator.
+template <class Form>
+struct ToolEntry
+{
+    QAction *Form::*member;
+    const char *name;
+    const char *textId;
+};
+// Adds `entries` to `bar` in order, setting the form's action members.
+template <class Form, std::size_t N>
+void addToolActions(Form *form, QToolBar *bar, const ToolEntry<Form> (&entries)[N])
+{
+    for (const ToolEntry<Form> &e : entries) {
+        if (e.member)
+            form->*e.member = addToolAction(bar, QLatin1String(e.name), QLatin1String(e.textId));
+        else
+            bar->addSeparator();
+    }
+}
 // A label whose caption is the text of `textId`, buddy of `buddy`.
 QLabel *addCaptionLabel(QWidget *parent, const QString &textId, QWidget *buddy);
 // Sets the caption of every label, button, tab and action under `form`
