@@ -274,9 +274,12 @@ void TPay550_01Form::ActPrintExecute()
     if (!hasRight(4))
         return;
     runAction([this] {
-        // The pay slips of the period shown, one under each employee.
+        // The pay slips of the period shown, one under each listed employee
+        // who has results in it.
+        ck::DataSet employees;
+        pay::paySlipEmployees(qryHrm150, employees, m_year, m_number);
         ck::DataSet lines;
-        Commfun::SelectReport(&qryHrm150, FProgramID, FReportFile,
+        Commfun::SelectReport(&employees, FProgramID, FReportFile,
                               [this](const QString &name, QVariant &value) { ReportGetValue(name, value); }, {},
                               [&](ck::Report &report) {
                                   pay::bindPaySlips(report, lines, m_year, m_number, cbMonth->currentText());
