@@ -3,6 +3,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/report/GridContent.h"
+#include "corekit/ui/BrowseGrid.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -511,6 +512,11 @@ ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title)
             c.width = std::max(24, g.width);
             const bool number = f.type == FieldType::Integer || f.type == FieldType::Float;
             c.alignment = number ? Qt::Alignment(Qt::AlignRight) : g.alignment;
+            // A number the grid shows as a check box prints as yes or no.
+            if (g.type == FieldType::Boolean && f.type != FieldType::Boolean) {
+                c.format = kCheckBoxFormat;
+                c.alignment = g.alignment;
+            }
             columnOf.insert(i, int(columns.size()));
             columns << c;
         }
