@@ -565,3 +565,13 @@ TEST(CheckBoxColumns, PrintAndExportAsYesOrNoNotTheNumberBehind)
         << qPrintable(sheet);
     EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"B3\"[^>]*t=\"b\"[^>]*><v>0</v>"))));
 }
+
+TEST(ListTemplate, ACaptionWiderThanItsColumnGetsASecondLine)
+{
+    const ReportTemplate narrow = listTemplate(QStringLiteral("T"), {{QStringLiteral("FName"), QStringLiteral("Employee name of record"), 60}});
+    const ReportTemplate wide = listTemplate(QStringLiteral("T"), {{QStringLiteral("FName"), QStringLiteral("Name"), 60}});
+    EXPECT_EQ(wide.band(BandKind::ColumnHeader)->height, 22);
+    ASSERT_GT(narrow.band(BandKind::ColumnHeader)->height, 30);
+    EXPECT_EQ(narrow.band(BandKind::ColumnHeader)->objects.first().rect.height(),
+              narrow.band(BandKind::ColumnHeader)->height);
+}
