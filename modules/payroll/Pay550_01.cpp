@@ -28,6 +28,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -71,6 +72,8 @@ TPay550_01Form::TPay550_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
         {&Form::ActExit, "ActExit", "COM00005015"},
     };
     pay::addToolActions(this, ToolBar1, actions);
+    ActRun->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    ActCheck->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
 
     cbYear = new QComboBox(this);
     cbYear->setObjectName(QStringLiteral("cbYear"));
