@@ -152,6 +152,8 @@ bool TPay550_02Form::bbtnOkClick()
             }
         });
     });
+    // The run's own time, not the time the user spends on the messages below.
+    const double runSeconds = double(clock.elapsed()) / 1000.0;
     m_running = false;
     bbtnOk->setEnabled(true);
     bbtnExit->setEnabled(true);
@@ -183,7 +185,7 @@ bool TPay550_02Form::bbtnOkClick()
                       result.withoutStructure.size() > kShown ? result.withoutStructure.join(QLatin1Char('\n'))
                                                               : QString());
     }
-    const auto [minutes, seconds] = pay::splitRunTime(double(clock.elapsed()) / 1000.0);
+    const auto [minutes, seconds] = pay::splitRunTime(runSeconds);
     Commfun::ShowMsg(Commfun::GetDBString(QStringLiteral("UMS10000246"), 1) + QLatin1Char(' ') + QString::number(minutes)
                          + text5502(11) + QLatin1Char(' ') + QString::number(seconds, 'f', 2) + text5502(12),
                      1);
