@@ -92,7 +92,12 @@ void addCells(const QList<QModelIndex> &cells, int indent, GridContent &content)
     for (int i = 0; i < cells.size(); ++i) {
         const QModelIndex &index = cells[i];
         QVariant raw = index.data(RawValueRole);
-        const QString text = index.data(Qt::DisplayRole).toString();
+        QString text = index.data(Qt::DisplayRole).toString();
+        // A check box prints and exports as what it shows, not as the 0 or 1 behind it.
+        if (const QVariant check = index.data(Qt::CheckStateRole); check.isValid()) {
+            raw = check.toInt() == Qt::Checked;
+            text = Commfun::GetDBString(raw.toBool() ? QStringLiteral("CKR00001001") : QStringLiteral("CKR00001002"));
+        }
         if (!raw.isValid() && !index.data(IsNullRole).toBool())
             raw = index.data(Qt::DisplayRole);
         values << raw;
@@ -164,7 +169,9 @@ GridContent viewColumns(const QAbstractItemView *view, const QStringList &footer
         c.width = header ? header->sectionSize(logical) : 80;
         const QModelIndex probe = model->index(0, logical);
         c.format = probe.data(DisplayFormatRole).toString();
-        if (probe.data(FieldTypeRole).isValid())
+        if (probe.data(Qt::CheckStateRole).isValid())
+            c.type = FieldType::Boolean;
+        else if (probe.data(FieldTypeRole).isValid())
             c.type = FieldType(probe.data(FieldTypeRole).toInt());
         const QVariant align = probe.data(Qt::TextAlignmentRole);
         c.alignment = align.isValid() ? Qt::Alignment(align.toInt()) & Qt::AlignHorizontal_Mask

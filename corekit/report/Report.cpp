@@ -8,6 +8,7 @@
 #include "corekit/report/ReportDesigner.h"
 #include "corekit/report/ReportExpression.h"
 #include "corekit/report/ReportPreview.h"
+#include "corekit/ui/BrowseGrid.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -64,8 +65,14 @@ struct Totals
 QString valueText(const report::Value &v, const QString &objectFormat)
 {
     const QVariant &value = v.value;
-    if (value.typeId() == QMetaType::Bool)
-        return Commfun::GetDBString(value.toBool() ? QStringLiteral("CKR00001001") : QStringLiteral("CKR00001002"));
+    const bool checkBox = (objectFormat.isEmpty() ? v.format : objectFormat) == kCheckBoxFormat;
+    if (value.typeId() == QMetaType::Bool || (checkBox && value.isValid())) {
+        // A check-box column may hold 0/1 or "Y"/"N", as the grid reads it.
+        const bool on = value.typeId() == QMetaType::QString
+                            ? value.toString() == QLatin1String("Y") || value.toString() == QLatin1String("1")
+                            : value.toBool();
+        return Commfun::GetDBString(on ? QStringLiteral("CKR00001001") : QStringLiteral("CKR00001002"));
+    }
     // Everything else prints the way grids show it.
     return gridValueText(value, objectFormat.isEmpty() ? v.format : objectFormat);
 }

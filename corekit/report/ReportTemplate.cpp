@@ -3,6 +3,8 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/report/GridContent.h"
+#include "corekit/report/Report.h"
+#include "corekit/ui/BrowseGrid.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -12,8 +14,11 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSaveFile>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ck {
 
@@ -401,7 +406,18 @@ ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &col
 
     // The band row sits in the column header, so it repeats with it on every page.
     const double bandRow = bands.isEmpty() ? 0 : 22;
-    ReportBand header{BandKind::ColumnHeader, 0, top, 22 + bandRow, {}, {}};
+    // A caption wider than its column wraps: the caption row then holds two lines.
+    double captionRow = 22;
+    {
+        QFont font(reportFontFamily());
+        font.setPixelSize(int(std::lround(9 * 96.0 / 72.0)));
+        font.setBold(true);
+        const QFontMetricsF metrics(font);
+        for (const ReportColumn &c : columns)
+            if (metrics.horizontalAdvance(c.caption) + 6 > c.width * scale)
+                captionRow = 36;
+    }
+    ReportBand header{BandKind::ColumnHeader, 0, top, captionRow + bandRow, {}, {}};
     ReportBand data{BandKind::MasterData, 0, 0, 20, {}, {}};
     ReportBand summary{BandKind::Summary, 0, 0, 22, {}, {}};
     QList<double> lefts;
@@ -431,7 +447,7 @@ ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &col
     double x = left;
     for (const ReportColumn &c : columns) {
         const double w = c.width * scale;
-        ReportObject h = text(c.caption, QRectF(x, bandRow, w, 22), Qt::AlignHCenter | Qt::AlignVCenter,
+        ReportObject h = text(c.caption, QRectF(x, bandRow, w, captionRow), Qt::AlignHCenter | Qt::AlignVCenter,
                               true, FrameAll);
         h.fill = QColor(0xEE, 0xEE, 0xEE);
         header.objects << h;
@@ -511,6 +527,11 @@ ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title)
             c.width = std::max(24, g.width);
             const bool number = f.type == FieldType::Integer || f.type == FieldType::Float;
             c.alignment = number ? Qt::Alignment(Qt::AlignRight) : g.alignment;
+            // A number the grid shows as a check box prints as yes or no.
+            if (g.type == FieldType::Boolean && f.type != FieldType::Boolean) {
+                c.format = kCheckBoxFormat;
+                c.alignment = g.alignment;
+            }
             columnOf.insert(i, int(columns.size()));
             columns << c;
         }

@@ -25,6 +25,8 @@ public:
             return consoleMessageService().inform(message);
         QMessageBox box(QMessageBox::Information, title(), message.text, QMessageBox::Ok, parentWindow());
         box.setTextFormat(Qt::PlainText);
+        if (!message.detail.isEmpty())
+            box.setDetailedText(message.detail);
         box.exec();
     }
 

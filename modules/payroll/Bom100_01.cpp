@@ -19,7 +19,7 @@ VE_REGISTER_MASTER_TABLE(TBom110_01Form, ck::MasterTable{
                 .lookupSql = "select I150_001,I150_002||' '||I150_003 from INV150 order by I150_002"},
                {.field = "B110_002", .textId = "BOM11001003", .kind = ck::MasterField::Lookup, .width = 180,
                 .lookupSql = "select B100_001,B100_002||' '||B100_003 from BOM100 order by B100_002"},
-               {.field = "B110_003", .textId = "BOM11001004", .kind = ck::MasterField::Float, .width = 130,
+               {.field = "B110_003", .textId = "BOM11001004", .kind = ck::MasterField::Float, .width = 200,
                 .format = ",0.00", .defaultValue = 0},
                {.field = "B110_004", .textId = "BOM11001005", .kind = ck::MasterField::Float, .width = 130,
                 .format = ",0.00", .defaultValue = 0}}});

@@ -43,12 +43,12 @@ TPay210_01Form::TPay210_01Form(QWidget *parent) : pay::EmployeeQueryForm(QString
                     {"I150_002", id21001(7), 80},
                     {"I150_003", id21001(8), 100},
                     {"B100_002", id21001(9), 70},
-                    {"B100_003", id21001(10), 80},
+                    {"B100_003", id21001(10), 100},
                     {"P520_006", id21001(11), 80, right, QStringLiteral(",0.00")},
-                    {"P520_007", id21001(12), 80, right, QStringLiteral(",0.00")},
+                    {"P520_007", id21001(12), 95, right, QStringLiteral(",0.00")},
                     {"B110_004", id21001(13), 80, right, QStringLiteral(",0.00##")},
-                    {"B110_003", id21001(14), 80, right, QStringLiteral(",0.00##")},
-                    {"T100_001", id21001(15), 85, right, QStringLiteral(",0.00")},
+                    {"B110_003", id21001(14), 95, right, QStringLiteral(",0.00##")},
+                    {"T100_001", id21001(15), 100, right, QStringLiteral(",0.00")},
                     {"T100_002", id21001(16), 85, right, QStringLiteral(",0.00")},
                     {"T100_003", id21001(17), 85, right, QStringLiteral(",0.00")}});
     for (const char *f : {"P520_006", "P520_007"})

@@ -26,6 +26,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolBar>
@@ -71,6 +72,7 @@ TPay510_01Form::TPay510_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
         {&Form::ActExit, "ActExit", "COM00005015"},
     };
     pay::addToolActions(this, ToolBar1, actions);
+    ActSet->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
 
     qryHrm150.setConnection(&ck::accountSetConnection());
     qryPay510A.setConnection(&ck::accountSetConnection());

@@ -68,16 +68,17 @@ TPay520_01Form::TPay520_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     QList<ck::GridColumn> columns;
     for (int i = 0; i < int(std::size(kPieceColumns)); ++i) {
         const QString field = QLatin1String(kPieceColumns[i]);
-        ck::GridColumn c(field, id52001(9 + i), 90);
+        ck::GridColumn c(field, id52001(9 + i), 110);
         if (field == QLatin1String("P520_002"))
             c.format = QStringLiteral("yyyy-mm-dd");
         else if (field == QLatin1String("P520_006") || field == QLatin1String("P520_007")) {
             c.alignment = Qt::AlignRight;
             c.format = QStringLiteral(",0.00");
+            c.width = 125;
         } else if (field == QLatin1String("P520_008")) {
             c.alignment = Qt::AlignCenter;
             c.format = ck::kCheckBoxFormat;
-            c.width = 60;
+            c.width = 70;
         } else if (field.endsWith(QLatin1String("_003"))) {
             c.width = 130;
         }

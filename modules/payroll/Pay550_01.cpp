@@ -28,6 +28,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -71,6 +72,8 @@ TPay550_01Form::TPay550_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
         {&Form::ActExit, "ActExit", "COM00005015"},
     };
     pay::addToolActions(this, ToolBar1, actions);
+    ActRun->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    ActCheck->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
 
     cbYear = new QComboBox(this);
     cbYear->setObjectName(QStringLiteral("cbYear"));
@@ -274,9 +277,12 @@ void TPay550_01Form::ActPrintExecute()
     if (!hasRight(4))
         return;
     runAction([this] {
-        // The pay slips of the period shown, one under each employee.
+        // The pay slips of the period shown, one under each listed employee
+        // who has results in it.
+        ck::DataSet employees;
+        pay::paySlipEmployees(qryHrm150, employees, m_year, m_number);
         ck::DataSet lines;
-        Commfun::SelectReport(&qryHrm150, FProgramID, FReportFile,
+        Commfun::SelectReport(&employees, FProgramID, FReportFile,
                               [this](const QString &name, QVariant &value) { ReportGetValue(name, value); }, {},
                               [&](ck::Report &report) {
                                   pay::bindPaySlips(report, lines, m_year, m_number, cbMonth->currentText());

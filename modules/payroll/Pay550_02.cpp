@@ -152,6 +152,8 @@ bool TPay550_02Form::bbtnOkClick()
             }
         });
     });
+    // The run's own time, not the time the user spends on the messages below.
+    const double runSeconds = double(clock.elapsed()) / 1000.0;
     m_running = false;
     bbtnOk->setEnabled(true);
     bbtnExit->setEnabled(true);
@@ -172,9 +174,18 @@ bool TPay550_02Form::bbtnOkClick()
                          1);
         return false;
     }
-    if (!result.withoutStructure.isEmpty())
-        Commfun::ShowMsg(text5502(15) + QLatin1Char('\n') + result.withoutStructure.join(QLatin1Char('\n')), 1);
-    const auto [minutes, seconds] = pay::splitRunTime(double(clock.elapsed()) / 1000.0);
+    if (!result.withoutStructure.isEmpty()) {
+        // A long list would outgrow the screen: the box names the first few,
+        // the folded detail lists them all.
+        constexpr qsizetype kShown = 8;
+        QStringList shown = result.withoutStructure.mid(0, kShown);
+        if (result.withoutStructure.size() > kShown)
+            shown.append(QStringLiteral("... (%1)").arg(result.withoutStructure.size()));
+        ck::showAbout(ck::Message::Kind::Info, id5502(15), shown.join(QLatin1Char('\n')),
+                      result.withoutStructure.size() > kShown ? result.withoutStructure.join(QLatin1Char('\n'))
+                                                              : QString());
+    }
+    const auto [minutes, seconds] = pay::splitRunTime(runSeconds);
     Commfun::ShowMsg(Commfun::GetDBString(QStringLiteral("UMS10000246"), 1) + QLatin1Char(' ') + QString::number(minutes)
                          + text5502(11) + QLatin1Char(' ') + QString::number(seconds, 'f', 2) + text5502(12),
                      1);

@@ -7,6 +7,8 @@
 #include "corekit/data/Sysdata.h"
 #include "corekit/report/Report.h"
 
+#include <QtCore/QSet>
+
 namespace pay {
 
 namespace {
@@ -68,6 +70,30 @@ void bindPaySlips(ck::Report &report, ck::DataSet &lines, int year, int number, 
                                 printAmount(line.amount2)});
         lines.first();
     });
+}
+
+void paySlipEmployees(const ck::DataSet &employees, ck::DataSet &out, int year, int number)
+{
+    QSet<qint64> withResults;
+    const auto cursor = ck::accountSetConnection().select(
+        QStringLiteral("select distinct P550_003 from PAY550 where P550_001=? and P550_002=?"), {year, number});
+    while (cursor->next())
+        withResults.insert(cursor->value(0).toLongLong());
+    out.close();
+    out.setFields(employees.fields());
+    out.createDataSet();
+    const int id = employees.fieldIndex(QStringLiteral("H150_001"));
+    const int count = int(employees.fields().size());
+    for (int row = 0; row < employees.recordCount(); ++row) {
+        if (!withResults.contains(employees.value(row, id).toLongLong()))
+            continue;
+        QVariantList values;
+        values.reserve(count);
+        for (int f = 0; f < count; ++f)
+            values.append(employees.value(row, f));
+        out.appendRecord(values);
+    }
+    out.first();
 }
 
 } // namespace pay

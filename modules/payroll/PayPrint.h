@@ -25,4 +25,9 @@ void bindStructureItems(ck::Report &report, ck::DataSet &items);
 // period's name (`periodName`) in P550_001 and P550_002 on every line.
 void bindPaySlips(ck::Report &report, ck::DataSet &lines, int year, int number, const QString &periodName);
 
+// The pay slips' master rows: the shown rows of `employees` (in their order,
+// all fields) whose employee (H150_001) has results in the period
+// `year`/`number`; a slip without a line is not printed.
+void paySlipEmployees(const ck::DataSet &employees, ck::DataSet &out, int year, int number);
+
 } // namespace pay

@@ -526,3 +526,52 @@ TEST(GridBands, DefaultTemplateTakesTheBandRowOfTheGridShowingTheDataSet)
     EXPECT_FALSE(texts.contains(QStringLiteral("组"))) << "the column the grid hides";
     EXPECT_LT(texts.indexOf(QStringLiteral("金额")), texts.indexOf(QStringLiteral("单号"))) << "in the grid's order";
 }
+
+TEST(CheckBoxColumns, PrintAndExportAsYesOrNoNotTheNumberBehind)
+{
+    TempHome home;
+    ScriptedMessages messages;
+    test::RealTexts texts{1033};
+    // As a query reads a flag column: a small integer the grid shows as a check box.
+    DataSet flags;
+    flags.addField(QStringLiteral("FNo"), FieldType::String, 10, QStringLiteral("No."));
+    flags.addField(QStringLiteral("FDone"), FieldType::Integer, 0, QStringLiteral("Done"));
+    flags.createDataSet();
+    flags.appendRecord({QStringLiteral("A1"), 1});
+    flags.appendRecord({QStringLiteral("A2"), 0});
+    BrowseGrid grid;
+    grid.setDataSet(&flags);
+    grid.setColumnFormat(QStringLiteral("FDone"), kCheckBoxFormat);
+
+    const GridContent content = gridContent(grid.view(), QString());
+    ASSERT_EQ(content.columns.size(), 2);
+    EXPECT_EQ(content.columns[1].type, FieldType::Boolean);
+    EXPECT_EQ(content.texts[0][1], QStringLiteral("Yes"));
+    EXPECT_EQ(content.texts[1][1], QStringLiteral("No"));
+
+    Report report;
+    report.setTemplate(defaultTemplate(flags, QString()));
+    report.setMasterDataSet(&flags);
+    ASSERT_TRUE(report.prepare());
+    const QStringList printed = report.preparedTexts();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Yes")) && printed.contains(QStringLiteral("No")))
+        << qPrintable(printed.join(' '));
+    EXPECT_FALSE(printed.contains(QStringLiteral("1")));
+
+    const QString path = home.file(QStringLiteral("flags.xlsx"));
+    ASSERT_TRUE(writeXlsx(content, path));
+    const QString sheet = test::zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"B2\"[^>]*t=\"b\"[^>]*><v>1</v>"))))
+        << qPrintable(sheet);
+    EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"B3\"[^>]*t=\"b\"[^>]*><v>0</v>"))));
+}
+
+TEST(ListTemplate, ACaptionWiderThanItsColumnGetsASecondLine)
+{
+    const ReportTemplate narrow = listTemplate(QStringLiteral("T"), {{QStringLiteral("FName"), QStringLiteral("Employee name of record"), 60}});
+    const ReportTemplate wide = listTemplate(QStringLiteral("T"), {{QStringLiteral("FName"), QStringLiteral("Name"), 60}});
+    EXPECT_EQ(wide.band(BandKind::ColumnHeader)->height, 22);
+    ASSERT_GT(narrow.band(BandKind::ColumnHeader)->height, 30);
+    EXPECT_EQ(narrow.band(BandKind::ColumnHeader)->objects.first().rect.height(),
+              narrow.band(BandKind::ColumnHeader)->height);
+}

@@ -33,7 +33,7 @@ protected:
             ck::test::addUser(conn(), "admin", true);
         conn().exec("insert into HRM100 (H100_001,H100_002,H100_004) values (1,'Office',1)");
         conn().exec("insert into HRM150 (H150_001,H150_002,H150_003,H150_005,H150_012,H150_020) values "
-                    "(1,'E01','Ann',1,1,1),(2,'E02','Bob',1,1,1)");
+                    "(1,'E01','Ann',1,1,1),(2,'E02','Bob',1,1,1),(3,'E03','Cid',1,1,1)");
         conn().exec("insert into PAY150 (P150_001,P150_002,P150_003,P150_004,P150_007,P150_009) values "
                     "(1,'BASIC','Basic pay',0,1,0),(2,'BONUS','Bonus',0,2,0),(3,'TAX','Income tax',0,3,1),"
                     "(4,'GROSS','Gross sum',1,4,2)");
@@ -91,9 +91,11 @@ TEST_P(PayPrintTest, PaySlipsPrintSideBySideWithTheirSums)
     EXPECT_TRUE(lineWith(ck::textOf("PAY55001022")).contains("1,334.75")) << qPrintable(text);
     EXPECT_TRUE(lineWith(ck::textOf("PAY55001014")).contains("1,254.65")) << qPrintable(text);
     EXPECT_FALSE(text.contains("Gross sum"));
-    // Every employee of the list, each with his own slip.
+    // Every employee of the list with results, each with his own slip.
     EXPECT_TRUE(text.contains("Ann") && text.contains("Bob") && text.contains("999.99"));
     EXPECT_TRUE(lineWith(QStringLiteral("Bob")).contains("Office"));
+    // No empty slip for an employee without results in the period.
+    EXPECT_FALSE(text.contains("Cid"));
     EXPECT_TRUE(msgs.ids().isEmpty()) << qPrintable(msgs.ids().join(' '));
 }
 

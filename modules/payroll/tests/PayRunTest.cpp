@@ -640,6 +640,25 @@ TEST_P(PayRunTest, StructureFormEditsTheStoredAmounts)
     EXPECT_EQ(form.qryPay510A.recordCount(), 2);
 }
 
+TEST_P(PayRunTest, ALongLeftOutListIsCutShortWithAllNamesInTheDetail)
+{
+    for (int i = 10; i < 20; ++i)
+        conn().exec("insert into HRM150 (H150_001,H150_002,H150_003,H150_005,H150_012,H150_020) values (?,?,?,1,1,1)",
+                    {i, QString("E%1").arg(i), QString("Nobody %1").arg(i)});
+    ck::ScriptedMessages msgs;
+    TPay550_02Form dialog;
+    ASSERT_TRUE(dialog.bbtnOkClick());
+    ASSERT_GE(msgs.messages().size(), 2);
+    const ck::Message &leftOut = msgs.messages().at(msgs.messages().size() - 2);
+    EXPECT_EQ(leftOut.id, "PAY55002015");
+    // E04 and E10..E19: eight named in the box, then the count.
+    EXPECT_EQ(leftOut.text.count(QLatin1Char('\n')), 9) << qPrintable(leftOut.text);
+    EXPECT_TRUE(leftOut.text.endsWith("... (11)")) << qPrintable(leftOut.text);
+    EXPECT_FALSE(leftOut.text.contains("Nobody 19"));
+    EXPECT_EQ(leftOut.detail.split(QLatin1Char('\n')).size(), 11);
+    EXPECT_TRUE(leftOut.detail.contains("E19 Nobody 19"));
+}
+
 TEST_P(PayRunTest, PayrollViewRunsApprovesAndShowsThePaySlip)
 {
     ck::ScriptedMessages msgs;
@@ -654,7 +673,10 @@ TEST_P(PayRunTest, PayrollViewRunsApprovesAndShowsThePaySlip)
         form.ActRun->trigger();
     }
     ASSERT_GE(msgs.ids().size(), 2);
-    EXPECT_TRUE(msgs.ids().at(msgs.ids().size() - 2).contains("E04 Dan"));
+    const ck::Message &leftOut = msgs.messages().at(msgs.messages().size() - 2);
+    EXPECT_EQ(leftOut.id, "PAY55002015");
+    EXPECT_TRUE(leftOut.text.contains("E04 Dan"));
+    EXPECT_TRUE(leftOut.detail.isEmpty());
     EXPECT_TRUE(msgs.lastId().startsWith(Commfun::GetDBString("UMS10000246", 1)));
     form.qryHrm150.first();
     EXPECT_EQ(form.adsPay550.recordCount(), 2);
