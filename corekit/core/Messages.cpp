@@ -1,4 +1,5 @@
 #include "corekit/core/Messages.h"
+#include "corekit/core/NotInstalled.h"
 
 #include "corekit/base/DbError.h"
 #include "corekit/base/TextStore.h"
@@ -163,6 +164,20 @@ void showAbout(Message::Kind kind, const QString &textId, const QString &subject
         service.error(m);
         break;
     }
+}
+
+void showNotInstalled(const QString &className)
+{
+    // "TTas510_01Form" -> "TAS510"; a program caption is a text of its own type.
+    constexpr int kProgramCaption = 3;
+    const qsizetype underscore = className.indexOf(QLatin1Char('_'));
+    const QString code = underscore > 1 ? className.mid(1, underscore - 1).toUpper() : QString();
+    QString subject;
+    if (!code.isEmpty()) {
+        const QString caption = TextStore::instance().text(code, 1, kProgramCaption);
+        subject = caption == code ? code : QStringLiteral("%1 (%2)").arg(caption, code);
+    }
+    showAbout(Message::Kind::Info, QStringLiteral("CKC10002001"), subject, className);
 }
 
 void ScriptedMessages::clear()

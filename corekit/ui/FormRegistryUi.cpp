@@ -3,6 +3,7 @@
 #include "corekit/base/DbError.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/NotInstalled.h"
 #include "corekit/core/Session.h"
 
 #include <QtCore/QEventLoop>
@@ -142,7 +143,7 @@ int CreateFormInPackage(const QString &className, bool flag)
 {
     ck::FormRegistry &registry = ck::FormRegistry::instance();
     if (!registry.contains(className)) {
-        ck::showAbout(ck::Message::Kind::Info, QStringLiteral("CKC10002001"), className);
+        ck::showNotInstalled(className);
         return 0;
     }
     if (flag)
@@ -163,7 +164,7 @@ int CreateFormInPackage(const QString &className, bool flag)
         return 0;
     }
     if (!form) {
-        ck::showAbout(ck::Message::Kind::Info, QStringLiteral("CKC10002001"), className);
+        ck::showNotInstalled(className);
         return 0;
     }
 

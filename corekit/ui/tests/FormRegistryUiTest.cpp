@@ -114,7 +114,10 @@ TEST_F(CreateFormTest, UnregisteredNameShowsMessage)
 {
     EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TNone999_01Form"), true), 0);
     EXPECT_EQ(msgs.ids(), QStringList{QStringLiteral("CKC10002001")});
-    EXPECT_TRUE(msgs.messages()[0].text.contains(QStringLiteral("TNone999_01Form")));
+    // The program as the user knows it; the class name only in the detail.
+    EXPECT_TRUE(msgs.messages()[0].text.endsWith(QStringLiteral("\nNONE999")));
+    EXPECT_FALSE(msgs.messages()[0].text.contains(QStringLiteral("TNone999_01Form")));
+    EXPECT_EQ(msgs.messages()[0].detail, QStringLiteral("TNone999_01Form"));
     EXPECT_EQ(ck::session().AProgramID, QStringLiteral("SYS000"));
 
     // Once its package is unloaded a form is unregistered as well.
