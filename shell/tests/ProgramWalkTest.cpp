@@ -41,6 +41,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -303,6 +304,40 @@ protected:
         if (!panel) {
             ADD_FAILURE() << "no control panel";
             return faults;
+        }
+
+        // The control panel in front of the main window (each workbench is
+        // looked at when it comes to the front), and the main window's own
+        // title and status panels.
+        {
+            WalkOutcome start;
+            start.what = QStringLiteral("SYSW00");
+            walker.inspect(start, panel);
+            QStringList texts{main.windowTitle()};
+            for (int i = 0; i < 4; ++i)
+                texts << main.panel(i)->text();
+            for (const QString &text : std::as_const(texts)) {
+                if (const QString id = ck::test::bareIdIn(text); !id.isEmpty())
+                    start.faults << QStringLiteral("%1 in the main window's \"%2\"").arg(id, text);
+            }
+            for (const QString &f : start.faults)
+                faults << start.what + QStringLiteral(": ") + f;
+        }
+
+        // The control panel's administration commands, each a dialog.
+        const std::pair<const char *, const char *> commands[] = {
+            {"ActNew", "SYS000"},   {"ActManager", "SYS100"}, {"ActBackup", "SYS400"}, {"ActRestore", "SYS410"},
+            {"ActRights", "SYS500"}, {"ActLog", "SYS300"},     {"ActSetup", "SYS800"},  {"ActOptions", "SYS900"},
+            {"ActAlter", "SYS910"}, {"ActPass", "SYS600"},
+        };
+        for (const auto &[name, program] : commands) {
+            QAction *a = panel->findChild<QAction *>(QLatin1String(name));
+            if (!a || !a->isEnabled()) {
+                faults << QStringLiteral("SYSW00 %1: missing or disabled").arg(QLatin1String(name));
+                continue;
+            }
+            judge(walker.run(QStringLiteral("SYSW00 ") + QLatin1String(name), &main, [a] { a->trigger(); }),
+                  QLatin1String(program));
         }
 
         // The control panel's programs, category by category.
