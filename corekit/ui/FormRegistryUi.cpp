@@ -159,8 +159,8 @@ int CreateFormInPackage(const QString &className, bool flag)
         Commfun::ShowError(e);
         return 0;
     } catch (const std::exception &e) {
-        ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CKC10002002"), className,
-                      QString::fromUtf8(e.what()));
+        ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CKC10002002"), ck::programOfClass(className),
+                      className + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         return 0;
     }
     if (!form) {

@@ -140,7 +140,8 @@ TEST_F(CreateFormTest, FailureWhileCreatingShowsMessage)
     EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TBad200_01Form"), true), 0);
     EXPECT_EQ(msgs.ids(), (QStringList{QStringLiteral("CKC10003001"), QStringLiteral("CKC10002002")}));
     EXPECT_TRUE(msgs.messages()[0].detail.contains(QStringLiteral("select * from BAD100")));
-    EXPECT_EQ(msgs.messages()[1].detail, QStringLiteral("out of range"));
+    EXPECT_TRUE(msgs.messages()[1].text.endsWith(QStringLiteral("\nBAD200")));
+    EXPECT_EQ(msgs.messages()[1].detail, QStringLiteral("TBad200_01Form: out of range"));
     reg.remove(db);
     reg.remove(other);
 }
