@@ -9,6 +9,7 @@
 #include "corekit/core/AppStatus.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/NotInstalled.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Rights.h"
@@ -274,7 +275,7 @@ void THrmW00_01Form::runEmployeeForm(const QString &number, EmployeeCommand comm
     auto *dialog = qobject_cast<QDialog *>(w.data());
     if (!dialog) {
         delete w.data();
-        ck::showAbout(ck::Message::Kind::Info, QStringLiteral("CKC10002001"), kEmployeeForm);
+        ck::showNotInstalled(kEmployeeForm);
         return;
     }
     if (!number.isEmpty())

@@ -7,6 +7,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/NotInstalled.h"
 #include "corekit/core/Services.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
@@ -139,7 +140,7 @@ void TInvW00_01Form::ViewData()
     auto *dialog = qobject_cast<QDialog *>(w.data());
     if (!dialog) {
         delete w.data();
-        ck::showAbout(ck::Message::Kind::Info, QStringLiteral("CKC10002001"), kItemStatusForm);
+        ck::showNotInstalled(kItemStatusForm);
         return;
     }
     // The tree number goes as it is: negative for a warehouse.

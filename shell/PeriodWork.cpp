@@ -5,6 +5,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/NotInstalled.h"
 #include "corekit/core/PeriodTransService.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Rights.h"
@@ -109,7 +110,7 @@ qint64 TPeriodWorkForm::currentId() const
 
 void TPeriodWorkForm::sayPackageMissing() const
 {
-    ck::showAbout(ck::Message::Kind::Info, QStringLiteral("CKC10002001"), m_module.entryDialog);
+    ck::showNotInstalled(m_module.entryDialog);
 }
 
 void TPeriodWorkForm::runEntry(const QString &id)

@@ -108,6 +108,9 @@ TVeWorkForm::TVeWorkForm(const QString &workbenchCode, QWidget *parent)
     , m_code(workbenchCode.toUpper())
 {
     setProperty(ck::kWorkbenchCodeProperty, m_code);
+    // Opened by class name (a code typed into the go-to box), a workbench
+    // joins the others in the main window rather than a window of its own.
+    setProperty(ck::kMdiChildProperty, true);
     setAttribute(Qt::WA_DeleteOnClose, true);
     adsLists.setFields({{QStringLiteral("Num"), ck::FieldType::Integer},
                         {QStringLiteral("Name"), ck::FieldType::String, 100},

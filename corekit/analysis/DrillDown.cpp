@@ -1,6 +1,7 @@
 #include "corekit/analysis/DrillDown.h"
 
 #include "corekit/core/Messages.h"
+#include "corekit/core/NotInstalled.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/ui/ModalRunner.h"
@@ -63,7 +64,7 @@ void DrillDown::show()
     m_wait.reset();
     auto *dialog = qobject_cast<QDialog *>(m_list.get());
     if (!m_drive || !dialog) {
-        showAbout(Message::Kind::Info, QStringLiteral("CKC10002001"), m_class);
+        showNotInstalled(m_class);
         return;
     }
     if (m_filtered)

@@ -1,4 +1,5 @@
 #include "corekit/core/Messages.h"
+#include "corekit/core/NotInstalled.h"
 
 #include "corekit/base/DbError.h"
 #include "corekit/base/TextStore.h"
@@ -163,6 +164,23 @@ void showAbout(Message::Kind kind, const QString &textId, const QString &subject
         service.error(m);
         break;
     }
+}
+
+QString programOfClass(const QString &className)
+{
+    // "TTas510_01Form" -> "TAS510"; a program caption is a text of its own type.
+    constexpr int kProgramCaption = 3;
+    const qsizetype underscore = className.indexOf(QLatin1Char('_'));
+    const QString code = underscore > 1 ? className.mid(1, underscore - 1).toUpper() : QString();
+    if (code.isEmpty())
+        return code;
+    const QString caption = TextStore::instance().text(code, 1, kProgramCaption);
+    return caption == code ? code : QStringLiteral("%1 (%2)").arg(caption, code);
+}
+
+void showNotInstalled(const QString &className)
+{
+    showAbout(Message::Kind::Info, QStringLiteral("CKC10002001"), programOfClass(className), className);
 }
 
 void ScriptedMessages::clear()

@@ -4,6 +4,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/NotInstalled.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/DateEdit.h"
@@ -311,7 +312,7 @@ bool TDocStateListForm::openEntry(const QString &number, Entry entry)
         ready = QMetaObject::invokeMethod(dialog, commands[int(entry)], Qt::DirectConnection);
     if (!ready) {
         // The package that owns the dialog is not loaded.
-        showAbout(Message::Kind::Info, QStringLiteral("CKC10002001"), m_spec.entryClass);
+        showNotInstalled(m_spec.entryClass);
         return false;
     }
     dialog->setWindowModality(Qt::ApplicationModal);

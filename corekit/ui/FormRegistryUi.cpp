@@ -3,6 +3,7 @@
 #include "corekit/base/DbError.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/core/NotInstalled.h"
 #include "corekit/core/Session.h"
 
 #include <QtCore/QEventLoop>
@@ -142,7 +143,7 @@ int CreateFormInPackage(const QString &className, bool flag)
 {
     ck::FormRegistry &registry = ck::FormRegistry::instance();
     if (!registry.contains(className)) {
-        ck::showAbout(ck::Message::Kind::Info, QStringLiteral("CKC10002001"), className);
+        ck::showNotInstalled(className);
         return 0;
     }
     if (flag)
@@ -158,12 +159,12 @@ int CreateFormInPackage(const QString &className, bool flag)
         Commfun::ShowError(e);
         return 0;
     } catch (const std::exception &e) {
-        ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CKC10002002"), className,
-                      QString::fromUtf8(e.what()));
+        ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CKC10002002"), ck::programOfClass(className),
+                      className + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         return 0;
     }
     if (!form) {
-        ck::showAbout(ck::Message::Kind::Info, QStringLiteral("CKC10002001"), className);
+        ck::showNotInstalled(className);
         return 0;
     }
 

@@ -114,7 +114,10 @@ TEST_F(CreateFormTest, UnregisteredNameShowsMessage)
 {
     EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TNone999_01Form"), true), 0);
     EXPECT_EQ(msgs.ids(), QStringList{QStringLiteral("CKC10002001")});
-    EXPECT_TRUE(msgs.messages()[0].text.contains(QStringLiteral("TNone999_01Form")));
+    // The program as the user knows it; the class name only in the detail.
+    EXPECT_TRUE(msgs.messages()[0].text.endsWith(QStringLiteral("\nNONE999")));
+    EXPECT_FALSE(msgs.messages()[0].text.contains(QStringLiteral("TNone999_01Form")));
+    EXPECT_EQ(msgs.messages()[0].detail, QStringLiteral("TNone999_01Form"));
     EXPECT_EQ(ck::session().AProgramID, QStringLiteral("SYS000"));
 
     // Once its package is unloaded a form is unregistered as well.
@@ -137,7 +140,8 @@ TEST_F(CreateFormTest, FailureWhileCreatingShowsMessage)
     EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TBad200_01Form"), true), 0);
     EXPECT_EQ(msgs.ids(), (QStringList{QStringLiteral("CKC10003001"), QStringLiteral("CKC10002002")}));
     EXPECT_TRUE(msgs.messages()[0].detail.contains(QStringLiteral("select * from BAD100")));
-    EXPECT_EQ(msgs.messages()[1].detail, QStringLiteral("out of range"));
+    EXPECT_TRUE(msgs.messages()[1].text.endsWith(QStringLiteral("\nBAD200")));
+    EXPECT_EQ(msgs.messages()[1].detail, QStringLiteral("TBad200_01Form: out of range"));
     reg.remove(db);
     reg.remove(other);
 }
