@@ -112,10 +112,12 @@ TEST_P(PayPrintTest, StructuresPrintWithTheirItems)
     const QString text = printedText([&] { form.ActPrintExecute(); });
     EXPECT_TRUE(text.contains("E01") && text.contains("Ann") && text.contains("2024-01-01")) << qPrintable(text);
     for (const QString &line : text.split(QLatin1Char('\n'))) {
-        if (line.contains("Basic pay"))
+        if (line.contains("Basic pay")) {
             EXPECT_TRUE(line.contains("3,000.00") && line.contains(QChar(0x221A))) << qPrintable(line);
-        if (line.contains("Income tax"))
+        }
+        if (line.contains("Income tax")) {
             EXPECT_TRUE(line.contains("12.50") && !line.contains(QChar(0x221A))) << qPrintable(line);
+        }
     }
     EXPECT_TRUE(text.contains("Income tax"));
     EXPECT_TRUE(msgs.ids().isEmpty()) << qPrintable(msgs.ids().join(' '));
