@@ -61,8 +61,9 @@ struct DimensionSql
     // above from X.K1, X.K2, ... in their place, for figures summed per
     // key before the names are joined.
     QStringList keys;
+    QString keyFrom;    // joins the keys need in the summing statement (the item of a line, for its class)
     QString keyJoins;
-    bool keyIsMember = false;   // the member's id is the one key (customer, item, salesman)
+    bool keyIsMember = false;   // the member's id is the one key (customer, item, item class, salesman)
 };
 DimensionSql dimensionSql(Doc doc, SalesDimension dim, bool forQuotationSuccess = false);
 
@@ -117,6 +118,7 @@ struct MonthlySalesResult
 };
 
 MonthlySalesResult monthlySales(ck::Connection &db, SalesDimension dim, int year);
+// The one statement giving both the members' months and the trend.
 QList<ck::SqlFragment> monthlySalesStatements(ck::DbKind kind, SalesDimension dim, int year);
 
 // The years orders are dated in, with `current`, ascending.
