@@ -82,9 +82,11 @@ struct SalesRow
     ck::Money amount;
 };
 
-// One row per member and order date, in date order; nothing merged or
-// rolled up. The range takes the whole of its last day.
+// One row per member and order date, in the order of the stored dates,
+// the members of one date by id; nothing merged or rolled up. The range
+// takes the whole of its last day.
 QList<SalesRow> salesByDate(ck::Connection &db, SalesDimension dim, const QDate &from, const QDate &to);
+// Its statement, whose rows come in no order (salesByDate sorts them).
 ck::SqlFragment salesByDateStatement(ck::DbKind kind, SalesDimension dim, const QDate &from, const QDate &to);
 
 // --- ORD410 ---------------------------------------------------------------
