@@ -1,5 +1,6 @@
 #include "BenchCommon.h"
 
+#include "corekit/accountset/SchemaBuilder.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/DbError.h"
 #include "corekit/core/Session.h"
@@ -165,6 +166,9 @@ std::unique_ptr<Session> openSession(const ck::AccountSetEntry &entry, const QSt
     auto session = std::make_unique<Session>();
     session->dm = std::make_unique<ck::TSYSDM>();
     ck::connectAccountSet(session->dm->ADOC, entry, home);
+    // As the login does: a cached set made before the latest table
+    // definitions gets their new columns and indexes.
+    ck::upgradeAccountSet(session->dm->ADOC);
     return session;
 }
 

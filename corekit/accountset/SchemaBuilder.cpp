@@ -256,6 +256,12 @@ UpgradeResult upgrade(Connection &db, const AccountSchema &schema)
             result.indexesAdded << ix.name;
         }
     }
+    // Where SQLite keeps statistics of the other indexes, an added one
+    // without them looks worse to the planner than it is: give it its own.
+    if (db.kind() == DbKind::Embedded && !result.indexesAdded.isEmpty()
+        && db.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toInt() > 0)
+        for (const QString &ix : std::as_const(result.indexesAdded))
+            db.exec(QStringLiteral("ANALYZE ") + ix);
     result.rowsAdded = loadDefaultRows(db, schema.model(), schema.data(), true);
     CreateSysVersion(db, result.toVersion);
     t.commit();

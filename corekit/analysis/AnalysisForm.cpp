@@ -11,6 +11,7 @@
 #include "corekit/report/ChartView.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/FilterDialog.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/WaitForm.h"
 
 #include <QtGui/QAction>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 namespace ck {
 
@@ -236,6 +238,7 @@ void AnalysisForm<View>::describe(AnalysisSpec spec)
     // pop-up menu of the view: open, a separator, locate, search.
     ActOpen = new QAction(this);
     ActOpen->setObjectName(QStringLiteral("ActOpen"));
+    ActOpen->setIcon(actionIcon(ActOpen->objectName()));
     ActOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     ActOpen->setShortcutContext(Qt::WindowShortcut);
     this->addAction(ActOpen);
@@ -362,15 +365,35 @@ void AnalysisForm<View>::sbSearchClick()
     data.createDataSet();
     showColumns(shownColumns());
     applyBands();
+    // Filled as posted records: a result of 100,000s of rows would spend
+    // most of its time in the edit cycle of each.
+    const int fieldCount = data.fieldCount();
+    QList<FieldType> types;
+    for (int f = 0; f < fieldCount; ++f)
+        types << data.field(f).type;
+    std::vector<QVariant> filled(static_cast<size_t>(fieldCount));
+    data.reserve(m_result.rows.size());
     for (const AnalysisRow &r : std::as_const(m_result.rows)) {
-        QVariantList values = r.values;
-        if constexpr (isTree<View>) {
-            values.insert(std::min<qsizetype>(1, values.size()), r.parent);
-            values.prepend(r.id);
-        } else if (m_spec.keyed) {
-            values.prepend(r.id);
+        int f = 0;
+        const auto put = [&](const QVariant &value) {
+            if (f < fieldCount) {
+                filled[size_t(f)] = convertToFieldType(value, types.at(f));
+                ++f;
+            }
+        };
+        const bool keyed = isTree<View> || m_spec.keyed;
+        if (keyed)
+            put(r.id);
+        for (qsizetype v = 0; v < r.values.size(); ++v) {
+            put(r.values.at(v));
+            if (isTree<View> && v == 0)
+                put(r.parent);
         }
-        data.appendRecord(values);
+        if (isTree<View> && r.values.isEmpty())
+            put(r.parent);
+        while (f < fieldCount)
+            filled[size_t(f++)] = QVariant();
+        data.appendRaw(filled.data());
     }
     data.first();
     data.enableControls();

@@ -5,6 +5,7 @@
 #include "corekit/data/DataSetModel.h"
 #include "corekit/ui/GridFooter_p.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -16,6 +17,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace ck {
 
@@ -38,22 +41,50 @@ QString keyText(const QVariant &v)
 QList<int> treeParents(const QVariantList &keys, const QVariantList &parents)
 {
     const int n = int(keys.size());
-    QHash<QString, int> byKey;
-    for (int i = 0; i < n; ++i) {
-        const QString k = keyText(keys[i]);
-        if (!byKey.contains(k))
-            byKey.insert(k, i);
-    }
     QList<int> parent(n, -1);
-    for (int i = 0; i < n; ++i) {
-        const QString p = keyText(parents.value(i));
-        if (p.isEmpty() || p == QLatin1String("0"))
-            continue;
-        // A row naming its own key is a top node, also when an earlier row
-        // has the same key (an analysis repeats a member once per date).
-        if (p == keyText(keys[i]))
-            continue;
-        parent[i] = byKey.value(p, -1);
+    const auto isWhole = [](const QVariant &v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return true;
+        default:
+            return !v.isValid();
+        }
+    };
+    if (std::all_of(keys.cbegin(), keys.cend(), isWhole) && std::all_of(parents.cbegin(), parents.cend(), isWhole)) {
+        // Whole-number keys (ids) as numbers: no text for each of 100,000s
+        // of rows. Null and 0 are no parent, as their texts are below.
+        QHash<qint64, int> byKey;
+        byKey.reserve(n);
+        for (int i = 0; i < n; ++i)
+            if (!keys[i].isNull() && !byKey.contains(keys[i].toLongLong()))
+                byKey.insert(keys[i].toLongLong(), i);   // the first row of a key
+        for (int i = 0; i < n; ++i) {
+            const QVariant &pv = i < parents.size() ? parents[i] : QVariant();
+            const qint64 p = pv.toLongLong();
+            if (pv.isNull() || p == 0 || (!keys[i].isNull() && p == keys[i].toLongLong()))
+                continue;
+            parent[i] = byKey.value(p, -1);
+        }
+    } else {
+        QHash<QString, int> byKey;
+        for (int i = 0; i < n; ++i) {
+            const QString k = keyText(keys[i]);
+            if (!byKey.contains(k))
+                byKey.insert(k, i);
+        }
+        for (int i = 0; i < n; ++i) {
+            const QString p = keyText(parents.value(i));
+            if (p.isEmpty() || p == QLatin1String("0"))
+                continue;
+            // A row naming its own key is a top node, also when an earlier row
+            // has the same key (an analysis repeats a member once per date).
+            if (p == keyText(keys[i]))
+                continue;
+            parent[i] = byKey.value(p, -1);
+        }
     }
     auto children = std::vector<std::vector<int>>(size_t(n));
     for (int i = 0; i < n; ++i)
@@ -232,6 +263,11 @@ void TreeModel::rebuild()
     endResetModel();
 }
 
+bool TreeModel::isFlat() const
+{
+    return d->roots.size() == d->position.size();
+}
+
 QModelIndex TreeModel::indexOfRow(int dataSetRow, int column) const
 {
     if (dataSetRow < 0 || size_t(dataSetRow) >= d->position.size())
@@ -384,7 +420,7 @@ TreeList::TreeList(QWidget *parent) : QWidget(parent), d(std::make_unique<Privat
         d->syncing = false;
     });
     connect(d->model, &QAbstractItemModel::modelReset, this, [this] {
-        d->view->expandAll();
+        expandAll();
         d->footer->update();
         d->bandBar->update();
         syncToDataSet();
@@ -488,7 +524,10 @@ QWidget *TreeList::bandHeader() const
 
 void TreeList::expandAll()
 {
-    d->view->expandAll();
+    // A list without children has nothing to expand; laying out its
+    // 100,000s of rows to find that out would cost.
+    if (!d->model->isFlat())
+        d->view->expandAll();
 }
 
 void TreeList::syncToDataSet()

@@ -54,6 +54,8 @@ public:
     void setIcons(const QIcon &parentIcon, const QIcon &leafIcon);
     void rebuild();
 
+    // No row has a parent row.
+    bool isFlat() const;
     QModelIndex indexOfRow(int dataSetRow, int column = 0) const;
     // Every node in tree order with its depth, collapsed or not.
     QList<TreeRow> rowsInTreeOrder() const;

@@ -22,6 +22,8 @@ TOrd400_01Form::TOrd400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
     spec.openText = textId(14);
     spec.columns = {
         {.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = textId(5), .width = 240, .size = kCaptionWidth},
+        // A member has a row per order date: the date tells them apart.
+        {.field = QStringLiteral("FDate"), .type = ck::FieldType::Date, .textId = textId(2), .width = 90},
         {.field = QStringLiteral("FQty"), .type = ck::FieldType::Float, .textId = textId(6), .width = 100,
          .footer = Footer::Figure, .footerFormat = QStringLiteral(",0.00")},
         {.field = QStringLiteral("FAmount"), .type = ck::FieldType::Float, .textId = textId(7), .width = 120,
@@ -35,10 +37,11 @@ TOrd400_01Form::TOrd400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
         return [s](ck::Connection &c) {
             const QList<SalesRow> rows = salesByDate(c, SalesDimension(s.grouping), s.from, s.to);
             ck::AnalysisResult out;
+            out.rows.reserve(rows.size());
             double quantity = 0;
             ck::Money amount;
             for (const SalesRow &row : rows) {
-                out.rows.append({row.id, row.parent, {row.name, row.quantity, row.amount.toDouble()}});
+                out.rows.append({row.id, row.parent, {row.name, row.date, row.quantity, row.amount.toDouble()}});
                 quantity += row.quantity;
                 amount += row.amount;
             }
@@ -53,8 +56,8 @@ TOrd400_01Form::TOrd400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
                         QList<double> quantities, amounts;
                         for (const ck::AnalysisRow &row : result().rows) {
                             labels << row.values.value(0).toString();
-                            quantities << row.values.value(1).toDouble();
-                            amounts << row.values.value(2).toDouble();
+                            quantities << row.values.value(2).toDouble();
+                            amounts << row.values.value(3).toDouble();
                         }
                         chart.showLines(labels, {{textOf(16), Qt::red, quantities}, {textOf(17), Qt::blue, amounts}});
                     }}};

@@ -23,15 +23,17 @@ TOrd420_01Form::TOrd420_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
     spec.columns = {
         {.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = textId(5), .width = 220, .size = kCaptionWidth},
         {.field = QStringLiteral("FBJTimes"), .textId = textId(6), .width = 100, .format = QStringLiteral("0"),
-         .footer = Footer::Figure, .footerFormat = QStringLiteral(",0.00")},
+         .footer = Footer::Figure, .footerFormat = QStringLiteral(",0")},
         {.field = QStringLiteral("FDDTimes"), .textId = textId(7), .width = 100, .format = QStringLiteral("0"),
-         .footer = Footer::Figure, .footerFormat = QStringLiteral(",0.00")},
+         .footer = Footer::Figure, .footerFormat = QStringLiteral(",0")},
         {.field = QStringLiteral("FPercent"), .type = ck::FieldType::Float, .textId = textId(8), .width = 90,
          .format = QStringLiteral("0.00%"), .footer = Footer::Figure, .footerFormat = QStringLiteral(",0.00%")},
     };
+    // Counts are whole on the screen; the printed sums keep the report's
+    // two decimals.
     spec.variables = {{QStringLiteral("FSum"), QStringLiteral("TAS40001012")},
-                      {QStringLiteral("FSum1"), {}, QStringLiteral("FBJTimes")},
-                      {QStringLiteral("FSum2"), {}, QStringLiteral("FDDTimes")},
+                      {QStringLiteral("FSum1"), {}, QStringLiteral("FBJTimes"), QStringLiteral(",0.00")},
+                      {QStringLiteral("FSum2"), {}, QStringLiteral("FDDTimes"), QStringLiteral(",0.00")},
                       {QStringLiteral("FSum3"), {}, QStringLiteral("FPercent")}};
     spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
         return [s](ck::Connection &c) {

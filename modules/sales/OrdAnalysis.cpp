@@ -3,10 +3,12 @@
 #include "corekit/analysis/AnalysisRules.h"
 #include "corekit/base/Connection.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace ord {
 
@@ -48,27 +50,36 @@ struct SalesFigureSql
 // "expression as name", the range in `where`; the select list is the
 // member's id, caption, parent and `figures`, ordered by `orderBy`
 // (positions in that list).
+// `keepUnmatched`: the names are left joined, so figures whose member is
+// missing come too, with a null id.
 QString keyedStatement(Doc doc, const DimensionSql &d, bool withLines, const QStringList &innerColumns,
                        const QStringList &groups, const QString &where, const QList<SalesFigureSql> &figures,
-                       const QString &orderBy)
+                       const QString &orderBy, bool keepUnmatched = false)
 {
-    QStringList inner, grouped;
+    // `groups` before the keys: the header indexes on the date and a
+    // member's columns then give the groups of a range in order, with no
+    // sorting.
+    QStringList inner, grouped = groups;
     for (qsizetype i = 0; i < d.keys.size(); ++i) {
         inner << QStringLiteral("%1 as K%2").arg(d.keys.at(i)).arg(i + 1);
         grouped << d.keys.at(i);
     }
     inner << innerColumns;
-    grouped << groups;
     QStringList outer{d.id, d.caption, d.parent}, outerGroups;
     for (const SalesFigureSql &f : figures) {
         outer << (d.keyIsMember ? f.perKey : f.perMember);
         if (f.perKey == f.perMember)
             outerGroups << f.perKey;
     }
-    QString sql = QStringLiteral("select %1 from (select %2%3 where %4 group by %5) X%6")
+    QString keyFrom = d.keyFrom, keyJoins = d.keyJoins;
+    if (keepUnmatched) {
+        keyFrom.replace(QLatin1String(" inner join "), QLatin1String(" left join "));
+        keyJoins.replace(QLatin1String(" inner join "), QLatin1String(" left join "));
+    }
+    QString sql = QStringLiteral("select %1 from (select %2%3%4 where %5 group by %6) X%7")
                       .arg(outer.join(QLatin1Char(',')), inner.join(QLatin1Char(',')),
-                           analysisFrom(doc, DimensionSql(), withLines), where, grouped.join(QLatin1Char(',')),
-                           d.keyJoins);
+                           analysisFrom(doc, DimensionSql(), withLines), keyFrom, where,
+                           grouped.join(QLatin1Char(',')), keyJoins);
     if (!d.keyIsMember)
         sql += QStringLiteral(" group by ") + QStringList(QStringList{d.groupBy} + outerGroups).join(QLatin1Char(','));
     if (!orderBy.isEmpty())
@@ -76,17 +87,110 @@ QString keyedStatement(Doc doc, const DimensionSql &d, bool withLines, const QSt
     return sql;
 }
 
-// The day of a date column's stored value, read without a local time
-// conversion (which looks the time zone up again for every row).
-QDate salesDayOf(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QDateTime ? value.toDateTime().date()
-                                                  : ck::Dialect::parseDate(value.toString());
-}
-
 QString cutCaption(const QVariant &value)
 {
     return value.toString().left(kCaptionWidth);
+}
+
+// The values of a result of 100,000s of rows, read without a QVariant each
+// where the engine's value is plain; anything else as value() gives it.
+qint64 salesRawInteger(const ck::Cursor &c, int column)
+{
+    const ck::RawValue v = c.raw(column);
+    switch (v.kind) {
+    case ck::RawValue::Null:
+        return 0;
+    case ck::RawValue::Integer:
+        return v.integer;
+    default:
+        return c.value(column).toLongLong();
+    }
+}
+
+double salesRawDouble(const ck::Cursor &c, int column)
+{
+    const ck::RawValue v = c.raw(column);
+    switch (v.kind) {
+    case ck::RawValue::Null:
+        return 0;
+    case ck::RawValue::Integer:
+        return double(v.integer);
+    case ck::RawValue::Float:
+        return v.real;
+    default:
+        return c.value(column).toDouble();
+    }
+}
+
+ck::Money salesRawMoney(const ck::Cursor &c, int column)
+{
+    const ck::RawValue v = c.raw(column);
+    switch (v.kind) {
+    case ck::RawValue::Null:
+        return ck::Money();
+    case ck::RawValue::Integer:
+        return ck::Money::whole(v.integer);
+    case ck::RawValue::Float:
+        return ck::Money::fromDouble(v.real);
+    default:
+        return ck::Money::fromValue(c.value(column));
+    }
+}
+
+QString salesRawCaption(const ck::Cursor &c, int column)
+{
+    const ck::RawValue v = c.raw(column);
+    switch (v.kind) {
+    case ck::RawValue::Null:
+        return QString();
+    case ck::RawValue::Text:
+        return QString::fromUtf8(v.text, v.size).left(kCaptionWidth);
+    default:
+        return cutCaption(c.value(column));
+    }
+}
+
+// Two digits of a stored date-time text at `at`; -1 when they are none.
+int salesTwoDigits(const char *text, qsizetype size, qsizetype at)
+{
+    if (at + 2 > size || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' || text[at + 1] > '9')
+        return -1;
+    return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+// A stored date-time as milliseconds from the start of the Julian day count
+// (the day times 86,400,000 plus the time of day), read without a time zone:
+// what a stored value orders by. Text as stored ("yyyy-MM-dd HH:mm:ss[.zzz]").
+constexpr qint64 kSalesMsPerDay = 86400000;
+qint64 salesRawMoment(const ck::Cursor &c, int column)
+{
+    const ck::RawValue v = c.raw(column);
+    if (v.kind == ck::RawValue::Null)
+        return 0;
+    if (v.kind != ck::RawValue::Text) {
+        const QVariant value = c.storedValue(column);
+        if (value.typeId() == QMetaType::QDateTime) {
+            const QDateTime at = value.toDateTime();
+            return at.date().toJulianDay() * kSalesMsPerDay + at.time().msecsSinceStartOfDay();
+        }
+        return ck::Dialect::parseDate(value.toString()).toJulianDay() * kSalesMsPerDay;
+    }
+    const QDate day = ck::Dialect::parseDate(QString::fromLatin1(v.text, std::min<qsizetype>(v.size, 10)));
+    qint64 ms = day.isValid() ? day.toJulianDay() * kSalesMsPerDay : 0;
+    const int h = salesTwoDigits(v.text, v.size, 11), m = salesTwoDigits(v.text, v.size, 14),
+              sec = salesTwoDigits(v.text, v.size, 17);
+    if (h >= 0 && m >= 0 && sec >= 0) {
+        ms += ((h * 60 + m) * 60 + sec) * 1000;
+        if (v.size > 20 && v.text[19] == '.') {
+            int fraction = 0, digits = 0;
+            for (qsizetype i = 20; i < v.size && digits < 3 && v.text[i] >= '0' && v.text[i] <= '9'; ++i, ++digits)
+                fraction = fraction * 10 + (v.text[i] - '0');
+            for (; digits < 3; ++digits)
+                fraction *= 10;
+            ms += fraction;
+        }
+    }
+    return ms;
 }
 
 std::optional<double> addOptional(const std::optional<double> &cell, double value)
@@ -197,12 +301,22 @@ DimensionSql dimensionSql(Doc doc, SalesDimension dim, bool forQuotationSuccess)
         break;
     }
     DimensionSql d = dimensionFrom(dim, forQuotationSuccess, keys);
+    d.needsLines = dim == SalesDimension::Item || dim == SalesDimension::ItemClass;
+    if (dim == SalesDimension::ItemClass) {
+        // Lines summed per class at once: a handful of classes, where per
+        // item there would be nearly a group per line, each then looked up
+        // and summed again.
+        d.keys = {QStringLiteral("I.I150_005")};
+        d.keyFrom = QStringLiteral(" inner join INV150 I on %1=I.I150_001").arg(keys.value(0));
+        d.keyJoins = QStringLiteral(" inner join INV120 C on X.K1=C.I120_001");
+        d.keyIsMember = true;
+        return d;
+    }
     QStringList counted;
     for (int i = 1; i <= keys.size(); ++i)
         counted << QStringLiteral("X.K%1").arg(i);
     d.keyJoins = dimensionFrom(dim, forQuotationSuccess, counted).joins;
     d.keys = keys;
-    d.needsLines = dim == SalesDimension::Item || dim == SalesDimension::ItemClass;
     return d;
 }
 
@@ -245,26 +359,49 @@ ck::SqlFragment salesByDateStatement(ck::DbKind, SalesDimension dim, const QDate
                            {{QStringLiteral("X.D"), QStringLiteral("X.D")},
                             {QStringLiteral("X.Q"), QStringLiteral("sum(X.Q)")},
                             {QStringLiteral("X.A"), QStringLiteral("sum(X.A)")}},
-                           // Members of one date by id: the engines give their groups in no set order.
-                           QStringLiteral("4,1"));
+                           // In no order: the rows are put in order as they are read (salesByDate).
+                           QString());
     return f;
 }
 
 QList<SalesRow> salesByDate(ck::Connection &db, SalesDimension dim, const QDate &from, const QDate &to)
 {
     const ck::SqlFragment f = salesByDateStatement(db.kind(), dim, from, to);
-    QList<SalesRow> rows;
+    // Sorting 100,000s of rows here costs less than the engines' sort,
+    // which goes to disk at that size.
+    struct Read
+    {
+        qint64 moment;
+        SalesRow row;
+    };
+    std::vector<Read> read;
+    // A member's caption once, shared by its rows of every date.
+    QHash<qint64, QString> captions;
     const std::unique_ptr<ck::Cursor> c = db.select(f.sql, f.params);
+    if (c->sizeHint() > 0)
+        read.reserve(size_t(c->sizeHint()));
     while (c->next()) {
-        SalesRow r;
-        r.id = c->value(0).toLongLong();
-        r.name = cutCaption(c->value(1));
-        r.parent = c->value(2).toLongLong();
-        r.date = salesDayOf(c->storedValue(3));
-        r.quantity = c->value(4).toDouble();
-        r.amount = ck::Money::fromValue(c->value(5));
-        rows << r;
+        Read &r = read.emplace_back();
+        r.moment = salesRawMoment(*c, 3);
+        r.row.id = salesRawInteger(*c, 0);
+        const auto caption = captions.constFind(r.row.id);
+        if (caption != captions.cend())
+            r.row.name = *caption;
+        else
+            r.row.name = captions.insert(r.row.id, salesRawCaption(*c, 1)).value();
+        r.row.parent = salesRawInteger(*c, 2);
+        r.row.date = r.moment != 0 ? QDate::fromJulianDay(r.moment / kSalesMsPerDay) : QDate();
+        r.row.quantity = salesRawDouble(*c, 4);
+        r.row.amount = salesRawMoney(*c, 5);
     }
+    // By the stored order date, the members of one date by id.
+    std::sort(read.begin(), read.end(), [](const Read &a, const Read &b) {
+        return a.moment != b.moment ? a.moment < b.moment : a.row.id < b.row.id;
+    });
+    QList<SalesRow> rows;
+    rows.reserve(qsizetype(read.size()));
+    for (Read &r : read)
+        rows.push_back(std::move(r.row));
     return rows;
 }
 
@@ -292,8 +429,10 @@ QList<ck::SqlFragment> monthlySalesStatements(ck::DbKind kind, SalesDimension di
     const QString month = ck::analysis::monthOf(kind, date);
     // Grouping by month alone gives the cells the order dates would add up
     // to; ordering by each month's first date keeps the members in the
-    // order of their first order dates.
-    // The year as a range of the date column, which its index serves.
+    // order of their first order dates. The year as a range of the date
+    // column, which its index serves. The names are left joined: the
+    // figures of lines the dimension drops (null id) still make the year's
+    // trend, so one pass over the lines gives both.
     const QDate first(year, 1, 1), last(year, 12, 31);
     ck::SqlFragment members;
     const QString inYear = ck::analysis::dateRange(date, first, last, members.params);
@@ -305,12 +444,8 @@ QList<ck::SqlFragment> monthlySalesStatements(ck::DbKind kind, SalesDimension di
                                   {QStringLiteral("X.A"), QStringLiteral("sum(X.A)")},
                                   {QStringLiteral("X.M"), QStringLiteral("X.M")},
                                   {QStringLiteral("X.F"), QStringLiteral("min(X.F)")}},
-                                 QStringLiteral("7,1"));
-    ck::SqlFragment trend;
-    const QString trendYear = ck::analysis::dateRange(date, first, last, trend.params);
-    trend.sql = QStringLiteral("select sum(L.O510B_005),sum(L.O510B_013),%1%2 where %3 group by %1")
-                    .arg(month, analysisFrom(Doc::Order, DimensionSql(), true), trendYear);
-    return {members, trend};
+                                 QStringLiteral("7,1"), true);
+    return {members};
 }
 
 MonthlySalesResult monthlySales(ck::Connection &db, SalesDimension dim, int year)
@@ -318,32 +453,30 @@ MonthlySalesResult monthlySales(ck::Connection &db, SalesDimension dim, int year
     const QList<ck::SqlFragment> statements = monthlySalesStatements(db.kind(), dim, year);
     MonthlySalesResult result;
     QHash<qint64, qsizetype> rowOf;
-    {
-        const std::unique_ptr<ck::Cursor> c = db.select(statements[0].sql, statements[0].params);
-        while (c->next()) {
-            const qint64 id = c->value(0).toLongLong();
-            auto at = rowOf.constFind(id);
-            if (at == rowOf.constEnd()) {
-                MonthlySalesRow row;
-                row.id = id;
-                row.name = QString(QStringLiteral("[%1]").arg(id) + c->value(1).toString()).left(kCaptionWidth);
-                row.parent = c->value(2).toLongLong();
-                at = rowOf.insert(id, result.rows.size());
-                result.rows << row;
-            }
-            MonthlySalesRow &row = result.rows[*at];
-            const int month = c->value(5).toInt();
-            setFieldValue(row, month, c->value(3), int(MonthValue::Quantity));
-            setFieldValue(row, month, c->value(4), int(MonthValue::Amount));
-        }
-    }
-    const std::unique_ptr<ck::Cursor> c = db.select(statements[1].sql, statements[1].params);
+    const std::unique_ptr<ck::Cursor> c = db.select(statements[0].sql, statements[0].params);
     while (c->next()) {
-        const int month = c->value(2).toInt();
-        if (month < 1 || month > 12)
+        const int month = c->value(5).toInt();
+        const QVariant quantity = c->value(3), amount = c->value(4);
+        if (month >= 1 && month <= 12) {
+            result.trendQuantity[month - 1] = addOptional(result.trendQuantity[month - 1], quantity.toDouble());
+            result.trendAmount[month - 1] = addOptional(result.trendAmount[month - 1], ck::Money::fromValue(amount));
+        }
+        const QVariant member = c->value(0);
+        if (member.isNull())
             continue;
-        result.trendQuantity[month - 1] = c->value(0).toDouble();
-        result.trendAmount[month - 1] = ck::Money::fromValue(c->value(1));
+        const qint64 id = member.toLongLong();
+        auto at = rowOf.constFind(id);
+        if (at == rowOf.constEnd()) {
+            MonthlySalesRow row;
+            row.id = id;
+            row.name = QString(QStringLiteral("[%1]").arg(id) + c->value(1).toString()).left(kCaptionWidth);
+            row.parent = c->value(2).toLongLong();
+            at = rowOf.insert(id, result.rows.size());
+            result.rows << row;
+        }
+        MonthlySalesRow &row = result.rows[*at];
+        setFieldValue(row, month, quantity, int(MonthValue::Quantity));
+        setFieldValue(row, month, amount, int(MonthValue::Amount));
     }
     return result;
 }
@@ -377,7 +510,6 @@ QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind, SalesDimension dim
     // A quotation counts once per group, also when several of its lines
     // name the same item or class.
     const QString counted = d.needsLines ? QStringLiteral("count(distinct H.O500A_001)") : QStringLiteral("count(*)");
-    const QString fromSql = analysisFrom(Doc::Quotation, d, d.needsLines);
     const auto pass = [&](bool deals) {
         ck::SqlFragment f;
         QString where = ck::analysis::dateRange(ordDateColumn(Doc::Quotation), from, to, f.params);
@@ -389,14 +521,11 @@ QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind, SalesDimension dim
             }
             where += QStringLiteral(" and H.O500A_004 in (%1)").arg(holders.join(QLatin1Char(',')));
         }
-        // Counts per key add up to a member's count, except for quotations
-        // of several items of one class: those are counted by class.
-        if (d.keyIsMember || !d.needsLines)
-            f.sql = keyedStatement(Doc::Quotation, d, d.needsLines, {counted + QStringLiteral(" as N")}, {}, where,
-                                   {{QStringLiteral("X.N"), QStringLiteral("sum(X.N)")}}, QString());
-        else
-            f.sql = QStringLiteral("select %1,%2,%3,%4%5 where %6 group by %7")
-                        .arg(d.id, d.caption, d.parent, counted, fromSql, where, d.groupBy);
+        // Counts per key add up to a member's count: the lines' keys are
+        // the members themselves (an item, an item class), so a quotation
+        // of several items of one class counts once.
+        f.sql = keyedStatement(Doc::Quotation, d, d.needsLines, {counted + QStringLiteral(" as N")}, {}, where,
+                               {{QStringLiteral("X.N"), QStringLiteral("sum(X.N)")}}, QString());
         return f;
     };
     return {pass(false), pass(true)};

@@ -61,8 +61,9 @@ struct DimensionSql
     // above from X.K1, X.K2, ... in their place, for figures summed per
     // key before the names are joined.
     QStringList keys;
+    QString keyFrom;    // joins the keys need in the summing statement (the item of a line, for its class)
     QString keyJoins;
-    bool keyIsMember = false;   // the member's id is the one key (customer, item, salesman)
+    bool keyIsMember = false;   // the member's id is the one key (customer, item, item class, salesman)
 };
 DimensionSql dimensionSql(Doc doc, SalesDimension dim, bool forQuotationSuccess = false);
 
@@ -81,9 +82,11 @@ struct SalesRow
     ck::Money amount;
 };
 
-// One row per member and order date, in date order; nothing merged or
-// rolled up. The range takes the whole of its last day.
+// One row per member and order date, in the order of the stored dates,
+// the members of one date by id; nothing merged or rolled up. The range
+// takes the whole of its last day.
 QList<SalesRow> salesByDate(ck::Connection &db, SalesDimension dim, const QDate &from, const QDate &to);
+// Its statement, whose rows come in no order (salesByDate sorts them).
 ck::SqlFragment salesByDateStatement(ck::DbKind kind, SalesDimension dim, const QDate &from, const QDate &to);
 
 // --- ORD410 ---------------------------------------------------------------
@@ -117,6 +120,7 @@ struct MonthlySalesResult
 };
 
 MonthlySalesResult monthlySales(ck::Connection &db, SalesDimension dim, int year);
+// The one statement giving both the members' months and the trend.
 QList<ck::SqlFragment> monthlySalesStatements(ck::DbKind kind, SalesDimension dim, int year);
 
 // The years orders are dated in, with `current`, ascending.

@@ -85,6 +85,18 @@ TEST_P(SchemaUpgradeTest, AddsWhatAnOlderDefinitionLacksAndKeepsData)
     EXPECT_EQ(again.rowsAdded, 0);
 }
 
+TEST_P(SchemaUpgradeTest, AddedIndexGetsStatisticsWhereTheOthersHaveThem)
+{
+    if (kind() != DbKind::Embedded)
+        GTEST_SKIP() << "the server keeps its statistics itself";
+    build(conn(), fixture("v1"));
+    conn().exec(QStringLiteral("INSERT INTO APP100 (A100_002, A100_003) VALUES ('MINE', 'user row')"));
+    conn().exec(QStringLiteral("ANALYZE"));
+    const UpgradeResult r = SchemaBuilder::upgrade(conn(), fixture("v2"));
+    ASSERT_EQ(r.indexesAdded, QStringList{QStringLiteral("IX_APP100_A100_003")});
+    EXPECT_EQ(rowCount(conn(), QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE idx = 'IX_APP100_A100_003'")), 1);
+}
+
 TEST_P(SchemaUpgradeTest, FailedUpgradeLeavesTheDatabaseAsItWas)
 {
     const AccountSchema v1 = fixture("v1"), v3 = fixture("v3");

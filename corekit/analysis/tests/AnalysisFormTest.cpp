@@ -172,6 +172,7 @@ TEST_P(AnalysisForm, ShowsTheFiguresAsDescribed)
     EXPECT_EQ(form.drawn, QStringList{"Service"});
     data.setRow(1);
     EXPECT_EQ(form.drawn, (QStringList{"Service", "Repair"}));
+    EXPECT_FALSE(form.ActOpen->icon().isNull()) << "the open icon of the lists";
     form.ActOpenExecute();
     EXPECT_EQ(form.opened, (QStringList{"range", "Repair", "filter"}));
     EXPECT_EQ(messages.ids(), QStringList{"CKC10002001"});

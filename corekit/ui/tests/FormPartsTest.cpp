@@ -231,6 +231,13 @@ TEST(Trees, CyclesAreShownOnceAndNothingHangs)
     // Repeated keys: rows that are their own parents stay at the top; an
     // orphan too; a child hangs under the first row of its parent's key.
     EXPECT_EQ(ck::treeParents({1, 1, 2, 2, 3}, {1, 1, 1, 9, 3}), QList<int>({-1, -1, 0, -1, -1}));
+    // Whole-number ids go by number, anything else by text: the same tree,
+    // a null parent at the top either way.
+    const QVariant none(QMetaType::fromType<qlonglong>());
+    const QVariantList ids{qlonglong(1), qlonglong(2), none, qlonglong(3)}, up{none, qlonglong(1), qlonglong(2), qlonglong(9)};
+    const QVariantList texts{"1", "2", QVariant(), "3"}, textUp{QVariant(), "1", "2", "9"};
+    EXPECT_EQ(ck::treeParents(ids, up), QList<int>({-1, 0, 1, -1}));
+    EXPECT_EQ(ck::treeParents(texts, textUp), ck::treeParents(ids, up));
 
     ck::DataSet ds;
     ds.addField("FNo", ck::FieldType::Integer);

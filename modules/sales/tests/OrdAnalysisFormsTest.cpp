@@ -20,9 +20,11 @@
 #include "corekit/testsupport/PrintThroughAnalysis.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/ModalRunner.h"
+#include "corekit/ui/TreeList.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QAbstractItemModel>
 #include <QtCore/QProcess>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -127,6 +129,12 @@ TEST_P(OrdAnalysisForms, SalesQuantityShowsARowPerMemberAndDateWithExactFooters)
     TOrd400_01Form form;
     search(form, 0);
     EXPECT_EQ(form.ADODataSet1.recordCount(), 3);
+    // The rows of one member tell their order dates apart, on the tree too.
+    EXPECT_EQ(form.dxDBTreeList1->model()->headerData(1, Qt::Horizontal).toString(), "ORD40001002");
+    QList<QDate> dates;
+    for (int r = 0; r < form.ADODataSet1.recordCount(); ++r)
+        dates << form.ADODataSet1.value(r, "FDate").toDate();
+    EXPECT_EQ(dates, (QList<QDate>{{2025, 3, 1}, {2025, 3, 10}, {2025, 3, 31}}));
     EXPECT_EQ(form.dxDBTreeList1->footerText("FAmount"), "16.13");
     EXPECT_EQ(form.dxDBTreeList1->footerText("FQty"), "7.50");
     int pictures = 0;
@@ -169,8 +177,11 @@ TEST_P(OrdAnalysisForms, QuotationSuccessShowsCountsShareAndReportSums)
     TOrd420_01Form form;
     search(form, 0);
     ASSERT_EQ(form.ADODataSet1.recordCount(), 2);
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FBJTimes"), "3.00");
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FDDTimes"), "1.00");
+    // Counts are whole on the screen; the report's sums keep two decimals.
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FBJTimes"), "3");
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FDDTimes"), "1");
+    EXPECT_EQ(ordReportValue(form, "FSum1"), "3.00");
+    EXPECT_EQ(ordReportValue(form, "FSum2"), "1.00");
     EXPECT_EQ(ordReportValue(form, "FSum3"), "33.33%");
     EXPECT_EQ(ordReportValue(form, "FSum"), "TAS40001012");   // the tests show text ids
     // The run totals' one row.

@@ -105,6 +105,12 @@ TEST_P(OrdAnalysisTest, MonthlySalesMergesAMembersDatesIntoItsRow)
     EXPECT_FALSE(r.trendAmount[4].has_value());
     const MonthlySalesResult regions = monthlySales(conn(), SalesDimension::Area, 2025);
     ASSERT_EQ(regions.rows.size(), 2);
+    // O5 has no salesman: no salesman's row, but March's trend counts it.
+    const MonthlySalesResult sellers = monthlySales(conn(), SalesDimension::Seller, 2025);
+    ASSERT_EQ(sellers.rows.size(), 1);
+    EXPECT_EQ(sellers.rows[0].amount[2], money("15.03"));
+    EXPECT_EQ(sellers.trendAmount, r.trendAmount);
+    EXPECT_EQ(sellers.trendQuantity, r.trendQuantity);
     EXPECT_EQ(regions.rows[1].name, QStringLiteral("[%1]South").arg(m_south));
     EXPECT_TRUE(monthlySales(conn(), SalesDimension::Customer, 2024).rows.isEmpty());
     EXPECT_EQ(orderYears(conn(), 2026), (QList<int>{2025, 2026}));
