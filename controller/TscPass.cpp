@@ -33,7 +33,7 @@ void KeepPassMemory()
 #if defined(__GLIBC__)
     // Large blocks from the heap too (a mapped block would be unmapped when
     // freed), and no trimming below the threshold.
-    mallopt(M_MMAP_THRESHOLD, int(kKeptPassMemory));
+    mallopt(M_MMAP_THRESHOLD, int(kLargestHeapBlock));
     mallopt(M_TRIM_THRESHOLD, int(kKeptPassMemory));
 #endif
 }

@@ -54,9 +54,11 @@ bool PrepareEnginesForWorkers();
 // process for the next pass. By default the allocator hands freed memory
 // back at once, and every pass then faults the same megabytes in again,
 // page by page; on a virtual machine a page fault is dear and the faults of
-// several workers queue on one another. Keeps at most kKeptPassMemory free
-// at the top of each worker's heap (the memory a pass used, not more).
-inline constexpr size_t kKeptPassMemory = 32 * 1024 * 1024;
+// several workers queue on one another. A worker keeps what it used (a
+// worker serving ten sets frees some 50 MB when their connections close);
+// blocks of kLargestHeapBlock or more are still mapped apart.
+inline constexpr size_t kKeptPassMemory = 256 * 1024 * 1024;
+inline constexpr size_t kLargestHeapBlock = 32 * 1024 * 1024;
 void KeepPassMemory();
 
 // One account set as the catalogue's SYS000 lists it.
