@@ -299,6 +299,10 @@ void timeAgainstBaselines(benchmark::State &state, const std::function<void()> &
 
 void BM_ControllerPass(benchmark::State &state, bool first)
 {
+    // As VeTsc does at its start; set here rather than at registration so
+    // that the memory figures of the benchmarks before it stay as they were.
+    // It holds for the rest of the process, the baselines included.
+    ck::KeepPassMemory();
     AlertSets sets;
     if (!sets.load()) {
         state.SkipWithError("no 20 generated alert sets (run bench/run.sh)");
@@ -318,18 +322,26 @@ void BM_ControllerPass(benchmark::State &state, bool first)
     };
     const int threads = qBound(1, QThread::idealThreadCount(), ck::TscPass::kMaxWorkers);
     if (first) {
+        // A fresh controller on sets without alerts.
+        const auto fresh = [&] {
+            pass->closeConnections();
+            pass = makePass(catalogue, sessions);
+            sets.clearAlerts();
+            sets.closeAll();
+        };
         sets.clearAlerts();
         sets.closeAll();
+        // One untimed round first: the pass runs first in every round, so
+        // without it only the pass would meet a process that has never run
+        // either (its first faults of fresh memory; the baselines after it
+        // find that memory ready).
+        pass->run();
+        fresh();
+        sets.runBaseline(threads);
+        fresh();
         timeAgainstBaselines(
             state, work, [&] { baseInserted = sets.runBaseline(); },
-            [&] { parallelInserted = sets.runBaseline(threads); },
-            [&] {
-                // A fresh controller on sets without alerts.
-                pass->closeConnections();
-                pass = makePass(catalogue, sessions);
-                sets.clearAlerts();
-                sets.closeAll();
-            });
+            [&] { parallelInserted = sets.runBaseline(threads); }, fresh);
     } else {
         sets.clearAlerts();
         pass->run();

@@ -69,7 +69,10 @@ void BM_TaskMonthSearch(benchmark::State &state, Engine engine)
     }
     const double work = state.counters["work_ms"], ratio = state.counters["ratio"];
     const QString name = QStringLiteral("task list month search (%1 rows), %2").arg(rows).arg(QLatin1String(engineName(engine)));
-    if (engine == Engine::PostgresDelayed)
+    // The 100 ms bound is the full set's (a month of the 1,000,000 tasks);
+    // at twice the data the search is held to its ratio only, as the
+    // delayed one is everywhere.
+    if (engine == Engine::PostgresDelayed || c.scale == QLatin1String("double"))
         addResult(name, QStringLiteral("<= 1.3x"), ms(work), times(ratio), ratio <= 1.3);
     else
         addResult(name, QStringLiteral("< 100 ms, <= 1.3x"), ms(work), times(ratio), work < 100 && ratio <= 1.3);

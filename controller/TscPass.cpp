@@ -17,11 +17,25 @@
 #include <optional>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ck {
 
 bool PrepareEnginesForWorkers()
 {
     return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+}
+
+void KeepPassMemory()
+{
+#if defined(__GLIBC__)
+    // Large blocks from the heap too (a mapped block would be unmapped when
+    // freed), and no trimming below the threshold.
+    mallopt(M_MMAP_THRESHOLD, int(kLargestHeapBlock));
+    mallopt(M_TRIM_THRESHOLD, int(kKeptPassMemory));
+#endif
 }
 
 bool CatalogueEntry::sameTarget(const CatalogueEntry &o) const

@@ -35,6 +35,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +49,17 @@ namespace ck {
 // which the workers of a pass would otherwise queue on (nothing here reads
 // those statistics). False when SQLite was already in use.
 bool PrepareEnginesForWorkers();
+
+// Call once at program start as well: memory a pass frees stays with the
+// process for the next pass. By default the allocator hands freed memory
+// back at once, and every pass then faults the same megabytes in again,
+// page by page; on a virtual machine a page fault is dear and the faults of
+// several workers queue on one another. A worker keeps what it used (a
+// worker serving ten sets frees some 50 MB when their connections close);
+// blocks of kLargestHeapBlock or more are still mapped apart.
+inline constexpr size_t kKeptPassMemory = 256 * 1024 * 1024;
+inline constexpr size_t kLargestHeapBlock = 32 * 1024 * 1024;
+void KeepPassMemory();
 
 // One account set as the catalogue's SYS000 lists it.
 struct CatalogueEntry

@@ -22,6 +22,7 @@
 int main(int argc, char **argv)
 {
     ck::PrepareEnginesForWorkers();
+    ck::KeepPassMemory();
     // An action that fails unexpectedly is reported; the controller keeps running.
     ck::GuardedApplication<QApplication> app(argc, argv, [] {
         Commfun::ShowMsg(Commfun::GetDBString(QString::fromLatin1(ck::tsc::kActionFailed), 1)
