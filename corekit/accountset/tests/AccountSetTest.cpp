@@ -544,8 +544,9 @@ TEST(DefaultRows, TextsExistInEveryLanguageAndFitTheirColumns)
                     const QString id = row.at(i).toString();
                     SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(language).arg(d.table, id).toStdString());
                     EXPECT_TRUE(texts.contains(id));
-                    if (c.type != ColumnType::Memo)
+                    if (c.type != ColumnType::Memo) {
                         EXPECT_LE(texts.text(id).size(), c.size);
+                    }
                     ++checked;
                 }
             }
