@@ -222,7 +222,7 @@ public:
     // Inserts `rowCount` rows into `table`: `fill(row, values)` puts row
     // `row`'s values, in `columns` order, into values[0 .. columns.size()-1].
     // Table and column names come from the code. PostgreSQL copies them in
-    // one COPY; SQLite runs one prepared INSERT per row. Values are typed as
+    // one COPY; SQLite steps one prepared INSERT per row. Values are typed as
     // for exec(); an amount is written as it is (round it before). Runs in
     // the caller's transaction; a failure throws DbError and the caller's
     // transaction is to be rolled back.
