@@ -1900,4 +1900,28 @@ void Transaction::rollback()
         m_connection.rollback();
 }
 
+// ---------------------------------------------------------------------------
+
+SqliteBulkCache::SqliteBulkCache(Connection &connection, int mebibytes) : m_connection(connection)
+{
+    if (m_connection.kind() != DbKind::Embedded)
+        return;
+    const QVariant before = m_connection.value(QStringLiteral("PRAGMA cache_size"));
+    // A negative size is in KiB, a positive one in pages.
+    m_connection.exec(QStringLiteral("PRAGMA cache_size=") + QString::number(-qint64(mebibytes) * 1024));
+    m_before = before;
+}
+
+SqliteBulkCache::~SqliteBulkCache()
+{
+    if (!m_before.isValid())
+        return;
+    try {
+        m_connection.exec(QStringLiteral("PRAGMA cache_size=") + QString::number(m_before.toLongLong()));
+    } catch (...) {
+        // Destructors must not throw; the size stays larger until the
+        // connection goes.
+    }
+}
+
 } // namespace ck

@@ -300,4 +300,21 @@ private:
     bool m_active = false;
 };
 
+// Raises an SQLite connection's page cache to `mebibytes` while it lives and
+// puts back the size it had (nothing on PostgreSQL): a transaction that
+// writes hundreds of thousands of rows then keeps its pages in memory rather
+// than writing them out and reading them back midway.
+class SqliteBulkCache
+{
+public:
+    SqliteBulkCache(Connection &connection, int mebibytes);
+    ~SqliteBulkCache();
+    SqliteBulkCache(const SqliteBulkCache &) = delete;
+    SqliteBulkCache &operator=(const SqliteBulkCache &) = delete;
+
+private:
+    Connection &m_connection;
+    QVariant m_before;   // the size before, invalid when unchanged
+};
+
 } // namespace ck

@@ -122,6 +122,21 @@ TEST_P(ConnectionTest, CopyRowsWritesEveryValueAsExecWould)
     EXPECT_EQ(conn().column(QStringLiteral("select I from K order by I")), (QVariantList{3, 4}));
 }
 
+TEST_P(ConnectionTest, BulkCacheRaisesTheSQLitePageCacheForItsScope)
+{
+    if (kind() != ck::DbKind::Embedded) {
+        const ck::SqliteBulkCache nothing(conn(), 64);   // no such setting to change
+        SUCCEED();
+        return;
+    }
+    conn().exec(QStringLiteral("PRAGMA cache_size=-3000"));
+    {
+        const ck::SqliteBulkCache cache(conn(), 64);
+        EXPECT_EQ(conn().value(QStringLiteral("PRAGMA cache_size")).toInt(), -64 * 1024);
+    }
+    EXPECT_EQ(conn().value(QStringLiteral("PRAGMA cache_size")).toInt(), -3000);
+}
+
 TEST_P(ConnectionTest, ValuesComeBackTyped)
 {
     conn().exec(QStringLiteral("create table T (I integer, F float, S varchar(20), D %1, B smallint)").arg(dateTimeType()));
