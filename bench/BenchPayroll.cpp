@@ -2,12 +2,12 @@
 // (bench::fillPayroll) on a scratch database of each engine (PostgreSQL when
 // VEERP_TEST_PG names a server, as for the tests).
 //
-//   run    pay::runPayroll of the period (best of three; each run replaces
-//          the period's results), against plain SQL through sqlite3 / libpq
-//          reading the same rows in the same statements and replacing the
-//          same results in one transaction (one prepared INSERT on SQLite,
-//          COPY on PostgreSQL, as the run writes); target under 2 s and
-//          within 1.5x
+//   run    pay::runPayroll of the period (best of three after a first run,
+//          so each replaces the period's results), against plain SQL
+//          through sqlite3 / libpq reading the same rows in the same
+//          statements and replacing the same results in one transaction
+//          (one prepared INSERT on SQLite, COPY on PostgreSQL, as the run
+//          writes) in the same tables; target under 2 s and within 1.5x
 //
 //   VePayBench [--employees N]
 #include "GenPay.h"
@@ -37,8 +37,8 @@ namespace {
 
 // The reads of the run, as it words them for a run of everybody.
 const char *const kWho = "coalesce(H150_012,0)<>2 and 1=1";
-const char *const kInForce = " and P510A_004=(select max(b.P510A_004) from PAY510A b where b.P510A_002=PAY510A.P510A_002 "
-                             "and b.P510A_004<=?)";
+const char *const kInForce = " inner join (select P510A_002 as F_EMP,max(P510A_004) as F_DATE from PAY510A where "
+                             "P510A_004<=? group by P510A_002) F on F_EMP=P510A_002 and F_DATE=P510A_004";
 
 struct PlainStatement
 {
@@ -52,9 +52,11 @@ std::vector<PlainStatement> payReads()
     const std::string start = "2025-06-01 00:00:00", end = "2025-07-01 00:00:00";
     return {
         {"select H150_001,H150_002,H150_003 from HRM150 where " + who + " order by H150_002", {}},
-        {"select P510A_002 from PAY510A inner join HRM150 on H150_001=P510A_002 where " + who + kInForce, {start}},
-        {"select P510A_002,P510B_002,P510B_003,P510B_004 from PAY510B inner join PAY510A on P510A_001=P510B_001 "
-         "inner join HRM150 on H150_001=P510A_002 where " + who + kInForce, {start}},
+        {std::string("select P510A_002 from PAY510A") + kInForce + " inner join HRM150 on H150_001=P510A_002 where " + who,
+         {start}},
+        {std::string("select P510A_002,P510B_002,P510B_003,P510B_004 from PAY510A") + kInForce
+             + " inner join PAY510B on P510B_001=P510A_001 inner join HRM150 on H150_001=P510A_002 where " + who,
+         {start}},
         {"select P500_004,P500_001,sum(P500_006) from PAY500 inner join HRM150 on H150_001=P500_004 where " + who
              + " and P500_005>=? and P500_005<? group by P500_004,P500_001", {start, end}},
         {"select C550A_003,C550A_004,C550A_005 from CWA550A inner join HRM150 on H150_001=C550A_003 where " + who
@@ -212,7 +214,9 @@ void run(const char *engine, ck::Connection &db, int employees, const std::funct
     std::printf("%-11s filled %d employees x %d items (%lld rows) in %.1f s\n", engine, fill.employees, fill.items,
                 fill.rows, fillTimer.elapsed() / 1000.0);
 
-    pay::RunResult result;
+    // A first run fills the period, so that every timed run replaces its
+    // results, as the plain SQL does.
+    pay::RunResult result = pay::runPayroll(db, {fill.year, fill.number, {}});
     const double runMs = bestOf(3, [&] { result = pay::runPayroll(db, {fill.year, fill.number, {}}); });
     if (!result.ok()) {
         std::printf("%-11s run refused: %s %s\n", engine, qPrintable(result.textId),

@@ -374,7 +374,10 @@ void Creation::copyTemplates()
         if (cols.isEmpty())
             continue;
         const SchemaColumn *id = t.autoIncColumn();
-        const QString order = id && info.columns.contains(id->name, Qt::CaseInsensitive) ? id->name : QStringLiteral("rowid");
+        // A clustered table has no rowid; its key orders the rows as stored.
+        const QString order = id && info.columns.contains(id->name, Qt::CaseInsensitive) ? id->name
+            : t.clustered                                                               ? t.primaryKey.join(QStringLiteral(", "))
+                                                                                        : QStringLiteral("rowid");
 
         const bool currencies = t.name.compare(QLatin1String("GLD100"), Qt::CaseInsensitive) == 0
                                 && cols.contains(QLatin1String("G100_002")) && cols.contains(QLatin1String("G100_005"));

@@ -42,9 +42,20 @@ bool lacksKeyColumn(const SchemaTable &table, const TableInfo &info)
     return false;
 }
 
+// Whether SQLite stores the table in its key's tree (WITHOUT ROWID), as a
+// clustered key asks; PostgreSQL has one layout only.
+bool layoutDiffers(Connection &db, const SchemaTable &table)
+{
+    if (db.kind() != DbKind::Embedded)
+        return false;
+    const bool stored = db.value(QStringLiteral("SELECT wr FROM pragma_table_list(?)"), {table.name}).toInt() != 0;
+    return stored != table.clustered;
+}
+
 // Builds the table anew under its definition and copies every row into it:
 // the way to give an existing table a new key or auto-increment column
-// (numbered in the order of the old key, or of the rows as stored). A
+// (numbered in the order of the old key, or of the rows as stored), or
+// another layout. A
 // column the definition no longer has would be lost, so that refuses.
 // Returns the columns added.
 QStringList rebuildTable(Connection &db, const SchemaTable &table, const TableInfo &info)
@@ -237,7 +248,7 @@ UpgradeResult upgrade(Connection &db, const AccountSchema &schema)
             result.tablesAdded << table.name;
             continue;
         }
-        if (lacksKeyColumn(table, info)) {
+        if (lacksKeyColumn(table, info) || layoutDiffers(db, table)) {
             for (const QString &c : rebuildTable(db, table, info))
                 result.columnsAdded << table.name + QLatin1Char('.') + c;
             result.tablesRebuilt << table.name;

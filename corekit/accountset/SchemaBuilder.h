@@ -4,7 +4,8 @@
 // Upgrading never drops anything: it adds the tables, columns and indexes the
 // definitions have and the database lacks, and the default rows whose key is
 // missing, then records the new version. A table that gains a key or
-// auto-increment column is built anew with every row copied into it. It runs in one transaction that
+// auto-increment column, or whose clustered key comes or goes (SQLite), is
+// built anew with every row copied into it. It runs in one transaction that
 // also serialises concurrent upgrades (two programs logging in at once), and
 // costs one query when the recorded version is already current.
 #pragma once
@@ -30,7 +31,7 @@ struct UpgradeResult
     QStringList tablesAdded;
     QStringList columnsAdded;      // "TABLE.COLUMN"
     QStringList indexesAdded;
-    QStringList tablesRebuilt;     // given a new key column: built anew, rows copied
+    QStringList tablesRebuilt;     // given a new key column or layout: built anew, rows copied
     int rowsAdded = 0;
 };
 

@@ -146,6 +146,7 @@ struct PendingTable
     SchemaTable table;
     int keyLine = 0;                    // line of an explicit key (...) entry
     QStringList explicitKey;
+    bool clustered = false;
     std::vector<int> indexLines;
 };
 
@@ -301,6 +302,11 @@ void SchemaModel::parse(const QString &text, const QString &fileName)
             if (!t.column(k))
                 throw SchemaError(fileName, p.keyLine, QStringLiteral("key column %1 is not a column of %2").arg(k, t.name));
         t.primaryKey = p.explicitKey.isEmpty() ? flagged : p.explicitKey;
+        t.clustered = p.clustered;
+        if (autoInc && p.clustered)
+            throw SchemaError(fileName, p.keyLine,
+                              QStringLiteral("table %1 is stored by its autoinc column %2; a clustered key needs a table without one")
+                                  .arg(t.name, autoInc->name));
         if (autoInc) {
             if (t.primaryKey.isEmpty())
                 t.primaryKey << autoInc->name;
@@ -371,8 +377,13 @@ void SchemaModel::parse(const QString &text, const QString &fileName)
             const int end = parseNameList(t, 1, names, error);
             if (end < 0)
                 fail(error);
-            if (size_t(end) != t.size())
-                fail(QStringLiteral("unexpected '%1' after the key columns").arg(t[size_t(end)].text));
+            size_t i = size_t(end);
+            if (isWord(t, i, "clustered")) {
+                cur.clustered = true;
+                ++i;
+            }
+            if (i != t.size())
+                fail(QStringLiteral("unexpected '%1' after the key columns").arg(t[i].text));
             cur.keyLine = lineNo;
             cur.explicitKey = names;
             continue;
@@ -511,7 +522,8 @@ QByteArray SchemaModel::canonicalText() const
                                                           : c.defaultValue.toString());
             out += QLatin1Char('\n');
         }
-        out += QStringLiteral(" key (") + t->primaryKey.join(QLatin1Char(',')).toUpper() + QStringLiteral(")\n");
+        out += QStringLiteral(" key (") + t->primaryKey.join(QLatin1Char(',')).toUpper()
+               + (t->clustered ? QStringLiteral(") clustered\n") : QStringLiteral(")\n"));
         QStringList ix;
         for (const SchemaIndex &i : t->indexes)
             ix << i.name + (i.unique ? QStringLiteral(" unique") : QString());

@@ -12,7 +12,11 @@
 //
 // Types: autoinc int smallint bigint float amount decimal(P,S) string(N)
 // char(N) memo bool datetime blob. Column flags: key, notnull,
-// default <number | 'text'>. Table lines: key (a, b), index (a, b) [unique].
+// default <number | 'text'>. Table lines: key (a, b) [clustered],
+// index (a, b) [unique]. A clustered key stores the rows in key order in the
+// key's own tree on SQLite (WITHOUT ROWID: one tree less to write per row);
+// PostgreSQL has no such layout and ignores it. A table with an autoinc
+// column is stored by it already and takes no clustered key.
 // Every malformed line is reported as "file:line: message".
 #pragma once
 
@@ -84,6 +88,7 @@ struct SchemaTable
     int line = 0;
     std::vector<SchemaColumn> columns;
     QStringList primaryKey;  // in key order; empty when the table has none
+    bool clustered = false;  // rows stored in key order (SQLite WITHOUT ROWID)
     std::vector<SchemaIndex> indexes;
 
     // Case-insensitive lookups; nullptr / -1 when missing.

@@ -84,7 +84,8 @@ QStringList createTable(DbKind kind, const SchemaTable &table)
         parts << QStringLiteral("PRIMARY KEY (") + table.primaryKey.join(QStringLiteral(", ")) + QLatin1Char(')');
     QStringList sql;
     sql << QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (\n  ")
-               + parts.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
+               + parts.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)")
+               + (table.clustered && isSqlite(kind) ? QStringLiteral(" WITHOUT ROWID") : QString());
     for (const SchemaIndex &ix : table.indexes)
         sql << createIndex(table, ix);
     return sql;

@@ -10,6 +10,7 @@
 //              value reads back the same on both engines)
 //   memo       TEXT;  bool SMALLINT (0/1);  blob BLOB / BYTEA
 //   datetime   DATETIME ('YYYY-MM-DD HH:MM:SS' text) / TIMESTAMP(0)
+// A clustered key makes the SQLite table WITHOUT ROWID.
 // Names are written unquoted, so PostgreSQL folds them to lower case.
 // Every name here comes from a parsed definition (SchemaModel checks that it
 // is a plain identifier), never from user input.

@@ -1500,12 +1500,32 @@ void Connection::copyRows(const QString &table, const QStringList &columns, int 
             marks << QStringLiteral("?");
         const QString sql = QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
             + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-        QVariantList params;
-        for (int r = 0; r < rowCount; ++r) {
-            fill(r, values.data());
-            params = QVariantList(values.begin(), values.end());
-            exec(sql, params);
+        if (rowCount <= 0)
+            return;
+        // One statement for every row, bound and stepped in place: looking it
+        // up again per row costs as much as SQLite's insert itself.
+        fill(0, values.data());
+        d->count();
+        bool cached = false;
+        sqlite3_stmt *stmt = d->acquire(sql, QVariantList(values.begin(), values.end()), cached);
+        const std::vector<int> places = placesOfParams(sql);
+        try {
+            for (int r = 0;;) {
+                if (sqlite3_step(stmt) != SQLITE_DONE)
+                    throw d->sqliteError(sql, QVariantList(values.begin(), values.end()));
+                if (++r == rowCount)
+                    break;
+                sqlite3_reset(stmt);
+                fill(r, values.data());
+                d->count();
+                for (int c = 0; c < width; ++c)
+                    bindSqlite(stmt, c + 1, values[size_t(c)], placesOf(places, c));
+            }
+        } catch (...) {
+            d->release(stmt, cached);
+            throw;
         }
+        d->release(stmt, cached);
         return;
     }
     d->count();
@@ -1878,6 +1898,30 @@ void Transaction::rollback()
     m_active = false;
     while (m_connection.isOpen() && m_connection.transactionDepth() >= m_depth)
         m_connection.rollback();
+}
+
+// ---------------------------------------------------------------------------
+
+SqliteBulkCache::SqliteBulkCache(Connection &connection, int mebibytes) : m_connection(connection)
+{
+    if (m_connection.kind() != DbKind::Embedded)
+        return;
+    const QVariant before = m_connection.value(QStringLiteral("PRAGMA cache_size"));
+    // A negative size is in KiB, a positive one in pages.
+    m_connection.exec(QStringLiteral("PRAGMA cache_size=") + QString::number(-qint64(mebibytes) * 1024));
+    m_before = before;
+}
+
+SqliteBulkCache::~SqliteBulkCache()
+{
+    if (!m_before.isValid())
+        return;
+    try {
+        m_connection.exec(QStringLiteral("PRAGMA cache_size=") + QString::number(m_before.toLongLong()));
+    } catch (...) {
+        // Destructors must not throw; the size stays larger until the
+        // connection goes.
+    }
 }
 
 } // namespace ck

@@ -222,7 +222,7 @@ public:
     // Inserts `rowCount` rows into `table`: `fill(row, values)` puts row
     // `row`'s values, in `columns` order, into values[0 .. columns.size()-1].
     // Table and column names come from the code. PostgreSQL copies them in
-    // one COPY; SQLite runs one prepared INSERT per row. Values are typed as
+    // one COPY; SQLite steps one prepared INSERT per row. Values are typed as
     // for exec(); an amount is written as it is (round it before). Runs in
     // the caller's transaction; a failure throws DbError and the caller's
     // transaction is to be rolled back.
@@ -298,6 +298,23 @@ private:
     Connection &m_connection;
     int m_depth = 0;
     bool m_active = false;
+};
+
+// Raises an SQLite connection's page cache to `mebibytes` while it lives and
+// puts back the size it had (nothing on PostgreSQL): a transaction that
+// writes hundreds of thousands of rows then keeps its pages in memory rather
+// than writing them out and reading them back midway.
+class SqliteBulkCache
+{
+public:
+    SqliteBulkCache(Connection &connection, int mebibytes);
+    ~SqliteBulkCache();
+    SqliteBulkCache(const SqliteBulkCache &) = delete;
+    SqliteBulkCache &operator=(const SqliteBulkCache &) = delete;
+
+private:
+    Connection &m_connection;
+    QVariant m_before;   // the size before, invalid when unchanged
 };
 
 } // namespace ck

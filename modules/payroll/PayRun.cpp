@@ -107,6 +107,9 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
     const bool approvedOnly = Commfun::GetSysParams(db, QStringLiteral("PAY0006")) == QLatin1String("Y");
     const QString daysParameter = Commfun::GetSysParams(db, QStringLiteral("PAY0001"));
 
+    // A period's results are hundreds of thousands of rows, replaced in one
+    // transaction.
+    const ck::SqliteBulkCache cache(db, 64);
     ck::Transaction t(db);
     const std::optional<ck::Period> period = ck::lockPeriod(db, request.year, request.number);
     if (!period) {

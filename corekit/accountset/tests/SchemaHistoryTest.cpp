@@ -84,8 +84,8 @@ std::vector<HistoricSchema> historicSchemas(QTemporaryDir &scratch, QString *why
     return out;
 }
 
-// Tables, columns (type, default, key) and indexes as the engine's catalogue
-// tells them, one entry each. Whether a column is NOT NULL is left out: a
+// Tables (with their layout on SQLite), columns (type, default, key) and
+// indexes as the engine's catalogue tells them, one entry each. Whether a column is NOT NULL is left out: a
 // notnull column added to a table with rows cannot be (see addColumn).
 QMap<QString, QString> databaseStructure(Connection &db)
 {
@@ -94,7 +94,8 @@ QMap<QString, QString> databaseStructure(Connection &db)
         for (const QVariant &t : db.column(QStringLiteral(
                  "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))) {
             const QString table = t.toString().toUpper();
-            out.insert(table, QStringLiteral("table"));
+            const bool withoutRowId = db.value(QStringLiteral("SELECT wr FROM pragma_table_list(?)"), {t}).toInt() != 0;
+            out.insert(table, withoutRowId ? QStringLiteral("table without rowid") : QStringLiteral("table"));
             auto c = db.select(QStringLiteral("SELECT name, type, coalesce(dflt_value, ''), pk FROM pragma_table_info(?)"), {t});
             while (c->next())
                 out.insert(table + QLatin1Char('.') + c->value(0).toString().toUpper(),

@@ -4,6 +4,7 @@
 #include "corekit/accountset/AccountSchema.h"
 #include "corekit/accountset/DefaultData.h"
 #include "corekit/accountset/SchemaModel.h"
+#include "corekit/accountset/SchemaSql.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
@@ -92,6 +93,21 @@ TEST(SchemaModel, CanonicalTextIgnoresLayoutAndComments)
     EXPECT_NE(a.canonicalText(), c.canonicalText());
 }
 
+TEST(SchemaModel, ClusteredKeyIsSQLiteLayoutAndPartOfTheDefinition)
+{
+    SchemaModel plain, clustered;
+    plain.parse(QStringLiteral("table T\n  A int notnull\n  B int notnull\n  key (A, B)\n"), QStringLiteral("x.ddm"));
+    clustered.parse(QStringLiteral("table T\n  A int notnull\n  B int notnull\n  key (A, B) CLUSTERED\n"), QStringLiteral("y.ddm"));
+    const SchemaTable &t = *clustered.table(QStringLiteral("T"));
+    EXPECT_TRUE(t.clustered);
+    EXPECT_FALSE(plain.table(QStringLiteral("T"))->clustered);
+    EXPECT_EQ(t.primaryKey, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    // A set built without it is upgraded to it: the version differs.
+    EXPECT_NE(plain.canonicalText(), clustered.canonicalText());
+    EXPECT_TRUE(SchemaSql::createTable(DbKind::Embedded, t).first().endsWith(QLatin1String(") WITHOUT ROWID")));
+    EXPECT_FALSE(SchemaSql::createTable(DbKind::Server, t).first().contains(QLatin1String("ROWID")));
+}
+
 TEST(SchemaModel, LongIndexNamesStayWithinPostgresLimitAndUnique)
 {
     const QStringList cols1{QStringLiteral("A_VERY_LONG_COLUMN_NAME_1"), QStringLiteral("A_VERY_LONG_COLUMN_NAME_2")};
@@ -130,6 +146,8 @@ TEST(SchemaModel, MalformedLinesReportFileAndLine)
         {"table T\n  A int key\n  B int\n  key (B)\n", "a.ddm:4: table T marks key columns and also has a key line"},
         {"table T\n  A autoinc\n  B int\n  key (A, B)\n", "a.ddm:4: autoinc column A must be the only key column of T"},
         {"table T\n  A autoinc\n  B autoinc\n", "a.ddm:1: table T has two autoinc columns"},
+        {"table T\n  A autoinc\n  key (A) clustered\n", "a.ddm:3: table T is stored by its autoinc column A"},
+        {"table T\n  A int\n  key (A) clustered unique\n", "a.ddm:3: unexpected 'unique' after the key columns"},
         {"table T\n  A int\n  index (A)\n  index (A)\n", "a.ddm:4: index on (A) given twice"},
         {"table T\ntable U\n  A int\n", "a.ddm:1: table T has no columns"},
         {"table 9T\n  A int\n", "a.ddm:1: '9T' is not a valid table name"},

@@ -161,6 +161,39 @@ TEST_P(SchemaUpgradeTest, TableGivenARowIdIsRebuiltWithEveryRow)
     EXPECT_EQ(conn().tableInfo(QStringLiteral("APP500")).autoIncrement.toUpper(), QStringLiteral("A500_003"));
 }
 
+TEST_P(SchemaUpgradeTest, ClusteredKeyComingOrGoingRebuildsTheSQLiteTable)
+{
+    // SQLite stores a clustered table in its key's tree; the rows, the index
+    // and a column added at the same time survive the move both ways.
+    // PostgreSQL has one layout and keeps the table.
+    const char *rowTable = "table APP500\n  A500_001 int notnull\n  A500_002 int notnull\n  A500_003 amount\n"
+                           "  key (A500_001, A500_002)\n  index (A500_002)\n";
+    const char *clusteredTable = "table APP500\n  A500_001 int notnull\n  A500_002 int notnull\n  A500_003 amount\n"
+                                 "  A500_004 smallint default 1\n  key (A500_001, A500_002) clustered\n  index (A500_002)\n";
+    const bool lite = kind() == DbKind::Embedded;
+    const auto storedClustered = [&] {
+        return lite && conn().value(QStringLiteral("SELECT wr FROM pragma_table_list('APP500')")).toInt() != 0;
+    };
+    build(conn(), schemaFromDdmText(rowTable));
+    for (const auto &[a, b] : {std::pair{2, 1}, std::pair{1, 2}, std::pair{1, 1}})
+        conn().exec(QStringLiteral("INSERT INTO APP500 (A500_001, A500_002, A500_003) VALUES (?, ?, 2.5)"), {a, b});
+
+    UpgradeResult r = SchemaBuilder::upgrade(conn(), schemaFromDdmText(clusteredTable));
+    EXPECT_EQ(r.tablesRebuilt, lite ? QStringList{QStringLiteral("APP500")} : QStringList());
+    EXPECT_EQ(r.columnsAdded, QStringList{QStringLiteral("APP500.A500_004")});
+    EXPECT_EQ(storedClustered(), lite);
+    EXPECT_EQ(rowCount(conn(), QStringLiteral("SELECT COUNT(*) FROM APP500 WHERE A500_003 = 2.5 AND A500_004 = 1")), 3);
+    EXPECT_TRUE(conn().exists(QStringLiteral("SELECT 1 FROM APP500 WHERE A500_002 = 2")));
+    EXPECT_THROW(conn().exec(QStringLiteral("INSERT INTO APP500 (A500_001, A500_002) VALUES (1, 2)")), DbError);
+    EXPECT_EQ(conn().tableInfo(QStringLiteral("APP500")).primaryKey.size(), 2);
+
+    const QString back = QString::fromLatin1(clusteredTable).replace(QStringLiteral(") clustered"), QStringLiteral(")"));
+    r = SchemaBuilder::upgrade(conn(), schemaFromDdmText(back.toUtf8().constData()));
+    EXPECT_EQ(r.tablesRebuilt, lite ? QStringList{QStringLiteral("APP500")} : QStringList());
+    EXPECT_FALSE(storedClustered());
+    EXPECT_EQ(rowCount(conn(), QStringLiteral("SELECT COUNT(*) FROM APP500")), 3);
+}
+
 TEST_P(SchemaUpgradeTest, RebuildThatWouldLoseAColumnIsRefused)
 {
     build(conn(), schemaFromDdmText("table APP500\n  A500_001 string(10)\n  A500_009 int\n"));

@@ -106,6 +106,35 @@ TEST_P(ConnectionTest, CopyRowsWritesEveryValueAsExecWould)
                      DbError);
     }
     EXPECT_EQ(conn().value(QStringLiteral("select count(*) from T where I>=100")).toInt(), 0);
+
+    // A row the engine refuses midway throws, and the next copy of the same
+    // table and columns still runs.
+    conn().exec(QStringLiteral("create table K (I integer primary key)"));
+    const auto copyKeys = [&](QList<int> keys) {
+        conn().copyRows(QStringLiteral("K"), {QStringLiteral("I")}, int(keys.size()),
+                        [&](int r, QVariant *v) { v[0] = keys.at(r); });
+    };
+    {
+        Transaction failing(conn());
+        EXPECT_THROW(copyKeys({1, 2, 1}), DbError);
+    }
+    copyKeys({3, 4});
+    EXPECT_EQ(conn().column(QStringLiteral("select I from K order by I")), (QVariantList{3, 4}));
+}
+
+TEST_P(ConnectionTest, BulkCacheRaisesTheSQLitePageCacheForItsScope)
+{
+    if (kind() != ck::DbKind::Embedded) {
+        const ck::SqliteBulkCache nothing(conn(), 64);   // no such setting to change
+        SUCCEED();
+        return;
+    }
+    conn().exec(QStringLiteral("PRAGMA cache_size=-3000"));
+    {
+        const ck::SqliteBulkCache cache(conn(), 64);
+        EXPECT_EQ(conn().value(QStringLiteral("PRAGMA cache_size")).toInt(), -64 * 1024);
+    }
+    EXPECT_EQ(conn().value(QStringLiteral("PRAGMA cache_size")).toInt(), -3000);
 }
 
 TEST_P(ConnectionTest, ValuesComeBackTyped)
