@@ -79,7 +79,7 @@ QString describeObject(const QObject *o)
 
 namespace {
 
-// Controls the check looks into no further: their parts are theirs.
+// Controls whose children the check leaves alone: they lay out their own insides.
 bool isWhole(const QWidget *w)
 {
     return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
