@@ -507,24 +507,41 @@ QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind, SalesDimension dim
                                                   const QList<int> &dealStates)
 {
     const DimensionSql d = dimensionSql(Doc::Quotation, dim, true);
-    // A quotation counts once per group, also when several of its lines
-    // name the same item or class.
-    const QString counted = d.needsLines ? QStringLiteral("count(distinct H.O500A_001)") : QStringLiteral("count(*)");
+    const QString date = ordDateColumn(Doc::Quotation);
+    QStringList holders;
+    for (qsizetype i = 0; i < dealStates.size(); ++i)
+        holders << QStringLiteral("?");
+    if (d.needsLines) {
+        // A quotation counts once per item (class) it has a line of: the
+        // lines are grouped per quotation and member once, and both counts
+        // read from those groups. Two passes would each join and sort every
+        // line of the range again. By the quotation first: its lines come
+        // together from the line table's key, so a server sorts only the
+        // lines of one quotation at a time.
+        ck::SqlFragment f;
+        for (int state : dealStates)
+            f.params << state;
+        const QString range = ck::analysis::dateRange(date, from, to, f.params);
+        const QString deals = dealStates.isEmpty()
+                                  ? QStringLiteral("count(*)")
+                                  : QStringLiteral("count(case when P.S in (%1) then 1 end)").arg(holders.join(QLatin1Char(',')));
+        const QString key = d.keys.value(0);
+        f.sql = QStringLiteral("select %1,%2,%3,X.N,X.D from (select P.K1,count(*) as N,%4 as D from"
+                               " (select %5 as K1,min(H.O500A_004) as S%6%7 where %8 group by H.O500A_001,%5) P"
+                               " group by P.K1) X%9")
+                    .arg(d.id, d.caption, d.parent, deals, key, analysisFrom(Doc::Quotation, DimensionSql(), true),
+                         d.keyFrom, range, d.keyJoins);
+        return {f};
+    }
     const auto pass = [&](bool deals) {
         ck::SqlFragment f;
-        QString where = ck::analysis::dateRange(ordDateColumn(Doc::Quotation), from, to, f.params);
+        QString where = ck::analysis::dateRange(date, from, to, f.params);
         if (deals && !dealStates.isEmpty()) {
-            QStringList holders;
-            for (int state : dealStates) {
-                holders << QStringLiteral("?");
+            for (int state : dealStates)
                 f.params << state;
-            }
             where += QStringLiteral(" and H.O500A_004 in (%1)").arg(holders.join(QLatin1Char(',')));
         }
-        // Counts per key add up to a member's count: the lines' keys are
-        // the members themselves (an item, an item class), so a quotation
-        // of several items of one class counts once.
-        f.sql = keyedStatement(Doc::Quotation, d, d.needsLines, {counted + QStringLiteral(" as N")}, {}, where,
+        f.sql = keyedStatement(Doc::Quotation, d, false, {QStringLiteral("count(*) as N")}, {}, where,
                                {{QStringLiteral("X.N"), QStringLiteral("sum(X.N)")}}, QString());
         return f;
     };
@@ -556,10 +573,20 @@ SuccessResult quotationSuccess(ck::Connection &db, SalesDimension dim, const QDa
             r.name = cutCaption(c->value(1));
             r.parent = c->value(2).toLongLong();
             r.quotations = c->value(3).toLongLong();
+            if (passes.size() < 2)
+                r.deals = c->value(4).toLongLong();
             result.quotationTotal += double(r.quotations);
             rowOf.insert(r.id, result.rows.size());
             result.rows << r;
         }
+    }
+    if (passes.size() < 2) {
+        // One pass gave the deals beside the quotations.
+        for (SuccessRow &r : result.rows) {
+            r.percent = ck::analysis::percent(double(r.deals), double(r.quotations));
+            result.dealTotal += double(r.deals);
+        }
+        return result;
     }
     const std::unique_ptr<ck::Cursor> c = db.select(passes[1].sql, passes[1].params);
     while (c->next())
