@@ -503,7 +503,7 @@ double SuccessResult::percent() const
     return ck::analysis::percent(dealTotal, quotationTotal);
 }
 
-QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind, SalesDimension dim, const QDate &from, const QDate &to,
+QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind kind, SalesDimension dim, const QDate &from, const QDate &to,
                                                   const QList<int> &dealStates)
 {
     const DimensionSql d = dimensionSql(Doc::Quotation, dim, true);
@@ -512,20 +512,33 @@ QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind, SalesDimension dim
     for (qsizetype i = 0; i < dealStates.size(); ++i)
         holders << QStringLiteral("?");
     if (d.needsLines) {
-        // A quotation counts once per item (class) it has a line of: the
-        // lines are grouped per quotation and member once, and both counts
-        // read from those groups. Two passes would each join and sort every
-        // line of the range again. By the quotation first: its lines come
-        // together from the line table's key, so a server sorts only the
-        // lines of one quotation at a time.
+        // A quotation counts once per item (class) it has a line of; both
+        // counts come from one statement, where two passes would each join
+        // and count every line of the range.
         ck::SqlFragment f;
         for (int state : dealStates)
             f.params << state;
         const QString range = ck::analysis::dateRange(date, from, to, f.params);
+        const QString key = d.keys.value(0);
+        if (kind == ck::DbKind::Embedded) {
+            // SQLite keeps a group's distinct quotations in an index of their
+            // own, cheaper there than sorting every line per quotation first.
+            const QString deals = dealStates.isEmpty() ? QStringLiteral("count(distinct H.O500A_001)")
+                                                       : QStringLiteral("count(distinct case when H.O500A_004 in (%1)"
+                                                                        " then H.O500A_001 end)")
+                                                             .arg(holders.join(QLatin1Char(',')));
+            f.sql = QStringLiteral("select %1,%2,%3,X.N,X.D from (select %4 as K1,count(distinct H.O500A_001) as N,"
+                                   "%5 as D%6%7 where %8 group by %4) X%9")
+                        .arg(d.id, d.caption, d.parent, key, deals, analysisFrom(Doc::Quotation, DimensionSql(), true),
+                             d.keyFrom, range, d.keyJoins);
+            return {f};
+        }
+        // The server sorts each distinct count's lines whole; grouped per
+        // quotation and member first, a quotation's lines come together from
+        // the line table's key and only they are sorted.
         const QString deals = dealStates.isEmpty()
                                   ? QStringLiteral("count(*)")
                                   : QStringLiteral("count(case when P.S in (%1) then 1 end)").arg(holders.join(QLatin1Char(',')));
-        const QString key = d.keys.value(0);
         f.sql = QStringLiteral("select %1,%2,%3,X.N,X.D from (select P.K1,count(*) as N,%4 as D from"
                                " (select %5 as K1,min(H.O500A_004) as S%6%7 where %8 group by H.O500A_001,%5) P"
                                " group by P.K1) X%9")
