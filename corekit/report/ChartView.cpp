@@ -78,6 +78,7 @@ ChartView::~ChartView() = default;
 
 void ChartView::resetChart()
 {
+    m_pending = nullptr;
     auto *c = new QChart();
     c->setTitle(m_title);
     c->legend()->setVisible(m_legend);
@@ -117,7 +118,17 @@ void ChartView::setValues(ChartValues kind, const QString &amountFormat)
 
 QStringList ChartView::axisLabels() const
 {
+    const_cast<ChartView *>(this)->build();
     return m_axisLabels;
+}
+
+void ChartView::build()
+{
+    if (!m_pending)
+        return;
+    const std::function<void()> pending = std::move(m_pending);
+    m_pending = nullptr;
+    pending();
 }
 
 QString ChartView::valueText(double v) const
@@ -225,6 +236,14 @@ void ChartView::clearChart()
 }
 
 void ChartView::showBars(const QStringList &categories, const QList<ChartSeries> &series, ChartMarks marks,
+                         double barWidth)
+{
+    m_pending = [this, categories, series, marks, barWidth] { drawBars(categories, series, marks, barWidth); };
+    if (isVisible())
+        build();
+}
+
+void ChartView::drawBars(const QStringList &categories, const QList<ChartSeries> &series, ChartMarks marks,
                          double barWidth)
 {
     resetChart();
@@ -354,6 +373,7 @@ void ChartView::showPie(const QStringList &labels, const QList<double> &values, 
 
 QStringList ChartView::markTexts() const
 {
+    const_cast<ChartView *>(this)->build();
     QStringList texts;
     for (const Mark &m : m_marks)
         texts << m.text;
@@ -388,8 +408,15 @@ void ChartView::resizeEvent(QResizeEvent *event)
     placeMarks();
 }
 
+void ChartView::showEvent(QShowEvent *event)
+{
+    build();
+    QChartView::showEvent(event);
+}
+
 QImage ChartView::toImage(const QSize &size, qreal scale)
 {
+    build();
     const QSize target = size.isValid() ? size : (this->size().isValid() && width() > 50 ? this->size()
                                                                                           : QSize(640, 400));
     // Only the chart is laid out at the target size: the widget keeps its

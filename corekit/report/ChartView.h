@@ -18,6 +18,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
+#include <functional>
 #include <memory>
 
 namespace ck {
@@ -68,7 +69,9 @@ public:
     QStringList axisLabels() const;
 
     // Bars of every series side by side per category; `barWidth` is the
-    // share of a category's slot the bars take.
+    // share of a category's slot the bars take. A chart not on the screen
+    // builds them when it shows, is drawn to an image or its marks or axis
+    // are asked for.
     void showBars(const QStringList &categories, const QList<ChartSeries> &series,
                   ChartMarks marks = ChartMarks::Value, double barWidth = 0.5);
     // Lines without point markers; `marks` Value writes the values at the
@@ -92,8 +95,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void drawBars(const QStringList &categories, const QList<ChartSeries> &series, ChartMarks marks, double barWidth);
+    // Builds the bars shown last, if they wait.
+    void build();
     void placeMarks();
     void resetChart();
     // A value axis over `minValue`..`maxValue` in this chart's kind.
@@ -115,6 +122,9 @@ private:
     ChartValues m_values = ChartValues::Count;
     QString m_amountFormat;
     QStringList m_axisLabels;
+    // The bars to build: thousands of them are as many scene items, which a
+    // search of a form not yet shown would make for nothing.
+    std::function<void()> m_pending;
 };
 
 // Month captions 1..12 in the session's language.

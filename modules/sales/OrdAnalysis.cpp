@@ -503,28 +503,58 @@ double SuccessResult::percent() const
     return ck::analysis::percent(dealTotal, quotationTotal);
 }
 
-QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind, SalesDimension dim, const QDate &from, const QDate &to,
+QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind kind, SalesDimension dim, const QDate &from, const QDate &to,
                                                   const QList<int> &dealStates)
 {
     const DimensionSql d = dimensionSql(Doc::Quotation, dim, true);
-    // A quotation counts once per group, also when several of its lines
-    // name the same item or class.
-    const QString counted = d.needsLines ? QStringLiteral("count(distinct H.O500A_001)") : QStringLiteral("count(*)");
+    const QString date = ordDateColumn(Doc::Quotation);
+    QStringList holders;
+    for (qsizetype i = 0; i < dealStates.size(); ++i)
+        holders << QStringLiteral("?");
+    if (d.needsLines) {
+        // A quotation counts once per item (class) it has a line of; both
+        // counts come from one statement, where two passes would each join
+        // and count every line of the range.
+        ck::SqlFragment f;
+        for (int state : dealStates)
+            f.params << state;
+        const QString range = ck::analysis::dateRange(date, from, to, f.params);
+        const QString key = d.keys.value(0);
+        if (kind == ck::DbKind::Embedded) {
+            // SQLite keeps a group's distinct quotations in an index of their
+            // own, cheaper there than sorting every line per quotation first.
+            const QString deals = dealStates.isEmpty() ? QStringLiteral("count(distinct H.O500A_001)")
+                                                       : QStringLiteral("count(distinct case when H.O500A_004 in (%1)"
+                                                                        " then H.O500A_001 end)")
+                                                             .arg(holders.join(QLatin1Char(',')));
+            f.sql = QStringLiteral("select %1,%2,%3,X.N,X.D from (select %4 as K1,count(distinct H.O500A_001) as N,"
+                                   "%5 as D%6%7 where %8 group by %4) X%9")
+                        .arg(d.id, d.caption, d.parent, key, deals, analysisFrom(Doc::Quotation, DimensionSql(), true),
+                             d.keyFrom, range, d.keyJoins);
+            return {f};
+        }
+        // The server sorts each distinct count's lines whole; grouped per
+        // quotation and member first, a quotation's lines come together from
+        // the line table's key and only they are sorted.
+        const QString deals = dealStates.isEmpty()
+                                  ? QStringLiteral("count(*)")
+                                  : QStringLiteral("count(case when P.S in (%1) then 1 end)").arg(holders.join(QLatin1Char(',')));
+        f.sql = QStringLiteral("select %1,%2,%3,X.N,X.D from (select P.K1,count(*) as N,%4 as D from"
+                               " (select %5 as K1,min(H.O500A_004) as S%6%7 where %8 group by H.O500A_001,%5) P"
+                               " group by P.K1) X%9")
+                    .arg(d.id, d.caption, d.parent, deals, key, analysisFrom(Doc::Quotation, DimensionSql(), true),
+                         d.keyFrom, range, d.keyJoins);
+        return {f};
+    }
     const auto pass = [&](bool deals) {
         ck::SqlFragment f;
-        QString where = ck::analysis::dateRange(ordDateColumn(Doc::Quotation), from, to, f.params);
+        QString where = ck::analysis::dateRange(date, from, to, f.params);
         if (deals && !dealStates.isEmpty()) {
-            QStringList holders;
-            for (int state : dealStates) {
-                holders << QStringLiteral("?");
+            for (int state : dealStates)
                 f.params << state;
-            }
             where += QStringLiteral(" and H.O500A_004 in (%1)").arg(holders.join(QLatin1Char(',')));
         }
-        // Counts per key add up to a member's count: the lines' keys are
-        // the members themselves (an item, an item class), so a quotation
-        // of several items of one class counts once.
-        f.sql = keyedStatement(Doc::Quotation, d, d.needsLines, {counted + QStringLiteral(" as N")}, {}, where,
+        f.sql = keyedStatement(Doc::Quotation, d, false, {QStringLiteral("count(*) as N")}, {}, where,
                                {{QStringLiteral("X.N"), QStringLiteral("sum(X.N)")}}, QString());
         return f;
     };
@@ -556,10 +586,20 @@ SuccessResult quotationSuccess(ck::Connection &db, SalesDimension dim, const QDa
             r.name = cutCaption(c->value(1));
             r.parent = c->value(2).toLongLong();
             r.quotations = c->value(3).toLongLong();
+            if (passes.size() < 2)
+                r.deals = c->value(4).toLongLong();
             result.quotationTotal += double(r.quotations);
             rowOf.insert(r.id, result.rows.size());
             result.rows << r;
         }
+    }
+    if (passes.size() < 2) {
+        // One pass gave the deals beside the quotations.
+        for (SuccessRow &r : result.rows) {
+            r.percent = ck::analysis::percent(double(r.deals), double(r.quotations));
+            result.dealTotal += double(r.deals);
+        }
+        return result;
     }
     const std::unique_ptr<ck::Cursor> c = db.select(passes[1].sql, passes[1].params);
     while (c->next())

@@ -154,7 +154,9 @@ inline const QList<int> kDealStates{3};
 // quotation counts once per item (class) it has a line of.
 SuccessResult quotationSuccess(ck::Connection &db, SalesDimension dim, const QDate &from, const QDate &to,
                                const QList<int> &dealStates = kDealStates);
-// The quotation pass and the deal pass.
+// The quotation pass and the deal pass (id, caption, parent, count); under
+// item and item class one statement giving both counts (id, caption,
+// parent, quotations, deals).
 QList<ck::SqlFragment> quotationSuccessStatements(ck::DbKind kind, SalesDimension dim, const QDate &from,
                                                   const QDate &to, const QList<int> &dealStates = kDealStates);
 // Merges the deal pass into the quotation pass's rows by id (`rowOf`: the

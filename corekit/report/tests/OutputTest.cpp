@@ -14,6 +14,8 @@
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/BrowseGrid.h"
 
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -247,6 +249,32 @@ TEST(Charts, EachKindRendersToAnImageWithItsMarks)
     EXPECT_FALSE(QFile::exists(files.first()));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(files.first()).path()));
     EXPECT_FALSE(report.findObject(QStringLiteral("Picture2"))->picture.isNull());
+}
+
+TEST(Charts, BarsOfAHiddenChartAreBuiltWhenItShows)
+{
+    ChartView chart;
+    chart.resize(480, 320);
+    chart.showBars({QStringLiteral("A"), QStringLiteral("B")}, {{QStringLiteral("n"), Qt::red, {3, 1}}});
+    chart.showBars({QStringLiteral("C")}, {{QStringLiteral("m"), Qt::green, {2}}});
+    chart.show();
+    ASSERT_EQ(chart.chart()->series().size(), 1);
+    const auto *bars = qobject_cast<QBarSeries *>(chart.chart()->series().constFirst());
+    ASSERT_TRUE(bars);
+    ASSERT_EQ(bars->count(), 1);
+    EXPECT_EQ(bars->barSets().constFirst()->label(), QStringLiteral("m")) << "the last bars asked for";
+    EXPECT_EQ(chart.markTexts(), QStringList{QStringLiteral("2")});
+
+    // Shown, the chart changes at once; cleared, nothing waits.
+    chart.showBars({QStringLiteral("D")}, {{QStringLiteral("k"), Qt::red, {5}}});
+    EXPECT_EQ(qobject_cast<QBarSeries *>(chart.chart()->series().constFirst())->barSets().constFirst()->label(),
+              QStringLiteral("k"));
+    chart.hide();
+    chart.showBars({QStringLiteral("E")}, {{QStringLiteral("j"), Qt::red, {1}}});
+    chart.clearChart();
+    chart.show();
+    EXPECT_TRUE(chart.chart()->series().isEmpty());
+    EXPECT_TRUE(chart.markTexts().isEmpty());
 }
 
 TEST(Charts, CountAxesTickAtWholeNumbersAmountAxesInTheAmountFormat)

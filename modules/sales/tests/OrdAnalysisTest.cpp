@@ -159,6 +159,21 @@ TEST_P(OrdAnalysisTest, QuotationSuccessCountsQuotationsAndDeals)
     const SuccessResult all = quotationSuccess(conn(), SalesDimension::Customer, m_from, m_to, {});
     EXPECT_EQ(all.dealTotal, 3.0);
     EXPECT_DOUBLE_EQ(all.percent(), 100.0);
+    // By item both counts come from one statement: other deal states, or
+    // none, count there too.
+    const std::vector<std::pair<QList<int>, std::vector<int>>> dealCases = {{{0, 4}, {1, 1}}, {{}, {2, 2}}};
+    for (const auto &[states, deals] : dealCases) {
+        SCOPED_TRACE(states.size());
+        SuccessResult items = quotationSuccess(conn(), SalesDimension::Item, m_from, m_to, states);
+        std::sort(items.rows.begin(), items.rows.end(), [](const SuccessRow &x, const SuccessRow &y) { return x.id < y.id; });
+        ASSERT_EQ(items.rows.size(), 2);
+        EXPECT_EQ(items.rows[0].id, m_a);
+        for (qsizetype i = 0; i < 2; ++i) {
+            EXPECT_EQ(items.rows[i].quotations, 2);
+            EXPECT_EQ(items.rows[i].deals, deals[size_t(i)]);
+        }
+        EXPECT_EQ(items.dealTotal, double(deals[0] + deals[1]));
+    }
 }
 
 TEST_P(OrdAnalysisTest, ProductLinesUnionKeepsOneOfEqualLinesOfADocument)
