@@ -9,7 +9,9 @@
 
 #include <QtCore/QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace pay {
@@ -50,6 +52,10 @@ struct RunEmployee
     std::vector<std::pair<int, ck::Money>> base; // catalogue index, structure amount
     std::vector<std::pair<int, ck::Money>> trans;
     std::vector<std::pair<int, double>> cwa;     // attendance index, value
+    size_t firstRow = 0;                         // its computed rows
+    size_t rowCount = 0;
+    std::vector<std::pair<qint64, ck::Money>> stored; // item id, stored amount
+    bool storedNull = false;
 };
 
 struct ResultRow
@@ -59,12 +65,13 @@ struct ResultRow
     ck::Money amount;
 };
 
-void insertResults(ck::Connection &db, int year, int number, const std::vector<ResultRow> &rows)
+void insertResults(ck::Connection &db, int year, int number, const std::vector<ResultRow> &rows,
+                   const std::vector<size_t> &which)
 {
     static const QStringList columns{QStringLiteral("P550_001"), QStringLiteral("P550_002"), QStringLiteral("P550_003"),
                                      QStringLiteral("P550_004"), QStringLiteral("P550_005"), QStringLiteral("P550_006")};
-    db.copyRows(QStringLiteral("PAY550"), columns, int(rows.size()), [&](int r, QVariant *values) {
-        const ResultRow &row = rows[size_t(r)];
+    db.copyRows(QStringLiteral("PAY550"), columns, int(which.size()), [&](int r, QVariant *values) {
+        const ResultRow &row = rows[which[size_t(r)]];
         values[0] = year;
         values[1] = number;
         values[2] = row.employee;
@@ -72,6 +79,21 @@ void insertResults(ck::Connection &db, int year, int number, const std::vector<R
         values[4] = row.amount.toValue();
         values[5] = 0;
     });
+}
+
+// Whether an employee's stored results are exactly the computed ones.
+bool sameResults(std::vector<std::pair<qint64, ck::Money>> &stored, const ResultRow *computed, size_t count)
+{
+    if (stored.size() != count)
+        return false;
+    std::vector<std::pair<qint64, ck::Money>> fresh;
+    fresh.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        fresh.emplace_back(computed[i].item, computed[i].amount);
+    const auto byItem = [](const auto &a, const auto &b) { return a.first < b.first; };
+    std::sort(stored.begin(), stored.end(), byItem);
+    std::sort(fresh.begin(), fresh.end(), byItem);
+    return stored == fresh;
 }
 
 } // namespace
@@ -246,12 +268,13 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
         total += e.hasStructure ? 1 : 0;
     fm::Context context(catalogue);
     std::vector<ck::Money> transOf(static_cast<size_t>(itemCount), ck::Money());
-    for (const RunEmployee &e : employees) {
+    for (RunEmployee &e : employees) {
         if (!e.hasStructure) {
             out.withoutStructure.append(e.code + QLatin1Char(' ') + e.name);
             continue;
         }
         ++computed;
+        e.firstRow = rows.size();
         if (progress)
             progress(computed, total, e.code + QLatin1Char(' ') + e.name);
         context.clearValues();
@@ -286,25 +309,74 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
             context.setItem(i, amount.toDouble());
             rows.push_back({e.id, catalogue.items.at(i).id, amount});
         }
+        e.rowCount = rows.size() - e.firstRow;
     }
-    // Replace the computed employees' results.
+    // A rerun mostly finds the same results: only the employees whose stored
+    // results differ are rewritten, the rest of the period is left as stored.
+    {
+        QVariantList params{request.year, request.number};
+        params += who.params;
+        const auto cursor = db.select(
+            QStringLiteral("select P550_003,P550_004,P550_005 from PAY550 inner join HRM150 on H150_001=P550_003 "
+                           "where P550_001=? and P550_002=? and ")
+                + who.sql,
+            params);
+        while (cursor->next()) {
+            RunEmployee *e = employeeOf(cursor->value(0));
+            if (!e || !e->hasStructure)
+                continue;
+            const QVariant amount = cursor->value(2);
+            if (amount.isNull())
+                e->storedNull = true;
+            else
+                e->stored.emplace_back(cursor->value(1).toLongLong(), ck::Money::fromValue(amount));
+        }
+    }
+    std::vector<qint64> stale;           // changed employees with rows stored
+    std::vector<size_t> writes;          // rows to insert
+    for (RunEmployee &e : employees) {
+        if (!e.hasStructure || (!e.storedNull && sameResults(e.stored, rows.data() + e.firstRow, e.rowCount)))
+            continue;
+        if (e.storedNull || !e.stored.empty())
+            stale.push_back(e.id);
+        for (size_t r = e.firstRow; r < e.firstRow + e.rowCount; ++r)
+            writes.push_back(r);
+    }
     QVariantList params{request.year, request.number};
     params += who.params;
     params << period->first;
     const QString computedEmployees =
         QStringLiteral("(select P510A_002 from PAY510A inner join HRM150 on H150_001=P510A_002 where ") + who.sql
         + QStringLiteral(" and P510A_004<=?)");
-    db.exec(QStringLiteral("delete from PAY550 where P550_001=? and P550_002=? and P550_003 in ") + computedEmployees,
-            params);
+    if (stale.size() * 2 > size_t(computed)) {
+        // Most changed: one delete of the computed employees is cheaper.
+        db.exec(QStringLiteral("delete from PAY550 where P550_001=? and P550_002=? and P550_003 in ") + computedEmployees,
+                params);
+        writes.resize(rows.size());
+        std::iota(writes.begin(), writes.end(), size_t(0));
+    } else {
+        constexpr size_t chunk = 500;
+        for (size_t from = 0; from < stale.size(); from += chunk) {
+            const size_t n = std::min(chunk, stale.size() - from);
+            QVariantList ids{request.year, request.number};
+            for (size_t i = 0; i < n; ++i)
+                ids << stale[from + i];
+            db.exec(QStringLiteral("delete from PAY550 where P550_001=? and P550_002=? and P550_003 in (")
+                        + QStringLiteral("?,").repeated(int(n) - 1) + QStringLiteral("?)"),
+                    ids);
+        }
+    }
     // Their salary split belonged to the results replaced (most periods have none).
     if (db.exists(QStringLiteral("select 1 from PAY551 where P551_001=? and P551_002=?"), {request.year, request.number}))
         db.exec(QStringLiteral("delete from PAY551 where P551_001=? and P551_002=? and P551_003 in ")
                     + computedEmployees,
                 params);
-    insertResults(db, request.year, request.number, rows);
+    if (!writes.empty())
+        insertResults(db, request.year, request.number, rows, writes);
     t.commit();
     out.employees = computed;
     out.rows = int(rows.size());
+    out.written = int(writes.size());
     return out;
 }
 

@@ -4,7 +4,8 @@
 // the period is locked first (a second run of it waits), every input is read
 // in a few set-based statements, every formula is compiled and every
 // employee computed in memory before anything is deleted, then the chosen
-// employees' results are replaced. A refusal or failure leaves the period as
+// employees' results are replaced: those of an employee whose stored results
+// are already the computed ones stay as they are. A refusal or failure leaves the period as
 // it was. Items are computed in computation order; a formula sees exactly the
 // items of lower order of the employee's structure (later ones read 0); its
 // value is stored rounded to cents. Employees without a structure in force at
@@ -58,7 +59,8 @@ struct RunResult
     std::optional<ck::formula::Diagnostic> formulaError;
     QStringList withoutStructure;   // "code name" of the employees left out
     int employees = 0;              // computed
-    int rows = 0;                   // results written
+    int rows = 0;                   // results of the computed employees
+    int written = 0;                // of those, rows rewritten (the rest were stored already)
     bool ok() const { return textId.isEmpty() && !formulaError; }
 };
 
