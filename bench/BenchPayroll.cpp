@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -71,8 +72,10 @@ std::vector<PlainStatement> payReads()
     };
 }
 
-const char *const kStoredRead = "select P550_003,P550_004,P550_005 from PAY550 inner join HRM150 on H150_001=P550_003 "
-                                "where P550_001=2025 and P550_002=6 and coalesce(H150_012,0)<>2 and 1=1";
+// The period's stored results, as the run reads them (an approved one would
+// refuse the run).
+const char *const kStoredRead = "select P550_003,P550_004,P550_005,P550_006 from PAY550 where P550_001=2025 and "
+                                "P550_002=6";
 
 const char *const kPayDelete = "delete from PAY550 where P550_001=2025 and P550_002=6 and P550_003 in "
                                "(select P510A_002 from PAY510A inner join HRM150 on H150_001=P510A_002 where "
@@ -203,7 +206,7 @@ void sqliteReplace(const QString &file, const std::vector<ResultRow> &rows)
     std::unordered_map<long long, ItemAmounts> stored;
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, kStoredRead, -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW)
+    while (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 3) != 1)
         stored[sqlite3_column_int64(st, 0)].emplace_back(sqlite3_column_int64(st, 1),
                                                          std::llround(sqlite3_column_double(st, 2) * 10000));
     sqlite3_finalize(st);
@@ -247,7 +250,7 @@ void pgReplace(PGconn *pg, const std::vector<ResultRow> &rows)
     }
     std::unordered_map<long long, ItemAmounts> stored;
     PGresult *read = PQexec(pg, kStoredRead);
-    for (int i = 0; i < PQntuples(read); ++i)
+    for (int i = 0; i < PQntuples(read) && !std::strchr("t1", *PQgetvalue(read, i, 3)); ++i)
         stored[std::atoll(PQgetvalue(read, i, 0))].emplace_back(std::atoll(PQgetvalue(read, i, 1)),
                                                                 std::llround(std::atof(PQgetvalue(read, i, 2)) * 10000));
     PQclear(read);

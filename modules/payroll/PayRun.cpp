@@ -58,6 +58,21 @@ struct RunEmployee
     bool storedNull = false;
 };
 
+// An id column of the current row, without a detour through QVariant.
+qint64 idOf(const ck::Cursor &c, int column)
+{
+    const ck::RawValue r = c.raw(column);
+    return r.kind == ck::RawValue::Integer ? r.integer : c.value(column).toLongLong();
+}
+
+struct StoredRow
+{
+    qint64 employee;
+    qint64 item;
+    ck::Money amount;
+    bool null;
+};
+
 struct ResultRow
 {
     qint64 employee;
@@ -138,10 +153,22 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
         out.textId = kNoRunPeriod;
         return out;
     }
-    if (db.exists(QStringLiteral("select 1 from PAY550 where P550_006=1 and P550_001=? and P550_002=?"),
-                  {request.year, request.number})) {
-        out.textId = kPeriodApproved;
-        return out;
+    // The period's stored results, read once: an approved row refuses the
+    // run, whatever the range; the rest tell which employees need rewriting.
+    std::vector<StoredRow> stored;
+    {
+        const auto cursor = db.select(QStringLiteral("select P550_003,P550_004,P550_005,P550_006 from PAY550 "
+                                                     "where P550_001=? and P550_002=?"),
+                                      {request.year, request.number});
+        while (cursor->next()) {
+            if (idOf(*cursor, 3) == 1) {
+                out.textId = kPeriodApproved;
+                return out;
+            }
+            const QVariant amount = cursor->value(2);
+            stored.push_back({idOf(*cursor, 0), idOf(*cursor, 1),
+                              amount.isNull() ? ck::Money() : ck::Money::fromValue(amount), amount.isNull()});
+        }
     }
     const int days = payDays(daysParameter, period->first, period->last);
 
@@ -177,16 +204,20 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
                                  cursor->value(2).toString(), false, std::vector<char>(size_t(itemCount), 0), {}, {}, {}});
         }
     }
-    const auto employeeOf = [&](const QVariant &id) -> RunEmployee * {
-        const auto it = byId.constFind(id.toLongLong());
-        return it == byId.cend() ? nullptr : &employees[*it];
+    // Rows come grouped by employee mostly: the last one found is tried first.
+    RunEmployee *last = nullptr;
+    const auto employeeOf = [&](qint64 id) -> RunEmployee * {
+        if (last && last->id == id)
+            return last;
+        const auto it = byId.constFind(id);
+        return last = it == byId.cend() ? nullptr : &employees[*it];
     };
     {
         const auto cursor = db.select(QStringLiteral("select P510A_002 from PAY510A") + inForce
                                           + QStringLiteral(" inner join HRM150 on H150_001=P510A_002 where ") + who.sql,
                                       QVariantList{period->first} + who.params);
         while (cursor->next())
-            if (RunEmployee *e = employeeOf(cursor->value(0)))
+            if (RunEmployee *e = employeeOf(idOf(*cursor, 0)))
                 e->hasStructure = true;
     }
     {
@@ -196,12 +227,12 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
                 + who.sql,
             QVariantList{period->first} + who.params);
         while (cursor->next()) {
-            RunEmployee *e = employeeOf(cursor->value(0));
-            const int index = catalogue.indexOfId(cursor->value(1).toInt());
+            RunEmployee *e = employeeOf(idOf(*cursor, 0));
+            const int index = catalogue.indexOfId(int(idOf(*cursor, 1)));
             if (!e || index < 0)
                 continue;
             e->base.emplace_back(index, ck::Money::fromValue(cursor->value(2)));
-            e->selected[size_t(index)] = cursor->value(3).toInt() != 0;
+            e->selected[size_t(index)] = idOf(*cursor, 3) != 0;
         }
     }
     {
@@ -216,7 +247,7 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
                 + QStringLiteral(" group by P500_004,P500_001"),
             params);
         while (cursor->next()) {
-            RunEmployee *e = employeeOf(cursor->value(0));
+            RunEmployee *e = employeeOf(idOf(*cursor, 0));
             const int index = catalogue.indexOfId(cursor->value(1).toInt());
             if (e && index >= 0)
                 e->trans.emplace_back(index, ck::Money::fromValue(cursor->value(2)));
@@ -234,7 +265,7 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
         for (int i = 0; i < catalogue.attendanceItems.size(); ++i)
             attendanceIndex.insert(catalogue.attendanceItems.at(i).id, i);
         while (cursor->next()) {
-            RunEmployee *e = employeeOf(cursor->value(0));
+            RunEmployee *e = employeeOf(idOf(*cursor, 0));
             const auto it = attendanceIndex.constFind(cursor->value(1).toLongLong());
             if (e && it != attendanceIndex.cend())
                 e->cwa.emplace_back(*it, cursor->value(2).toDouble());
@@ -262,6 +293,13 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
 
     // Compute in memory, in computation order.
     std::vector<ResultRow> rows;
+    {
+        size_t selected = 0;
+        for (const RunEmployee &e : employees)
+            if (e.hasStructure)
+                selected += size_t(std::count(e.selected.begin(), e.selected.end(), 1));
+        rows.reserve(selected);
+    }
     int computed = 0;
     int total = 0;
     for (const RunEmployee &e : employees)
@@ -313,25 +351,16 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
     }
     // A rerun mostly finds the same results: only the employees whose stored
     // results differ are rewritten, the rest of the period is left as stored.
-    {
-        QVariantList params{request.year, request.number};
-        params += who.params;
-        const auto cursor = db.select(
-            QStringLiteral("select P550_003,P550_004,P550_005 from PAY550 inner join HRM150 on H150_001=P550_003 "
-                           "where P550_001=? and P550_002=? and ")
-                + who.sql,
-            params);
-        while (cursor->next()) {
-            RunEmployee *e = employeeOf(cursor->value(0));
-            if (!e || !e->hasStructure)
-                continue;
-            const QVariant amount = cursor->value(2);
-            if (amount.isNull())
-                e->storedNull = true;
-            else
-                e->stored.emplace_back(cursor->value(1).toLongLong(), ck::Money::fromValue(amount));
-        }
+    for (const StoredRow &row : stored) {
+        RunEmployee *e = employeeOf(row.employee);
+        if (!e || !e->hasStructure)
+            continue;
+        if (row.null)
+            e->storedNull = true;
+        else
+            e->stored.emplace_back(row.item, row.amount);
     }
+    stored = {};
     std::vector<qint64> stale;           // changed employees with rows stored
     std::vector<size_t> writes;          // rows to insert
     for (RunEmployee &e : employees) {
