@@ -4,12 +4,13 @@
 // the period is locked first (a second run of it waits), every input is read
 // in a few set-based statements, every formula is compiled and every
 // employee computed in memory before anything is deleted, then the chosen
-// employees' results are replaced: those of an employee whose stored results
-// are already the computed ones stay as they are. A refusal or failure leaves the period as
-// it was. Items are computed in computation order; a formula sees exactly the
-// items of lower order of the employee's structure (later ones read 0); its
-// value is stored rounded to cents. Employees without a structure in force at
-// the period start are left out (their results stay) and named.
+// employees' results are replaced; an employee whose stored results are
+// already the computed ones keeps them untouched. A refusal or failure leaves
+// the period as it was. Items are computed in computation order; a formula
+// sees exactly the items of lower order of the employee's structure (later
+// ones read 0); its value is stored rounded to cents. Employees without a
+// structure in force at the period start are left out (their results stay)
+// and named.
 //
 // Failures of the database throw ck::DbError (the transaction rolls back).
 #pragma once
