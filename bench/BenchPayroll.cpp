@@ -3,11 +3,14 @@
 // VEERP_TEST_PG names a server, as for the tests).
 //
 //   run    pay::runPayroll of the period (best of three after a first run,
-//          so each replaces the period's results), against plain SQL
+//          so each reruns a period holding its results), against plain SQL
 //          through sqlite3 / libpq reading the same rows in the same
-//          statements and replacing the same results in one transaction
-//          (one prepared INSERT on SQLite, COPY on PostgreSQL, as the run
-//          writes) in the same tables; target under 2 s and within 1.5x
+//          statements, the stored results among them, and writing the same
+//          results the same way in one transaction: the employees whose
+//          stored results differ are deleted and inserted again (one
+//          prepared INSERT on SQLite, COPY on PostgreSQL), all of them by one
+//          delete when most differ; target under 2 s and within 1.5x
+//   first  the same run into an empty period (everything inserted), once
 //
 //   VePayBench [--employees N]
 #include "GenPay.h"
@@ -27,10 +30,15 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -64,6 +72,11 @@ std::vector<PlainStatement> payReads()
     };
 }
 
+// The period's stored results, as the run reads them (an approved one would
+// refuse the run).
+const char *const kStoredRead = "select P550_003,P550_004,P550_005,P550_006 from PAY550 where P550_001=2025 and "
+                                "P550_002=6";
+
 const char *const kPayDelete = "delete from PAY550 where P550_001=2025 and P550_002=6 and P550_003 in "
                                "(select P510A_002 from PAY510A inner join HRM150 on H150_001=P510A_002 where "
                                "coalesce(H150_012,0)<>2 and 1=1 and P510A_004<='2025-06-01 00:00:00')";
@@ -71,8 +84,65 @@ const char *const kPayDelete = "delete from PAY550 where P550_001=2025 and P550_
 struct ResultRow
 {
     long long employee, item;
-    double amount;
+    long long units; // ten-thousandths, as Money keeps them
 };
+
+using ItemAmounts = std::vector<std::pair<long long, long long>>; // item, units
+
+// What the run writes: the employees whose stored results differ from the
+// computed ones (rows ordered by employee), the rows to insert, and whether
+// one delete of the computed employees replaces the rows.
+struct Writes
+{
+    std::vector<long long> stale;
+    std::vector<size_t> rows;
+    bool all = false;
+};
+
+Writes writesOf(const std::vector<ResultRow> &rows, std::unordered_map<long long, ItemAmounts> &stored)
+{
+    Writes out;
+    size_t employees = 0;
+    for (size_t from = 0; from < rows.size();) {
+        size_t to = from;
+        ItemAmounts fresh;
+        while (to < rows.size() && rows[to].employee == rows[from].employee) {
+            fresh.emplace_back(rows[to].item, rows[to].units);
+            ++to;
+        }
+        ++employees;
+        const auto it = stored.find(rows[from].employee);
+        ItemAmounts old = it == stored.end() ? ItemAmounts() : std::move(it->second);
+        std::sort(fresh.begin(), fresh.end());
+        std::sort(old.begin(), old.end());
+        if (old != fresh) {
+            if (!old.empty())
+                out.stale.push_back(rows[from].employee);
+            for (size_t r = from; r < to; ++r)
+                out.rows.push_back(r);
+        }
+        from = to;
+    }
+    if (out.stale.size() * 2 > employees) {
+        out.all = true;
+        out.rows.resize(rows.size());
+        for (size_t r = 0; r < rows.size(); ++r)
+            out.rows[r] = r;
+    }
+    return out;
+}
+
+std::vector<std::string> staleDeletes(const std::vector<long long> &stale)
+{
+    std::vector<std::string> out;
+    for (size_t from = 0; from < stale.size(); from += 500) {
+        std::string sql = "delete from PAY550 where P550_001=2025 and P550_002=6 and P550_003 in (";
+        for (size_t i = from; i < std::min(stale.size(), from + 500); ++i)
+            sql += (i == from ? "" : ",") + std::to_string(stale[i]);
+        out.push_back(sql + ")");
+    }
+    return out;
+}
 
 std::string payInsertSql(int rows, bool dollar)
 {
@@ -133,15 +203,27 @@ void sqliteReplace(const QString &file, const std::vector<ResultRow> &rows)
     sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
     for (const PlainStatement &s : payReads())
         sqliteRead(db, s);
-    sqlite3_exec(db, kPayDelete, nullptr, nullptr, nullptr);
+    std::unordered_map<long long, ItemAmounts> stored;
     sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, kStoredRead, -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 3) != 1)
+        stored[sqlite3_column_int64(st, 0)].emplace_back(sqlite3_column_int64(st, 1),
+                                                         std::llround(sqlite3_column_double(st, 2) * 10000));
+    sqlite3_finalize(st);
+    const Writes writes = writesOf(rows, stored);
+    if (writes.all)
+        sqlite3_exec(db, kPayDelete, nullptr, nullptr, nullptr);
+    else
+        for (const std::string &sql : staleDeletes(writes.stale))
+            sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(db, payInsertSql(1, false).c_str(), -1, &st, nullptr);
-    for (const ResultRow &row : rows) {
+    for (size_t r : writes.rows) {
+        const ResultRow &row = rows[r];
         sqlite3_bind_int(st, 1, 2025);
         sqlite3_bind_int(st, 2, 6);
         sqlite3_bind_int64(st, 3, row.employee);
         sqlite3_bind_int64(st, 4, row.item);
-        sqlite3_bind_double(st, 5, row.amount);
+        sqlite3_bind_double(st, 5, double(row.units) / 10000);
         if (sqlite3_step(st) != SQLITE_DONE)
             std::printf("sqlite insert: %s\n", sqlite3_errmsg(db));
         sqlite3_reset(st);
@@ -166,14 +248,27 @@ void pgReplace(PGconn *pg, const std::vector<ResultRow> &rows)
                 sum += std::atoll(PQgetvalue(r, i, c));
         PQclear(r);
     }
-    PQclear(PQexec(pg, kPayDelete));
+    std::unordered_map<long long, ItemAmounts> stored;
+    PGresult *read = PQexec(pg, kStoredRead);
+    for (int i = 0; i < PQntuples(read) && !std::strchr("t1", *PQgetvalue(read, i, 3)); ++i)
+        stored[std::atoll(PQgetvalue(read, i, 0))].emplace_back(std::atoll(PQgetvalue(read, i, 1)),
+                                                                std::llround(std::atof(PQgetvalue(read, i, 2)) * 10000));
+    PQclear(read);
+    const Writes writes = writesOf(rows, stored);
+    if (writes.all)
+        PQclear(PQexec(pg, kPayDelete));
+    else
+        for (const std::string &sql : staleDeletes(writes.stale))
+            PQclear(PQexec(pg, sql.c_str()));
     // The results go in as the run writes them: one COPY.
     PQclear(PQexec(pg, "copy PAY550 (P550_001,P550_002,P550_003,P550_004,P550_005,P550_006) from stdin"));
     std::string buffer;
-    for (const ResultRow &row : rows) {
+    for (size_t r : writes.rows) {
+        const ResultRow &row = rows[r];
         char line[96];
-        const int n = std::snprintf(line, sizeof line, "2025\t6\t%lld\t%lld\t%.4f\t0\n", row.employee, row.item,
-                                    row.amount);
+        const int n = std::snprintf(line, sizeof line, "2025\t6\t%lld\t%lld\t%s%lld.%04lld\t0\n", row.employee, row.item,
+                                    row.units < 0 ? "-" : "", std::llabs(row.units) / 10000,
+                                    std::llabs(row.units) % 10000);
         buffer.append(line, size_t(n));
         if (buffer.size() > (1u << 20)) {
             PQputCopyData(pg, buffer.data(), int(buffer.size()));
@@ -226,18 +321,33 @@ void run(const char *engine, ck::Connection &db, int employees, const std::funct
     }
     std::vector<ResultRow> rows;
     rows.reserve(size_t(result.rows));
-    const auto c = db.select(QStringLiteral("select P550_003,P550_004,P550_005 from PAY550 where P550_001=? and P550_002=?"),
+    const auto c = db.select(QStringLiteral("select P550_003,P550_004,P550_005 from PAY550 where P550_001=? and "
+                                            "P550_002=? order by P550_003,P550_004"),
                              {fill.year, fill.number});
     while (c->next())
-        rows.push_back({c->value(0).toLongLong(), c->value(1).toLongLong(), c->value(2).toDouble()});
+        rows.push_back({c->value(0).toLongLong(), c->value(1).toLongLong(), ck::Money::fromValue(c->value(2)).units()});
     const double plainMs = bestOf(3, [&] { plain(rows); });
     const long long after = db.value(QStringLiteral("select count(*) from PAY550")).toLongLong();
     const bool same = after == result.rows;
     const bool pass = same && runMs < 2000 && runMs < 1.5 * plainMs;
-    std::printf("%-11s run %d employees, %d rows: %.1f ms; plain SQL %.1f ms; ratio %.2fx   %-28s %s\n", engine,
-                result.employees, result.rows, runMs, plainMs, runMs / plainMs, "< 2000 ms and < 1.5x plain",
-                pass ? "pass" : "FAIL");
+    std::printf("%-11s run %d employees, %d rows (%d rewritten): %.1f ms; plain SQL %.1f ms; ratio %.2fx   %-28s %s\n",
+                engine, result.employees, result.rows, result.written, runMs, plainMs, runMs / plainMs,
+                "< 2000 ms and < 1.5x plain", pass ? "pass" : "FAIL");
     g_allPassed = g_allPassed && pass;
+
+    // Into an empty period, every result inserted: shown, not judged.
+    const auto clear = [&] {
+        db.exec(QStringLiteral("delete from PAY550 where P550_001=? and P550_002=?"), {fill.year, fill.number});
+    };
+    double firstMs = 1e12, firstPlainMs = 1e12;
+    for (int i = 0; i < 2; ++i) {
+        clear();
+        firstMs = std::min(firstMs, bestOf(1, [&] { result = pay::runPayroll(db, {fill.year, fill.number, {}}); }));
+        clear();
+        firstPlainMs = std::min(firstPlainMs, bestOf(1, [&] { plain(rows); }));
+    }
+    std::printf("%-11s first run into an empty period, %d rows written: %.1f ms; plain SQL %.1f ms; ratio %.2fx\n",
+                engine, result.written, firstMs, firstPlainMs, firstMs / firstPlainMs);
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 
 #include <QtCore/QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace pay {
@@ -50,6 +52,25 @@ struct RunEmployee
     std::vector<std::pair<int, ck::Money>> base; // catalogue index, structure amount
     std::vector<std::pair<int, ck::Money>> trans;
     std::vector<std::pair<int, double>> cwa;     // attendance index, value
+    size_t firstRow = 0;                         // its computed rows
+    size_t rowCount = 0;
+    std::vector<std::pair<qint64, ck::Money>> stored; // item id, stored amount
+    bool storedNull = false;
+};
+
+// An id column of the current row, without a detour through QVariant.
+qint64 idOf(const ck::Cursor &c, int column)
+{
+    const ck::RawValue r = c.raw(column);
+    return r.kind == ck::RawValue::Integer ? r.integer : c.value(column).toLongLong();
+}
+
+struct StoredRow
+{
+    qint64 employee;
+    qint64 item;
+    ck::Money amount;
+    bool null;
 };
 
 struct ResultRow
@@ -59,12 +80,13 @@ struct ResultRow
     ck::Money amount;
 };
 
-void insertResults(ck::Connection &db, int year, int number, const std::vector<ResultRow> &rows)
+void insertResults(ck::Connection &db, int year, int number, const std::vector<ResultRow> &rows,
+                   const std::vector<size_t> &which)
 {
     static const QStringList columns{QStringLiteral("P550_001"), QStringLiteral("P550_002"), QStringLiteral("P550_003"),
                                      QStringLiteral("P550_004"), QStringLiteral("P550_005"), QStringLiteral("P550_006")};
-    db.copyRows(QStringLiteral("PAY550"), columns, int(rows.size()), [&](int r, QVariant *values) {
-        const ResultRow &row = rows[size_t(r)];
+    db.copyRows(QStringLiteral("PAY550"), columns, int(which.size()), [&](int r, QVariant *values) {
+        const ResultRow &row = rows[which[size_t(r)]];
         values[0] = year;
         values[1] = number;
         values[2] = row.employee;
@@ -72,6 +94,21 @@ void insertResults(ck::Connection &db, int year, int number, const std::vector<R
         values[4] = row.amount.toValue();
         values[5] = 0;
     });
+}
+
+// Whether an employee's stored results are exactly the computed ones.
+bool sameResults(std::vector<std::pair<qint64, ck::Money>> &stored, const ResultRow *computed, size_t count)
+{
+    if (stored.size() != count)
+        return false;
+    std::vector<std::pair<qint64, ck::Money>> fresh;
+    fresh.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        fresh.emplace_back(computed[i].item, computed[i].amount);
+    const auto byItem = [](const auto &a, const auto &b) { return a.first < b.first; };
+    std::sort(stored.begin(), stored.end(), byItem);
+    std::sort(fresh.begin(), fresh.end(), byItem);
+    return stored == fresh;
 }
 
 } // namespace
@@ -116,10 +153,22 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
         out.textId = kNoRunPeriod;
         return out;
     }
-    if (db.exists(QStringLiteral("select 1 from PAY550 where P550_006=1 and P550_001=? and P550_002=?"),
-                  {request.year, request.number})) {
-        out.textId = kPeriodApproved;
-        return out;
+    // The period's stored results, read once: an approved row refuses the
+    // run, whatever the range; the rest tell which employees need rewriting.
+    std::vector<StoredRow> stored;
+    {
+        const auto cursor = db.select(QStringLiteral("select P550_003,P550_004,P550_005,P550_006 from PAY550 "
+                                                     "where P550_001=? and P550_002=?"),
+                                      {request.year, request.number});
+        while (cursor->next()) {
+            if (idOf(*cursor, 3) == 1) {
+                out.textId = kPeriodApproved;
+                return out;
+            }
+            const QVariant amount = cursor->value(2);
+            stored.push_back({idOf(*cursor, 0), idOf(*cursor, 1),
+                              amount.isNull() ? ck::Money() : ck::Money::fromValue(amount), amount.isNull()});
+        }
     }
     const int days = payDays(daysParameter, period->first, period->last);
 
@@ -155,16 +204,20 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
                                  cursor->value(2).toString(), false, std::vector<char>(size_t(itemCount), 0), {}, {}, {}});
         }
     }
-    const auto employeeOf = [&](const QVariant &id) -> RunEmployee * {
-        const auto it = byId.constFind(id.toLongLong());
-        return it == byId.cend() ? nullptr : &employees[*it];
+    // Rows come grouped by employee mostly: the last one found is tried first.
+    RunEmployee *last = nullptr;
+    const auto employeeOf = [&](qint64 id) -> RunEmployee * {
+        if (last && last->id == id)
+            return last;
+        const auto it = byId.constFind(id);
+        return last = it == byId.cend() ? nullptr : &employees[*it];
     };
     {
         const auto cursor = db.select(QStringLiteral("select P510A_002 from PAY510A") + inForce
                                           + QStringLiteral(" inner join HRM150 on H150_001=P510A_002 where ") + who.sql,
                                       QVariantList{period->first} + who.params);
         while (cursor->next())
-            if (RunEmployee *e = employeeOf(cursor->value(0)))
+            if (RunEmployee *e = employeeOf(idOf(*cursor, 0)))
                 e->hasStructure = true;
     }
     {
@@ -174,12 +227,12 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
                 + who.sql,
             QVariantList{period->first} + who.params);
         while (cursor->next()) {
-            RunEmployee *e = employeeOf(cursor->value(0));
-            const int index = catalogue.indexOfId(cursor->value(1).toInt());
+            RunEmployee *e = employeeOf(idOf(*cursor, 0));
+            const int index = catalogue.indexOfId(int(idOf(*cursor, 1)));
             if (!e || index < 0)
                 continue;
             e->base.emplace_back(index, ck::Money::fromValue(cursor->value(2)));
-            e->selected[size_t(index)] = cursor->value(3).toInt() != 0;
+            e->selected[size_t(index)] = idOf(*cursor, 3) != 0;
         }
     }
     {
@@ -194,7 +247,7 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
                 + QStringLiteral(" group by P500_004,P500_001"),
             params);
         while (cursor->next()) {
-            RunEmployee *e = employeeOf(cursor->value(0));
+            RunEmployee *e = employeeOf(idOf(*cursor, 0));
             const int index = catalogue.indexOfId(cursor->value(1).toInt());
             if (e && index >= 0)
                 e->trans.emplace_back(index, ck::Money::fromValue(cursor->value(2)));
@@ -212,7 +265,7 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
         for (int i = 0; i < catalogue.attendanceItems.size(); ++i)
             attendanceIndex.insert(catalogue.attendanceItems.at(i).id, i);
         while (cursor->next()) {
-            RunEmployee *e = employeeOf(cursor->value(0));
+            RunEmployee *e = employeeOf(idOf(*cursor, 0));
             const auto it = attendanceIndex.constFind(cursor->value(1).toLongLong());
             if (e && it != attendanceIndex.cend())
                 e->cwa.emplace_back(*it, cursor->value(2).toDouble());
@@ -240,18 +293,26 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
 
     // Compute in memory, in computation order.
     std::vector<ResultRow> rows;
+    {
+        size_t selected = 0;
+        for (const RunEmployee &e : employees)
+            if (e.hasStructure)
+                selected += size_t(std::count(e.selected.begin(), e.selected.end(), 1));
+        rows.reserve(selected);
+    }
     int computed = 0;
     int total = 0;
     for (const RunEmployee &e : employees)
         total += e.hasStructure ? 1 : 0;
     fm::Context context(catalogue);
     std::vector<ck::Money> transOf(static_cast<size_t>(itemCount), ck::Money());
-    for (const RunEmployee &e : employees) {
+    for (RunEmployee &e : employees) {
         if (!e.hasStructure) {
             out.withoutStructure.append(e.code + QLatin1Char(' ') + e.name);
             continue;
         }
         ++computed;
+        e.firstRow = rows.size();
         if (progress)
             progress(computed, total, e.code + QLatin1Char(' ') + e.name);
         context.clearValues();
@@ -286,25 +347,65 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
             context.setItem(i, amount.toDouble());
             rows.push_back({e.id, catalogue.items.at(i).id, amount});
         }
+        e.rowCount = rows.size() - e.firstRow;
     }
-    // Replace the computed employees' results.
+    // A rerun mostly finds the same results: only the employees whose stored
+    // results differ are rewritten, the rest of the period is left as stored.
+    for (const StoredRow &row : stored) {
+        RunEmployee *e = employeeOf(row.employee);
+        if (!e || !e->hasStructure)
+            continue;
+        if (row.null)
+            e->storedNull = true;
+        else
+            e->stored.emplace_back(row.item, row.amount);
+    }
+    stored = {};
+    std::vector<qint64> stale;           // changed employees with rows stored
+    std::vector<size_t> writes;          // rows to insert
+    for (RunEmployee &e : employees) {
+        if (!e.hasStructure || (!e.storedNull && sameResults(e.stored, rows.data() + e.firstRow, e.rowCount)))
+            continue;
+        if (e.storedNull || !e.stored.empty())
+            stale.push_back(e.id);
+        for (size_t r = e.firstRow; r < e.firstRow + e.rowCount; ++r)
+            writes.push_back(r);
+    }
     QVariantList params{request.year, request.number};
     params += who.params;
     params << period->first;
     const QString computedEmployees =
         QStringLiteral("(select P510A_002 from PAY510A inner join HRM150 on H150_001=P510A_002 where ") + who.sql
         + QStringLiteral(" and P510A_004<=?)");
-    db.exec(QStringLiteral("delete from PAY550 where P550_001=? and P550_002=? and P550_003 in ") + computedEmployees,
-            params);
+    if (stale.size() * 2 > size_t(computed)) {
+        // Most changed: one delete of the computed employees is cheaper.
+        db.exec(QStringLiteral("delete from PAY550 where P550_001=? and P550_002=? and P550_003 in ") + computedEmployees,
+                params);
+        writes.resize(rows.size());
+        std::iota(writes.begin(), writes.end(), size_t(0));
+    } else {
+        constexpr size_t chunk = 500;
+        for (size_t from = 0; from < stale.size(); from += chunk) {
+            const size_t n = std::min(chunk, stale.size() - from);
+            QVariantList ids{request.year, request.number};
+            for (size_t i = 0; i < n; ++i)
+                ids << stale[from + i];
+            db.exec(QStringLiteral("delete from PAY550 where P550_001=? and P550_002=? and P550_003 in (")
+                        + QStringLiteral("?,").repeated(int(n) - 1) + QStringLiteral("?)"),
+                    ids);
+        }
+    }
     // Their salary split belonged to the results replaced (most periods have none).
     if (db.exists(QStringLiteral("select 1 from PAY551 where P551_001=? and P551_002=?"), {request.year, request.number}))
         db.exec(QStringLiteral("delete from PAY551 where P551_001=? and P551_002=? and P551_003 in ")
                     + computedEmployees,
                 params);
-    insertResults(db, request.year, request.number, rows);
+    if (!writes.empty())
+        insertResults(db, request.year, request.number, rows, writes);
     t.commit();
     out.employees = computed;
     out.rows = int(rows.size());
+    out.written = int(writes.size());
     return out;
 }
 

@@ -4,11 +4,13 @@
 // the period is locked first (a second run of it waits), every input is read
 // in a few set-based statements, every formula is compiled and every
 // employee computed in memory before anything is deleted, then the chosen
-// employees' results are replaced. A refusal or failure leaves the period as
-// it was. Items are computed in computation order; a formula sees exactly the
-// items of lower order of the employee's structure (later ones read 0); its
-// value is stored rounded to cents. Employees without a structure in force at
-// the period start are left out (their results stay) and named.
+// employees' results are replaced; an employee whose stored results are
+// already the computed ones keeps them untouched. A refusal or failure leaves
+// the period as it was. Items are computed in computation order; a formula
+// sees exactly the items of lower order of the employee's structure (later
+// ones read 0); its value is stored rounded to cents. Employees without a
+// structure in force at the period start are left out (their results stay)
+// and named.
 //
 // Failures of the database throw ck::DbError (the transaction rolls back).
 #pragma once
@@ -58,7 +60,8 @@ struct RunResult
     std::optional<ck::formula::Diagnostic> formulaError;
     QStringList withoutStructure;   // "code name" of the employees left out
     int employees = 0;              // computed
-    int rows = 0;                   // results written
+    int rows = 0;                   // results of the computed employees
+    int written = 0;                // of those, rows rewritten (the rest were stored already)
     bool ok() const { return textId.isEmpty() && !formulaError; }
 };
 

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Items: id, code, type, kind, order, formula.
@@ -229,6 +231,55 @@ TEST_P(PayRunTest, RunComputesTheStructureInForceInComputationOrder)
     ASSERT_TRUE(run().ok());
     EXPECT_EQ(results().mid(0, 3), QStringList({"1:BASIC=1000.00", "1:BONUS=200.00", "1:TAX=39.96"}));
     EXPECT_EQ(results().size(), 10);
+}
+
+TEST_P(PayRunTest, ARerunRewritesOnlyChangedEmployeesAndEqualsAFreshRun)
+{
+    ASSERT_EQ(run().written, 8);
+    const pay::RunResult same = run();
+    EXPECT_EQ(same.rows, 8);
+    EXPECT_EQ(same.written, 0);
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> change;
+        QList<int> computed;   // whose results a fresh run replaces
+        int written;
+    };
+    const Step steps[] = {
+        {"E01's inputs change: only his rows are rewritten",
+         [&] {
+             conn().exec("insert into PAY500 (P500_001,P500_003,P500_004,P500_005,P500_006,P500_007) "
+                         "values (2,'x',1,?,10,1)",
+                         {QDate(2024, 6, 15)});
+         },
+         {1, 2}, 4},
+        {"a stale row of E01 goes; E02 leaves, his rows stay",
+         [&] {
+             conn().exec("update HRM150 set H150_012=2 where H150_001=2");
+             conn().exec("insert into PAY550 (P550_001,P550_002,P550_003,P550_004,P550_005) values (2024,6,1,6,7)");
+         },
+         {1}, 4},
+        {"a stored amount differs",
+         [&] { conn().exec("update PAY550 set P550_005=P550_005+1 where P550_003=1 and P550_004=4"); }, {1}, 4},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const QStringList before = results();
+        const pay::RunResult r = run();
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.written, step.written);
+        const QStringList rerun = results();
+        EXPECT_NE(rerun, before);
+        for (int id : step.computed)
+            conn().exec("delete from PAY550 where P550_001=2024 and P550_002=6 and P550_003=?", {id});
+        ASSERT_TRUE(run().ok());
+        EXPECT_EQ(results(), rerun);
+    }
+    EXPECT_TRUE(results().contains("2:BASIC=3000.00"));
+    EXPECT_FALSE(results().contains("1:UNSEL=7.00"));
 }
 
 TEST_P(PayRunTest, PayDaysFromTheParameter)
