@@ -10,7 +10,8 @@
 //          stored results differ are deleted and inserted again (one
 //          prepared INSERT on SQLite, COPY on PostgreSQL), all of them by one
 //          delete when most differ; target under 2 s and within 1.5x
-//   first  the same run into an empty period (everything inserted), once
+//   first  the same run into an empty period, every result inserted (best of
+//          two), against the same plain SQL inserting them all; the same target
 //
 //   VePayBench [--employees N]
 #include "GenPay.h"
@@ -38,6 +39,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -54,21 +56,32 @@ struct PlainStatement
     std::vector<std::string> params;
 };
 
+// Joined by appending: GCC 12 warns falsely (-Warray-bounds) on chains of +.
+std::string cat(std::initializer_list<std::string_view> parts)
+{
+    std::string s;
+    for (std::string_view p : parts)
+        s.append(p);
+    return s;
+}
+
 std::vector<PlainStatement> payReads()
 {
-    const std::string who = kWho;
+    const std::string_view who = kWho;
     const std::string start = "2025-06-01 00:00:00", end = "2025-07-01 00:00:00";
     return {
-        {"select H150_001,H150_002,H150_003 from HRM150 where " + who + " order by H150_002", {}},
-        {std::string("select P510A_002 from PAY510A") + kInForce + " inner join HRM150 on H150_001=P510A_002 where " + who,
+        {cat({"select H150_001,H150_002,H150_003 from HRM150 where ", who, " order by H150_002"}), {}},
+        {cat({"select P510A_002 from PAY510A", kInForce, " inner join HRM150 on H150_001=P510A_002 where ", who}),
          {start}},
-        {std::string("select P510A_002,P510B_002,P510B_003,P510B_004 from PAY510A") + kInForce
-             + " inner join PAY510B on P510B_001=P510A_001 inner join HRM150 on H150_001=P510A_002 where " + who,
+        {cat({"select P510A_002,P510B_002,P510B_003,P510B_004 from PAY510A", kInForce,
+              " inner join PAY510B on P510B_001=P510A_001 inner join HRM150 on H150_001=P510A_002 where ", who}),
          {start}},
-        {"select P500_004,P500_001,sum(P500_006) from PAY500 inner join HRM150 on H150_001=P500_004 where " + who
-             + " and P500_005>=? and P500_005<? group by P500_004,P500_001", {start, end}},
-        {"select C550A_003,C550A_004,C550A_005 from CWA550A inner join HRM150 on H150_001=C550A_003 where " + who
-             + " and C550A_001=? and C550A_002=?", {"2025", "6"}},
+        {cat({"select P500_004,P500_001,sum(P500_006) from PAY500 inner join HRM150 on H150_001=P500_004 where ", who,
+              " and P500_005>=? and P500_005<? group by P500_004,P500_001"}),
+         {start, end}},
+        {cat({"select C550A_003,C550A_004,C550A_005 from CWA550A inner join HRM150 on H150_001=C550A_003 where ", who,
+              " and C550A_001=? and C550A_002=?"}),
+         {"2025", "6"}},
     };
 }
 
@@ -335,7 +348,8 @@ void run(const char *engine, ck::Connection &db, int employees, const std::funct
                 "< 2000 ms and < 1.5x plain", pass ? "pass" : "FAIL");
     g_allPassed = g_allPassed && pass;
 
-    // Into an empty period, every result inserted: shown, not judged.
+    // Into an empty period, every result inserted: the heavier write, held
+    // to the same bounds.
     const auto clear = [&] {
         db.exec(QStringLiteral("delete from PAY550 where P550_001=? and P550_002=?"), {fill.year, fill.number});
     };
@@ -346,8 +360,11 @@ void run(const char *engine, ck::Connection &db, int employees, const std::funct
         clear();
         firstPlainMs = std::min(firstPlainMs, bestOf(1, [&] { plain(rows); }));
     }
-    std::printf("%-11s first run into an empty period, %d rows written: %.1f ms; plain SQL %.1f ms; ratio %.2fx\n",
-                engine, result.written, firstMs, firstPlainMs, firstMs / firstPlainMs);
+    const bool firstPass = firstMs < 2000 && firstMs < 1.5 * firstPlainMs;
+    std::printf("%-11s first run into an empty period, %d rows written: %.1f ms; plain SQL %.1f ms; ratio %.2fx   %-28s %s\n",
+                engine, result.written, firstMs, firstPlainMs, firstMs / firstPlainMs, "< 2000 ms and < 1.5x plain",
+                firstPass ? "pass" : "FAIL");
+    g_allPassed = g_allPassed && firstPass;
 }
 
 } // namespace
