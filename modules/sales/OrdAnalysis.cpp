@@ -346,16 +346,22 @@ ck::SqlFragment memberCondition(Doc doc, const QString &column, qint64 id, const
 
 // --- ORD400 ---------------------------------------------------------------
 
-ck::SqlFragment salesByDateStatement(ck::DbKind, SalesDimension dim, const QDate &from, const QDate &to)
+ck::SqlFragment salesByDateStatement(ck::DbKind kind, SalesDimension dim, const QDate &from, const QDate &to)
 {
     const DimensionSql d = dimensionSql(Doc::Order, dim);
     ck::SqlFragment f;
     const QString date = ordDateColumn(Doc::Order);
     const QString range = ck::analysis::dateRange(date, from, to, f.params);
+    // The server sums a member's lines per order (the date follows from the
+    // order's key): headers and lines then meet in key order and are summed
+    // as they stream, where grouping by date hashes 100,000s of groups to
+    // disk. Orders of one date and member merge as they are read.
+    const QString grouped =
+        kind == ck::DbKind::Server && d.keyIsMember ? QStringLiteral("H.") + col(Doc::Order, 1) : date;
     f.sql = keyedStatement(Doc::Order, d, true,
                            {date + QStringLiteral(" as D"), QStringLiteral("sum(L.O510B_005) as Q"),
                             QStringLiteral("sum(L.O510B_013) as A")},
-                           {date}, range,
+                           {grouped}, range,
                            {{QStringLiteral("X.D"), QStringLiteral("X.D")},
                             {QStringLiteral("X.Q"), QStringLiteral("sum(X.Q)")},
                             {QStringLiteral("X.A"), QStringLiteral("sum(X.A)")}},
@@ -400,8 +406,16 @@ QList<SalesRow> salesByDate(ck::Connection &db, SalesDimension dim, const QDate 
     });
     QList<SalesRow> rows;
     rows.reserve(qsizetype(read.size()));
-    for (Read &r : read)
+    for (size_t i = 0; i < read.size(); ++i) {
+        Read &r = read[i];
+        // Rows per order (see the statement) make one per member and date.
+        if (i > 0 && read[i - 1].moment == r.moment && read[i - 1].row.id == r.row.id) {
+            rows.back().quantity += r.row.quantity;
+            rows.back().amount += r.row.amount;
+            continue;
+        }
         rows.push_back(std::move(r.row));
+    }
     return rows;
 }
 

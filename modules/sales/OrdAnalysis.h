@@ -86,7 +86,8 @@ struct SalesRow
 // the members of one date by id; nothing merged or rolled up. The range
 // takes the whole of its last day.
 QList<SalesRow> salesByDate(ck::Connection &db, SalesDimension dim, const QDate &from, const QDate &to);
-// Its statement, whose rows come in no order (salesByDate sorts them).
+// Its statement, whose rows come in no order (salesByDate sorts them); on
+// the server a member has a row per order there (salesByDate merges them).
 ck::SqlFragment salesByDateStatement(ck::DbKind kind, SalesDimension dim, const QDate &from, const QDate &to);
 
 // --- ORD410 ---------------------------------------------------------------

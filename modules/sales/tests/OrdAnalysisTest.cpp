@@ -54,6 +54,37 @@ TEST_P(OrdAnalysisTest, SalesByDateCountsEachLineOnceInEveryDimension)
     EXPECT_TRUE(salesByDate(conn(), SalesDimension::Customer, QDate(2024, 1, 1), QDate(2024, 12, 31)).isEmpty());
 }
 
+TEST_P(OrdAnalysisTest, SalesByDateGivesOneRowToOrdersOfOneMoment)
+{
+    // A second order of C1 at O1's moment, with O1's item: one row per member
+    // and date still, its figures the two orders' sum to the cent.
+    orders();
+    header(Doc::Order, "O6", "2025-03-01T00:00:00", m_c1, m_salesman, 0);
+    line(Doc::Order, "O6", 1, m_a, 0.5, "0.49");
+    const struct
+    {
+        SalesDimension dim;
+        qsizetype rows;
+        qint64 id;
+        double quantity;
+        const char *amount;
+    } cases[] = {
+        {SalesDimension::Customer, 3, m_c1, 4, "10.52"},
+        {SalesDimension::CustomerClass, 2, m_class, 4, "10.52"},
+        {SalesDimension::Item, 4, m_a, 3, "10.50"},
+        {SalesDimension::Seller, 2, m_salesman, 4, "10.52"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.dim));
+        const QList<SalesRow> rows = salesByDate(conn(), c.dim, m_from, m_to);
+        ASSERT_EQ(rows.size(), c.rows);
+        EXPECT_EQ(rows[0].id, c.id);
+        EXPECT_EQ(rows[0].date, QDate(2025, 3, 1));
+        EXPECT_DOUBLE_EQ(rows[0].quantity, c.quantity);
+        EXPECT_EQ(rows[0].amount, money(c.amount));
+    }
+}
+
 TEST(OrdMonthCells, SetFieldValueAddsIntoMonthAndTotal)
 {
     struct Step
