@@ -317,6 +317,9 @@ void Query::startFetch()
         Q_EMIT fetchFinished(state->complete);
         return;
     }
+    close();
+    d->mapped = false;
+    d->fetch = state;
     if (!d->worker)
         d->worker = std::make_unique<ReadWorker>();
 
@@ -383,11 +386,6 @@ void Query::startFetch()
                 send(FetchState::Failed{DbError(QString::fromLocal8Bit(e.what()))});
             }
         });
-    // The rows shown before go while the worker starts on the new ones;
-    // nothing of this fetch is taken before we are back in the event loop.
-    close();
-    d->mapped = false;
-    d->fetch = state;
 }
 
 void Query::takeFetched()

@@ -195,8 +195,31 @@ std::vector<qint32> RowOrder::order(const std::atomic<bool> &stop) const
         rows[size_t(i)] = i;
     if (stop)
         return {};
-    if (!m_inOrder)
+    if (m_inOrder)
+        return rows;
+    // One text key, the usual list order (a document number): compared
+    // straight, without looking at each value's type again.
+    std::vector<const QString *> texts;
+    if (m_keys.size() == 1 && m_keys.front().type == FieldType::String) {
+        texts.reserve(m_values.size());
+        for (const QVariant &v : m_values) {
+            if (v.typeId() != QMetaType::QString || static_cast<const QString *>(v.constData())->isNull()) {
+                texts.clear();
+                break;
+            }
+            texts.push_back(static_cast<const QString *>(v.constData()));
+        }
+    }
+    if (!texts.empty()) {
+        const Qt::CaseSensitivity cs = m_keys.front().cs;
+        const bool descending = m_keys.front().descending;
+        std::stable_sort(rows.begin(), rows.end(), [&](qint32 a, qint32 b) {
+            const int c = QString::compare(*texts[size_t(a)], *texts[size_t(b)], cs);
+            return descending ? c > 0 : c < 0;
+        });
+    } else {
         std::stable_sort(rows.begin(), rows.end(), [this](qint32 a, qint32 b) { return compare(a, b) < 0; });
+    }
     return rows;
 }
 

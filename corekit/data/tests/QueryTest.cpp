@@ -339,7 +339,8 @@ TEST_P(QueryTest, BackgroundFetchGivesWhatOpenGives)
 }
 
 // Rows that come in the order asked for are kept as they came; the order
-// is still checked row by row, also where one batch meets the next.
+// is still checked row by row, also where one batch meets the next; rows
+// out of order are sorted (one text key apart from the general case).
 TEST_P(QueryTest, BackgroundFetchKeepsRowsThatCameInOrder)
 {
     // BRK is in order but for the 257th row read (ID 267), the first of the
@@ -349,7 +350,8 @@ TEST_P(QueryTest, BackgroundFetchKeepsRowsThatCameInOrder)
         "insert into SEQ with recursive s(n) as (select 1 union all select n + 1 from s where n < 20000) "
         "select n, 'C' || (100000 + n), case when n = 267 then 0 else n end from s"));
     const QString sql = QStringLiteral("select ID, CODE, BRK from SEQ where ID > ?");
-    for (const QString &order : {QStringLiteral("CODE"), QStringLiteral("ID DESC"), QStringLiteral("BRK")}) {
+    for (const QString &order :
+         {QStringLiteral("CODE"), QStringLiteral("CODE DESC"), QStringLiteral("ID DESC"), QStringLiteral("BRK")}) {
         SCOPED_TRACE(order.toStdString());
         Query atOnce(&conn());
         atOnce.setOrderBy(order);
