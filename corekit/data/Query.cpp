@@ -38,10 +38,12 @@ struct FetchState
     {
         std::unique_ptr<RowSegment> rows;
     };
-    // The rows in the order asked for: indexes of the rows as they came.
+    // The rows in the order asked for: indexes of the rows as they came;
+    // none when they came in that order.
     struct Order
     {
         std::vector<qint32> rows;
+        bool asRead = false;
     };
     struct End
     {
@@ -366,7 +368,8 @@ void Query::startFetch()
                     limit = std::min(limit * 4, kSegmentRows);
                 }
                 if (!state->stop && sorter.isValid())
-                    send(FetchState::Order{sorter.order(state->stop)});
+                    send(sorter.inOrder() ? FetchState::Order{{}, true}
+                                          : FetchState::Order{sorter.order(state->stop)});
                 if (!state->stop)
                     send(FetchState::End{});
             } catch (const DbError &e) {
@@ -443,7 +446,9 @@ void Query::takeFetched()
             }
             const qsizetype n = rows->rows->size();
             d->fetched.emplace_back(appendRows(std::move(rows->rows)), n);
-        } else if (auto *order = std::get_if<FetchState::Order>(&m)) {
+        } else if (auto *order = std::get_if<FetchState::Order>(&m); order && order->asRead) {
+            d->ordered = true;
+        } else if (order) {
             std::vector<Bookmark> records;
             records.reserve(order->rows.size());
             std::vector<Bookmark> byIndex;

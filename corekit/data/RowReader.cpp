@@ -154,10 +154,37 @@ void RowOrder::take(const RowSegment &rows)
     if (!m_valid)
         return;
     m_values.reserve(m_values.size() + size_t(rows.size()) * m_keys.size());
-    for (qsizetype r = 0; r < rows.size(); ++r)
+    for (qsizetype r = 0; r < rows.size(); ++r) {
         for (const Key &k : m_keys)
             m_values.push_back(rows.value(r, k.field));
-    m_rows += qint32(rows.size());
+        // Checked as the rows come: a result that is in order already
+        // (the usual case for a key that grows with the date searched by)
+        // then costs no sort after its last row.
+        if (m_inOrder && m_rows > 0 && compare(m_rows - 1, m_rows) > 0)
+            m_inOrder = false;
+        ++m_rows;
+    }
+}
+
+int RowOrder::compare(qint32 a, qint32 b) const
+{
+    const size_t n = m_keys.size();
+    for (size_t k = 0; k < n; ++k) {
+        const Key &key = m_keys[k];
+        const QVariant &x = m_values[size_t(a) * n + k], &y = m_values[size_t(b) * n + k];
+        int c;
+        // Texts compared in place, without copying them out of the values.
+        if (key.type == FieldType::String && x.typeId() == QMetaType::QString && y.typeId() == QMetaType::QString
+            && !static_cast<const QString *>(x.constData())->isNull()
+            && !static_cast<const QString *>(y.constData())->isNull())
+            c = QString::compare(*static_cast<const QString *>(x.constData()),
+                                 *static_cast<const QString *>(y.constData()), key.cs);
+        else
+            c = compareStoredValues(x, y, key.type, key.cs);
+        if (c != 0)
+            return key.descending ? -c : c;
+    }
+    return 0;
 }
 
 std::vector<qint32> RowOrder::order(const std::atomic<bool> &stop) const
@@ -168,16 +195,31 @@ std::vector<qint32> RowOrder::order(const std::atomic<bool> &stop) const
         rows[size_t(i)] = i;
     if (stop)
         return {};
-    const size_t n = m_keys.size();
-    std::stable_sort(rows.begin(), rows.end(), [&](qint32 a, qint32 b) {
-        for (size_t k = 0; k < n; ++k) {
-            const Key &key = m_keys[k];
-            const int c = compareStoredValues(m_values[size_t(a) * n + k], m_values[size_t(b) * n + k], key.type, key.cs);
-            if (c != 0)
-                return key.descending ? c > 0 : c < 0;
+    if (m_inOrder)
+        return rows;
+    // One text key, the usual list order (a document number): compared
+    // straight, without looking at each value's type again.
+    std::vector<const QString *> texts;
+    if (m_keys.size() == 1 && m_keys.front().type == FieldType::String) {
+        texts.reserve(m_values.size());
+        for (const QVariant &v : m_values) {
+            if (v.typeId() != QMetaType::QString || static_cast<const QString *>(v.constData())->isNull()) {
+                texts.clear();
+                break;
+            }
+            texts.push_back(static_cast<const QString *>(v.constData()));
         }
-        return false;
-    });
+    }
+    if (!texts.empty()) {
+        const Qt::CaseSensitivity cs = m_keys.front().cs;
+        const bool descending = m_keys.front().descending;
+        std::stable_sort(rows.begin(), rows.end(), [&](qint32 a, qint32 b) {
+            const int c = QString::compare(*texts[size_t(a)], *texts[size_t(b)], cs);
+            return descending ? c > 0 : c < 0;
+        });
+    } else {
+        std::stable_sort(rows.begin(), rows.end(), [this](qint32 a, qint32 b) { return compare(a, b) < 0; });
+    }
     return rows;
 }
 

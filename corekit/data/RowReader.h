@@ -79,6 +79,9 @@ public:
     bool isValid() const { return m_valid; }
     // Notes the keys of `rows` (the rows that come next), before they go.
     void take(const RowSegment &rows);
+    // The rows taken are in order already (a key the statement's index
+    // gives in its order, as a document number with its date): no sort.
+    bool inOrder() const { return m_inOrder; }
     // The indexes of the rows taken, in order; empty when `stop` is true.
     std::vector<qint32> order(const std::atomic<bool> &stop) const;
 
@@ -90,10 +93,14 @@ private:
         bool descending;
         Qt::CaseSensitivity cs;
     };
+    // Orders rows a and b by the keys, as the data set sorts them.
+    int compare(qint32 a, qint32 b) const;
+
     std::vector<Key> m_keys;
     std::vector<QVariant> m_values;   // row by row, a value per key
     qint32 m_rows = 0;
     bool m_valid = false;
+    bool m_inOrder = true;
 };
 
 } // namespace ck

@@ -338,6 +338,38 @@ TEST_P(QueryTest, BackgroundFetchGivesWhatOpenGives)
     EXPECT_FALSE(batched.isActive());
 }
 
+// Rows that come in the order asked for are kept as they came; the order
+// is still checked row by row, also where one batch meets the next; rows
+// out of order are sorted (one text key apart from the general case).
+TEST_P(QueryTest, BackgroundFetchKeepsRowsThatCameInOrder)
+{
+    // BRK is in order but for the 257th row read (ID 267), the first of the
+    // second batch.
+    conn().execBatch(QStringLiteral(
+        "create table SEQ (ID integer primary key, CODE varchar(20), BRK integer);"
+        "insert into SEQ with recursive s(n) as (select 1 union all select n + 1 from s where n < 20000) "
+        "select n, 'C' || (100000 + n), case when n = 267 then 0 else n end from s"));
+    const QString sql = QStringLiteral("select ID, CODE, BRK from SEQ where ID > ?");
+    for (const QString &order :
+         {QStringLiteral("CODE"), QStringLiteral("CODE DESC"), QStringLiteral("ID DESC"), QStringLiteral("BRK")}) {
+        SCOPED_TRACE(order.toStdString());
+        Query atOnce(&conn());
+        atOnce.setOrderBy(order);
+        atOnce.open(sql, {10});
+        Query batched(&conn());
+        batched.setOrderBy(order);
+        batched.setSQL(sql);
+        batched.setParams({10});
+        batched.startFetch();
+        ASSERT_TRUE(batched.waitForFetch());
+        ASSERT_EQ(batched.recordCount(), 19990);
+        ASSERT_EQ(batched.recordCount(), atOnce.recordCount());
+        for (int r = 0; r < atOnce.recordCount(); ++r)
+            ASSERT_EQ(batched.value(r, 0), atOnce.value(r, 0)) << "row " << r;
+        EXPECT_EQ(batched.row(), 0);
+    }
+}
+
 // A fetch that gives way (to a new one, to cancelFetch(), to the query's
 // end) stops its statement: the worker is free for the next search at once,
 // and nothing is left running on the server.
