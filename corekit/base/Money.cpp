@@ -176,6 +176,15 @@ Money Money::whole(qint64 amount)
 
 Money Money::fromDouble(double value)
 {
+    // Most values (stored amounts, their sums) are well inside the range
+    // where the scaled double is within a thousandth of the scaled shortest
+    // decimal: away from a half it rounds the same, without the digits.
+    if (std::abs(value) < 1e9) {
+        const double scaled = value * double(kUnitsPerWhole);
+        const double nearest = std::nearbyint(scaled);
+        if (std::abs(scaled - nearest) < 0.49)
+            return fromUnits(qint64(nearest));
+    }
     if (!std::isfinite(value))
         overflow();
     const Decimal d = shortestDecimal(value);

@@ -1,6 +1,7 @@
 #include "CwaRun.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/base/CursorValues.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/FormulaCatalogue.h"
 #include "corekit/masterdata/Periods.h"
@@ -161,29 +162,8 @@ private:
     int m_total = 0;
 };
 
-// Readers of a cursor's current row that skip QVariant and date-time
-// conversion: the run reads hundreds of thousands of punches.
-qint64 rawInt(const ck::Cursor &c, int column)
-{
-    const ck::RawValue r = c.raw(column);
-    if (r.kind == ck::RawValue::Integer)
-        return r.integer;
-    if (r.kind == ck::RawValue::Float)
-        return qint64(r.real);
-    return c.value(column).toLongLong();
-}
-
-double rawDouble(const ck::Cursor &c, int column)
-{
-    const ck::RawValue r = c.raw(column);
-    if (r.kind == ck::RawValue::Float)
-        return r.real;
-    if (r.kind == ck::RawValue::Integer)
-        return double(r.integer);
-    return c.value(column).toDouble();
-}
-
-// The day of a date-time column ("YYYY-MM-DD ...") as a Julian day number.
+// The day of a date-time column ("YYYY-MM-DD ...") as a Julian day number,
+// without date-time conversion: the run reads hundreds of thousands of punches.
 qint64 rawDay(const ck::Cursor &c, int column)
 {
     const ck::RawValue r = c.raw(column);
@@ -726,7 +706,7 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
         {
             auto u = db.select(QStringLiteral("select C150_001,C150_005 from CWA150"));
             while (u->next())
-                units.insert(rawInt(*u, 0), int(rawInt(*u, 1)));
+                units.insert(ck::rawInteger(*u, 0), int(ck::rawInteger(*u, 1)));
         }
         ck::SqlFragment q{QStringLiteral("select C500_004,C500_001,C500_005,C500_008,C500_009 from CWA500 where "), {}};
         q.append(daysCondition(QStringLiteral("C500_005"), period->first, period->last), QString());
@@ -736,11 +716,11 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
         q.sql += QStringLiteral(" order by C500_004,C500_005,C500_011");
         auto c = db.select(q.sql, q.params);
         while (c->next())
-            if (RunEmployee *e = employeeOf(rawInt(*c, 0))) {
-                const qint64 item = rawInt(*c, 1);
+            if (RunEmployee *e = employeeOf(ck::rawInteger(*c, 0))) {
+                const qint64 item = ck::rawInteger(*c, 1);
                 const int to = units.value(item, -1);
-                const int from = c->raw(4).kind == ck::RawValue::Null ? to : int(rawInt(*c, 4));
-                e->transactions.push_back({item, rawDay(*c, 2), inItemUnit(rawDouble(*c, 3), from, to, hours)});
+                const int from = c->raw(4).kind == ck::RawValue::Null ? to : int(ck::rawInteger(*c, 4));
+                e->transactions.push_back({item, rawDay(*c, 2), inItemUnit(ck::rawReal(*c, 3), from, to, hours)});
             }
     }
 
@@ -755,7 +735,7 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
             q.sql += QStringLiteral(" order by C120_001,C120_003");
             auto c = db.select(q.sql, q.params);
             while (c->next()) {
-                RunEmployee *e = employeeOf(rawInt(*c, 0));
+                RunEmployee *e = employeeOf(ck::rawInteger(*c, 0));
                 if (!e)
                     continue;
                 ScheduleDay s;
@@ -781,7 +761,7 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
                                    + inSel.sql + QStringLiteral(" order by C130_002,C130_003"),
                                inSel.params);
             while (c->next())
-                if (RunEmployee *e = employeeOf(rawInt(*c, 0)))
+                if (RunEmployee *e = employeeOf(ck::rawInteger(*c, 0)))
                     e->cards.push_back({rawDay(*c, 1), c->value(2).toString()});
         }
         {
@@ -804,7 +784,7 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
                     previous = QByteArray(r.text, r.size);
                     card = &run.punches[QString::fromUtf8(previous)];
                 }
-                card->emplace_back(rawDay(*c, 1), int(rawInt(*c, 2)));
+                card->emplace_back(rawDay(*c, 1), int(ck::rawInteger(*c, 2)));
             }
             for (auto &byCard : run.punches)
                 std::sort(byCard.begin(), byCard.end());

@@ -1,10 +1,9 @@
 #include "Cshcomm.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/base/CursorValues.h"
 
 #include <QtCore/QStringList>
-
-#include <cmath>
 
 namespace csh {
 
@@ -105,21 +104,7 @@ int cshWalk(ck::Connection &db, qint64 account, const std::optional<EntryPos> &f
 
 ck::Money FastRowReader::money(const ck::Cursor &cur, int column) const
 {
-    const ck::RawValue raw = cur.raw(column);
-    switch (raw.kind) {
-    case ck::RawValue::Null:
-        return {};
-    case ck::RawValue::Integer:
-        return ck::Money::whole(raw.integer);
-    case ck::RawValue::Float:
-        // Amounts are stored to four decimals: the nearest ten-thousandth
-        // is the amount while the double still holds that many digits.
-        if (std::abs(raw.real) < 1e11)
-            return ck::Money::fromUnits(std::llround(raw.real * ck::Money::kUnitsPerWhole));
-        return ck::Money::fromDouble(raw.real);
-    default:
-        return ck::Money::fromValue(cur.value(column));
-    }
+    return ck::rawMoney(cur, column);
 }
 
 QDateTime FastRowReader::dateTime(const ck::Cursor &cur, int column)

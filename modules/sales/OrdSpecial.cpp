@@ -5,6 +5,7 @@
 #include "OrdSpecialTexts.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/base/CursorValues.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
@@ -386,40 +387,6 @@ void renumberPriorities(ck::Connection &db, const QList<qint64> &order)
 
 namespace {
 
-// Values of the cursor's current row without a QVariant in between: the
-// rules a document reads are many, their columns few and plain.
-qint64 rawInteger(const ck::Cursor &c, int column)
-{
-    const ck::RawValue v = c.raw(column);
-    switch (v.kind) {
-    case ck::RawValue::Null: return 0;
-    case ck::RawValue::Integer: return v.integer;
-    case ck::RawValue::Float: return qint64(v.real);
-    default: return c.value(column).toLongLong();
-    }
-}
-
-double rawReal(const ck::Cursor &c, int column)
-{
-    const ck::RawValue v = c.raw(column);
-    switch (v.kind) {
-    case ck::RawValue::Null: return 0;
-    case ck::RawValue::Integer: return double(v.integer);
-    case ck::RawValue::Float: return v.real;
-    default: return c.value(column).toDouble();
-    }
-}
-
-QString rawText(const ck::Cursor &c, int column)
-{
-    const ck::RawValue v = c.raw(column);
-    if (v.kind == ck::RawValue::Null)
-        return QString();
-    if (v.kind == ck::RawValue::Text)
-        return QString::fromUtf8(v.text, v.size);
-    return c.value(column).toString();
-}
-
 // A stored date-time's day: its text starts "YYYY-MM-DD" on both engines.
 QDate rawDate(const ck::Cursor &c, int column)
 {
@@ -442,22 +409,22 @@ QDate rawDate(const ck::Cursor &c, int column)
 SpecialRule ruleFromCursor(const ck::Cursor &c)
 {
     SpecialRule r;
-    r.id = rawInteger(c, 0);
-    r.code = rawText(c, 1);
-    r.name = rawText(c, 2);
-    r.type = int(rawInteger(c, 3));
+    r.id = ck::rawInteger(c, 0);
+    r.code = ck::rawText(c, 1);
+    r.name = ck::rawText(c, 2);
+    r.type = int(ck::rawInteger(c, 3));
     r.from = rawDate(c, 4);
     r.to = rawDate(c, 5);
-    r.currency = rawInteger(c, 6);
-    r.totalAmount = rawInteger(c, 7) != 0;
-    r.priority = QString::number(rawInteger(c, 8));
-    r.remarks = rawText(c, 9);
+    r.currency = ck::rawInteger(c, 6);
+    r.totalAmount = ck::rawInteger(c, 7) != 0;
+    r.priority = QString::number(ck::rawInteger(c, 8));
+    r.remarks = ck::rawText(c, 9);
     for (int d = 0; d < kDimensions; ++d)
-        r.conditions[d] = rawInteger(c, 10 + d);
-    r.sameBreaks = rawInteger(c, 18) != 0;
-    r.dimension = c.raw(19).kind == ck::RawValue::Null ? -1 : int(rawInteger(c, 19));
-    r.basis = c.raw(20).kind == ck::RawValue::Null ? -1 : int(rawInteger(c, 20));
-    r.orderLevel = rawInteger(c, 21) != 0;
+        r.conditions[d] = ck::rawInteger(c, 10 + d);
+    r.sameBreaks = ck::rawInteger(c, 18) != 0;
+    r.dimension = c.raw(19).kind == ck::RawValue::Null ? -1 : int(ck::rawInteger(c, 19));
+    r.basis = c.raw(20).kind == ck::RawValue::Null ? -1 : int(ck::rawInteger(c, 20));
+    r.orderLevel = ck::rawInteger(c, 21) != 0;
     return r;
 }
 
@@ -502,16 +469,16 @@ QList<SpecialRule> readApplicableRules(ck::Connection &db, const QDate &date, qi
                                .arg(where),
                            params);
         while (c->next())
-            if (SpecialRule *r = ruleOf(rawInteger(*c, 0)))
-                r->members.append(rawInteger(*c, 1));
+            if (SpecialRule *r = ruleOf(ck::rawInteger(*c, 0)))
+                r->members.append(ck::rawInteger(*c, 1));
     }
     auto c = db.select(QStringLiteral("select O140C_001,O140C_002,O140C_003,O140C_004 from ORD140C join ORD140A"
                                       " on O140A_001=O140C_001 where%1 order by O140C_001,O140C_002,O140C_003")
                            .arg(where),
                        params);
     while (c->next())
-        if (SpecialRule *r = ruleOf(rawInteger(*c, 0)))
-            r->breaks.append(PriceBreak{rawInteger(*c, 1), rawReal(*c, 2), rawReal(*c, 3)});
+        if (SpecialRule *r = ruleOf(ck::rawInteger(*c, 0)))
+            r->breaks.append(PriceBreak{ck::rawInteger(*c, 1), ck::rawReal(*c, 2), ck::rawReal(*c, 3)});
     return rules;
 }
 

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
+#include <string_view>
 
 using ck::Money;
 using ck::Rounding;
@@ -69,6 +72,34 @@ TEST(Money, RoundsHalfAwayFromZero)
         EXPECT_EQ(Money::parse(units(c.units).toString()), units(c.units));
     }
     EXPECT_FALSE(std::signbit(Money::fromDouble(-0.00004).toDouble())) << "no negative zero";
+}
+
+TEST(Money, DoublesRoundAsTheirShortestDecimal)
+{
+    // fromDouble must agree with the shortest decimal of the double rounded
+    // half away from zero, over every magnitude and near every half.
+    std::mt19937_64 random(20261218);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-6, 12);
+    std::uniform_int_distribution<qint64> units(-100000000000, 100000000000);
+    const auto check = [](double value) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        if (std::string_view(text, size_t(end - text)).find('e') != std::string_view::npos)
+            return;   // parse() takes plain decimals only
+        const std::optional<Money> expected = Money::parse(QString::fromLatin1(text, end - text));
+        ASSERT_TRUE(expected.has_value()) << text;
+        EXPECT_EQ(Money::fromDouble(value), *expected) << text;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        check(mantissa(random) * std::pow(10.0, exponent(random)));
+        // Stored amounts, their halves and their neighbours.
+        const double stored = double(units(random)) / 10000;
+        check(stored);
+        check(stored + 0.00005);
+        check(std::nextafter(stored + 0.00005, 0.0));
+        check(std::nextafter(stored + 0.00005, 1e300));
+    }
 }
 
 TEST(Money, MultiplicationAndDivisionRoundWhereTheyAreCalled)
