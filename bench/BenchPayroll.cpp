@@ -47,8 +47,8 @@ namespace {
 
 // The reads of the run, as it words them for a run of everybody.
 const char *const kWho = "coalesce(H150_012,0)<>2 and 1=1";
-const char *const kInForce = " inner join (select P510A_002 as F_EMP,max(P510A_004) as F_DATE from PAY510A where "
-                             "P510A_004<=? group by P510A_002) F on F_EMP=P510A_002 and F_DATE=P510A_004";
+const char *const kInForce = " and A.P510A_004<=? and not exists (select 1 from PAY510A L where "
+                             "L.P510A_002=A.P510A_002 and L.P510A_004>A.P510A_004 and L.P510A_004<=?)";
 
 struct PlainStatement
 {
@@ -71,11 +71,10 @@ std::vector<PlainStatement> payReads()
     const std::string start = "2025-06-01 00:00:00", end = "2025-07-01 00:00:00";
     return {
         {cat({"select H150_001,H150_002,H150_003 from HRM150 where ", who, " order by H150_002"}), {}},
-        {cat({"select P510A_002 from PAY510A", kInForce, " inner join HRM150 on H150_001=P510A_002 where ", who}),
-         {start}},
-        {cat({"select P510A_002,P510B_002,P510B_003,P510B_004 from PAY510A", kInForce,
-              " inner join PAY510B on P510B_001=P510A_001 inner join HRM150 on H150_001=P510A_002 where ", who}),
-         {start}},
+        {cat({"select A.P510A_002,P510B_002,P510B_003,P510B_004 from PAY510A A left join PAY510B on "
+              "P510B_001=A.P510A_001 inner join HRM150 on H150_001=A.P510A_002 where ",
+              who, kInForce}),
+         {start, start}},
         {cat({"select P500_004,P500_001,sum(P500_006) from PAY500 inner join HRM150 on H150_001=P500_004 where ", who,
               " and P500_005>=? and P500_005<? group by P500_004,P500_001"}),
          {start, end}},

@@ -54,22 +54,67 @@ struct RunEmployee
     std::vector<std::pair<int, double>> cwa;     // attendance index, value
     size_t firstRow = 0;                         // its computed rows
     size_t rowCount = 0;
-    std::vector<std::pair<qint64, ck::Money>> stored; // item id, stored amount
-    bool storedNull = false;
 };
 
-// An id column of the current row, without a detour through QVariant.
+// An id column of the current row, without a detour through QVariant
+// (hundreds of thousands of rows).
 qint64 idOf(const ck::Cursor &c, int column)
 {
     const ck::RawValue r = c.raw(column);
     return r.kind == ck::RawValue::Integer ? r.integer : c.value(column).toLongLong();
 }
 
+// An amount column of the current row, read as value() and Money::fromValue()
+// would read it, without the QVariant; `null` tells a NULL from a zero.
+ck::Money moneyOf(const ck::Cursor &c, int column, bool *null = nullptr)
+{
+    const ck::RawValue r = c.raw(column);
+    if (null)
+        *null = r.kind == ck::RawValue::Null;
+    switch (r.kind) {
+    case ck::RawValue::Null:
+        return ck::Money();
+    case ck::RawValue::Integer:
+        return ck::Money::whole(r.integer);
+    case ck::RawValue::Float:
+        return ck::Money::fromDouble(r.real);
+    default:
+        return ck::Money::fromValue(c.value(column));
+    }
+}
+
+// A formula's value rounded to cents, as Money::fromDouble() takes it: the
+// double of a whole number of cents (nearly always) skips the decimal form.
+ck::Money centsOf(double rounded)
+{
+    if (std::fabs(rounded) < 1e12) {
+        const double cents = std::nearbyint(rounded * 100);
+        if (cents / 100 == rounded)
+            return ck::Money::fromUnits(qint64(cents) * 100);
+    }
+    return ck::Money::fromDouble(rounded);
+}
+
+// Salary items by id: a catalogue index, -1 for an id it does not hold.
+class ItemIndex
+{
+public:
+    explicit ItemIndex(const ck::formula::Catalogue &catalogue)
+    {
+        for (qsizetype i = 0; i < catalogue.items.size(); ++i)
+            m_index.insert(catalogue.items.at(i).id, int(i));
+    }
+    int operator()(qint64 id) const { return m_index.value(id, -1); }
+
+private:
+    QHash<qint64, int> m_index;
+};
+
 struct StoredRow
 {
     qint64 employee;
     qint64 item;
-    ck::Money amount;
+    qint64 units;              // Money units
     bool null;
 };
 
@@ -96,19 +141,25 @@ void insertResults(ck::Connection &db, int year, int number, const std::vector<R
     });
 }
 
-// Whether an employee's stored results are exactly the computed ones.
-bool sameResults(std::vector<std::pair<qint64, ck::Money>> &stored, const ResultRow *computed, size_t count)
+// Whether an employee's stored results are exactly the computed ones, item
+// by item; `fresh` is room for the computed ones.
+bool sameResults(StoredRow *stored, size_t storedCount, const ResultRow *computed, size_t count,
+                 std::vector<std::pair<qint64, qint64>> &fresh)
 {
-    if (stored.size() != count)
+    if (storedCount != count)
         return false;
-    std::vector<std::pair<qint64, ck::Money>> fresh;
-    fresh.reserve(count);
+    const auto byItem = [](const StoredRow &a, const StoredRow &b) { return a.item < b.item; };
+    if (!std::is_sorted(stored, stored + storedCount, byItem))
+        std::sort(stored, stored + storedCount, byItem);
+    fresh.clear();
     for (size_t i = 0; i < count; ++i)
-        fresh.emplace_back(computed[i].item, computed[i].amount);
-    const auto byItem = [](const auto &a, const auto &b) { return a.first < b.first; };
-    std::sort(stored.begin(), stored.end(), byItem);
-    std::sort(fresh.begin(), fresh.end(), byItem);
-    return stored == fresh;
+        fresh.emplace_back(computed[i].item, computed[i].amount.units());
+    if (!std::is_sorted(fresh.begin(), fresh.end()))
+        std::sort(fresh.begin(), fresh.end());
+    for (size_t i = 0; i < count; ++i)
+        if (stored[i].null || stored[i].item != fresh[i].first || stored[i].units != fresh[i].second)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -160,14 +211,16 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
         const auto cursor = db.select(QStringLiteral("select P550_003,P550_004,P550_005,P550_006 from PAY550 "
                                                      "where P550_001=? and P550_002=?"),
                                       {request.year, request.number});
+        if (cursor->sizeHint() > 0)
+            stored.reserve(size_t(cursor->sizeHint()));
         while (cursor->next()) {
             if (idOf(*cursor, 3) == 1) {
                 out.textId = kPeriodApproved;
                 return out;
             }
-            const QVariant amount = cursor->value(2);
-            stored.push_back({idOf(*cursor, 0), idOf(*cursor, 1),
-                              amount.isNull() ? ck::Money() : ck::Money::fromValue(amount), amount.isNull()});
+            bool null = false;
+            const qint64 units = moneyOf(*cursor, 2, &null).units();
+            stored.push_back({idOf(*cursor, 0), idOf(*cursor, 1), units, null});
         }
     }
     const int days = payDays(daysParameter, period->first, period->last);
@@ -175,11 +228,12 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
     // The items, their types and formulas, by catalogue index.
     const fm::Catalogue catalogue = ck::loadFormulaCatalogue(db, fm::Module::Payroll);
     const int itemCount = int(catalogue.items.size());
+    const ItemIndex indexOfItem(catalogue);
     std::vector<RunItem> items(static_cast<size_t>(itemCount), RunItem{});
     {
         const auto cursor = db.select(QStringLiteral("select P150_001,P150_004,P150_006 from PAY150"));
         while (cursor->next()) {
-            const int index = catalogue.indexOfId(cursor->value(0).toInt());
+            const int index = indexOfItem(cursor->value(0).toLongLong());
             if (index >= 0)
                 items[size_t(index)] = {cursor->value(1).toInt(), cursor->value(2).toString(), {}};
         }
@@ -188,10 +242,11 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
     // structure in force, read set-based.
     ck::SqlFragment who = rangeCondition(request.range);
     who.sql = QStringLiteral("coalesce(H150_012,0)<>2 and ") + who.sql;
-    // The structure in force: the latest effective date not after the start.
+    // The structure in force: the latest effective date not after the start,
+    // worded as "no later one" (PostgreSQL joins the amounts by hash then).
     const QString inForce = QStringLiteral(
-        " inner join (select P510A_002 as F_EMP,max(P510A_004) as F_DATE from PAY510A where P510A_004<=? "
-        "group by P510A_002) F on F_EMP=P510A_002 and F_DATE=P510A_004");
+        " and A.P510A_004<=? and not exists (select 1 from PAY510A L where L.P510A_002=A.P510A_002 "
+        "and L.P510A_004>A.P510A_004 and L.P510A_004<=?)");
     std::vector<RunEmployee> employees;
     QHash<qint64, size_t> byId;
     {
@@ -201,7 +256,7 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
         while (cursor->next()) {
             byId.insert(cursor->value(0).toLongLong(), employees.size());
             employees.push_back({cursor->value(0).toLongLong(), cursor->value(1).toString(),
-                                 cursor->value(2).toString(), false, std::vector<char>(size_t(itemCount), 0), {}, {}, {}});
+                                 cursor->value(2).toString(), false, std::vector<char>(size_t(itemCount), 0), {}, {}, {}, 0, 0});
         }
     }
     // Rows come grouped by employee mostly: the last one found is tried first.
@@ -213,25 +268,24 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
         return last = it == byId.cend() ? nullptr : &employees[*it];
     };
     {
-        const auto cursor = db.select(QStringLiteral("select P510A_002 from PAY510A") + inForce
-                                          + QStringLiteral(" inner join HRM150 on H150_001=P510A_002 where ") + who.sql,
-                                      QVariantList{period->first} + who.params);
-        while (cursor->next())
-            if (RunEmployee *e = employeeOf(idOf(*cursor, 0)))
-                e->hasStructure = true;
-    }
-    {
+        // The structures in force and their amounts in one statement: a
+        // structure without items still counts (a row without an item).
         const auto cursor = db.select(
-            QStringLiteral("select P510A_002,P510B_002,P510B_003,P510B_004 from PAY510A") + inForce
-                + QStringLiteral(" inner join PAY510B on P510B_001=P510A_001 inner join HRM150 on H150_001=P510A_002 where ")
-                + who.sql,
-            QVariantList{period->first} + who.params);
+            QStringLiteral("select A.P510A_002,P510B_002,P510B_003,P510B_004 from PAY510A A left join PAY510B on "
+                           "P510B_001=A.P510A_001 inner join HRM150 on H150_001=A.P510A_002 where ")
+                + who.sql + inForce,
+            who.params + QVariantList{period->first, period->first});
         while (cursor->next()) {
             RunEmployee *e = employeeOf(idOf(*cursor, 0));
-            const int index = catalogue.indexOfId(int(idOf(*cursor, 1)));
-            if (!e || index < 0)
+            if (!e)
                 continue;
-            e->base.emplace_back(index, ck::Money::fromValue(cursor->value(2)));
+            e->hasStructure = true;
+            if (cursor->raw(1).kind == ck::RawValue::Null)
+                continue;
+            const int index = indexOfItem(idOf(*cursor, 1));
+            if (index < 0)
+                continue;
+            e->base.emplace_back(index, moneyOf(*cursor, 2));
             e->selected[size_t(index)] = idOf(*cursor, 3) != 0;
         }
     }
@@ -248,9 +302,9 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
             params);
         while (cursor->next()) {
             RunEmployee *e = employeeOf(idOf(*cursor, 0));
-            const int index = catalogue.indexOfId(cursor->value(1).toInt());
+            const int index = indexOfItem(idOf(*cursor, 1));
             if (e && index >= 0)
-                e->trans.emplace_back(index, ck::Money::fromValue(cursor->value(2)));
+                e->trans.emplace_back(index, moneyOf(*cursor, 2));
         }
     }
     {
@@ -340,7 +394,7 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
                     out.formulaError = ev.error;
                     return out;
                 }
-                amount = ck::Money::fromDouble(fm::roundDecimal(ev.value, 2));
+                amount = centsOf(fm::roundDecimal(ev.value, 2));
             } else {
                 continue;
             }
@@ -351,22 +405,41 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
     }
     // A rerun mostly finds the same results: only the employees whose stored
     // results differ are rewritten, the rest of the period is left as stored.
-    for (const StoredRow &row : stored) {
-        RunEmployee *e = employeeOf(row.employee);
-        if (!e || !e->hasStructure)
-            continue;
-        if (row.null)
-            e->storedNull = true;
-        else
-            e->stored.emplace_back(row.item, row.amount);
+    // Each employee's stored rows as one slice of them: they come grouped by
+    // employee as stored (by key); otherwise they are grouped here first.
+    std::vector<std::pair<size_t, size_t>> storedOf(employees.size(), {0, 0}); // first, count
+    const auto slice = [&] {
+        for (size_t from = 0; from < stored.size();) {
+            size_t to = from + 1;
+            while (to < stored.size() && stored[to].employee == stored[from].employee)
+                ++to;
+            if (const RunEmployee *e = employeeOf(stored[from].employee)) {
+                auto &s = storedOf[size_t(e - employees.data())];
+                if (s.second > 0)
+                    return false;
+                s = {from, to - from};
+            }
+            from = to;
+        }
+        return true;
+    };
+    if (!slice()) {
+        std::stable_sort(stored.begin(), stored.end(),
+                         [](const StoredRow &a, const StoredRow &b) { return a.employee < b.employee; });
+        std::fill(storedOf.begin(), storedOf.end(), std::pair<size_t, size_t>(0, 0));
+        slice();
     }
-    stored = {};
     std::vector<qint64> stale;           // changed employees with rows stored
     std::vector<size_t> writes;          // rows to insert
-    for (RunEmployee &e : employees) {
-        if (!e.hasStructure || (!e.storedNull && sameResults(e.stored, rows.data() + e.firstRow, e.rowCount)))
+    writes.reserve(rows.size());
+    std::vector<std::pair<qint64, qint64>> fresh;
+    for (size_t i = 0; i < employees.size(); ++i) {
+        const RunEmployee &e = employees[i];
+        const size_t storedCount = storedOf[i].second;
+        if (!e.hasStructure
+            || sameResults(stored.data() + storedOf[i].first, storedCount, rows.data() + e.firstRow, e.rowCount, fresh))
             continue;
-        if (e.storedNull || !e.stored.empty())
+        if (storedCount > 0)
             stale.push_back(e.id);
         for (size_t r = e.firstRow; r < e.firstRow + e.rowCount; ++r)
             writes.push_back(r);

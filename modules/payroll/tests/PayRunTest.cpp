@@ -282,6 +282,27 @@ TEST_P(PayRunTest, ARerunRewritesOnlyChangedEmployeesAndEqualsAFreshRun)
     EXPECT_FALSE(results().contains("1:UNSEL=7.00"));
 }
 
+TEST_P(PayRunTest, ARerunComparesNegativeAmountsToTheCentAndCountsAStructureWithoutItems)
+{
+    // E02 is paid a negative basic with cents; E04's structure has no items:
+    // he is computed (nothing to store), so his earlier row goes.
+    conn().exec("update PAY510B set P510B_003=? where P510B_002=1 and P510B_001="
+                "(select P510A_001 from PAY510A where P510A_002=2)",
+                {ck::Money::parse(u"-1234.57")->toValue()});
+    conn().exec("insert into PAY510A (P510A_002,P510A_003,P510A_004) values (4,1,?)", {QDate(2024, 1, 1)});
+    const pay::RunResult first = run();
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first.employees, 3);
+    EXPECT_TRUE(first.withoutStructure.isEmpty());
+    EXPECT_EQ(results().mid(4), QStringList({"2:BASIC=-1234.57", "2:BONUS=0.00", "2:TAX=-41.11", "2:NET=-1193.46",
+                                             "3:BASIC=11.00"}));
+    EXPECT_EQ(run().written, 0);
+    conn().exec("update PAY550 set P550_005=P550_005-? where P550_003=2 and P550_004=4",
+                {ck::Money::parse(u"0.01")->toValue()});
+    EXPECT_EQ(run().written, 4);
+    EXPECT_TRUE(results().contains("2:NET=-1193.46"));
+}
+
 TEST_P(PayRunTest, PayDaysFromTheParameter)
 {
     struct Case
