@@ -10,8 +10,9 @@
 //          stored results differ are deleted and inserted again (one
 //          prepared INSERT on SQLite, COPY on PostgreSQL), all of them by one
 //          delete when most differ; target under 2 s and within 1.5x
-//   first  the same run into an empty period, every result inserted (best of
-//          two), against the same plain SQL inserting them all; the same target
+//   first  the same run into an empty period (one never run: no rows, live
+//          or dead), every result inserted (best of two), against the same
+//          plain SQL inserting them all; the same target
 //
 //   VePayBench [--employees N]
 #include "GenPay.h"
@@ -349,8 +350,13 @@ void run(const char *engine, ck::Connection &db, int employees, const std::funct
 
     // Into an empty period, every result inserted: the heavier write, held
     // to the same bounds.
+    // A period never run holds no rows, live or dead: on PostgreSQL the
+    // deleted rows are vacuumed away, untimed, before either side inserts
+    // (a fresh delete would otherwise make every key check visit them).
     const auto clear = [&] {
         db.exec(QStringLiteral("delete from PAY550 where P550_001=? and P550_002=?"), {fill.year, fill.number});
+        if (db.kind() == ck::DbKind::Server)
+            db.exec(QStringLiteral("vacuum PAY550"));
     };
     double firstMs = 1e12, firstPlainMs = 1e12;
     for (int i = 0; i < 2; ++i) {

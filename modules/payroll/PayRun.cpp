@@ -3,6 +3,7 @@
 #include "PayStructures.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/base/CursorValues.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/FormulaCatalogue.h"
 #include "corekit/masterdata/Periods.h"
@@ -10,7 +11,6 @@
 #include <QtCore/QHash>
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -56,43 +56,13 @@ struct RunEmployee
     size_t rowCount = 0;
 };
 
-// An id column of the current row, without a detour through QVariant
-// (hundreds of thousands of rows).
-qint64 idOf(const ck::Cursor &c, int column)
-{
-    const ck::RawValue r = c.raw(column);
-    return r.kind == ck::RawValue::Integer ? r.integer : c.value(column).toLongLong();
-}
-
-// An amount column of the current row, read as value() and Money::fromValue()
-// would read it, without the QVariant; `null` tells a NULL from a zero.
+// An amount column of the current row (hundreds of thousands of rows);
+// `null` tells a NULL from a zero.
 ck::Money moneyOf(const ck::Cursor &c, int column, bool *null = nullptr)
 {
-    const ck::RawValue r = c.raw(column);
     if (null)
-        *null = r.kind == ck::RawValue::Null;
-    switch (r.kind) {
-    case ck::RawValue::Null:
-        return ck::Money();
-    case ck::RawValue::Integer:
-        return ck::Money::whole(r.integer);
-    case ck::RawValue::Float:
-        return ck::Money::fromDouble(r.real);
-    default:
-        return ck::Money::fromValue(c.value(column));
-    }
-}
-
-// A formula's value rounded to cents, as Money::fromDouble() takes it: the
-// double of a whole number of cents (nearly always) skips the decimal form.
-ck::Money centsOf(double rounded)
-{
-    if (std::fabs(rounded) < 1e12) {
-        const double cents = std::nearbyint(rounded * 100);
-        if (cents / 100 == rounded)
-            return ck::Money::fromUnits(qint64(cents) * 100);
-    }
-    return ck::Money::fromDouble(rounded);
+        *null = c.raw(column).kind == ck::RawValue::Null;
+    return ck::rawMoney(c, column);
 }
 
 // Salary items by id: a catalogue index, -1 for an id it does not hold.
@@ -214,13 +184,13 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
         if (cursor->sizeHint() > 0)
             stored.reserve(size_t(cursor->sizeHint()));
         while (cursor->next()) {
-            if (idOf(*cursor, 3) == 1) {
+            if (ck::rawInteger(*cursor, 3) == 1) {
                 out.textId = kPeriodApproved;
                 return out;
             }
             bool null = false;
             const qint64 units = moneyOf(*cursor, 2, &null).units();
-            stored.push_back({idOf(*cursor, 0), idOf(*cursor, 1), units, null});
+            stored.push_back({ck::rawInteger(*cursor, 0), ck::rawInteger(*cursor, 1), units, null});
         }
     }
     const int days = payDays(daysParameter, period->first, period->last);
@@ -276,17 +246,17 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
                 + who.sql + inForce,
             who.params + QVariantList{period->first, period->first});
         while (cursor->next()) {
-            RunEmployee *e = employeeOf(idOf(*cursor, 0));
+            RunEmployee *e = employeeOf(ck::rawInteger(*cursor, 0));
             if (!e)
                 continue;
             e->hasStructure = true;
             if (cursor->raw(1).kind == ck::RawValue::Null)
                 continue;
-            const int index = indexOfItem(idOf(*cursor, 1));
+            const int index = indexOfItem(ck::rawInteger(*cursor, 1));
             if (index < 0)
                 continue;
             e->base.emplace_back(index, moneyOf(*cursor, 2));
-            e->selected[size_t(index)] = idOf(*cursor, 3) != 0;
+            e->selected[size_t(index)] = ck::rawInteger(*cursor, 3) != 0;
         }
     }
     {
@@ -301,8 +271,8 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
                 + QStringLiteral(" group by P500_004,P500_001"),
             params);
         while (cursor->next()) {
-            RunEmployee *e = employeeOf(idOf(*cursor, 0));
-            const int index = indexOfItem(idOf(*cursor, 1));
+            RunEmployee *e = employeeOf(ck::rawInteger(*cursor, 0));
+            const int index = indexOfItem(ck::rawInteger(*cursor, 1));
             if (e && index >= 0)
                 e->trans.emplace_back(index, moneyOf(*cursor, 2));
         }
@@ -319,7 +289,7 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
         for (int i = 0; i < catalogue.attendanceItems.size(); ++i)
             attendanceIndex.insert(catalogue.attendanceItems.at(i).id, i);
         while (cursor->next()) {
-            RunEmployee *e = employeeOf(idOf(*cursor, 0));
+            RunEmployee *e = employeeOf(ck::rawInteger(*cursor, 0));
             const auto it = attendanceIndex.constFind(cursor->value(1).toLongLong());
             if (e && it != attendanceIndex.cend())
                 e->cwa.emplace_back(*it, cursor->value(2).toDouble());
@@ -394,7 +364,7 @@ RunResult runPayroll(ck::Connection &db, const RunRequest &request, const RunPro
                     out.formulaError = ev.error;
                     return out;
                 }
-                amount = centsOf(fm::roundDecimal(ev.value, 2));
+                amount = ck::Money::fromDouble(fm::roundDecimal(ev.value, 2));
             } else {
                 continue;
             }
