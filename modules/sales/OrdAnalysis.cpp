@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -413,8 +414,7 @@ ck::SqlFragment salesLinesStatement(const QDate &from, const QDate &to)
 struct SalesRead
 {
     qint64 moment;
-    qint64 id;
-    qsizetype member;   // into the members' list
+    qint32 member;   // into the members' list
     double quantity;
     ck::Money amount;
 };
@@ -430,8 +430,9 @@ struct SalesMember
 // member and date.
 QList<SalesRow> mergeSalesReads(std::vector<SalesRead> &read, const std::vector<SalesMember> &members)
 {
-    const auto before = [](const SalesRead &a, const SalesRead &b) {
-        return a.moment != b.moment ? a.moment < b.moment : a.id < b.id;
+    const auto before = [&members](const SalesRead &a, const SalesRead &b) {
+        return a.moment != b.moment ? a.moment < b.moment
+                                    : members[size_t(a.member)].id < members[size_t(b.member)].id;
     };
     // The lines mostly come in date order already (the date index).
     if (!std::is_sorted(read.begin(), read.end(), before))
@@ -440,7 +441,7 @@ QList<SalesRow> mergeSalesReads(std::vector<SalesRead> &read, const std::vector<
     rows.reserve(qsizetype(read.size()));
     for (size_t i = 0; i < read.size(); ++i) {
         const SalesRead &r = read[i];
-        if (i > 0 && read[i - 1].moment == r.moment && read[i - 1].id == r.id) {
+        if (i > 0 && read[i - 1].moment == r.moment && read[i - 1].member == r.member) {
             rows.back().quantity += r.quantity;
             rows.back().amount += r.amount;
             continue;
@@ -457,11 +458,44 @@ QList<SalesRow> mergeSalesReads(std::vector<SalesRead> &read, const std::vector<
     return rows;
 }
 
+// Item id to member (an index, -1 for none), looked up once per line: a
+// table where the ids are dense, as numbered ids are, a hash else.
+class SalesItemMembers
+{
+public:
+    void add(qint64 item, qint32 member)
+    {
+        m_hash.insert(item, member);
+        m_min = std::min(m_min, item);
+        m_max = std::max(m_max, item);
+    }
+    void seal()
+    {
+        if (m_hash.isEmpty() || m_min < 0 || m_max >= 8 * m_hash.size() + 4096)
+            return;
+        m_table.assign(size_t(m_max) + 1, -1);
+        for (auto it = m_hash.cbegin(); it != m_hash.cend(); ++it)
+            m_table[size_t(it.key())] = it.value();
+    }
+    qint32 find(qint64 item) const
+    {
+        if (!m_table.empty())
+            return item >= 0 && item < qint64(m_table.size()) ? m_table[size_t(item)] : -1;
+        return m_hash.value(item, -1);
+    }
+
+private:
+    QHash<qint64, qint32> m_hash;
+    std::vector<qint32> m_table;
+    qint64 m_min = std::numeric_limits<qint64>::max(), m_max = std::numeric_limits<qint64>::min();
+};
+
 QList<SalesRow> salesByLinesOf(ck::Connection &db, SalesDimension dim, const QDate &from, const QDate &to)
 {
     std::vector<SalesMember> members;
-    QHash<qint64, qsizetype> memberOfItem, memberOfId;
+    SalesItemMembers memberOfItem;
     {
+        QHash<qint64, qint32> memberOfId;
         const ck::SqlFragment f = salesMembersStatement(dim);
         const std::unique_ptr<ck::Cursor> c = db.select(f.sql, f.params);
         while (c->next()) {
@@ -470,11 +504,12 @@ QList<SalesRow> salesByLinesOf(ck::Connection &db, SalesDimension dim, const QDa
             const qint64 id = salesRawInteger(*c, 1);
             auto at = memberOfId.constFind(id);
             if (at == memberOfId.cend()) {
-                at = memberOfId.insert(id, qsizetype(members.size()));
+                at = memberOfId.insert(id, qint32(members.size()));
                 members.push_back({id, salesRawInteger(*c, 3), salesRawCaption(*c, 2)});
             }
-            memberOfItem.insert(salesRawInteger(*c, 0), *at);
+            memberOfItem.add(salesRawInteger(*c, 0), *at);
         }
+        memberOfItem.seal();
     }
     std::vector<SalesRead> read;
     SalesMoments moments;
@@ -485,11 +520,10 @@ QList<SalesRow> salesByLinesOf(ck::Connection &db, SalesDimension dim, const QDa
     while (c->next()) {
         if (c->raw(0).kind == ck::RawValue::Null)
             continue;
-        const auto member = memberOfItem.constFind(salesRawInteger(*c, 0));
-        if (member == memberOfItem.cend())
+        const qint32 member = memberOfItem.find(salesRawInteger(*c, 0));
+        if (member < 0)
             continue;
-        read.push_back({moments.read(*c, 1), members[size_t(*member)].id, *member, salesRawDouble(*c, 2),
-                        salesRawMoney(*c, 3)});
+        read.push_back({moments.read(*c, 1), member, salesRawDouble(*c, 2), salesRawMoney(*c, 3)});
     }
     return mergeSalesReads(read, members);
 }
@@ -536,7 +570,7 @@ QList<SalesRow> salesByDate(ck::Connection &db, SalesDimension dim, const QDate 
     std::vector<SalesRead> read;
     std::vector<SalesMember> members;
     // A member once, shared by its rows of every date.
-    QHash<qint64, qsizetype> memberOfId;
+    QHash<qint64, qint32> memberOfId;
     SalesMoments moments;
     const std::unique_ptr<ck::Cursor> c = db.select(f.sql, f.params);
     if (c->sizeHint() > 0)
@@ -545,10 +579,10 @@ QList<SalesRow> salesByDate(ck::Connection &db, SalesDimension dim, const QDate 
         const qint64 id = salesRawInteger(*c, 0);
         auto at = memberOfId.constFind(id);
         if (at == memberOfId.cend()) {
-            at = memberOfId.insert(id, qsizetype(members.size()));
+            at = memberOfId.insert(id, qint32(members.size()));
             members.push_back({id, salesRawInteger(*c, 2), salesRawCaption(*c, 1)});
         }
-        read.push_back({moments.read(*c, 3), id, *at, salesRawDouble(*c, 4), salesRawMoney(*c, 5)});
+        read.push_back({moments.read(*c, 3), *at, salesRawDouble(*c, 4), salesRawMoney(*c, 5)});
     }
     return mergeSalesReads(read, members);
 }
