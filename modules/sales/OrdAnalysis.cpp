@@ -7,6 +7,7 @@
 #include <QtCore/QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -132,8 +133,19 @@ ck::Money salesRawMoney(const ck::Cursor &c, int column)
         return ck::Money();
     case ck::RawValue::Integer:
         return ck::Money::whole(v.integer);
-    case ck::RawValue::Float:
+    case ck::RawValue::Float: {
+        // Stored amounts have four decimals at most. The nearest number of
+        // ten-thousandths that reads back as the same double is then the
+        // shortest decimal fromDouble() would find (below 1e11 no two such
+        // numbers share a double), without its digit work per line.
+        const double units = v.real * double(ck::Money::kUnitsPerWhole);
+        if (std::abs(units) < 1e15) {
+            const double whole = std::nearbyint(units);
+            if (whole / double(ck::Money::kUnitsPerWhole) == v.real)
+                return ck::Money::fromUnits(qint64(whole));
+        }
         return ck::Money::fromDouble(v.real);
+    }
     default:
         return ck::Money::fromValue(c.value(column));
     }
