@@ -446,9 +446,22 @@ QList<SalesRow> mergeSalesReads(std::vector<SalesRead> &read, const std::vector<
         return a.moment != b.moment ? a.moment < b.moment
                                     : members[size_t(a.member)].id < members[size_t(b.member)].id;
     };
-    // The lines mostly come in date order already (the date index).
-    if (!std::is_sorted(read.begin(), read.end(), before))
+    // The lines mostly come in date order already (the date index): then
+    // only the rows of one moment (orders of one minute) need sorting.
+    const bool byMoment = std::is_sorted(read.begin(), read.end(),
+                                         [](const SalesRead &a, const SalesRead &b) { return a.moment < b.moment; });
+    if (!byMoment) {
         std::sort(read.begin(), read.end(), before);
+    } else {
+        for (auto run = read.begin(); run != read.end();) {
+            auto end = run + 1;
+            while (end != read.end() && end->moment == run->moment)
+                ++end;
+            if (end - run > 1 && !std::is_sorted(run, end, before))
+                std::sort(run, end, before);
+            run = end;
+        }
+    }
     QList<SalesRow> rows;
     rows.reserve(qsizetype(read.size()));
     for (size_t i = 0; i < read.size(); ++i) {
