@@ -38,7 +38,7 @@ QList<ck::SqlFragment> salesStatements(ck::DbKind kind, SalesAnalysis analysis, 
     const QDate from(year, 1, 1), to(year, 12, 31);
     switch (analysis) {
     case SalesAnalysis::Quantity:
-        return {ord::salesByDateStatement(kind, dim, from, to)};
+        return ord::salesByDateStatements(kind, dim, from, to);
     case SalesAnalysis::Monthly:
         return ord::monthlySalesStatements(kind, dim, year);
     case SalesAnalysis::Success:

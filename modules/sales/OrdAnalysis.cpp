@@ -7,6 +7,9 @@
 #include <QtCore/QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -130,8 +133,19 @@ ck::Money salesRawMoney(const ck::Cursor &c, int column)
         return ck::Money();
     case ck::RawValue::Integer:
         return ck::Money::whole(v.integer);
-    case ck::RawValue::Float:
+    case ck::RawValue::Float: {
+        // Stored amounts have four decimals at most. The nearest number of
+        // ten-thousandths that reads back as the same double is then the
+        // shortest decimal fromDouble() would find (below 1e11 no two such
+        // numbers share a double), without its digit work per line.
+        const double units = v.real * double(ck::Money::kUnitsPerWhole);
+        if (std::abs(units) < 1e15) {
+            const double whole = std::nearbyint(units);
+            if (whole / double(ck::Money::kUnitsPerWhole) == v.real)
+                return ck::Money::fromUnits(qint64(whole));
+        }
         return ck::Money::fromDouble(v.real);
+    }
     default:
         return ck::Money::fromValue(c.value(column));
     }
@@ -192,6 +206,29 @@ qint64 salesRawMoment(const ck::Cursor &c, int column)
     }
     return ms;
 }
+
+// salesRawMoment over a result whose rows come by the order: the lines of
+// one order follow each other with one date text, read once.
+class SalesMoments
+{
+public:
+    qint64 read(const ck::Cursor &c, int column)
+    {
+        const ck::RawValue v = c.raw(column);
+        if (v.kind == ck::RawValue::Text && v.size == m_size && std::memcmp(v.text, m_text, size_t(v.size)) == 0)
+            return m_moment;
+        m_moment = salesRawMoment(c, column);
+        m_size = v.kind == ck::RawValue::Text && v.size <= qsizetype(sizeof m_text) ? v.size : -1;
+        if (m_size > 0)
+            std::memcpy(m_text, v.text, size_t(m_size));
+        return m_moment;
+    }
+
+private:
+    char m_text[40];
+    qsizetype m_size = -1;
+    qint64 m_moment = 0;
+};
 
 std::optional<double> addOptional(const std::optional<double> &cell, double value)
 {
@@ -346,18 +383,196 @@ ck::SqlFragment memberCondition(Doc doc, const QString &column, qint64 id, const
 
 // --- ORD400 ---------------------------------------------------------------
 
-ck::SqlFragment salesByDateStatement(ck::DbKind kind, SalesDimension dim, const QDate &from, const QDate &to)
+namespace {
+
+// Item and item class follow the lines' item: with nearly a group per line,
+// summing per date and item in SQL and joining every group to its caption
+// cost more than reading the lines plainly. The lines come bare, the
+// members once from a small statement, and the two meet here.
+bool salesByLines(SalesDimension dim)
 {
-    const DimensionSql d = dimensionSql(Doc::Order, dim);
+    return dim == SalesDimension::Item || dim == SalesDimension::ItemClass;
+}
+
+// The items and the member each counts under: item id, member id, caption,
+// parent. An item without a member row is not listed (it drops out, as an
+// inner join drops it).
+ck::SqlFragment salesMembersStatement(SalesDimension dim)
+{
+    if (dim == SalesDimension::Item)
+        return {QStringLiteral("select I.I150_001,I.I150_001,%1,I.I150_001 from INV150 I")
+                    .arg(bracketCaption("I.I150_002", "I.I150_003")),
+                {}};
+    return {QStringLiteral("select I.I150_001,C.I120_001,%1,C.I120_004 from INV150 I"
+                           " inner join INV120 C on I.I150_005=C.I120_001")
+                .arg(bracketCaption("C.I120_002", "C.I120_003")),
+            {}};
+}
+
+// The range's order lines: item, order date, quantity, amount.
+ck::SqlFragment salesLinesStatement(const QDate &from, const QDate &to)
+{
     ck::SqlFragment f;
     const QString date = ordDateColumn(Doc::Order);
     const QString range = ck::analysis::dateRange(date, from, to, f.params);
-    // The server sums a member's lines per order (the date follows from the
+    f.sql = QStringLiteral("select L.%1,%2,L.%3,L.%4%5 where %6")
+                .arg(lineCol(Doc::Order, 3), date, lineCol(Doc::Order, 5), lineCol(Doc::Order, 13),
+                     analysisFrom(Doc::Order, DimensionSql(), true), range);
+    return f;
+}
+
+// Rows of one moment and member read apart (the lines of a member, or its
+// rows per order on the server) before they are put in order and merged.
+struct SalesRead
+{
+    qint64 moment;
+    qint32 member;   // into the members' list
+    double quantity;
+    ck::Money amount;
+};
+
+struct SalesMember
+{
+    qint64 id = 0;
+    qint64 parent = 0;
+    QString name;
+};
+
+// By the stored order date, the members of one date by id, one row per
+// member and date.
+QList<SalesRow> mergeSalesReads(std::vector<SalesRead> &read, const std::vector<SalesMember> &members)
+{
+    const auto before = [&members](const SalesRead &a, const SalesRead &b) {
+        return a.moment != b.moment ? a.moment < b.moment
+                                    : members[size_t(a.member)].id < members[size_t(b.member)].id;
+    };
+    // The lines mostly come in date order already (the date index): then
+    // only the rows of one moment (orders of one minute) need sorting.
+    const bool byMoment = std::is_sorted(read.begin(), read.end(),
+                                         [](const SalesRead &a, const SalesRead &b) { return a.moment < b.moment; });
+    if (!byMoment) {
+        std::sort(read.begin(), read.end(), before);
+    } else {
+        for (auto run = read.begin(); run != read.end();) {
+            auto end = run + 1;
+            while (end != read.end() && end->moment == run->moment)
+                ++end;
+            if (end - run > 1 && !std::is_sorted(run, end, before))
+                std::sort(run, end, before);
+            run = end;
+        }
+    }
+    QList<SalesRow> rows;
+    rows.reserve(qsizetype(read.size()));
+    for (size_t i = 0; i < read.size(); ++i) {
+        const SalesRead &r = read[i];
+        if (i > 0 && read[i - 1].moment == r.moment && read[i - 1].member == r.member) {
+            rows.back().quantity += r.quantity;
+            rows.back().amount += r.amount;
+            continue;
+        }
+        const SalesMember &m = members[size_t(r.member)];
+        SalesRow &row = rows.emplace_back();
+        row.id = m.id;
+        row.parent = m.parent;
+        row.name = m.name;
+        row.date = r.moment != 0 ? QDate::fromJulianDay(r.moment / kSalesMsPerDay) : QDate();
+        row.quantity = r.quantity;
+        row.amount = r.amount;
+    }
+    return rows;
+}
+
+// Item id to member (an index, -1 for none), looked up once per line: a
+// table where the ids are dense, as numbered ids are, a hash else.
+class SalesItemMembers
+{
+public:
+    void add(qint64 item, qint32 member)
+    {
+        m_hash.insert(item, member);
+        m_min = std::min(m_min, item);
+        m_max = std::max(m_max, item);
+    }
+    void seal()
+    {
+        if (m_hash.isEmpty() || m_min < 0 || m_max >= 8 * m_hash.size() + 4096)
+            return;
+        m_table.assign(size_t(m_max) + 1, -1);
+        for (auto it = m_hash.cbegin(); it != m_hash.cend(); ++it)
+            m_table[size_t(it.key())] = it.value();
+    }
+    qint32 find(qint64 item) const
+    {
+        if (!m_table.empty())
+            return item >= 0 && item < qint64(m_table.size()) ? m_table[size_t(item)] : -1;
+        return m_hash.value(item, -1);
+    }
+
+private:
+    QHash<qint64, qint32> m_hash;
+    std::vector<qint32> m_table;
+    qint64 m_min = std::numeric_limits<qint64>::max(), m_max = std::numeric_limits<qint64>::min();
+};
+
+QList<SalesRow> salesByLinesOf(ck::Connection &db, SalesDimension dim, const QDate &from, const QDate &to)
+{
+    std::vector<SalesMember> members;
+    SalesItemMembers memberOfItem;
+    {
+        QHash<qint64, qint32> memberOfId;
+        const ck::SqlFragment f = salesMembersStatement(dim);
+        const std::unique_ptr<ck::Cursor> c = db.select(f.sql, f.params);
+        while (c->next()) {
+            if (c->raw(0).kind == ck::RawValue::Null)
+                continue;
+            const qint64 id = salesRawInteger(*c, 1);
+            auto at = memberOfId.constFind(id);
+            if (at == memberOfId.cend()) {
+                at = memberOfId.insert(id, qint32(members.size()));
+                members.push_back({id, salesRawInteger(*c, 3), salesRawCaption(*c, 2)});
+            }
+            memberOfItem.add(salesRawInteger(*c, 0), *at);
+        }
+        memberOfItem.seal();
+    }
+    std::vector<SalesRead> read;
+    SalesMoments moments;
+    const ck::SqlFragment f = salesLinesStatement(from, to);
+    const std::unique_ptr<ck::Cursor> c = db.select(f.sql, f.params);
+    if (c->sizeHint() > 0)
+        read.reserve(size_t(c->sizeHint()));
+    while (c->next()) {
+        if (c->raw(0).kind == ck::RawValue::Null)
+            continue;
+        const qint32 member = memberOfItem.find(salesRawInteger(*c, 0));
+        if (member < 0)
+            continue;
+        read.push_back({moments.read(*c, 1), member, salesRawDouble(*c, 2), salesRawMoney(*c, 3)});
+    }
+    return mergeSalesReads(read, members);
+}
+
+} // namespace
+
+QList<ck::SqlFragment> salesByDateStatements(ck::DbKind kind, SalesDimension dim, const QDate &from, const QDate &to)
+{
+    if (salesByLines(dim))
+        return {salesMembersStatement(dim), salesLinesStatement(from, to)};
+    DimensionSql d = dimensionSql(Doc::Order, dim);
+    ck::SqlFragment f;
+    const QString date = ordDateColumn(Doc::Order);
+    const QString range = ck::analysis::dateRange(date, from, to, f.params);
+    // The server sums the lines per order (the date follows from the
     // order's key): headers and lines then meet in key order and are summed
     // as they stream, where grouping by date hashes 100,000s of groups to
-    // disk. Orders of one date and member merge as they are read.
-    const QString grouped =
-        kind == ck::DbKind::Server && d.keyIsMember ? QStringLiteral("H.") + col(Doc::Order, 1) : date;
+    // disk. The orders' rows are not grouped again per member (a class, a
+    // region) either: the planner misjudges that grouping badly; orders of
+    // one date and member merge as they are read.
+    const bool perOrder = kind == ck::DbKind::Server;
+    if (perOrder)
+        d.keyIsMember = true;
+    const QString grouped = perOrder ? QStringLiteral("H.") + col(Doc::Order, 1) : date;
     f.sql = keyedStatement(Doc::Order, d, true,
                            {date + QStringLiteral(" as D"), QStringLiteral("sum(L.O510B_005) as Q"),
                             QStringLiteral("sum(L.O510B_013) as A")},
@@ -367,56 +582,34 @@ ck::SqlFragment salesByDateStatement(ck::DbKind kind, SalesDimension dim, const 
                             {QStringLiteral("X.A"), QStringLiteral("sum(X.A)")}},
                            // In no order: the rows are put in order as they are read (salesByDate).
                            QString());
-    return f;
+    return {f};
 }
 
 QList<SalesRow> salesByDate(ck::Connection &db, SalesDimension dim, const QDate &from, const QDate &to)
 {
-    const ck::SqlFragment f = salesByDateStatement(db.kind(), dim, from, to);
+    if (salesByLines(dim))
+        return salesByLinesOf(db, dim, from, to);
+    const ck::SqlFragment f = salesByDateStatements(db.kind(), dim, from, to).value(0);
     // Sorting 100,000s of rows here costs less than the engines' sort,
     // which goes to disk at that size.
-    struct Read
-    {
-        qint64 moment;
-        SalesRow row;
-    };
-    std::vector<Read> read;
-    // A member's caption once, shared by its rows of every date.
-    QHash<qint64, QString> captions;
+    std::vector<SalesRead> read;
+    std::vector<SalesMember> members;
+    // A member once, shared by its rows of every date.
+    QHash<qint64, qint32> memberOfId;
+    SalesMoments moments;
     const std::unique_ptr<ck::Cursor> c = db.select(f.sql, f.params);
     if (c->sizeHint() > 0)
         read.reserve(size_t(c->sizeHint()));
     while (c->next()) {
-        Read &r = read.emplace_back();
-        r.moment = salesRawMoment(*c, 3);
-        r.row.id = salesRawInteger(*c, 0);
-        const auto caption = captions.constFind(r.row.id);
-        if (caption != captions.cend())
-            r.row.name = *caption;
-        else
-            r.row.name = captions.insert(r.row.id, salesRawCaption(*c, 1)).value();
-        r.row.parent = salesRawInteger(*c, 2);
-        r.row.date = r.moment != 0 ? QDate::fromJulianDay(r.moment / kSalesMsPerDay) : QDate();
-        r.row.quantity = salesRawDouble(*c, 4);
-        r.row.amount = salesRawMoney(*c, 5);
-    }
-    // By the stored order date, the members of one date by id.
-    std::sort(read.begin(), read.end(), [](const Read &a, const Read &b) {
-        return a.moment != b.moment ? a.moment < b.moment : a.row.id < b.row.id;
-    });
-    QList<SalesRow> rows;
-    rows.reserve(qsizetype(read.size()));
-    for (size_t i = 0; i < read.size(); ++i) {
-        Read &r = read[i];
-        // Rows per order (see the statement) make one per member and date.
-        if (i > 0 && read[i - 1].moment == r.moment && read[i - 1].row.id == r.row.id) {
-            rows.back().quantity += r.row.quantity;
-            rows.back().amount += r.row.amount;
-            continue;
+        const qint64 id = salesRawInteger(*c, 0);
+        auto at = memberOfId.constFind(id);
+        if (at == memberOfId.cend()) {
+            at = memberOfId.insert(id, qint32(members.size()));
+            members.push_back({id, salesRawInteger(*c, 2), salesRawCaption(*c, 1)});
         }
-        rows.push_back(std::move(r.row));
+        read.push_back({moments.read(*c, 3), *at, salesRawDouble(*c, 4), salesRawMoney(*c, 5)});
     }
-    return rows;
+    return mergeSalesReads(read, members);
 }
 
 // --- ORD410 ---------------------------------------------------------------

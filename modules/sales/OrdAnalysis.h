@@ -86,9 +86,13 @@ struct SalesRow
 // the members of one date by id; nothing merged or rolled up. The range
 // takes the whole of its last day.
 QList<SalesRow> salesByDate(ck::Connection &db, SalesDimension dim, const QDate &from, const QDate &to);
-// Its statement, whose rows come in no order (salesByDate sorts them); on
-// the server a member has a row per order there (salesByDate merges them).
-ck::SqlFragment salesByDateStatement(ck::DbKind kind, SalesDimension dim, const QDate &from, const QDate &to);
+// Its statements, whose rows come in no order (salesByDate sorts them).
+// Item and item class: the items with their members (item id, member id,
+// caption, parent), then the range's bare lines (item, date, quantity,
+// amount), met and summed in salesByDate. Else one statement of member id,
+// caption, parent, date and sums; on the server a member has a row per
+// order there (salesByDate merges them).
+QList<ck::SqlFragment> salesByDateStatements(ck::DbKind kind, SalesDimension dim, const QDate &from, const QDate &to);
 
 // --- ORD410 ---------------------------------------------------------------
 

@@ -56,11 +56,15 @@ TEST_P(OrdAnalysisTest, SalesByDateCountsEachLineOnceInEveryDimension)
 
 TEST_P(OrdAnalysisTest, SalesByDateGivesOneRowToOrdersOfOneMoment)
 {
-    // A second order of C1 at O1's moment, with O1's item: one row per member
-    // and date still, its figures the two orders' sum to the cent.
+    // A second order of C1 at O1's moment, with O1's item twice: one row per
+    // member and date still, its figures the orders' sum to the cent. Its
+    // line of an item without an item row drops out of item and item class
+    // only.
     orders();
     header(Doc::Order, "O6", "2025-03-01T00:00:00", m_c1, m_salesman, 0);
-    line(Doc::Order, "O6", 1, m_a, 0.5, "0.49");
+    line(Doc::Order, "O6", 1, m_a, 0.25, "0.24");
+    line(Doc::Order, "O6", 2, 987654, 7, "70");
+    line(Doc::Order, "O6", 3, m_a, 0.25, "0.25");
     const struct
     {
         SalesDimension dim;
@@ -69,10 +73,12 @@ TEST_P(OrdAnalysisTest, SalesByDateGivesOneRowToOrdersOfOneMoment)
         double quantity;
         const char *amount;
     } cases[] = {
-        {SalesDimension::Customer, 3, m_c1, 4, "10.52"},
-        {SalesDimension::CustomerClass, 2, m_class, 4, "10.52"},
+        {SalesDimension::Customer, 3, m_c1, 11, "80.52"},
+        {SalesDimension::CustomerClass, 2, m_class, 11, "80.52"},
         {SalesDimension::Item, 4, m_a, 3, "10.50"},
-        {SalesDimension::Seller, 2, m_salesman, 4, "10.52"},
+        {SalesDimension::ItemClass, 3, m_itemClass, 3, "10.50"},
+        {SalesDimension::Seller, 2, m_salesman, 11, "80.52"},
+        {SalesDimension::Area, 3, m_north, 11, "80.52"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.dim));
