@@ -2,12 +2,12 @@
 
 #include "corekit/analysis/AnalysisRules.h"
 #include "corekit/base/Connection.h"
+#include "corekit/base/CursorValues.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -95,62 +95,8 @@ QString cutCaption(const QVariant &value)
     return value.toString().left(kCaptionWidth);
 }
 
-// The values of a result of 100,000s of rows, read without a QVariant each
-// where the engine's value is plain; anything else as value() gives it.
-qint64 salesRawInteger(const ck::Cursor &c, int column)
-{
-    const ck::RawValue v = c.raw(column);
-    switch (v.kind) {
-    case ck::RawValue::Null:
-        return 0;
-    case ck::RawValue::Integer:
-        return v.integer;
-    default:
-        return c.value(column).toLongLong();
-    }
-}
-
-double salesRawDouble(const ck::Cursor &c, int column)
-{
-    const ck::RawValue v = c.raw(column);
-    switch (v.kind) {
-    case ck::RawValue::Null:
-        return 0;
-    case ck::RawValue::Integer:
-        return double(v.integer);
-    case ck::RawValue::Float:
-        return v.real;
-    default:
-        return c.value(column).toDouble();
-    }
-}
-
-ck::Money salesRawMoney(const ck::Cursor &c, int column)
-{
-    const ck::RawValue v = c.raw(column);
-    switch (v.kind) {
-    case ck::RawValue::Null:
-        return ck::Money();
-    case ck::RawValue::Integer:
-        return ck::Money::whole(v.integer);
-    case ck::RawValue::Float: {
-        // Stored amounts have four decimals at most. The nearest number of
-        // ten-thousandths that reads back as the same double is then the
-        // shortest decimal fromDouble() would find (below 1e11 no two such
-        // numbers share a double), without its digit work per line.
-        const double units = v.real * double(ck::Money::kUnitsPerWhole);
-        if (std::abs(units) < 1e15) {
-            const double whole = std::nearbyint(units);
-            if (whole / double(ck::Money::kUnitsPerWhole) == v.real)
-                return ck::Money::fromUnits(qint64(whole));
-        }
-        return ck::Money::fromDouble(v.real);
-    }
-    default:
-        return ck::Money::fromValue(c.value(column));
-    }
-}
-
+// A caption of a result of 100,000s of rows, read without a QVariant where
+// the engine gives text.
 QString salesRawCaption(const ck::Cursor &c, int column)
 {
     const ck::RawValue v = c.raw(column);
@@ -526,13 +472,13 @@ QList<SalesRow> salesByLinesOf(ck::Connection &db, SalesDimension dim, const QDa
         while (c->next()) {
             if (c->raw(0).kind == ck::RawValue::Null)
                 continue;
-            const qint64 id = salesRawInteger(*c, 1);
+            const qint64 id = ck::rawInteger(*c, 1);
             auto at = memberOfId.constFind(id);
             if (at == memberOfId.cend()) {
                 at = memberOfId.insert(id, qint32(members.size()));
-                members.push_back({id, salesRawInteger(*c, 3), salesRawCaption(*c, 2)});
+                members.push_back({id, ck::rawInteger(*c, 3), salesRawCaption(*c, 2)});
             }
-            memberOfItem.add(salesRawInteger(*c, 0), *at);
+            memberOfItem.add(ck::rawInteger(*c, 0), *at);
         }
         memberOfItem.seal();
     }
@@ -545,10 +491,10 @@ QList<SalesRow> salesByLinesOf(ck::Connection &db, SalesDimension dim, const QDa
     while (c->next()) {
         if (c->raw(0).kind == ck::RawValue::Null)
             continue;
-        const qint32 member = memberOfItem.find(salesRawInteger(*c, 0));
+        const qint32 member = memberOfItem.find(ck::rawInteger(*c, 0));
         if (member < 0)
             continue;
-        read.push_back({moments.read(*c, 1), member, salesRawDouble(*c, 2), salesRawMoney(*c, 3)});
+        read.push_back({moments.read(*c, 1), member, ck::rawReal(*c, 2), ck::rawMoney(*c, 3)});
     }
     return mergeSalesReads(read, members);
 }
@@ -601,13 +547,13 @@ QList<SalesRow> salesByDate(ck::Connection &db, SalesDimension dim, const QDate 
     if (c->sizeHint() > 0)
         read.reserve(size_t(c->sizeHint()));
     while (c->next()) {
-        const qint64 id = salesRawInteger(*c, 0);
+        const qint64 id = ck::rawInteger(*c, 0);
         auto at = memberOfId.constFind(id);
         if (at == memberOfId.cend()) {
             at = memberOfId.insert(id, qint32(members.size()));
-            members.push_back({id, salesRawInteger(*c, 2), salesRawCaption(*c, 1)});
+            members.push_back({id, ck::rawInteger(*c, 2), salesRawCaption(*c, 1)});
         }
-        read.push_back({moments.read(*c, 3), *at, salesRawDouble(*c, 4), salesRawMoney(*c, 5)});
+        read.push_back({moments.read(*c, 3), *at, ck::rawReal(*c, 4), ck::rawMoney(*c, 5)});
     }
     return mergeSalesReads(read, members);
 }
