@@ -384,6 +384,7 @@ struct TreeList::Private
     BandBar *bandBar = nullptr;
     QHash<QString, std::function<QString()>> summaries;
     bool syncing = false;
+    bool expanded = false;   // every node open since the last reset
 };
 
 TreeList::TreeList(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -419,7 +420,9 @@ TreeList::TreeList(QWidget *parent) : QWidget(parent), d(std::make_unique<Privat
         ds->setRow(row);
         d->syncing = false;
     });
+    connect(d->view, &QTreeView::collapsed, this, [this] { d->expanded = false; });
     connect(d->model, &QAbstractItemModel::modelReset, this, [this] {
+        d->expanded = false;
         expandAll();
         d->footer->update();
         d->bandBar->update();
@@ -524,10 +527,14 @@ QWidget *TreeList::bandHeader() const
 
 void TreeList::expandAll()
 {
-    // A list without children has nothing to expand; laying out its
-    // 100,000s of rows to find that out would cost.
+    // A list without children has nothing to expand, and a tree opened
+    // whole since its last reset nothing more; laying out its 100,000s of
+    // rows to find that out would cost.
+    if (d->expanded)
+        return;
     if (!d->model->isFlat())
         d->view->expandAll();
+    d->expanded = true;
 }
 
 void TreeList::syncToDataSet()
