@@ -41,6 +41,7 @@ TOrd400_01Form::TOrd400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
             ck::AnalysisResult out;
             out.table = ck::treeTable(columns, rows.size());
             ck::RowSegment &table = *out.table;
+            table.addRows(rows.size());
             QList<double> quantities, amounts;
             quantities.reserve(rows.size());
             amounts.reserve(rows.size());
@@ -50,7 +51,6 @@ TOrd400_01Form::TOrd400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
             ck::Money amount;
             for (qsizetype i = 0; i < rows.size(); ++i) {
                 const SalesRow &row = rows.at(i);
-                table.addRow();
                 table.setInteger(i, 0, row.id);
                 if (row.name.isNull()) {
                     table.setValue(i, 1, row.name);
