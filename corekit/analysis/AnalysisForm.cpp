@@ -25,6 +25,7 @@
 #include <QtWidgets/QTreeView>
 
 #include <algorithm>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -92,6 +93,18 @@ void drawSiblingBars(ChartView &chart, const DataSet &data, const QString &total
         finished << data.value(r, finishField).toDouble();
     }
     chart.showBars(names, {{totalSeries, Qt::red, totals}, {finishSeries, Qt::green, finished}});
+}
+
+std::unique_ptr<RowSegment> treeTable(const QList<AnalysisColumn> &columns, qsizetype reserve)
+{
+    QList<FieldDef> fields;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        fields.append(FieldDef{columns.at(i).field, columns.at(i).type, columns.at(i).size});
+        if (i == 0)
+            fields.append(FieldDef{QStringLiteral("FParent"), FieldType::Integer});
+    }
+    fields.prepend(FieldDef{QStringLiteral("FNo"), FieldType::Integer});
+    return std::make_unique<RowSegment>(fields, reserve);
 }
 
 void printAnalysisForm(TBas100_01Form &form, DataSet &data, const QList<PrintedChart> &charts)
@@ -365,8 +378,18 @@ void AnalysisForm<View>::sbSearchClick()
     data.createDataSet();
     showColumns(shownColumns());
     applyBands();
-    // Filled as posted records: a result of 100,000s of rows would spend
-    // most of its time in the edit cycle of each.
+    if (m_result.table) {
+        // Filled by the job in the data set's own form: handed over whole.
+        RowSegment &table = *m_result.table;
+        bool fits = table.width() == data.fieldCount();
+        for (int f = 0; fits && f < table.width(); ++f)
+            fits = table.kind(f) == RowSegment::kindOf(data.field(f).type);
+        if (!fits)
+            throw std::logic_error("an analysis table that does not fit its fields");
+        data.appendRows(std::move(m_result.table));
+    }
+    // Else filled as posted records: a result of 100,000s of rows would
+    // spend most of its time in the edit cycle of each.
     const int fieldCount = data.fieldCount();
     QList<FieldType> types;
     for (int f = 0; f < fieldCount; ++f)
@@ -533,8 +556,13 @@ void AnalysisForm<View>::drawCharts(bool rowCharts)
         return;
     for (int i = 0; i < m_charts.size(); ++i) {
         const AnalysisChart &c = m_spec.charts.at(i);
-        if (c.followsRow == rowCharts && c.draw)
-            c.draw(*m_charts.at(i));
+        if (c.followsRow != rowCharts || !c.draw)
+            continue;
+        ChartView *chart = m_charts.at(i);
+        if (c.waits)
+            chart->drawLater([draw = c.draw, chart] { draw(*chart); });
+        else
+            c.draw(*chart);
     }
 }
 

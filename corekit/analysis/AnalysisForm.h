@@ -23,6 +23,7 @@
 #include "corekit/analysis/AnalysisRules.h"
 #include "corekit/base/DbTypes.h"
 #include "corekit/core/AppStatus.h"
+#include "corekit/data/RowSegment.h"
 #include "corekit/ui/Bas200_Grid.h"
 #include "corekit/ui/Bas200_Tree.h"
 
@@ -33,6 +34,7 @@
 #include <QtCore/QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -134,7 +136,17 @@ struct AnalysisResult
     QHash<QString, QString> footerTexts;
     QList<AnalysisColumn> columns;      // columns only the figures know, after the described ones
     QList<QList<double>> chartFigures;  // further figures the charts draw, as the analysis arranges them
+    QStringList chartLabels;            // and the captions they label points with
+    // A long result's rows as the data set keeps them, in place of `rows`:
+    // filled by the job (no list of values per row, nothing converted on
+    // the screen's thread), made by treeTable() over the same columns.
+    std::unique_ptr<RowSegment> table;
 };
+
+// An empty AnalysisResult::table of a tree analysis over `columns` (the
+// described ones, then the figures' own): FNo, the first column, FParent,
+// the others, room for `reserve` rows.
+std::unique_ptr<RowSegment> treeTable(const QList<AnalysisColumn> &columns, qsizetype reserve = 0);
 
 // Reads the figures of one search. The reader runs on the screen's thread
 // with the selection (it may read the session there) and returns the job;
@@ -154,6 +166,9 @@ struct AnalysisChart
     QString titleId;
     bool followsRow = false;
     std::function<void(ChartView &chart)> draw;
+    // Drawn only when the chart shows, is printed or asked for its marks
+    // (the draw reads the result alone, not the current row).
+    bool waits = false;
 };
 
 // A report variable: the text of `textId`, or the footer of `footerOf`

@@ -96,6 +96,26 @@ RowSegment::RowSegment(const QList<FieldDef> &fields, qsizetype reserve)
     }
 }
 
+void RowSegment::addRows(qsizetype count)
+{
+    if (count <= 0)
+        return;
+    const size_t size = size_t(m_size + count);
+    for (Column &c : m_columns) {
+        switch (c.kind) {
+        case Kind::Text:
+            c.texts.resize(size, 0);
+            break;
+        case Kind::Variant:
+            c.variants.resize(size);
+            break;
+        default:
+            c.numbers.resize(size, kNull);
+        }
+    }
+    m_size += count;
+}
+
 void RowSegment::addRow()
 {
     for (Column &c : m_columns) {

@@ -59,8 +59,9 @@ public:
     qsizetype size() const { return m_size; }
     int width() const { return int(m_columns.size()); }
 
-    // Appends a record of NULL cells.
+    // Appends a record of NULL cells; `count` of them.
     void addRow();
+    void addRows(qsizetype count);
     // Gives back room reserved for rows that did not come.
     void squeeze();
     // The stored value: date-times as QDateTime, texts as QString.

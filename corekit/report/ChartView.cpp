@@ -124,11 +124,19 @@ QStringList ChartView::axisLabels() const
 
 void ChartView::build()
 {
-    if (!m_pending)
-        return;
-    const std::function<void()> pending = std::move(m_pending);
-    m_pending = nullptr;
-    pending();
+    // A draw run here may ask for bars, which wait again while hidden.
+    while (m_pending) {
+        const std::function<void()> pending = std::move(m_pending);
+        m_pending = nullptr;
+        pending();
+    }
+}
+
+void ChartView::drawLater(std::function<void()> draw)
+{
+    m_pending = std::move(draw);
+    if (isVisible())
+        build();
 }
 
 QString ChartView::valueText(double v) const

@@ -83,6 +83,10 @@ public:
     // One slice per label; marks LabelPercent ("name 25.0%") or LabelValue.
     void showPie(const QStringList &labels, const QList<double> &values,
                  ChartMarks marks = ChartMarks::LabelPercent);
+    // Runs `draw` (which shows bars, lines or a pie) at once on the screen;
+    // off it, when the chart shows, is drawn to an image or its marks or
+    // axis are asked for, as bars wait. The last draw asked for wins.
+    void drawLater(std::function<void()> draw);
     void clearChart();
 
     // The texts of the marks currently shown (for checks and tests).
@@ -99,7 +103,7 @@ protected:
 
 private:
     void drawBars(const QStringList &categories, const QList<ChartSeries> &series, ChartMarks marks, double barWidth);
-    // Builds the bars shown last, if they wait.
+    // Builds the bars or draw asked for last, if they wait.
     void build();
     void placeMarks();
     void resetChart();
@@ -122,8 +126,9 @@ private:
     ChartValues m_values = ChartValues::Count;
     QString m_amountFormat;
     QStringList m_axisLabels;
-    // The bars to build: thousands of them are as many scene items, which a
-    // search of a form not yet shown would make for nothing.
+    // The bars or draw to build: thousands of bars are as many scene items,
+    // and the points of a long analysis cost to gather, which a search of a
+    // form not yet shown would do for nothing.
     std::function<void()> m_pending;
 };
 

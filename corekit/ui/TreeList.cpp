@@ -19,6 +19,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace ck {
 
@@ -38,53 +40,56 @@ QString keyText(const QVariant &v)
 
 } // namespace
 
-QList<int> treeParents(const QVariantList &keys, const QVariantList &parents)
+namespace {
+
+// The parents of rows keyed by whole numbers: `key(i)` and `parent(i)` are
+// a row's values, nullopt for NULL. Null and 0 are no parent.
+template <typename Key, typename Parent>
+QList<int> wholeTreeParents(int n, Key key, Parent parent)
 {
-    const int n = int(keys.size());
-    QList<int> parent(n, -1);
-    const auto isWhole = [](const QVariant &v) {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            return true;
-        default:
-            return !v.isValid();
+    QList<int> parentOf(n, -1);
+    QHash<qint64, int> byKey;
+    byKey.reserve(n);
+    for (int i = 0; i < n; ++i)
+        if (const std::optional<qint64> k = key(i); k && !byKey.contains(*k))
+            byKey.insert(*k, i);   // the first row of a key
+    for (int i = 0; i < n; ++i) {
+        const std::optional<qint64> p = parent(i);
+        if (!p || *p == 0)
+            continue;
+        const std::optional<qint64> k = key(i);
+        if (k && *p == *k)
+            continue;
+        parentOf[i] = byKey.value(*p, -1);
+    }
+    return parentOf;
+}
+
+// Breaks the cycles of `parent` as the tree shows them.
+void breakCycles(QList<int> &parent)
+{
+    const int n = int(parent.size());
+    // Most trees have none: each row's way up is walked once to find out.
+    {
+        constexpr char Unknown = 0, OnWay = 1, Top = 2, Loop = 3;
+        std::vector<char> state(size_t(n), Unknown);
+        std::vector<int> way;
+        bool loop = false;
+        for (int i = 0; i < n && !loop; ++i) {
+            int j = i;
+            while (j >= 0 && state[size_t(j)] == Unknown) {
+                state[size_t(j)] = OnWay;
+                way.push_back(j);
+                j = parent[j];
+            }
+            const char end = j < 0 ? Top : state[size_t(j)] == OnWay ? Loop : state[size_t(j)];
+            loop = end == Loop;
+            for (int w : way)
+                state[size_t(w)] = end;
+            way.clear();
         }
-    };
-    if (std::all_of(keys.cbegin(), keys.cend(), isWhole) && std::all_of(parents.cbegin(), parents.cend(), isWhole)) {
-        // Whole-number keys (ids) as numbers: no text for each of 100,000s
-        // of rows. Null and 0 are no parent, as their texts are below.
-        QHash<qint64, int> byKey;
-        byKey.reserve(n);
-        for (int i = 0; i < n; ++i)
-            if (!keys[i].isNull() && !byKey.contains(keys[i].toLongLong()))
-                byKey.insert(keys[i].toLongLong(), i);   // the first row of a key
-        for (int i = 0; i < n; ++i) {
-            const QVariant &pv = i < parents.size() ? parents[i] : QVariant();
-            const qint64 p = pv.toLongLong();
-            if (pv.isNull() || p == 0 || (!keys[i].isNull() && p == keys[i].toLongLong()))
-                continue;
-            parent[i] = byKey.value(p, -1);
-        }
-    } else {
-        QHash<QString, int> byKey;
-        for (int i = 0; i < n; ++i) {
-            const QString k = keyText(keys[i]);
-            if (!byKey.contains(k))
-                byKey.insert(k, i);
-        }
-        for (int i = 0; i < n; ++i) {
-            const QString p = keyText(parents.value(i));
-            if (p.isEmpty() || p == QLatin1String("0"))
-                continue;
-            // A row naming its own key is a top node, also when an earlier row
-            // has the same key (an analysis repeats a member once per date).
-            if (p == keyText(keys[i]))
-                continue;
-            parent[i] = byKey.value(p, -1);
-        }
+        if (!loop)
+            return;
     }
     auto children = std::vector<std::vector<int>>(size_t(n));
     for (int i = 0; i < n; ++i)
@@ -114,6 +119,56 @@ QList<int> treeParents(const QVariantList &keys, const QVariantList &parents)
         parent[i] = -1;
         mark(i);
     }
+}
+
+bool isWhole(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return !v.isValid();
+    }
+}
+
+} // namespace
+
+QList<int> treeParents(const QVariantList &keys, const QVariantList &parents)
+{
+    const int n = int(keys.size());
+    QList<int> parent;
+    if (std::all_of(keys.cbegin(), keys.cend(), isWhole) && std::all_of(parents.cbegin(), parents.cend(), isWhole)) {
+        // Whole-number keys (ids) as numbers: no text for each of 100,000s
+        // of rows. Null and 0 are no parent, as their texts are below.
+        const auto whole = [](const QVariant &v) -> std::optional<qint64> {
+            return v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong());
+        };
+        parent = wholeTreeParents(
+            n, [&](int i) { return whole(keys[i]); },
+            [&](int i) { return i < parents.size() ? whole(parents[i]) : std::nullopt; });
+    } else {
+        parent = QList<int>(n, -1);
+        QHash<QString, int> byKey;
+        for (int i = 0; i < n; ++i) {
+            const QString k = keyText(keys[i]);
+            if (!byKey.contains(k))
+                byKey.insert(k, i);
+        }
+        for (int i = 0; i < n; ++i) {
+            const QString p = keyText(parents.value(i));
+            if (p.isEmpty() || p == QLatin1String("0"))
+                continue;
+            // A row naming its own key is a top node, also when an earlier row
+            // has the same key (an analysis repeats a member once per date).
+            if (p == keyText(keys[i]))
+                continue;
+            parent[i] = byKey.value(p, -1);
+        }
+    }
+    breakCycles(parent);
     return parent;
 }
 
@@ -243,14 +298,36 @@ void TreeModel::rebuild()
         const int n = ds->recordCount();
         const int kf = ds->fieldIndex(d->keyField);
         const int pf = ds->fieldIndex(d->parentField);
-        QVariantList keys, parents;
-        keys.reserve(n);
-        parents.reserve(n);
-        for (int r = 0; r < n; ++r) {
-            keys.append(kf >= 0 ? ds->value(r, kf) : QVariant(r));
-            parents.append(pf >= 0 ? ds->value(r, pf) : QVariant());
+        // Integer keys straight as numbers: no list of values per row.
+        std::vector<std::optional<qint64>> wholeKeys, wholeParents;
+        if (kf >= 0 && pf >= 0 && ds->field(kf).type == FieldType::Integer && ds->field(pf).type == FieldType::Integer) {
+            wholeKeys.reserve(size_t(n));
+            wholeParents.reserve(size_t(n));
+            const auto whole = [](const QVariant &v) -> std::optional<qint64> {
+                return v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong());
+            };
+            for (int r = 0; r < n; ++r) {
+                const QVariant k = ds->value(r, kf), p = ds->value(r, pf);
+                if (!isWhole(k) || !isWhole(p))
+                    break;   // a value kept aside: by text as any key
+                wholeKeys.push_back(whole(k));
+                wholeParents.push_back(whole(p));
+            }
         }
-        d->parentOf = treeParents(keys, parents);
+        if (n > 0 && wholeKeys.size() == size_t(n)) {
+            d->parentOf = wholeTreeParents(
+                n, [&](int i) { return wholeKeys[size_t(i)]; }, [&](int i) { return wholeParents[size_t(i)]; });
+            breakCycles(d->parentOf);
+        } else {
+            QVariantList keys, parents;
+            keys.reserve(n);
+            parents.reserve(n);
+            for (int r = 0; r < n; ++r) {
+                keys.append(kf >= 0 ? ds->value(r, kf) : QVariant(r));
+                parents.append(pf >= 0 ? ds->value(r, pf) : QVariant());
+            }
+            d->parentOf = treeParents(keys, parents);
+        }
         d->children.assign(size_t(n), {});
         d->position.assign(size_t(n), 0);
         for (int r = 0; r < n; ++r) {
@@ -384,6 +461,7 @@ struct TreeList::Private
     BandBar *bandBar = nullptr;
     QHash<QString, std::function<QString()>> summaries;
     bool syncing = false;
+    bool expanded = false;   // every node open since the last reset
 };
 
 TreeList::TreeList(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -419,7 +497,9 @@ TreeList::TreeList(QWidget *parent) : QWidget(parent), d(std::make_unique<Privat
         ds->setRow(row);
         d->syncing = false;
     });
+    connect(d->view, &QTreeView::collapsed, this, [this] { d->expanded = false; });
     connect(d->model, &QAbstractItemModel::modelReset, this, [this] {
+        d->expanded = false;
         expandAll();
         d->footer->update();
         d->bandBar->update();
@@ -524,10 +604,14 @@ QWidget *TreeList::bandHeader() const
 
 void TreeList::expandAll()
 {
-    // A list without children has nothing to expand; laying out its
-    // 100,000s of rows to find that out would cost.
+    // A list without children has nothing to expand, and a tree opened
+    // whole since its last reset nothing more; laying out its 100,000s of
+    // rows to find that out would cost.
+    if (d->expanded)
+        return;
     if (!d->model->isFlat())
         d->view->expandAll();
+    d->expanded = true;
 }
 
 void TreeList::syncToDataSet()

@@ -33,34 +33,59 @@ TOrd400_01Form::TOrd400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
     spec.variables = {{QStringLiteral("FSum"), textId(18)},
                       {QStringLiteral("FSum1"), {}, QStringLiteral("FQty")},
                       {QStringLiteral("FSum2"), {}, QStringLiteral("FAmount")}};
-    spec.read = [](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
-        return [s](ck::Connection &c) {
+    spec.read = [columns = spec.columns](const ck::AnalysisSelection &s) -> ck::AnalysisJob {
+        return [s, columns](ck::Connection &c) {
             const QList<SalesRow> rows = salesByDate(c, SalesDimension(s.grouping), s.from, s.to);
+            // Up to a row per order line: straight into the data set's
+            // columns (FNo, FName, FParent, FDate, FQty, FAmount).
             ck::AnalysisResult out;
-            out.rows.reserve(rows.size());
+            out.table = ck::treeTable(columns, rows.size());
+            ck::RowSegment &table = *out.table;
+            table.addRows(rows.size());
+            QList<double> quantities, amounts;
+            quantities.reserve(rows.size());
+            amounts.reserve(rows.size());
+            out.chartLabels.reserve(rows.size());
+            QHash<qint64, std::pair<QString, quint32>> names;   // a member's caption is kept once
             double quantity = 0;
             ck::Money amount;
-            for (const SalesRow &row : rows) {
-                out.rows.append({row.id, row.parent, {row.name, row.date, row.quantity, row.amount.toDouble()}});
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const SalesRow &row = rows.at(i);
+                table.setInteger(i, 0, row.id);
+                if (row.name.isNull()) {
+                    table.setValue(i, 1, row.name);
+                } else {
+                    auto name = names.find(row.id);
+                    if (name == names.end())
+                        name = names.insert(row.id, {row.name, table.addText(1, row.name)});
+                    else if (name->first != row.name)
+                        *name = {row.name, table.addText(1, row.name)};
+                    table.setText(i, 1, name->second);
+                }
+                table.setInteger(i, 2, row.parent);
+                table.setValue(i, 3, row.date);
+                table.setFloat(i, 4, row.quantity);
+                table.setFloat(i, 5, row.amount.toDouble());
+                out.chartLabels << row.name;
+                quantities << row.quantity;
+                amounts << row.amount.toDouble();
                 quantity += row.quantity;
                 amount += row.amount;
             }
+            out.chartFigures = {quantities, amounts};
             out.footers = {{QStringLiteral("FQty"), quantity}, {QStringLiteral("FAmount"), amount.toDouble()}};
             return out;
         };
     };
-    // One point per row in row order, labelled by the caption.
-    spec.charts = {{"DBChart1", true, 1, textId(15), false, [this](ck::ChartView &chart) {
+    // One point per row in row order, labelled by the caption; drawn when
+    // seen or printed.
+    spec.charts = {{"DBChart1", true, 1, textId(15), false,
+                    [this](ck::ChartView &chart) {
                         chart.setValues(ck::ChartValues::Amount);
-                        QStringList labels;
-                        QList<double> quantities, amounts;
-                        for (const ck::AnalysisRow &row : result().rows) {
-                            labels << row.values.value(0).toString();
-                            quantities << row.values.value(2).toDouble();
-                            amounts << row.values.value(3).toDouble();
-                        }
-                        chart.showLines(labels, {{textOf(16), Qt::red, quantities}, {textOf(17), Qt::blue, amounts}});
-                    }}};
+                        chart.showLines(result().chartLabels, {{textOf(16), Qt::red, result().chartFigures.value(0)},
+                                                               {textOf(17), Qt::blue, result().chartFigures.value(1)}});
+                    },
+                    true}};
     spec.drill = salesDrill(*this, Doc::Order);
     describe(std::move(spec));
 }

@@ -277,6 +277,33 @@ TEST(Charts, BarsOfAHiddenChartAreBuiltWhenItShows)
     EXPECT_TRUE(chart.markTexts().isEmpty());
 }
 
+TEST(Charts, ADrawLaterRunsOnlyWhenTheChartIsSeenPrintedOrAsked)
+{
+    ChartView chart;
+    chart.resize(480, 320);
+    int draws = 0;
+    const auto lines = [&] {
+        ++draws;
+        chart.showLines({QStringLiteral("A"), QStringLiteral("B")}, {{QStringLiteral("n"), Qt::red, {3, 1}}},
+                        ChartMarks::Value);
+    };
+    chart.drawLater(lines);
+    chart.drawLater(lines);
+    EXPECT_EQ(draws, 0) << "hidden: nothing drawn yet";
+    EXPECT_GT(inkPixels(chart.toImage(QSize(480, 320)), Qt::red), 100) << "printed: the lines are there";
+    EXPECT_EQ(draws, 1) << "the last draw asked for, once";
+    EXPECT_EQ(chart.markTexts(), (QStringList{QStringLiteral("3"), QStringLiteral("1")}));
+    EXPECT_EQ(draws, 1);
+
+    // A draw of bars on a hidden chart builds them too; a shown chart draws at once.
+    chart.drawLater([&] { chart.showBars({QStringLiteral("C")}, {{QStringLiteral("m"), Qt::green, {2}}}); });
+    EXPECT_EQ(chart.markTexts(), QStringList{QStringLiteral("2")});
+    chart.show();
+    chart.drawLater(lines);
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(chart.chart()->series().size(), 1);
+}
+
 TEST(Charts, CountAxesTickAtWholeNumbersAmountAxesInTheAmountFormat)
 {
     // Steps of 1, 2 or 5 times ten to a power; room above the highest bar.

@@ -249,6 +249,20 @@ TEST(Trees, CyclesAreShownOnceAndNothingHangs)
     ck::TreeList tree;
     tree.setDataSet(&ds, "FNo", "FParent", {ck::GridColumn("FName")});
     EXPECT_EQ(tree.outline(), QStringList({"n1", "  n2", "    n3", "n4", "  n5", "    n6", "    n7", "n8"}));
+    // Integer keys as an analysis gives them: a member repeated once per
+    // date, its own parent; a child under the first row of its parent's
+    // key; an orphan; all at their place, nothing lost.
+    ck::DataSet members;
+    members.addField("FNo", ck::FieldType::Integer);
+    members.addField("FName", ck::FieldType::String, 50);
+    members.addField("FParent", ck::FieldType::Integer);
+    members.createDataSet();
+    for (const auto &[key, name, parent] : {std::tuple{1, "a", 1}, {2, "b", 1}, {1, "a2", 1}, {3, "c", 9}, {2, "b2", 1}})
+        members.appendRecord({key, QString::fromLatin1(name), parent});
+    ck::TreeList byDate;
+    byDate.setDataSet(&members, "FNo", "FParent", {ck::GridColumn("FName")});
+    EXPECT_EQ(byDate.outline(), QStringList({"a", "  b", "  b2", "a2", "c"}));
+
     // Leaves and parents carry different images.
     const QModelIndex n1 = tree.model()->index(0, 0);
     const QModelIndex n8 = tree.model()->index(2, 0);

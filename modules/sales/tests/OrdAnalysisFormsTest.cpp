@@ -14,6 +14,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/DataSet.h"
 #include "corekit/report/Report.h"
+#include "corekit/report/ChartView.h"
 #include "corekit/report/ReportCommfun.h"
 #include "corekit/report/ReportExpression.h"
 #include "corekit/report/ReportTemplate.h"
@@ -26,6 +27,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QProcess>
+#include <QtCharts/QLineSeries>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -137,6 +139,22 @@ TEST_P(OrdAnalysisForms, SalesQuantityShowsARowPerMemberAndDateWithExactFooters)
     EXPECT_EQ(dates, (QList<QDate>{{2025, 3, 1}, {2025, 3, 10}, {2025, 3, 31}}));
     EXPECT_EQ(form.dxDBTreeList1->footerText("FAmount"), "16.13");
     EXPECT_EQ(form.dxDBTreeList1->footerText("FQty"), "7.50");
+    // The line chart waits while the form is hidden; asked, it has a point
+    // per row: quantities, then amounts.
+    auto *chart = form.findChild<ck::ChartView *>("DBChart1");
+    ASSERT_TRUE(chart);
+    EXPECT_TRUE(chart->chart()->series().isEmpty());
+    EXPECT_FALSE(chart->axisLabels().isEmpty());
+    ASSERT_EQ(chart->chart()->series().size(), 2);
+    double quantity = 0, amount = 0;
+    for (const QPointF &p : qobject_cast<QLineSeries *>(chart->chart()->series().at(0))->points())
+        quantity += p.y();
+    const QList<QPointF> amounts = qobject_cast<QLineSeries *>(chart->chart()->series().at(1))->points();
+    for (const QPointF &p : amounts)
+        amount += p.y();
+    EXPECT_EQ(amounts.size(), 3);
+    EXPECT_DOUBLE_EQ(quantity, 7.5);
+    EXPECT_NEAR(amount, 16.13, 1e-9);
     int pictures = 0;
     const QString text = ordPrintText(form, home.file("ord400.pdf"), &pictures);
     EXPECT_EQ(pictures, 1);
