@@ -334,7 +334,8 @@ void ChartView::showLines(const QStringList &categories, const QList<ChartSeries
             pen.setWidth(2);
             line->setPen(pen);
         }
-        line->setPointsVisible(false);
+        // A line of one point (one month with sales) would draw nothing.
+        line->setPointsVisible(s.values.size() == 1);
         for (const double v : s.values) {
             maxValue = std::max(maxValue, v);
             minValue = std::min(minValue, v);

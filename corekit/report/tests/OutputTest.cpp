@@ -218,6 +218,10 @@ TEST(Charts, EachKindRendersToAnImageWithItsMarks)
     EXPECT_EQ(chart.chart()->series().size(), 2) << "the average line is a series of its own";
     EXPECT_EQ(chart.markTexts().size(), 12);
     EXPECT_GT(inkPixels(chart.toImage(QSize(480, 320)), Qt::red), 100);
+    // A single month of figures still shows.
+    chart.showLines({QStringLiteral("Dec")}, {{QStringLiteral("n"), Qt::red, {55}}});
+    chart.chart()->legend()->hide();
+    EXPECT_GT(inkPixels(chart.toImage(QSize(480, 320)), Qt::red), 10);
 
     chart.showPie({QStringLiteral("计划"), QStringLiteral("执行")}, {1, 3}, ChartMarks::LabelPercent);
     EXPECT_EQ(chart.markTexts(), (QStringList{QStringLiteral("计划 25.0%"), QStringLiteral("执行 75.0%")}));

@@ -407,7 +407,12 @@ void exportThroughAction(ck::TBas200_GridForm &form, const QString &path)
     QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
         if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
             timer->stop();
-            dialog->selectFile(path);
+            // selectFile() leaves the name box alone once it has the focus,
+            // which it gets as soon as the dialog is active: type the name.
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            else
+                dialog->selectFile(path);
             QMetaObject::invokeMethod(dialog, "accept");
         }
     });
