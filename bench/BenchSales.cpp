@@ -73,6 +73,11 @@ void runSalesAnalysis(benchmark::State &state, Engine engine, SalesAnalysis anal
     const QList<ck::SqlFragment> statements =
         salesStatements(postgres ? ck::DbKind::Server : ck::DbKind::Embedded, analysis, ord::SalesDimension(dimension), year);
     qint64 baseRows = 0;
+    // One untimed round of each first: the form's first search also lays out
+    // its grid and chart and meets memory the process has never used, which
+    // a plain read never pays.
+    form.sbSearchClick();
+    readPlainly(lite, pg, statements);
     timeAgainstBaseline(state, [&] { form.sbSearchClick(); }, [&] { baseRows = readPlainly(lite, pg, statements); });
     if (lite)
         sqlite3_close(lite);
