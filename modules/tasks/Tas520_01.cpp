@@ -160,7 +160,7 @@ void TTas520_01Form::DeleteEvent()
 void TTas520_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     TaskListForm::ReportGetValue(name, value);
-    // Captions of the sheet: the Part's fixed texts, the labels of the list
+    // Captions of the sheet: its fixed texts, the labels of the list
     // columns (also those the grid does not show) and of the report fields.
     static const QHash<QString, QString> captions{
         {QStringLiteral("Summary"), QStringLiteral("TAS52001107")},  {QStringLiteral("Operation"), QStringLiteral("TAS52001110")},
