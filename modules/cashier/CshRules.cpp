@@ -158,6 +158,16 @@ void cshInsertRow(ck::Connection &db, const EntryKey &key, int billType, int dir
              cshOrNull(in.handler), balance, cshBlank(in.counterparty) ? 0 : in.counterpartyKind});
 }
 
+// The writes of saveEntry, saveTransfer and deleteEntry, each in a
+// transaction of its own: runWrite() runs one again when another user's
+// write took it down.
+EntryResult writeEntry(ck::Connection &db, const User &user, const EntryInput &in,
+                       const std::optional<EntryKey> &original, const CashParams &params, int direction,
+                       const ck::Money &amount);
+EntryResult writeTransfer(ck::Connection &db, const User &user, const TransferInput &in,
+                          const std::optional<EntryKey> &original, const CashParams &params, const ck::Money &amount);
+EntryResult removeEntry(ck::Connection &db, const User &user, const EntryKey &key);
+
 } // namespace
 
 CashParams loadCashParams(ck::Connection &db)
@@ -361,48 +371,53 @@ EntryResult saveEntry(ck::Connection &db, const User &user, const EntryInput &in
                    QStringLiteral("department"), texts::kNoDepartment, problems);
     if (!problems.isEmpty())
         return result;
-
-    // Lost to another user's write at the same moment: written once more.
-    return ck::runWrite(db, [&] {
-        EntryResult r;
-        ck::Transaction t(db);
-        // The accounts first, always in one order: two users on one book
-        // then queue here instead of locking each other's rows.
-        QList<qint64> accounts{in.account};
-        if (original)
-            accounts << original->account;
-        lockAccounts(db, accounts);
-        TouchedAccounts touched;
-        QVariant keptBalance;
-        int serial = 0;
-        if (original) {
-            const std::optional<StoredEntry> old = cshReadEntry(db, *original);
-            if (!old || directionOf(old->billType) < 0) {
-                r.problems << FieldProblem{QStringLiteral("type"), QString::fromLatin1(texts::kChangedMeanwhile)};
-                return r;
-            }
-            if (!isUserAccount(db, user, original->account)) {
-                r.problems << FieldProblem{QStringLiteral("account"), QString::fromLatin1(texts::kNotYourAccount)};
-                return r;
-            }
-            cshDeleteEntryRow(db, *original);
-            touched.add(*original);
-            if (original->account == in.account)
-                keptBalance = old->balance;
-            if (original->date.date() == in.date)
-                serial = original->serial;
-        }
-        if (serial == 0)
-            serial = drawSerial(db, in.date);
-        r.key = EntryKey{in.account, in.date.startOfDay(), serial};
-        cshInsertRow(db, r.key, in.billType, direction, *amount, in, keptBalance);
-        touched.add(r.key);
-        if (!touched.rebuild(db, params, r))
-            return r;
-        t.commit();
-        return r;
-    });
+    return ck::runWrite(db, [&] { return writeEntry(db, user, in, original, params, direction, *amount); });
 }
+
+namespace {
+
+EntryResult writeEntry(ck::Connection &db, const User &user, const EntryInput &in,
+                       const std::optional<EntryKey> &original, const CashParams &params, int direction,
+                       const ck::Money &amount)
+{
+    EntryResult result;
+    QList<FieldProblem> &problems = result.problems;
+    ck::Transaction t(db);
+    // The accounts first, always in one order: two users on one book queue
+    // here instead of locking each other's entries.
+    lockAccounts(db, original ? QList<qint64>{in.account, original->account} : QList<qint64>{in.account});
+    TouchedAccounts touched;
+    QVariant keptBalance;
+    int serial = 0;
+    if (original) {
+        const std::optional<StoredEntry> old = cshReadEntry(db, *original);
+        if (!old || directionOf(old->billType) < 0) {
+            problems << FieldProblem{QStringLiteral("type"), QString::fromLatin1(texts::kChangedMeanwhile)};
+            return result;
+        }
+        if (!isUserAccount(db, user, original->account)) {
+            problems << FieldProblem{QStringLiteral("account"), QString::fromLatin1(texts::kNotYourAccount)};
+            return result;
+        }
+        cshDeleteEntryRow(db, *original);
+        touched.add(*original);
+        if (original->account == in.account)
+            keptBalance = old->balance;
+        if (original->date.date() == in.date)
+            serial = original->serial;
+    }
+    if (serial == 0)
+        serial = drawSerial(db, in.date);
+    result.key = EntryKey{in.account, in.date.startOfDay(), serial};
+    cshInsertRow(db, result.key, in.billType, direction, amount, in, keptBalance);
+    touched.add(result.key);
+    if (!touched.rebuild(db, params, result))
+        return result;
+    t.commit();
+    return result;
+}
+
+} // namespace
 
 EntryResult saveTransfer(ck::Connection &db, const User &user, const TransferInput &in,
                          const std::optional<EntryKey> &original)
@@ -430,109 +445,122 @@ EntryResult saveTransfer(ck::Connection &db, const User &user, const TransferInp
         cshCheckAmountSign(*amount, params, problems);
     if (!problems.isEmpty())
         return result;
-
-    return ck::runWrite(db, [&] {
-        EntryResult r;
-        ck::Transaction t(db);
-        QList<qint64> accounts{in.paying, in.receiving};
-        std::optional<EntryKey> other;
-        if (original) {
-            const std::optional<StoredEntry> old = cshReadEntry(db, *original);
-            other = old && old->billType == Transfer ? otherTransferLeg(db, *original) : std::nullopt;
-            if (!other) {
-                r.problems << FieldProblem{QStringLiteral("amount"), QString::fromLatin1(texts::kChangedMeanwhile)};
-                return r;
-            }
-            accounts << original->account << other->account;
-        }
-        lockAccounts(db, accounts);
-        TouchedAccounts touched;
-        QMap<qint64, QVariant> keptBalances;
-        int serial = 0;
-        if (original) {
-            // Read again under the locks: the legs may have moved meanwhile.
-            const std::optional<StoredEntry> old = cshReadEntry(db, *original);
-            other = old && old->billType == Transfer ? otherTransferLeg(db, *original) : std::nullopt;
-            if (!other || !accounts.contains(other->account)) {
-                r.problems << FieldProblem{QStringLiteral("amount"), QString::fromLatin1(texts::kChangedMeanwhile)};
-                return r;
-            }
-            for (const EntryKey &leg : {*original, *other}) {
-                if (!isUserAccount(db, user, leg.account)) {
-                    r.problems << FieldProblem{QStringLiteral("paying"), QString::fromLatin1(texts::kNotYourAccount)};
-                    return r;
-                }
-                keptBalances[leg.account] = cshReadEntry(db, leg)->balance;
-                cshDeleteEntryRow(db, leg);
-                touched.add(leg);
-            }
-            if (original->date.date() == in.date)
-                serial = original->serial;
-        }
-        if (serial == 0)
-            serial = drawSerial(db, in.date);
-        EntryInput row;
-        row.memo = in.memo;
-        row.handler = in.handler;
-        const QDateTime date = in.date.startOfDay();
-        r.key = EntryKey{in.paying, date, serial};
-        const EntryKey receivingKey{in.receiving, date, serial};
-        cshInsertRow(db, r.key, Transfer, 1, *amount, row, keptBalances.value(in.paying));
-        cshInsertRow(db, receivingKey, Transfer, 0, *amount, row, keptBalances.value(in.receiving));
-        touched.add(r.key);
-        touched.add(receivingKey);
-        if (!touched.rebuild(db, params, r))
-            return r;
-        t.commit();
-        return r;
-    });
+    return ck::runWrite(db, [&] { return writeTransfer(db, user, in, original, params, *amount); });
 }
 
-EntryResult deleteEntry(ck::Connection &db, const User &user, const EntryKey &key)
+namespace {
+
+EntryResult writeTransfer(ck::Connection &db, const User &user, const TransferInput &in,
+                          const std::optional<EntryKey> &original, const CashParams &params, const ck::Money &amount)
 {
-    return ck::runWrite(db, [&] {
-        EntryResult r;
-        r.key = key;
-        ck::Transaction t(db);
-        // The legs are found before the locks, so that both accounts are
-        // locked in one order, and read again under them.
-        QList<qint64> accounts{key.account};
-        if (const std::optional<EntryKey> other = otherTransferLeg(db, key))
+    EntryResult result;
+    QList<FieldProblem> &problems = result.problems;
+    ck::Transaction t(db);
+    // Both accounts of the new transfer and of the one it changes, before
+    // anything else and in one order; the legs are read again under the
+    // locks.
+    QList<qint64> accounts{in.paying, in.receiving};
+    if (original) {
+        accounts << original->account;
+        if (const std::optional<EntryKey> other = otherTransferLeg(db, *original))
             accounts << other->account;
-        lockAccounts(db, accounts);
-        const std::optional<StoredEntry> entry = cshReadEntry(db, key);
-        if (!entry) {
-            r.problems << FieldProblem{QString(), QString::fromLatin1(texts::kChangedMeanwhile)};
-            return r;
+    }
+    lockAccounts(db, accounts);
+    TouchedAccounts touched;
+    QMap<qint64, QVariant> keptBalances;
+    int serial = 0;
+    if (original) {
+        const std::optional<StoredEntry> old = cshReadEntry(db, *original);
+        const std::optional<EntryKey> other = old && old->billType == Transfer ? otherTransferLeg(db, *original)
+                                                                                : std::nullopt;
+        if (!other || !accounts.contains(other->account)) {
+            problems << FieldProblem{QStringLiteral("amount"), QString::fromLatin1(texts::kChangedMeanwhile)};
+            return result;
         }
-        if (entry->billType == Opening) {
-            r.problems << FieldProblem{QString(), QString::fromLatin1(texts::kOpeningEntry)};
-            return r;
-        }
-        QList<EntryKey> legs{key};
-        if (entry->billType == Transfer) {
-            if (const std::optional<EntryKey> other = otherTransferLeg(db, key)) {
-                if (!accounts.contains(other->account)) {
-                    r.problems << FieldProblem{QString(), QString::fromLatin1(texts::kChangedMeanwhile)};
-                    return r;
-                }
-                legs << *other;
-            }
-        }
-        TouchedAccounts touched;
-        for (const EntryKey &leg : legs) {
+        for (const EntryKey &leg : {*original, *other}) {
             if (!isUserAccount(db, user, leg.account)) {
-                r.problems << FieldProblem{QStringLiteral("account"), QString::fromLatin1(texts::kNotYourAccount)};
-                return r;
+                problems << FieldProblem{QStringLiteral("paying"), QString::fromLatin1(texts::kNotYourAccount)};
+                return result;
             }
+            keptBalances[leg.account] = cshReadEntry(db, leg)->balance;
             cshDeleteEntryRow(db, leg);
             touched.add(leg);
         }
-        if (!touched.rebuild(db, loadCashParams(db), r))
-            return r;
-        t.commit();
-        return r;
-    });
+        if (original->date.date() == in.date)
+            serial = original->serial;
+    }
+    if (serial == 0)
+        serial = drawSerial(db, in.date);
+    EntryInput row;
+    row.memo = in.memo;
+    row.handler = in.handler;
+    const QDateTime date = in.date.startOfDay();
+    result.key = EntryKey{in.paying, date, serial};
+    const EntryKey receivingKey{in.receiving, date, serial};
+    cshInsertRow(db, result.key, Transfer, 1, amount, row, keptBalances.value(in.paying));
+    cshInsertRow(db, receivingKey, Transfer, 0, amount, row, keptBalances.value(in.receiving));
+    touched.add(result.key);
+    touched.add(receivingKey);
+    if (!touched.rebuild(db, params, result))
+        return result;
+    t.commit();
+    return result;
 }
+
+} // namespace
+
+EntryResult deleteEntry(ck::Connection &db, const User &user, const EntryKey &key)
+{
+    return ck::runWrite(db, [&] { return removeEntry(db, user, key); });
+}
+
+namespace {
+
+EntryResult removeEntry(ck::Connection &db, const User &user, const EntryKey &key)
+{
+    EntryResult result;
+    result.key = key;
+    ck::Transaction t(db);
+    // Both legs' accounts first, in one order; the legs are read again under
+    // the locks.
+    QList<qint64> accounts{key.account};
+    if (const std::optional<EntryKey> other = otherTransferLeg(db, key))
+        accounts << other->account;
+    lockAccounts(db, accounts);
+    const std::optional<StoredEntry> entry = cshReadEntry(db, key);
+    if (!entry) {
+        result.problems << FieldProblem{QString(), QString::fromLatin1(texts::kChangedMeanwhile)};
+        return result;
+    }
+    if (entry->billType == Opening) {
+        result.problems << FieldProblem{QString(), QString::fromLatin1(texts::kOpeningEntry)};
+        return result;
+    }
+    QList<EntryKey> legs{key};
+    if (entry->billType == Transfer) {
+        if (const std::optional<EntryKey> other = otherTransferLeg(db, key)) {
+            if (!accounts.contains(other->account)) {
+                result.problems << FieldProblem{QString(), QString::fromLatin1(texts::kChangedMeanwhile)};
+                return result;
+            }
+            legs << *other;
+        }
+    }
+    TouchedAccounts touched;
+    for (const EntryKey &leg : legs) {
+        if (!isUserAccount(db, user, leg.account)) {
+            result.problems << FieldProblem{QStringLiteral("account"), QString::fromLatin1(texts::kNotYourAccount)};
+            return result;
+        }
+        cshDeleteEntryRow(db, leg);
+        touched.add(leg);
+    }
+    if (!touched.rebuild(db, loadCashParams(db), result))
+        return result;
+    t.commit();
+    return result;
+}
+
+} // namespace
 
 } // namespace csh
