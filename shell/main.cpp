@@ -14,6 +14,7 @@
 #include "corekit/base/Registry.h"
 #include "corekit/core/AppStatus.h"
 #include "corekit/core/CrashHandler.h"
+#include "corekit/core/EndSignals.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Sysdata.h"
@@ -41,6 +42,9 @@ int main(int argc, char *argv[])
     s.ASystemPath = home + QLatin1Char('/');
     s.AVerPath = s.ASystemPath;
     ck::installCrashHandler(s.ASystemPath, QStringLiteral("VeERP"));
+    // A plain `kill` or a closed terminal ends the program through its way
+    // out: the session row goes, so the next login here is not refused.
+    ck::quitOnEndSignals();
 
     ck::InstanceGuard guard(title, home);
     std::unique_ptr<ck::TSYSDM> dm;

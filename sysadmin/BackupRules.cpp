@@ -217,6 +217,39 @@ void restoreSqlite(Connection &db, const QString &path)
         fail(QStringLiteral("SYS41001011"), reason);
 }
 
+// The mark of the databases a restore works on: the restored copy until it
+// takes the live name, the old data once it has given it up. A restore
+// ended from outside (killed, the machine off) leaves them marked.
+const QString kRestoringMark = QStringLiteral("veerp:restoring:");
+
+// Drops the marked work databases of earlier restores of `live` that nobody
+// is connected to. The caller holds the restore lock of `live`, so none of
+// them belongs to a restore still running; one that cannot be dropped stays
+// for the next time.
+void removeRestoreLeftovers(Connection &admin, const QString &live)
+{
+    const QRegularExpression ours(QStringLiteral("^%1_(rs|ol)[0-9]+$").arg(QRegularExpression::escape(live)));
+    QStringList leftovers;
+    const auto cursor = admin.select(QStringLiteral(
+        "select d.datname from pg_database d "
+        "join pg_shdescription s on s.objoid=d.oid and s.classoid='pg_database'::regclass "
+        "where s.description like ? order by d.datname"), {QVariant(kRestoringMark + QLatin1Char('%'))});
+    while (cursor->next()) {
+        const QString name = cursor->value(0).toString();
+        if (ours.match(name).hasMatch() && isDatabaseName(name))
+            leftovers << name;
+    }
+    for (const QString &name : std::as_const(leftovers)) {
+        if (admin.exists(QStringLiteral("select 1 from pg_stat_activity where datname=?"), {name}))
+            continue;
+        try {
+            // A name pg_database lists that isDatabaseName() accepted.
+            admin.exec(QStringLiteral("drop database if exists ") + name);
+        } catch (const DbError &) {
+        }
+    }
+}
+
 void restorePostgres(Connection &db, const QString &path)
 {
     if (!fileStart(path, 5).startsWith(QByteArrayLiteral("PGDMP")))
@@ -230,7 +263,13 @@ void restorePostgres(Connection &db, const QString &path)
 
     Connection admin;
     admin.open(DbKind::Server, db.host(), QStringLiteral("postgres"), login.user, login.password);
+    // One restore of an account set at a time; the lock ends with this
+    // connection, a killed process's too.
+    admin.exec(QStringLiteral("select 1 from (select pg_advisory_lock(hashtext(?))) as l"),
+               {QVariant(QStringLiteral("veerp restore ") + login.database.toLower())});
+    removeRestoreLeftovers(admin, login.database.toLower());
     admin.exec(QStringLiteral("create database ") + fresh);
+    admin.exec(QStringLiteral("comment on database %1 is '%2'").arg(fresh, kRestoringMark));
     QString reason;
     PgLogin into = login;
     into.database = fresh;
@@ -256,6 +295,9 @@ void restorePostgres(Connection &db, const QString &path)
                    {login.database.toLower()});
         admin.exec(QStringLiteral("alter database ") + login.database + QStringLiteral(" rename to ") + old);
         admin.exec(QStringLiteral("alter database ") + fresh + QStringLiteral(" rename to ") + login.database);
+        // The marks move with the names: the live data is never a leftover.
+        admin.exec(QStringLiteral("comment on database %1 is null").arg(login.database));
+        admin.exec(QStringLiteral("comment on database %1 is '%2'").arg(old, kRestoringMark));
         tx.commit();
         swapped = true;
     } catch (const DbError &e) {

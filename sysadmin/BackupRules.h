@@ -13,9 +13,14 @@
 // set's database swapped for it, both renames in one transaction (other
 // sessions on it are ended), and the connection opened again. A damaged
 // file, a failed swap or a process killed during the swap therefore leaves
-// the account set as it was. Passwords reach pg_dump and pg_restore through
-// PGPASSWORD in the child's environment only; an account set without one
-// leaves them libpq's password file and environment.
+// the account set as it was. The restored copy and the old data carry a
+// mark until they take the live name or are dropped: what a restore ended
+// from outside left behind (<name>_rs<n>, <name>_ol<n>) is dropped by the
+// next restore of that account set, which takes a lock per account set so
+// that it never drops what a running one works on. Passwords reach pg_dump
+// and pg_restore through PGPASSWORD in the child's environment only; an
+// account set without one leaves them libpq's password file and
+// environment.
 //
 // A backup is written under a temporary name in the target folder and
 // renamed when whole. Failures throw ck::DbError with a text id:

@@ -79,6 +79,8 @@ SessionHost localHost()
 
 namespace {
 
+const QString kStampPattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
 void insertSessionRow(Connection &db, int userId, const SessionHost &host)
 {
     const QDateTime now = Commfun::GetServerDate(db);
@@ -95,15 +97,21 @@ bool hasSessionRow(Connection &db, int userId)
 } // namespace
 
 std::optional<LoginProblem> openSession(Connection &db, int userId, bool lastExitUnclean,
-                                        const SessionHost &host, int onlineSeconds)
+                                        const SessionHost &host, int onlineSeconds, const OwnSessionRow &lastRow)
 {
     const LoginProblem refused{QStringLiteral("cbUser"), QStringLiteral("UMS10000401")};
     const QDateTime staleBefore = Commfun::GetServerDate(db).addSecs(-qMax(1, onlineSeconds));
     db.exec(QStringLiteral("delete from SYS500E where S500E_001=? and (S500E_003 is null or S500E_003<=?)"),
             {userId, staleBefore});
-    if (lastExitUnclean)
+    if (lastExitUnclean) {
         db.exec(QStringLiteral("delete from SYS500E where S500E_001=? and S500E_005=?"),
                 {userId, host.computerName.left(30)});
+        // The name of this computer may have changed since; the row the
+        // last run wrote is known by its name and login time.
+        if (lastRow.isValid())
+            db.exec(QStringLiteral("delete from SYS500E where S500E_001=? and S500E_005=? and S500E_002=?"),
+                    {userId, lastRow.computerName.left(30), lastRow.loginTime});
+    }
     if (hasSessionRow(db, userId))
         return refused;
     try {
@@ -116,6 +124,16 @@ std::optional<LoginProblem> openSession(Connection &db, int userId, bool lastExi
         throw;
     }
     return std::nullopt;
+}
+
+void rememberOwnSessionRow(Connection &db, int userId, const SessionHost &host)
+{
+    const QVariant loginTime = db.value(QStringLiteral("select S500E_002 from SYS500E where S500E_001=? and S500E_005=?"),
+                                        {userId, host.computerName.left(30)});
+    if (!loginTime.isValid() || loginTime.isNull())
+        return;
+    Commfun::WriteReg(QStringLiteral("LoginHost"), host.computerName.left(30));
+    Commfun::WriteReg(QStringLiteral("LoginStamp"), loginTime.toDateTime().toString(kStampPattern));
 }
 
 void closeSession(Connection &db, int userId)
@@ -203,7 +221,9 @@ void SessionKeeper::tick()
     if (!m_db || !m_db->isOpen() || m_userId <= 0)
         return;
     try {
-        refreshSession(*m_db, m_userId, m_host);
+        // Purged meanwhile and written again: a row of its own login time.
+        if (refreshSession(*m_db, m_userId, m_host))
+            rememberOwnSessionRow(*m_db, m_userId, m_host);
     } catch (const DbError &e) {
         qWarning().noquote() << "session refresh failed:" << e.message();
     }
@@ -253,6 +273,9 @@ RememberedLogin readRememberedLogin()
     if (r.savePassword)
         r.password = Secrets::decrypt(Commfun::ReadReg(QStringLiteral("PassWord"), QString()).toString());
     r.lastExitUnclean = Commfun::ReadReg(QStringLiteral("LoginOut"), QString()).toString() == QLatin1String("N");
+    r.lastRow.computerName = Commfun::ReadReg(QStringLiteral("LoginHost"), QString()).toString();
+    r.lastRow.loginTime = QDateTime::fromString(Commfun::ReadReg(QStringLiteral("LoginStamp"), QString()).toString(),
+                                                kStampPattern);
     return r;
 }
 
@@ -306,13 +329,15 @@ std::optional<LoginProblem> startSession(Connection &db, const LoginUser &user, 
     // "LoginOut" tells how the last run on this computer ended; once this
     // program has had a session it no longer speaks of a stale row.
     static bool hadSession = false;
-    const bool unclean = !hadSession && readRememberedLogin().lastExitUnclean;
+    const RememberedLogin remembered = readRememberedLogin();
+    const bool unclean = !hadSession && remembered.lastExitUnclean;
     const int online = sessionOnlineSeconds(s.ASystemPath);
     if (previous != user.id) {
-        if (auto refused = openSession(db, user.id, unclean, host, online))
+        if (auto refused = openSession(db, user.id, unclean, host, online, remembered.lastRow))
             return refused;
         if (previous > 0)
             endSession(db, previous, previousName);
+        rememberOwnSessionRow(db, user.id, host);
     }
     hadSession = true;
     s.AUserID = user.id;

@@ -7,6 +7,7 @@
 #include "corekit/base/Connection.h"
 #include "corekit/base/HomeFolder.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -56,15 +57,32 @@ struct SessionHost
 };
 SessionHost localHost();
 
-// Steps 5 to 7. Stale rows of the user go first: the row of this computer
-// (S500E_005) when `lastExitUnclean` (registry "LoginOut" was "N" when this
-// program started: its last run here did not end through the program), and
-// on any computer a row not refreshed for `onlineSeconds` (the controller
-// purges it anyway). A row still there is a session live elsewhere: the
-// login is refused with "UMS10000401" on "cbUser" and nothing is written.
-// Otherwise the row is written with the server's time.
+// The session row the last run with these settings wrote: its computer
+// name and login time (registry "LoginHost", "LoginStamp"). A run that did
+// not end through the program left exactly that row, even where the
+// computer is not called the same at the next start (a name given anew at
+// every start, as in a container).
+struct OwnSessionRow
+{
+    QString computerName;
+    QDateTime loginTime;
+    bool isValid() const { return !computerName.isEmpty() && loginTime.isValid(); }
+};
+
+// Steps 5 to 7. Stale rows of the user go first: when `lastExitUnclean`
+// (registry "LoginOut" was "N" when this program started: its last run here
+// did not end through the program) the row of this computer (S500E_005) and
+// the row `lastRow` the last run wrote; on any computer a row not refreshed
+// for `onlineSeconds` (the controller purges it anyway). A row still there
+// is a session live elsewhere: the login is refused with "UMS10000401" on
+// "cbUser" and nothing is written. Otherwise the row is written with the
+// server's time.
 std::optional<LoginProblem> openSession(Connection &db, int userId, bool lastExitUnclean,
-                                        const SessionHost &host, int onlineSeconds = kDefaultOnlineSeconds);
+                                        const SessionHost &host, int onlineSeconds = kDefaultOnlineSeconds,
+                                        const OwnSessionRow &lastRow = {});
+// Keeps the user's row of this computer in the settings as the row this
+// run holds (OwnSessionRow).
+void rememberOwnSessionRow(Connection &db, int userId, const SessionHost &host);
 // Removes the user's row (exit, change of operator).
 void closeSession(Connection &db, int userId);
 // The end of a session: the log-out in the operation log, then the row.
@@ -133,6 +151,7 @@ struct RememberedLogin
     QString password;       // decrypted; empty unless SavePassWord is "1"
     bool savePassword = false;
     bool lastExitUnclean = false;   // "LoginOut" is "N"
+    OwnSessionRow lastRow;          // "LoginHost", "LoginStamp"
 };
 RememberedLogin readRememberedLogin();
 // Step 9: CompanyName, UserName, LoginDateTime, PassWord (encrypted, or

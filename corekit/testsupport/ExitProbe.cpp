@@ -2,7 +2,10 @@
 // and end them: it plays the user, so the programs need no hook of their
 // own. It logs in with what the login dialog remembers, waits for the main
 // window, asks it to exit and answers Yes to every question; any other
-// dialog is cancelled. Each step is written to stderr for the test's log.
+// dialog is cancelled. A message shown while the login dialog is open (a
+// refused login) cancels the login after it, so the program ends. With
+// VEERP_PROBE_STAY set it leaves the main window open, for a test that ends
+// the program itself. Each step is written to stderr for the test's log.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
@@ -48,7 +51,7 @@ public:
             return false;
         if (auto *box = qobject_cast<QMessageBox *>(widget)) {
             say(QStringLiteral("question or message: ") + box->text());
-            later(50, [](QWidget *x) {
+            later(50, [this](QWidget *x) {
                 auto *b = static_cast<QMessageBox *>(x);
                 QAbstractButton *answer = b->button(QMessageBox::Yes);
                 if (!answer)
@@ -57,9 +60,14 @@ public:
                     answer->click();
                 else
                     b->reject();
+                if (m_login) {
+                    say(QStringLiteral("login cancelled"));
+                    QMetaObject::invokeMethod(m_login.data(), &QDialog::reject, Qt::QueuedConnection);
+                }
             });
         } else if (name == QLatin1String("TSys700_01Form")) {
             say(QStringLiteral("login"));
+            m_login = static_cast<QDialog *>(widget);
             later(50, [](QWidget *x) {
                 for (QPushButton *button : x->findChildren<QPushButton *>()) {
                     if (button->isDefault())
@@ -69,6 +77,8 @@ public:
         } else if (qobject_cast<QMainWindow *>(widget) && !m_exitAsked) {
             m_exitAsked = true;
             say(QStringLiteral("main window ") + name);
+            if (qEnvironmentVariableIsSet("VEERP_PROBE_STAY"))
+                return false;
             // Exit as the user does: the exit action where the window has
             // one, else the window's close button.
             later(1500, [](QWidget *x) {
@@ -87,6 +97,7 @@ public:
 
 private:
     bool m_exitAsked = false;
+    QPointer<QDialog> m_login;   // while the login dialog lives
 };
 
 void installProbe()

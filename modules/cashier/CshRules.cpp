@@ -3,6 +3,7 @@
 #include "CshTexts.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/base/WriteRetry.h"
 #include "corekit/data/Commfun.h"
 
 #include <QtCore/QMap>
@@ -156,6 +157,16 @@ void cshInsertRow(ck::Connection &db, const EntryKey &key, int billType, int dir
              amount.toValue(), direction, in.memo, in.reference, cshOrNull(in.project), cshOrNull(in.department),
              cshOrNull(in.handler), balance, cshBlank(in.counterparty) ? 0 : in.counterpartyKind});
 }
+
+// The writes of saveEntry, saveTransfer and deleteEntry, each in a
+// transaction of its own: runWrite() runs one again when another user's
+// write took it down.
+EntryResult writeEntry(ck::Connection &db, const User &user, const EntryInput &in,
+                       const std::optional<EntryKey> &original, const CashParams &params, int direction,
+                       const ck::Money &amount);
+EntryResult writeTransfer(ck::Connection &db, const User &user, const TransferInput &in,
+                          const std::optional<EntryKey> &original, const CashParams &params, const ck::Money &amount);
+EntryResult removeEntry(ck::Connection &db, const User &user, const EntryKey &key);
 
 } // namespace
 
@@ -360,8 +371,21 @@ EntryResult saveEntry(ck::Connection &db, const User &user, const EntryInput &in
                    QStringLiteral("department"), texts::kNoDepartment, problems);
     if (!problems.isEmpty())
         return result;
+    return ck::runWrite(db, [&] { return writeEntry(db, user, in, original, params, direction, *amount); });
+}
 
+namespace {
+
+EntryResult writeEntry(ck::Connection &db, const User &user, const EntryInput &in,
+                       const std::optional<EntryKey> &original, const CashParams &params, int direction,
+                       const ck::Money &amount)
+{
+    EntryResult result;
+    QList<FieldProblem> &problems = result.problems;
     ck::Transaction t(db);
+    // The accounts first, always in one order: two users on one book queue
+    // here instead of locking each other's entries.
+    lockAccounts(db, original ? QList<qint64>{in.account, original->account} : QList<qint64>{in.account});
     TouchedAccounts touched;
     QVariant keptBalance;
     int serial = 0;
@@ -385,13 +409,15 @@ EntryResult saveEntry(ck::Connection &db, const User &user, const EntryInput &in
     if (serial == 0)
         serial = drawSerial(db, in.date);
     result.key = EntryKey{in.account, in.date.startOfDay(), serial};
-    cshInsertRow(db, result.key, in.billType, direction, *amount, in, keptBalance);
+    cshInsertRow(db, result.key, in.billType, direction, amount, in, keptBalance);
     touched.add(result.key);
     if (!touched.rebuild(db, params, result))
         return result;
     t.commit();
     return result;
 }
+
+} // namespace
 
 EntryResult saveTransfer(ck::Connection &db, const User &user, const TransferInput &in,
                          const std::optional<EntryKey> &original)
@@ -419,8 +445,27 @@ EntryResult saveTransfer(ck::Connection &db, const User &user, const TransferInp
         cshCheckAmountSign(*amount, params, problems);
     if (!problems.isEmpty())
         return result;
+    return ck::runWrite(db, [&] { return writeTransfer(db, user, in, original, params, *amount); });
+}
 
+namespace {
+
+EntryResult writeTransfer(ck::Connection &db, const User &user, const TransferInput &in,
+                          const std::optional<EntryKey> &original, const CashParams &params, const ck::Money &amount)
+{
+    EntryResult result;
+    QList<FieldProblem> &problems = result.problems;
     ck::Transaction t(db);
+    // Both accounts of the new transfer and of the one it changes, before
+    // anything else and in one order; the legs are read again under the
+    // locks.
+    QList<qint64> accounts{in.paying, in.receiving};
+    if (original) {
+        accounts << original->account;
+        if (const std::optional<EntryKey> other = otherTransferLeg(db, *original))
+            accounts << other->account;
+    }
+    lockAccounts(db, accounts);
     TouchedAccounts touched;
     QMap<qint64, QVariant> keptBalances;
     int serial = 0;
@@ -428,7 +473,7 @@ EntryResult saveTransfer(ck::Connection &db, const User &user, const TransferInp
         const std::optional<StoredEntry> old = cshReadEntry(db, *original);
         const std::optional<EntryKey> other = old && old->billType == Transfer ? otherTransferLeg(db, *original)
                                                                                 : std::nullopt;
-        if (!other) {
+        if (!other || !accounts.contains(other->account)) {
             problems << FieldProblem{QStringLiteral("amount"), QString::fromLatin1(texts::kChangedMeanwhile)};
             return result;
         }
@@ -452,8 +497,8 @@ EntryResult saveTransfer(ck::Connection &db, const User &user, const TransferInp
     const QDateTime date = in.date.startOfDay();
     result.key = EntryKey{in.paying, date, serial};
     const EntryKey receivingKey{in.receiving, date, serial};
-    cshInsertRow(db, result.key, Transfer, 1, *amount, row, keptBalances.value(in.paying));
-    cshInsertRow(db, receivingKey, Transfer, 0, *amount, row, keptBalances.value(in.receiving));
+    cshInsertRow(db, result.key, Transfer, 1, amount, row, keptBalances.value(in.paying));
+    cshInsertRow(db, receivingKey, Transfer, 0, amount, row, keptBalances.value(in.receiving));
     touched.add(result.key);
     touched.add(receivingKey);
     if (!touched.rebuild(db, params, result))
@@ -462,11 +507,26 @@ EntryResult saveTransfer(ck::Connection &db, const User &user, const TransferInp
     return result;
 }
 
+} // namespace
+
 EntryResult deleteEntry(ck::Connection &db, const User &user, const EntryKey &key)
+{
+    return ck::runWrite(db, [&] { return removeEntry(db, user, key); });
+}
+
+namespace {
+
+EntryResult removeEntry(ck::Connection &db, const User &user, const EntryKey &key)
 {
     EntryResult result;
     result.key = key;
     ck::Transaction t(db);
+    // Both legs' accounts first, in one order; the legs are read again under
+    // the locks.
+    QList<qint64> accounts{key.account};
+    if (const std::optional<EntryKey> other = otherTransferLeg(db, key))
+        accounts << other->account;
+    lockAccounts(db, accounts);
     const std::optional<StoredEntry> entry = cshReadEntry(db, key);
     if (!entry) {
         result.problems << FieldProblem{QString(), QString::fromLatin1(texts::kChangedMeanwhile)};
@@ -478,8 +538,13 @@ EntryResult deleteEntry(ck::Connection &db, const User &user, const EntryKey &ke
     }
     QList<EntryKey> legs{key};
     if (entry->billType == Transfer) {
-        if (const std::optional<EntryKey> other = otherTransferLeg(db, key))
+        if (const std::optional<EntryKey> other = otherTransferLeg(db, key)) {
+            if (!accounts.contains(other->account)) {
+                result.problems << FieldProblem{QString(), QString::fromLatin1(texts::kChangedMeanwhile)};
+                return result;
+            }
             legs << *other;
+        }
     }
     TouchedAccounts touched;
     for (const EntryKey &leg : legs) {
@@ -495,5 +560,7 @@ EntryResult deleteEntry(ck::Connection &db, const User &user, const EntryKey &ke
     t.commit();
     return result;
 }
+
+} // namespace
 
 } // namespace csh

@@ -5,6 +5,8 @@
 
 #include <QtCore/QStringList>
 
+#include <algorithm>
+
 namespace csh {
 
 namespace {
@@ -186,6 +188,17 @@ std::optional<EntryPos> GetPriorRecord(ck::Connection &db, qint64 account, const
     if (row.isEmpty())
         return std::nullopt;
     return EntryPos{row.at(0).toDateTime(), int(row.at(1).toLongLong())};
+}
+
+void lockAccounts(ck::Connection &db, QList<qint64> accounts)
+{
+    if (!cshIsServer(db))
+        return;
+    std::sort(accounts.begin(), accounts.end());
+    accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
+    // One statement per account: the order of the locks is the order here.
+    for (const qint64 account : std::as_const(accounts))
+        db.exec(QStringLiteral("select C550_001 from CSH550 where C550_001=? for update"), {account});
 }
 
 Recalc ReCalcBalance(ck::Connection &db, qint64 account, const QDateTime &date, int serial)

@@ -54,6 +54,13 @@ ck::Money GetAccBalance(ck::Connection &db, qint64 account, const QDate &date);
 // The account's entry just before (date, serial); none when it is the first.
 std::optional<EntryPos> GetPriorRecord(ck::Connection &db, qint64 account, const QDateTime &date, int serial);
 
+// Locks the fund accounts `accounts` (CSH550 rows) for the caller's
+// transaction, in ascending id order whatever the order given: every writer
+// of a book takes its account first, so two writers of one book queue
+// rather than deadlock on its entries. PostgreSQL only; an SQLite writer
+// already holds the whole file from BEGIN IMMEDIATE.
+void lockAccounts(ck::Connection &db, QList<qint64> accounts);
+
 // What a rebuild did.
 struct Recalc
 {

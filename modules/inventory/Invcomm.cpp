@@ -3,10 +3,12 @@
 #include "InvTexts.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/base/WriteRetry.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <tuple>
 
 namespace inv {
@@ -163,9 +165,13 @@ QList<OrderRef> orderRefs(ck::Connection &db, const QString &number)
     return refs;
 }
 
-void recomputeOrders(ck::Connection &db, const QList<OrderRef> &refs)
+void recomputeOrders(ck::Connection &db, QList<OrderRef> refs)
 {
-    for (const auto &[kind, order, line] : refs) {
+    // In key order, once each: two documents taking from the same order
+    // lines lock them in one order.
+    std::sort(refs.begin(), refs.end());
+    refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+    for (const auto &[kind, order, line] : std::as_const(refs)) {
         const ck::Money taken = ck::Money::fromValue(db.value(
             QStringLiteral("select sum(B.I500B_005) from INV500B B join INV500A A on A.I500A_001=B.I500B_001"
                            " join INV550 T on T.I550_001=A.I500A_002"
@@ -186,11 +192,15 @@ QString docCode(DocKind kind)
 
 Result post(ck::Connection &db, DocKind kind, const QString &number)
 {
-    ck::Transaction tx(db);
-    const Result r = kind == DocKind::InOut ? postInOut(db, number) : postTransfer(db, number);
-    if (r.ok())
-        tx.commit();
-    return r;
+    // On-hand rows are locked in key order (writeLedger); a conflict lost
+    // to another session's write all the same is written once more.
+    return ck::runWrite(db, [&] {
+        ck::Transaction tx(db);
+        const Result r = kind == DocKind::InOut ? postInOut(db, number) : postTransfer(db, number);
+        if (r.ok())
+            tx.commit();
+        return r;
+    });
 }
 
 void UpdateInv500B(ck::Connection &db, const QString &number, const QString &table, const QString &op)

@@ -9,6 +9,7 @@
 #include "sysadmin/ModuleRules.h"
 #include "sysadmin/SysParamRules.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -17,6 +18,8 @@
 #include <QtCore/QThread>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <thread>
 
 using namespace ck;
@@ -171,6 +174,56 @@ TEST_P(BackupTest, RestoreCutOffDuringTheSwapKeepsTheAccountSet)
                     {QString(live + QStringLiteral("%ol%"))}),
               0);
     admin.exec(QStringLiteral("drop database if exists ") + fresh + QStringLiteral(" with (force)"));
+}
+
+// A restore killed while pg_restore loads the copy leaves the copy behind;
+// the next restore of the account set drops it, and a marked copy of
+// another account set stays.
+TEST_P(BackupTest, NextRestoreDropsWhatAKilledRestoreLeft)
+{
+    if (isSqlite())
+        GTEST_SKIP() << "SQLite restores with one step of its backup API";
+    conn().exec(QStringLiteral("insert into SYS500A (S500A_002) values ('anna')"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("set.dat"));
+    backupAccountSet(conn(), file);
+    conn().exec(QStringLiteral("insert into SYS500A (S500A_002) values ('bert')"));
+    const QString live = conn().databaseName().toLower();
+    const QString pattern = QString(live).replace(QLatin1Char('_'), QStringLiteral("!_")) + QStringLiteral("!_%");
+    Connection admin;
+    admin.open(DbKind::Server, db().host(), QStringLiteral("postgres"), db().user(), db().password());
+    const auto workDatabases = [&] {
+        return count(admin, QStringLiteral("select count(*) from pg_database where datname like ? escape '!'"),
+                     {pattern});
+    };
+    // Another account set's leftover is not this restore's to drop.
+    const QString foreign = QStringLiteral("veerp_other_%1_rs1").arg(QCoreApplication::applicationPid());
+    admin.exec(QStringLiteral("create database ") + foreign);
+    admin.exec(QStringLiteral("comment on database %1 is 'veerp:restoring:'").arg(foreign));
+
+    // pg_restore that kills the program which started it.
+    QFile fake(dir.filePath(QStringLiteral("pg_restore")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\nkill -9 $PPID\nexit 1\n");
+    fake.close();
+    fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const Connection::Target target = conn().target();
+    EXPECT_EXIT(
+        {
+            qputenv("PATH", dir.path().toUtf8() + ':' + qgetenv("PATH"));
+            Connection mine;
+            mine.open(target);
+            restoreAccountSet(mine, file);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(workDatabases(), 1);
+
+    restoreAccountSet(conn(), file);
+    EXPECT_EQ(workDatabases(), 0);
+    EXPECT_EQ(conn().column(QStringLiteral("select S500A_002 from SYS500A")), QVariantList{QStringLiteral("anna")});
+    EXPECT_EQ(count(admin, QStringLiteral("select count(*) from pg_database where datname=?"), {foreign}), 1);
+    admin.exec(QStringLiteral("drop database ") + foreign);
 }
 
 VE_INSTANTIATE_DB_TEST(BackupTest);

@@ -119,6 +119,42 @@ TEST_P(LoginTest, ALiveSessionElsewhereRefusesOnlyStaleRowsAreCleared)
     EXPECT_EQ(sessionRows(1), 0);
 }
 
+// The computer's name may change between two starts (a container names it
+// anew); the row an unclean end left is known by the name and login time
+// the settings kept, and only that row goes.
+TEST_P(LoginTest, AnUncleanEndsOwnRowGoesUnderAnotherComputerName)
+{
+    const ck::SessionHost before{QStringLiteral("run-1"), QStringLiteral("10.0.0.1")};
+    const ck::SessionHost now{QStringLiteral("run-2"), QStringLiteral("10.0.0.1")};
+    ASSERT_FALSE(ck::openSession(conn(), 1, false, before, 180).has_value());
+    ck::rememberOwnSessionRow(conn(), 1, before);
+    const ck::OwnSessionRow own = ck::readRememberedLogin().lastRow;
+    EXPECT_EQ(own.computerName, "run-1");
+    EXPECT_EQ(own.loginTime, conn().value(QStringLiteral("select S500E_002 from SYS500E where S500E_001=1")).toDateTime());
+
+    struct Case
+    {
+        const char *name;
+        bool unclean;
+        int secondsLater;   // the row's login time against the one kept
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"clean end: a live session", false, 0, false},
+        {"another session of the user on run-1", true, 5, false},
+        {"the row the last run left", true, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().exec(QStringLiteral("update SYS500E set S500E_002=? where S500E_001=1"),
+                    {own.loginTime.addSecs(c.secondsLater)});
+        const auto refused = ck::openSession(conn(), 1, c.unclean, now, 180, own);
+        EXPECT_EQ(!refused.has_value(), c.accepted);
+        EXPECT_EQ(conn().value(QStringLiteral("select S500E_005 from SYS500E where S500E_001=1")).toString(),
+                  QLatin1String(c.accepted ? "run-2" : "run-1"));
+    }
+}
+
 TEST_P(LoginTest, OtherLiveUsersAreNamedStaleAndOwnRowsAreNot)
 {
     const QDateTime now = Commfun::GetServerDate(conn());
