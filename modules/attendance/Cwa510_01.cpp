@@ -12,6 +12,7 @@
 #include "corekit/masterdata/TimeRecorderLayout.h"
 #include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/DialogButtons.h"
+#include "corekit/ui/WaitForm.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QComboBox>
@@ -151,9 +152,6 @@ bool TCwa510_01Form::importFile(const QString &path)
         ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CWA51001012"), path, file.errorString());
         return false;
     }
-    // Records are digits and letters; Latin-1 keeps every byte one character.
-    const QString text = QString::fromLatin1(file.readAll());
-    file.close();
     const std::optional<cwa::RecordLayout> layout = cwa::recordLayout(
         {edtLength->text().trimmed(), edtWidths->text(), edtCard->text(), edtDate->text(), edtHour->text(),
          edtMinute->text(), edtInOut->text(), cbClock->currentIndex()});
@@ -161,8 +159,26 @@ bool TCwa510_01Form::importFile(const QString &path)
     bbtnOk->setEnabled(false);
     ProgressBar1->setValue(0);
     runAction([&] {
-        const cwa::ImportResult r = cwa::importPunches(ck::accountSetConnection(), text, *layout);
-        ProgressBar1->setValue(100);
+        cwa::ImportResult r;
+        {
+            // Read in slices between which the window answers; Cancel rolls back.
+            ck::CancellableWait wait(QStringLiteral("CWA51001017"), file.size());
+            const qint64 size = std::max<qint64>(file.size(), 1);
+            r = cwa::importPunches(ck::accountSetConnection(), file, *layout, [&](qint64 done, qint64) {
+                ProgressBar1->setValue(int(std::min(done, size) * 100 / size));
+                return wait.step(done);
+            });
+        }
+        file.close();
+        ProgressBar1->setValue(r.ok() ? 100 : 0);
+        if (r.cancelled) {
+            Commfun::ShowMsg(QStringLiteral("CWA51001018"), 0);
+            return;
+        }
+        if (!r.readError.isEmpty()) {
+            ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CWA51001012"), path, r.readError);
+            return;
+        }
         if (!r.ok()) {
             QStringList lines;
             for (int i = 0; i < r.bad.size() && i < kListedBadRecords; ++i) {
@@ -172,8 +188,8 @@ bool TCwa510_01Form::importFile(const QString &path)
                                  .arg(b.line)
                                  .arg(ck::textOf(b.problem)));
             }
-            if (r.bad.size() > kListedBadRecords)
-                lines.append(ck::textOf(QStringLiteral("CWA51001015")).arg(r.bad.size() - kListedBadRecords));
+            if (r.badCount > kListedBadRecords)
+                lines.append(ck::textOf(QStringLiteral("CWA51001015")).arg(r.badCount - kListedBadRecords));
             ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CWA51001013"), lines.join(QLatin1Char('\n')));
             return;
         }

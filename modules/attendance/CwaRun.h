@@ -115,7 +115,9 @@ struct RunResult
     //   UMS10000215 a result of the period is approved,
     //   CWA55002016 no such period, CWA55002017 a days or hours parameter
     //   that is no whole number, CWA55002018 a tolerance that is none,
-    //   CWA55002019 a bad schedule time (employee, day, time),
+    //   CWA55002019 a bad schedule time (employee, day, time; a shift
+    //   whose two times are empty is not worked and no fault, a shift with
+    //   one time only is),
     //   CWA55002020 a formula that does not compile (item, message),
     //   CWA55002021 a formula that fails for an employee (message).
     QString textId;
