@@ -15,6 +15,7 @@
 #include "corekit/ui/WaitForm.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFormLayout>
@@ -22,6 +23,11 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
 
 VE_REGISTER_FORM(TCwa510_01Form);
 
@@ -41,6 +47,52 @@ QLineEdit *digitBox(QWidget *parent, const QString &name, int length)
 }
 
 } // namespace
+
+cwa::ImportResult TCwa510_01Form::importOnWorker(const QString &path, const cwa::RecordLayout &layout)
+{
+    std::atomic<qint64> done{0};
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+    cwa::ImportResult result;
+    std::exception_ptr failure;
+    const ck::Connection::Target target = ck::accountSetConnection().target();
+    const qint64 size = QFileInfo(path).size();
+    std::thread worker([&] {
+        try {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                result.readError = file.errorString();
+            } else {
+                ck::Connection db;
+                db.open(target);
+                result = cwa::importPunches(db, file, layout, [&](qint64 read, qint64) {
+                    done = read;
+                    return !cancel;
+                });
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished = true;
+    });
+    try {
+        ck::CancellableWait wait(QStringLiteral("CWA51001017"), size);
+        while (!finished) {
+            if (!wait.step(done))
+                cancel = true;
+            ProgressBar1->setValue(size > 0 ? int(std::min<qint64>(done, size) * 100 / size) : 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+    } catch (...) {
+        cancel = true;
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
 
 TCwa510_01Form::TCwa510_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral("CWA510"), parent)
 {
@@ -147,8 +199,7 @@ bool TCwa510_01Form::importFile(const QString &path)
 {
     if (edtLength->text().trimmed().isEmpty() || !checkLayout())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
         ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CWA51001012"), path, file.errorString());
         return false;
     }
@@ -159,17 +210,7 @@ bool TCwa510_01Form::importFile(const QString &path)
     bbtnOk->setEnabled(false);
     ProgressBar1->setValue(0);
     runAction([&] {
-        cwa::ImportResult r;
-        {
-            // Read in slices between which the window answers; Cancel rolls back.
-            ck::CancellableWait wait(QStringLiteral("CWA51001017"), file.size());
-            const qint64 size = std::max<qint64>(file.size(), 1);
-            r = cwa::importPunches(ck::accountSetConnection(), file, *layout, [&](qint64 done, qint64) {
-                ProgressBar1->setValue(int(std::min(done, size) * 100 / size));
-                return wait.step(done);
-            });
-        }
-        file.close();
+        const cwa::ImportResult r = importOnWorker(path, *layout);
         ProgressBar1->setValue(r.ok() ? 100 : 0);
         if (r.cancelled) {
             Commfun::ShowMsg(QStringLiteral("CWA51001018"), 0);

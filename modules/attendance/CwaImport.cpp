@@ -18,7 +18,7 @@ constexpr qint64 kBlockBytes = 64 * 1024;
 // The longest the import works between two calls of its progress.
 constexpr qint64 kSliceNs = 20'000'000;
 // Rows of one insert on PostgreSQL: a statement stays a few milliseconds.
-constexpr int kServerRows = 2000;
+constexpr int kServerRows = 500;
 
 // Two digits within 0..max, else none.
 std::optional<int> twoDigits(const QString &text, int max)
