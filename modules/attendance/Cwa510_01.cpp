@@ -53,6 +53,7 @@ cwa::ImportResult TCwa510_01Form::importOnWorker(const QString &path, const cwa:
     std::atomic<qint64> done{0};
     std::atomic<bool> cancel{false};
     std::atomic<bool> finished{false};
+    std::atomic<int> steps{0};   // of the window's loop below
     cwa::ImportResult result;
     std::exception_ptr failure;
     const ck::Connection::Target target = ck::accountSetConnection().target();
@@ -67,6 +68,14 @@ cwa::ImportResult TCwa510_01Form::importOnWorker(const QString &path, const cwa:
                 db.open(target);
                 result = cwa::importPunches(db, file, layout, [&](qint64 read, qint64) {
                     done = read;
+                    // With the whole file read, the commit is near: a Cancel
+                    // pressed up to here is honoured once a full step of the
+                    // window's loop has run.
+                    if (read >= size) {
+                        const int asked = steps;
+                        while (steps < asked + 2 && !cancel)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
                     return !cancel;
                 });
             }
@@ -81,6 +90,7 @@ cwa::ImportResult TCwa510_01Form::importOnWorker(const QString &path, const cwa:
             if (!wait.step(done))
                 cancel = true;
             ProgressBar1->setValue(size > 0 ? int(std::min<qint64>(done, size) * 100 / size) : 0);
+            ++steps;
             std::this_thread::sleep_for(std::chrono::milliseconds(15));
         }
     } catch (...) {

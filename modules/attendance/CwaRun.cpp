@@ -371,7 +371,8 @@ std::optional<ScheduleSpan> GetScheduleMinutes(const std::array<QString, 6> &tim
     };
     std::array<int, 6> t{};
     for (size_t i = 0; i < 6; ++i) {
-        const std::optional<int> m = minutesOf(times[i]);
+        // A shift left empty is not scheduled, as "00:00".
+        const std::optional<int> m = times[i].trimmed().isEmpty() ? 0 : minutesOf(times[i]);
         if (!m)
             return std::nullopt;
         t[i] = *m;

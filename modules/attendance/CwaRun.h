@@ -61,7 +61,7 @@ struct ScheduleSpan
 };
 
 // `times`: the day's six schedule times (in 1, out 1, in 2, out 2, in 3,
-// out 3), "00:00" meaning not scheduled. An empty start is the first
+// out 3), "00:00" or empty meaning not scheduled. An empty start is the first
 // scheduled clock-in, an empty end the last scheduled clock-out. None when a
 // time is not "hh:mm".
 std::optional<ScheduleSpan> GetScheduleMinutes(const std::array<QString, 6> &times, const QString &start,
