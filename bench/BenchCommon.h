@@ -149,5 +149,6 @@ void registerWorkbenchBenchmarks();
 void registerInventoryBenchmarks();
 void registerServiceBenchmarks();
 void registerSalesBenchmarks();
+void registerImportBenchmarks();
 
 } // namespace bench

@@ -235,6 +235,7 @@ int main(int argc, char *argv[])
     bench::registerSalesBenchmarks();
     bench::registerProcessBenchmarks();
     bench::registerSpecialPriceBenchmarks();
+    bench::registerImportBenchmarks();
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
         return 1;

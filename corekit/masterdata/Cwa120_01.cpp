@@ -275,8 +275,9 @@ void TCwa120_01Form::TableBeforePost()
         showProblem(p, p.field == QLatin1String("C120_001") ? static_cast<QWidget *>(edtEmpID) : editorOf(p.field));
         abortAction();
     }
-    for (QLineEdit *e : edtTimes)
-        e->setText(normalClockTime(e->text()).value_or(e->text()));
+    const QStringList stored = normalScheduleTimes(timesOf(edtTimes));
+    for (int i = 0; i < edtTimes.size(); ++i)
+        edtTimes.at(i)->setText(stored.at(i));
     TBas200_01Form::TableBeforePost();
     ADOQuery1.setValue(QStringLiteral("C120_001"), employee->id);
     ADOQuery1.setValue(QStringLiteral("H150_002"), employee->code);

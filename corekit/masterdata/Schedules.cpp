@@ -22,6 +22,7 @@ const QString kNoEmployee = QStringLiteral("CWA12003010");
 const QString kNoDays = QStringLiteral("CWA12003011");
 const QString kEmployeeUnknown = QStringLiteral("UMS10000042");
 const QString kRangeReversed = QStringLiteral("UMS10000076");
+const QString kMidnight = QStringLiteral("CWA12003012");
 
 QStringList sixTimes(const QStringList &times)
 {
@@ -31,13 +32,18 @@ QStringList sixTimes(const QStringList &times)
     return out;
 }
 
+// "00:00" to "00:00" is how a shift that is not worked has long been
+// written; the clock-day evaluation reads it so too.
+bool isNoShift(const std::optional<int> &in, const std::optional<int> &out)
+{
+    return in == 0 && out == 0;
+}
+
 QVariantList storedTimes(const QStringList &times)
 {
     QVariantList out;
-    for (const QString &t : sixTimes(times)) {
-        const QString normal = normalClockTime(t).value_or(QString());
-        out.append(normal.isEmpty() ? QVariant() : QVariant(normal));
-    }
+    for (const QString &t : normalScheduleTimes(times))
+        out.append(t.isEmpty() ? QVariant() : QVariant(t));
     return out;
 }
 
@@ -76,6 +82,21 @@ std::optional<QString> normalClockTime(const QString &text)
     return QStringLiteral("%1:%2").arg(*minutes / 60, 2, 10, QLatin1Char('0')).arg(*minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+QStringList normalScheduleTimes(const QStringList &given)
+{
+    QStringList times = sixTimes(given);
+    for (int pair = 0; pair < 3; ++pair) {
+        const int in = pair * 2, out = in + 1;
+        if (isNoShift(parseClockTime(times.at(in)), parseClockTime(times.at(out)))) {
+            times[in].clear();
+            times[out].clear();
+        }
+        for (int i : {in, out})
+            times[i] = normalClockTime(times.at(i)).value_or(times.at(i));
+    }
+    return times;
+}
+
 QList<FieldProblem> checkScheduleTimes(const QStringList &given)
 {
     QList<FieldProblem> problems;
@@ -96,11 +117,17 @@ QList<FieldProblem> checkScheduleTimes(const QStringList &given)
         }
         if (!readable)
             continue;
-        if (times.at(in).isEmpty() && times.at(out).isEmpty())
+        if ((times.at(in).isEmpty() && times.at(out).isEmpty()) || isNoShift(inTime, outTime))
             continue;
         any = true;
         if (!inTime || !outTime) {
             problems.append({columns.at(inTime ? out : in), kHalfPair});
+            continue;
+        }
+        // The evaluations read 00:00 as no time (or the day's end), never as
+        // the start of a shift that is worked.
+        if (*inTime == 0 || *outTime == 0) {
+            problems.append({columns.at(*inTime == 0 ? in : out), kMidnight});
             continue;
         }
         if (*outTime <= *inTime)

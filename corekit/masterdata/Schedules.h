@@ -1,7 +1,9 @@
 // Day schedules (CWA120): for an employee and a day, up to three pairs of
 // in and out times "hh:mm" (C120_004 to C120_009). A pair is complete or
 // empty, its out time lies after its in time and a later pair starts no
-// earlier than the pair before it ends.
+// earlier than the pair before it ends. An empty pair is a shift not
+// worked and is stored empty (null); "00:00" to "00:00" is taken as an
+// empty pair, and 00:00 is no time of a shift that is worked.
 //
 // Generating replaces the chosen days of a group of employees in one
 // transaction; employees who have left (state 2) are skipped.
@@ -32,10 +34,15 @@ std::optional<int> parseClockTime(const QString &text);
 // the text is no time.
 std::optional<QString> normalClockTime(const QString &text);
 
+// The six times as stored: each "hh:mm", a pair "00:00" to "00:00" made
+// empty; a text that is no time stays as it is.
+QStringList normalScheduleTimes(const QStringList &times);
+
 // The problems of six times (fields C120_004 .. C120_009): no time of day
 // ("CWA12003001"), a pair with one time only ("CWA12003002"), out not after
 // in ("CWA12003003"), a pair starting before the previous one ends
-// ("CWA12003004"), no time at all ("CWA12003005").
+// ("CWA12003004"), no time at all ("CWA12003005"), 00:00 in a pair with
+// another time ("CWA12003012").
 QList<FieldProblem> checkScheduleTimes(const QStringList &times);
 
 struct Schedule

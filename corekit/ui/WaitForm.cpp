@@ -5,15 +5,25 @@
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace ck {
 
+namespace {
+
+// Steps of the bar of a cancellable wait (a file's bytes do not fit an int).
+constexpr int kBarSteps = 1000;
+
+} // namespace
+
 TWaitForm::TWaitForm(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), m_label(new QLabel(this)), m_bar(new QProgressBar(this))
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), m_label(new QLabel(this)), m_bar(new QProgressBar(this)),
+      m_cancel(new QPushButton(this))
 {
     setObjectName(QStringLiteral("WaitForm"));
     setWindowModality(Qt::ApplicationModal);
@@ -21,14 +31,21 @@ TWaitForm::TWaitForm(QWidget *parent)
     l->setContentsMargins(24, 18, 24, 18);
     l->addWidget(m_label);
     l->addWidget(m_bar);
+    l->addWidget(m_cancel, 0, Qt::AlignCenter);
     m_label->setAlignment(Qt::AlignCenter);
     m_bar->hide();
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_cancelled = true; });
     setMinimumWidth(320);
 }
 
-void TWaitForm::start(const QString &textId, int maximum)
+void TWaitForm::start(const QString &textId, int maximum, bool cancellable)
 {
     setMessage(Commfun::GetDBString(textId, 1));
+    m_cancelled = false;
+    m_cancel->setText(Commfun::GetDBString(QStringLiteral("CKU10004003"), 1));
+    m_cancel->setVisible(cancellable);
     m_bar->setVisible(maximum > 0);
     m_bar->setRange(0, maximum);
     m_bar->setValue(0);
@@ -59,9 +76,23 @@ void TWaitForm::step(int value)
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void TWaitForm::setProgress(int value)
+{
+    m_bar->setValue(value);
+}
+
 void TWaitForm::finish()
 {
     hide();
+    m_cancel->hide();
+}
+
+void TWaitForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_cancel->isVisible())
+        m_cancelled = true;
+    else
+        QWidget::keyPressEvent(event);
 }
 
 TWaitForm *WaitForm()
@@ -85,6 +116,32 @@ WaitScope::~WaitScope()
 void WaitScope::step(int value)
 {
     WaitForm()->step(value);
+}
+
+CancellableWait::CancellableWait(const QString &textId, qint64 maximum) : m_maximum(std::max<qint64>(maximum, 0))
+{
+    m_clock.start();
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    WaitForm()->start(textId, m_maximum > 0 ? kBarSteps : 0, true);
+}
+
+CancellableWait::~CancellableWait()
+{
+    WaitForm()->finish();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+bool CancellableWait::step(qint64 value)
+{
+    TWaitForm *form = WaitForm();
+    const qint64 now = m_clock.elapsed();
+    if (m_maximum > 0 && (m_shownAt < 0 || now - m_shownAt >= 100)) {
+        form->setProgress(int(std::min(value, m_maximum) * kBarSteps / m_maximum));
+        m_shownAt = now;
+    }
+    // Input too: the wait form is modal, so only its Cancel button gets it.
+    QApplication::processEvents();
+    return !form->cancelled();
 }
 
 // Counts the waits of a form and holds back its deletion meanwhile.

@@ -12,8 +12,10 @@
 #include "corekit/masterdata/TimeRecorderLayout.h"
 #include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/DialogButtons.h"
+#include "corekit/ui/WaitForm.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFormLayout>
@@ -21,6 +23,11 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
 
 VE_REGISTER_FORM(TCwa510_01Form);
 
@@ -40,6 +47,62 @@ QLineEdit *digitBox(QWidget *parent, const QString &name, int length)
 }
 
 } // namespace
+
+cwa::ImportResult TCwa510_01Form::importOnWorker(const QString &path, const cwa::RecordLayout &layout)
+{
+    std::atomic<qint64> done{0};
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+    std::atomic<int> steps{0};   // of the window's loop below
+    cwa::ImportResult result;
+    std::exception_ptr failure;
+    const ck::Connection::Target target = ck::accountSetConnection().target();
+    const qint64 size = QFileInfo(path).size();
+    std::thread worker([&] {
+        try {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                result.readError = file.errorString();
+            } else {
+                ck::Connection db;
+                db.open(target);
+                result = cwa::importPunches(db, file, layout, [&](qint64 read, qint64) {
+                    done = read;
+                    // With the whole file read, the commit is near: a Cancel
+                    // pressed up to here is honoured once a full step of the
+                    // window's loop has run.
+                    if (read >= size) {
+                        const int asked = steps;
+                        while (steps < asked + 2 && !cancel)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                    return !cancel;
+                });
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished = true;
+    });
+    try {
+        ck::CancellableWait wait(QStringLiteral("CWA51001017"), size);
+        while (!finished) {
+            if (!wait.step(done))
+                cancel = true;
+            ProgressBar1->setValue(size > 0 ? int(std::min<qint64>(done, size) * 100 / size) : 0);
+            ++steps;
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+    } catch (...) {
+        cancel = true;
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
 
 TCwa510_01Form::TCwa510_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral("CWA510"), parent)
 {
@@ -146,14 +209,10 @@ bool TCwa510_01Form::importFile(const QString &path)
 {
     if (edtLength->text().trimmed().isEmpty() || !checkLayout())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
         ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CWA51001012"), path, file.errorString());
         return false;
     }
-    // Records are digits and letters; Latin-1 keeps every byte one character.
-    const QString text = QString::fromLatin1(file.readAll());
-    file.close();
     const std::optional<cwa::RecordLayout> layout = cwa::recordLayout(
         {edtLength->text().trimmed(), edtWidths->text(), edtCard->text(), edtDate->text(), edtHour->text(),
          edtMinute->text(), edtInOut->text(), cbClock->currentIndex()});
@@ -161,8 +220,16 @@ bool TCwa510_01Form::importFile(const QString &path)
     bbtnOk->setEnabled(false);
     ProgressBar1->setValue(0);
     runAction([&] {
-        const cwa::ImportResult r = cwa::importPunches(ck::accountSetConnection(), text, *layout);
-        ProgressBar1->setValue(100);
+        const cwa::ImportResult r = importOnWorker(path, *layout);
+        ProgressBar1->setValue(r.ok() ? 100 : 0);
+        if (r.cancelled) {
+            Commfun::ShowMsg(QStringLiteral("CWA51001018"), 0);
+            return;
+        }
+        if (!r.readError.isEmpty()) {
+            ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CWA51001012"), path, r.readError);
+            return;
+        }
         if (!r.ok()) {
             QStringList lines;
             for (int i = 0; i < r.bad.size() && i < kListedBadRecords; ++i) {
@@ -172,8 +239,8 @@ bool TCwa510_01Form::importFile(const QString &path)
                                  .arg(b.line)
                                  .arg(ck::textOf(b.problem)));
             }
-            if (r.bad.size() > kListedBadRecords)
-                lines.append(ck::textOf(QStringLiteral("CWA51001015")).arg(r.bad.size() - kListedBadRecords));
+            if (r.badCount > kListedBadRecords)
+                lines.append(ck::textOf(QStringLiteral("CWA51001015")).arg(r.badCount - kListedBadRecords));
             ck::showAbout(ck::Message::Kind::Error, QStringLiteral("CWA51001013"), lines.join(QLatin1Char('\n')));
             return;
         }

@@ -1,10 +1,24 @@
 #include "CwaImport.h"
 
+#include "CwaRowWriter.h"
+
 #include "corekit/base/Connection.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
+
+#include <algorithm>
 
 namespace cwa {
 
 namespace {
+
+// What the reader takes from the file at once.
+constexpr qint64 kBlockBytes = 64 * 1024;
+// The longest the import works between two calls of its progress.
+constexpr qint64 kSliceNs = 20'000'000;
+// Rows of one insert on PostgreSQL: a statement stays a few milliseconds.
+constexpr int kServerRows = 500;
 
 // Two digits within 0..max, else none.
 std::optional<int> twoDigits(const QString &text, int max)
@@ -47,34 +61,71 @@ std::optional<RecordLayout> recordLayout(const ck::TimeRecorderBoxes &boxes)
     return layout;
 }
 
-QList<RawRecord> splitRecords(const QString &text, int length)
+RecordReader::RecordReader(QIODevice &device, int length) : m_device(device), m_length(length)
 {
-    QList<RawRecord> records;
-    if (length <= 0)
-        return records;
-    RawRecord current;
-    int line = 1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+    m_record.reserve(std::max(length, 0));
+}
+
+bool RecordReader::fill()
+{
+    if (m_end)
+        return false;
+    m_block.resize(kBlockBytes);
+    const qint64 n = m_device.read(m_block.data(), kBlockBytes);
+    if (n < 0)
+        m_error = m_device.errorString();
+    if (n <= 0) {
+        m_block.clear();
+        m_at = 0;
+        m_end = true;
+        return false;
+    }
+    m_block.resize(n);
+    m_at = 0;
+    m_position += n;
+    return true;
+}
+
+bool RecordReader::next(RawRecord &record)
+{
+    if (m_length <= 0)
+        return false;
+    m_record.clear();
+    int line = 0;
+    while (m_record.size() < m_length) {
+        if (m_at == m_block.size() && !fill())
+            break;
+        const char c = m_block.at(m_at++);
+        if (c == '\r' || c == '\n') {
             // CR LF is one line break.
-            if (!(c == QLatin1Char('\n') && i > 0 && text.at(i - 1) == QLatin1Char('\r')))
-                ++line;
+            if (!(c == '\n' && m_afterCr))
+                ++m_line;
+            m_afterCr = c == '\r';
             continue;
         }
-        if (current.text.isEmpty())
-            current.line = line;
-        current.text.append(c);
-        if (current.text.size() == length) {
-            current.number = int(records.size()) + 1;
-            records.append(current);
-            current = RawRecord();
-        }
+        m_afterCr = false;
+        if (m_record.isEmpty())
+            line = m_line;
+        m_record.append(c);
     }
-    if (!current.text.isEmpty()) {
-        current.number = int(records.size()) + 1;
-        records.append(current);
-    }
+    if (m_record.isEmpty())
+        return false;
+    record.text = QString::fromLatin1(m_record);
+    record.number = ++m_number;
+    record.line = line;
+    return true;
+}
+
+QList<RawRecord> splitRecords(const QString &text, int length)
+{
+    QByteArray bytes = text.toLatin1();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    RecordReader reader(buffer, length);
+    QList<RawRecord> records;
+    RawRecord r;
+    while (reader.next(r))
+        records.append(r);
     return records;
 }
 
@@ -121,6 +172,8 @@ CutRecord cutRecord(const QString &record, const RecordLayout &layout)
         out.problem = QStringLiteral("CWA51002004");
     else if (!out.punch.day.isValid())
         out.problem = QStringLiteral("UMS10000078");
+    else if (out.punch.day.year() < kFirstPunchYear || out.punch.day.year() > kLastPunchYear)
+        out.problem = QStringLiteral("CWA51002006");
     else if (!hour)
         out.problem = QStringLiteral("CWA51002001");
     else if (!minute)
@@ -132,32 +185,62 @@ CutRecord cutRecord(const QString &record, const RecordLayout &layout)
     return out;
 }
 
-ImportResult importPunches(ck::Connection &db, const QString &text, const RecordLayout &layout)
+ImportResult importPunches(ck::Connection &db, QIODevice &file, const RecordLayout &layout,
+                           const ImportProgress &progress)
 {
     ImportResult result;
-    QList<Punch> punches;
-    for (const RawRecord &r : splitRecords(text, layout.recordLength)) {
+    const qint64 total = file.isSequential() ? 0 : file.size();
+    RecordReader reader(file, layout.recordLength);
+    ck::Transaction t(db);
+    // The key (card, day, minute) refuses a punch stored already.
+    RowWriter writer(db, QStringLiteral("insert into CWA510 (C510_001,C510_002,C510_003,C510_004,C510_005)"),
+                     {QStringLiteral("text"), QStringLiteral("timestamp"), QStringLiteral("text"),
+                      QStringLiteral("text"), QStringLiteral("int4")},
+                     QStringLiteral("on conflict do nothing"), kServerRows);
+    QElapsedTimer slice;
+    slice.start();
+    RawRecord r;
+    int read = 0;
+    while (reader.next(r)) {
         const CutRecord cut = cutRecord(r.text, layout);
-        if (!cut.problem.isEmpty())
-            result.bad.append({r.number, r.line, cut.problem});
-        else
-            punches.append(cut.punch);
+        if (!cut.problem.isEmpty()) {
+            // Go on checking, so that every bad record is counted; nothing more is written.
+            if (result.bad.size() < kKeptBadRecords)
+                result.bad.append({r.number, r.line, cut.problem});
+            ++result.badCount;
+        } else if (result.badCount == 0) {
+            const Punch &p = cut.punch;
+            writer.add({p.card, p.day, p.time, p.mark, p.minute});
+        }
+        if (++read % 64 == 0 && progress && slice.nsecsElapsed() >= kSliceNs) {
+            if (!progress(reader.position(), total)) {
+                result.cancelled = true;
+                return result;
+            }
+            slice.restart();
+        }
+    }
+    result.readError = reader.error();
+    // A last word before the commit: Cancel up to here writes nothing.
+    if (progress && !progress(reader.position(), total)) {
+        result.cancelled = true;
+        return result;
     }
     if (!result.ok())
         return result;
-    ck::Transaction t(db);
-    for (const Punch &p : punches) {
-        // The key (card, day, minute) refuses a punch stored already.
-        if (db.exec(QStringLiteral("insert into CWA510 (C510_001,C510_002,C510_003,C510_004,C510_005) "
-                                   "values (?,?,?,?,?) on conflict do nothing"),
-                    {p.card, p.day, p.time, p.mark, p.minute})
-            == 1)
-            ++result.imported;
-        else
-            ++result.skipped;
-    }
+    writer.flush();
     t.commit();
+    result.imported = int(writer.written());
+    result.skipped = writer.total() - result.imported;
     return result;
+}
+
+ImportResult importPunches(ck::Connection &db, const QString &text, const RecordLayout &layout)
+{
+    QByteArray bytes = text.toLatin1();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return importPunches(db, buffer, layout);
 }
 
 } // namespace cwa

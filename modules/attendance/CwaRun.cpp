@@ -1,4 +1,5 @@
 #include "CwaRun.h"
+#include "CwaRowWriter.h"
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/CursorValues.h"
@@ -34,133 +35,6 @@ const QString kRangeNoPeriod = QStringLiteral("CWA55003010");
 const QString kRangeTwoPeriods = QStringLiteral("CWA55003011");
 
 constexpr int kNoPunch = -1;
-
-// Rows of one insert statement on SQLite: one text, bound again and again.
-constexpr int kRowsPerInsert = 200;
-// Rows of one insert on PostgreSQL: whole columns as arrays, few round trips
-// and one plan.
-constexpr int kRowsPerArrayInsert = 20000;
-
-// Collects result rows and writes them in batches: on SQLite multi-row
-// inserts through one statement text, on PostgreSQL one insert from
-// unnest() of a bound array per column.
-class RunRowWriter
-{
-public:
-    // `types`: each column's PostgreSQL array element type.
-    RunRowWriter(ck::Connection &db, QString head, QStringList types)
-        : m_db(db), m_head(std::move(head)), m_types(std::move(types)), m_server(db.kind() == ck::DbKind::Server)
-    {
-        const int columns = int(m_types.size());
-        if (m_server) {
-            m_arrays.resize(size_t(columns));
-            QStringList casts;
-            for (const QString &t : m_types)
-                casts << QStringLiteral("cast(? as %1[])").arg(t);
-            m_full = m_head + QStringLiteral(" select * from unnest(") + casts.join(QLatin1Char(',')) + QLatin1Char(')');
-        } else {
-            m_one = QStringLiteral("(") + QStringLiteral("?,").repeated(columns - 1) + QStringLiteral("?)");
-            m_full = statement(kRowsPerInsert);
-            m_values.reserve(kRowsPerInsert * columns);
-        }
-    }
-
-    void add(std::initializer_list<QVariant> row)
-    {
-        if (m_server) {
-            size_t c = 0;
-            for (const QVariant &v : row) {
-                QByteArray &a = m_arrays[c++];
-                a += m_rows ? ',' : '{';
-                appendElement(a, v);
-            }
-        } else {
-            for (const QVariant &v : row)
-                m_values.append(v);
-        }
-        ++m_rows;
-        ++m_total;
-        if (m_rows == (m_server ? kRowsPerArrayInsert : kRowsPerInsert))
-            flush();
-    }
-
-    void flush()
-    {
-        if (m_rows == 0)
-            return;
-        if (m_server) {
-            QVariantList arrays;
-            for (QByteArray &a : m_arrays) {
-                a += '}';
-                arrays.append(QString::fromUtf8(a));
-                a.clear();
-            }
-            m_db.exec(m_full, arrays);
-        } else {
-            m_db.exec(m_rows == kRowsPerInsert ? m_full : statement(m_rows), m_values);
-            m_values.clear();
-        }
-        m_rows = 0;
-    }
-
-    int total() const { return m_total; }
-
-private:
-    QString statement(int rows) const
-    {
-        QString sql = m_head + QStringLiteral(" values ");
-        for (int r = 0; r < rows; ++r) {
-            if (r)
-                sql += QLatin1Char(',');
-            sql += m_one;
-        }
-        return sql;
-    }
-
-    // One element of an array literal.
-    static void appendElement(QByteArray &a, const QVariant &v)
-    {
-        if (!v.isValid() || v.isNull()) {
-            a += "NULL";
-            return;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            a += v.toBool() ? '1' : '0';
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            a += QByteArray::number(v.toLongLong());
-            break;
-        case QMetaType::Double:
-            a += QByteArray::number(v.toDouble(), 'g', 17);
-            break;
-        case QMetaType::QDate:
-            a += '"' + v.toDate().toString(Qt::ISODate).toLatin1() + " 00:00:00\"";
-            break;
-        default: {
-            a += '"';
-            for (const char ch : v.toString().toUtf8()) {
-                if (ch == '"' || ch == '\\')
-                    a += '\\';
-                a += ch;
-            }
-            a += '"';
-        }
-        }
-    }
-
-    ck::Connection &m_db;
-    QString m_head;
-    QStringList m_types;
-    bool m_server;
-    QString m_one;
-    QString m_full;
-    QVariantList m_values;
-    std::vector<QByteArray> m_arrays;
-    int m_rows = 0;
-    int m_total = 0;
-};
 
 // The day of a date-time column ("YYYY-MM-DD ...") as a Julian day number,
 // without date-time conversion: the run reads hundreds of thousands of punches.
@@ -439,6 +313,17 @@ std::optional<int> scheduleMinutesOf(const char *t, qsizetype size)
     return m == 0 ? 1440 : m;
 }
 
+// Whether a schedule time column holds nothing (null, or only blanks).
+bool isEmptyScheduleTime(const ck::Cursor &c, int column)
+{
+    const ck::RawValue r = c.raw(column);
+    if (r.kind == ck::RawValue::Null)
+        return true;
+    if (r.kind == ck::RawValue::Text)
+        return std::all_of(r.text, r.text + r.size, [](char ch) { return ch == ' '; });
+    return c.value(column).toString().trimmed().isEmpty();
+}
+
 } // namespace
 
 // --- clock-day evaluation ----------------------------------------------------------
@@ -486,7 +371,8 @@ std::optional<ScheduleSpan> GetScheduleMinutes(const std::array<QString, 6> &tim
     };
     std::array<int, 6> t{};
     for (size_t i = 0; i < 6; ++i) {
-        const std::optional<int> m = minutesOf(times[i]);
+        // A shift left empty is not scheduled, as "00:00".
+        const std::optional<int> m = times[i].trimmed().isEmpty() ? 0 : minutesOf(times[i]);
         if (!m)
             return std::nullopt;
         t[i] = *m;
@@ -740,18 +626,28 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
                     continue;
                 ScheduleDay s;
                 s.day = rawDay(*c, 1);
-                for (int i = 0; i < 6; ++i) {
-                    const ck::RawValue r = c->raw(2 + i);
-                    std::optional<int> m =
-                        r.kind == ck::RawValue::Text ? scheduleMinutesOf(r.text, r.size) : std::nullopt;
-                    if (!m) {
-                        const QString text = c->value(2 + i).toString();
-                        m = scheduleTimeMinutes(text);   // blanks around the time
-                        if (!m)
-                            return refuse(kBadScheduleTime, {e->number + QLatin1Char(' ') + e->name,
-                                                             QDate::fromJulianDay(s.day).toString(Qt::ISODate), text});
+                for (int pair = 0; pair < 3; ++pair) {
+                    const int in = 2 + pair * 2;
+                    // A shift left empty is not worked: as "00:00" to "00:00", an
+                    // empty interval at the end of the day.
+                    if (isEmptyScheduleTime(*c, in) && isEmptyScheduleTime(*c, in + 1)) {
+                        s.times[size_t(in - 2)] = s.times[size_t(in - 1)] = 1440;
+                        continue;
                     }
-                    s.times[size_t(i)] = *m;
+                    for (int i : {in, in + 1}) {
+                        const ck::RawValue r = c->raw(i);
+                        std::optional<int> m =
+                            r.kind == ck::RawValue::Text ? scheduleMinutesOf(r.text, r.size) : std::nullopt;
+                        if (!m) {
+                            const QString text = c->value(i).toString();
+                            m = scheduleTimeMinutes(text);   // blanks around the time
+                            if (!m)
+                                return refuse(kBadScheduleTime,
+                                              {e->number + QLatin1Char(' ') + e->name,
+                                               QDate::fromJulianDay(s.day).toString(Qt::ISODate), text});
+                        }
+                        s.times[size_t(i - 2)] = *m;
+                    }
                 }
                 e->schedule.push_back(s);
             }
@@ -803,12 +699,12 @@ RunResult runAttendance(ck::Connection &db, const RunInput &input, const fm::Tex
 
     const QString integer = QStringLiteral("int8");
     const QString real = QStringLiteral("float8");
-    RunRowWriter daily(db, QStringLiteral("insert into CWA550B (C550B_001,C550B_002,C550B_003,C550B_004,C550B_005,"
-                                          "C550B_006,C550B_007)"),
-                       {QStringLiteral("timestamp"), integer, integer, real, integer, QStringLiteral("text"), integer});
-    RunRowWriter periodRows(db, QStringLiteral("insert into CWA550A (C550A_001,C550A_002,C550A_003,C550A_004,"
-                                               "C550A_005,C550A_006)"),
-                            {integer, integer, integer, integer, real, integer});
+    RowWriter daily(db, QStringLiteral("insert into CWA550B (C550B_001,C550B_002,C550B_003,C550B_004,C550B_005,"
+                                       "C550B_006,C550B_007)"),
+                    {QStringLiteral("timestamp"), integer, integer, real, integer, QStringLiteral("text"), integer});
+    RowWriter periodRows(db, QStringLiteral("insert into CWA550A (C550A_001,C550A_002,C550A_003,C550A_004,"
+                                            "C550A_005,C550A_006)"),
+                         {integer, integer, integer, integer, real, integer});
     std::vector<DailyRow> rows;
     std::vector<double> values;
     QHash<qint64, QDate> dates;

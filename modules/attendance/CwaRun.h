@@ -61,7 +61,7 @@ struct ScheduleSpan
 };
 
 // `times`: the day's six schedule times (in 1, out 1, in 2, out 2, in 3,
-// out 3), "00:00" meaning not scheduled. An empty start is the first
+// out 3), "00:00" or empty meaning not scheduled. An empty start is the first
 // scheduled clock-in, an empty end the last scheduled clock-out. None when a
 // time is not "hh:mm".
 std::optional<ScheduleSpan> GetScheduleMinutes(const std::array<QString, 6> &times, const QString &start,
@@ -115,7 +115,9 @@ struct RunResult
     //   UMS10000215 a result of the period is approved,
     //   CWA55002016 no such period, CWA55002017 a days or hours parameter
     //   that is no whole number, CWA55002018 a tolerance that is none,
-    //   CWA55002019 a bad schedule time (employee, day, time),
+    //   CWA55002019 a bad schedule time (employee, day, time; a shift
+    //   whose two times are empty is not worked and no fault, a shift with
+    //   one time only is),
     //   CWA55002020 a formula that does not compile (item, message),
     //   CWA55002021 a formula that fails for an employee (message).
     QString textId;

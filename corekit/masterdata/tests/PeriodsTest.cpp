@@ -79,6 +79,11 @@ TEST(Schedules, TimesArePairsInOrder)
         {{"08:00", "12:00", "11:30", "17:00"}, {"C120_006:CWA12003004"}},
         {{"08:00", "12:00", "", "", "12:00", "13:00"}, {}},
         {{"18:00", "17:00", "13:00", "12:00"}, {"C120_005:CWA12003003", "C120_007:CWA12003003"}},
+        // 00:00 to 00:00 is a shift not worked; 00:00 beside a real time is refused.
+        {{"08:00", "12:00", "13:00", "17:00", "00:00", "0:00"}, {}},
+        {{"00:00", "00:00"}, {"C120_004:CWA12003005"}},
+        {{"16:00", "00:00"}, {"C120_005:CWA12003012"}},
+        {{"08:00", "12:00", "00:00", "06:00"}, {"C120_006:CWA12003012"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.times.join(",").toStdString());
@@ -87,6 +92,8 @@ TEST(Schedules, TimesArePairsInOrder)
     EXPECT_EQ(normalClockTime(" 8:05"), std::optional<QString>("08:05"));
     EXPECT_EQ(normalClockTime(""), std::optional<QString>(""));
     EXPECT_FALSE(normalClockTime("8.05"));
+    EXPECT_EQ(normalScheduleTimes({"8:00", "12:00", "00:00", "00:00", "x"}),
+              QStringList({"08:00", "12:00", "", "", "x", ""}));
 }
 
 class PeriodsDb : public test::DbTest
@@ -211,10 +218,12 @@ TEST_P(PeriodsDb, CombosOfferYearsAndPeriodsAndMapBack)
 TEST_P(PeriodsDb, SchedulesAreKeptOnePerEmployeeAndDay)
 {
     const qint64 e1 = addEmployee("E01", 0);
-    const Schedule s{e1, {2024, 3, 4}, {"8:00", "12:00", "13:00", "17:00", "", ""}};
+    const Schedule s{e1, {2024, 3, 4}, {"8:00", "12:00", "00:00", "00:00", "", ""}};
     ASSERT_TRUE(saveSchedule(conn(), s, std::nullopt).isEmpty());
     EXPECT_EQ(value("select C120_004 from CWA120").toString(), "08:00");
-    EXPECT_FALSE(value("select C120_008 from CWA120").isValid());
+    // Shifts not worked are stored empty, whether left blank or typed 00:00.
+    EXPECT_EQ(value("select count(*) from CWA120 where C120_006 is null and C120_007 is null and C120_008 is null "
+                    "and C120_009 is null").toInt(), 1);
     EXPECT_EQ(ids(saveSchedule(conn(), s, std::nullopt)), QStringList({"C120_003:CWA12003007"}));
     EXPECT_EQ(ids(checkSchedule(conn(), {999, {}, {"08:00", "09:00"}}, std::nullopt)),
               QStringList({"C120_001:UMS10000042", "C120_003:CWA12003006"}));

@@ -15,12 +15,15 @@
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/ModalRunner.h"
+#include "corekit/ui/WaitForm.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTimeEdit>
 
@@ -233,7 +236,18 @@ TEST_P(CwaEntryFormsTest, ImportListsBadRecordsOrStoresTheFile)
     const QString named = ck::textOf("CWA51001014").arg(2).arg(2).arg(ck::textOf("CWA51002001"));
     EXPECT_TRUE(msgs.messages().last().text.contains(named)) << msgs.messages().last().text.toStdString();
     EXPECT_EQ(conn().value("select count(*) from CWA510").toInt(), 0);
-    ASSERT_TRUE(import.importFile(write("good.txt", "00122026121708051\r\n00122026121717301\r\n")));
+    // Cancel on the wait form while the file is read: nothing is kept.
+    const QString good = write("good.txt", "00122026121708051\r\n00122026121717301\r\n");
+    QTimer::singleShot(0, [] {
+        auto *cancel = ck::WaitForm()->findChild<QPushButton *>("btnCancel");
+        ASSERT_TRUE(cancel && cancel->isVisible());
+        cancel->click();
+    });
+    EXPECT_FALSE(import.importFile(good));
+    EXPECT_EQ(msgs.lastId(), "CWA51001018");
+    EXPECT_FALSE(ck::WaitForm()->isVisible());
+    EXPECT_EQ(conn().value("select count(*) from CWA510").toInt(), 0);
+    ASSERT_TRUE(import.importFile(good));
     EXPECT_EQ(msgs.lastId(), "UMS10000079");
     EXPECT_EQ(conn().value("select count(*) from CWA510").toInt(), 2);
 

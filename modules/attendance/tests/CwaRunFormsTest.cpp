@@ -2,6 +2,7 @@
 // queries, driven as a user drives them, on both engines.
 #include "Cwa200_01.h"
 #include "Cwa210_01.h"
+#include "Cwa510_01.h"
 #include "Cwa550_01.h"
 #include "Cwa550_02.h"
 #include "Cwa550_03.h"
@@ -10,11 +11,15 @@
 
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/masterdata/Cwa120_01.h"
 #include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/ModalRunner.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QRadioButton>
@@ -88,6 +93,60 @@ TEST_P(CwaRunFormsTest, RunSignApproveAndTheRerunRefused)
     EXPECT_FALSE(again.bbtnOkClick());
     EXPECT_EQ(messages.lastId(), "UMS10000215");
     EXPECT_EQ(again.PageControl1->currentIndex(), 0);
+}
+
+// Schedules made on screen with the third shift left blank, punches read
+// from a file, and the run over them.
+TEST_P(CwaRunFormsTest, GeneratedSchedulesRunOnImportedPunches)
+{
+    ck::ScriptedMessages messages;
+    exec("delete from CWA120");
+    exec("insert into CWA130 (C130_001,C130_002,C130_003) values ('0007',?,?)", {e1, QDate(2026, 3, 9)});
+    {
+        ck::TCwa120_02Form generate;
+        generate.edtFromEmpID->setCode("E001");
+        generate.edtToEmpID->setCode("E001");
+        generate.edtFirst->setDate(QDate(2026, 3, 9));   // Monday to Friday
+        generate.edtLast->setDate(QDate(2026, 3, 13));
+        EXPECT_EQ(generate.edtTimes.at(4)->text(), "");
+        ASSERT_TRUE(generate.bbtnOkClick()) << messages.lastId().toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from CWA120 where C120_001=? and C120_007='17:00' and C120_008 is null and "
+                    "C120_009 is null",
+                    {e1}),
+              5);
+
+    // Monday on time, Tuesday 20 minutes late, then no punch at all.
+    Commfun::SetSysParams(conn(), "CWA0007", "2154.6.2.2.1123450");
+    QTemporaryDir dir;
+    QFile file(dir.filePath("punches.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const char *record : {"00072603090800I", "00072603091200O", "00072603091300I", "00072603091700O",
+                               "00072603100820I", "00072603101200O", "00072603101300I", "00072603101700O"})
+        file.write(QByteArray(record) + "\r\n");
+    file.close();
+    {
+        TCwa510_01Form import;
+        ASSERT_TRUE(import.importFile(file.fileName())) << messages.lastId().toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from CWA510 where C510_001='0007'"), 8);
+
+    {
+        TCwa550_02Form run;
+        choosePeriod(run.cbYear, run.cbMonth, QStringLiteral("2026-03"));
+        run.edtFromEmpID->setCode("E001");
+        run.edtToEmpID->setCode("E001");
+        ASSERT_TRUE(run.bbtnOkClick()) << messages.lastId().toStdString();
+    }
+    const auto daily = [&](int item, const QDate &day) {
+        return value("select C550B_004 from CWA550B where C550B_002=? and C550B_003=? and C550B_001=?",
+                     {e1, item, day});
+    };
+    EXPECT_FALSE(daily(cwa::kItemLate, QDate(2026, 3, 9)).isValid());
+    EXPECT_FALSE(daily(cwa::kItemAbsence, QDate(2026, 3, 9)).isValid());
+    EXPECT_DOUBLE_EQ(daily(cwa::kItemLate, QDate(2026, 3, 10)).toDouble(), 20);
+    for (int d = 11; d <= 13; ++d)
+        EXPECT_DOUBLE_EQ(daily(cwa::kItemAbsence, QDate(2026, 3, d)).toDouble(), 480) << d;
 }
 
 TEST_P(CwaRunFormsTest, SigningAndApprovalNeedTheApprovalRight)

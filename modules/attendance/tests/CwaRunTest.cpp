@@ -56,6 +56,8 @@ TEST(CwaClockDay, ScheduledMinutesBetweenTwoTimes)
         {"end in the lunch gap", day, "", "12:45", cwa::ScheduleSpan{240, "08:00", "13:00"}},
         {"only the second pair", afternoon, "", "", cwa::ScheduleSpan{240, "13:00", "17:00"}},
         {"nothing scheduled", none, "", "", cwa::ScheduleSpan{0, "00:00", "00:00"}},
+        {"an empty shift is not scheduled", {"08:00", "12:00", "13:00", "17:00", "", ""}, "", "",
+         cwa::ScheduleSpan{480, "08:00", "17:00"}},
         {"a bad time", {"8:00", "12:00", "13:00", "17:00", "00:00", "00:00"}, "", "", std::nullopt},
         {"a bad start", day, "9h", "", std::nullopt},
     };

@@ -8,6 +8,8 @@
 #include "corekit/data/Commfun.h"
 #include "corekit/testsupport/TestDb.h"
 
+#include <QtCore/QBuffer>
+
 #include <gtest/gtest.h>
 
 using namespace cwa;
@@ -80,6 +82,30 @@ TEST(CwaRecords, LineBreaksAreNotPartOfRecords)
     EXPECT_TRUE(splitRecords("\r\n\n", 5).isEmpty());
 }
 
+TEST(CwaRecords, ReaderCutsAcrossItsBlocks)
+{
+    // 19-byte lines after three blank ones: a CR LF falls across the first
+    // block's end, and records run over every later one.
+    QByteArray file = "\r\n\r\n\r\n";
+    const int lines = 20000;
+    for (int i = 0; i < lines; ++i)
+        file += QByteArray::number(10000000000000000LL + i) + "\r\n";
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    RecordReader reader(buffer, 17);
+    RawRecord r;
+    int n = 0;
+    bool linesRight = true;
+    while (reader.next(r)) {
+        ++n;
+        linesRight = linesRight && r.line == n + 3 && r.text == QString::number(10000000000000000LL + n - 1);
+    }
+    EXPECT_EQ(n, lines);
+    EXPECT_TRUE(linesRight);
+    EXPECT_EQ(reader.position(), file.size());
+    EXPECT_EQ(reader.error(), "");
+}
+
 TEST(CwaRecords, CutterTakesTheSegmentsInOrder)
 {
     // card 4, date 8, hour 2, minute 2, mark 1: length 17.
@@ -99,6 +125,11 @@ TEST(CwaRecords, CutterTakesTheSegmentsInOrder)
         {&shortDate, "0012261217235902", "", {"0012", QDate(2026, 12, 17), "23:59", "0", 1439}},
         {&noMark, "0012202612170000", "", {"0012", QDate(2026, 12, 17), "00:00", "", 0}},
         {&layout, "00122026023108051", "UMS10000078", {}},   // 31 February
+        {&layout, "00120001010108051", "CWA51002006", {}},   // outside the punch years
+        {&layout, "00129999123108051", "CWA51002006", {}},
+        {&layout, "00121999123123591", "CWA51002006", {}},
+        {&layout, "00122099123123591", "", {"0012", QDate(2099, 12, 31), "23:59", "1", 1439}},
+        {&layout, "00122000010100001", "", {"0012", QDate(2000, 1, 1), "00:00", "1", 0}},
         {&layout, "0012202612AB08051", "UMS10000078", {}},
         {&layout, "00122026121724001", "CWA51002001", {}},   // hour 24
         {&layout, "0012202612170x001", "CWA51002001", {}},
@@ -401,6 +432,52 @@ TEST_P(CwaTransTest, ImportChecksEveryRecordFirstAndSkipsStoredPunches)
     EXPECT_EQ(again.imported, 0);
     EXPECT_EQ(again.skipped, 3);
     EXPECT_EQ(conn().value("select count(*) from CWA510").toInt(), 3);
+}
+
+TEST_P(CwaTransTest, ImportCancelledOrBadWritesNothing)
+{
+    const RecordLayout layout{17, {4, 8, 2, 2, 1}, 1, 2, 3, 4, 5, 0};
+    QByteArray file;
+    for (int minute = 0; minute < 600; ++minute)
+        file += QStringLiteral("0020202612%1%2%3%4\n")
+                    .arg(1 + minute / 60 % 28, 2, 10, QLatin1Char('0'))
+                    .arg(minute / 60, 2, 10, QLatin1Char('0'))
+                    .arg(minute % 60, 2, 10, QLatin1Char('0'))
+                    .arg(minute % 2)
+                    .toLatin1();
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    // Cancelled at the last call, just before the commit.
+    qint64 lastDone = -1;
+    const ImportResult cancelled = importPunches(conn(), buffer, layout, [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, file.size());
+        lastDone = done;
+        return done < total;
+    });
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(lastDone, file.size());
+    EXPECT_EQ(conn().value("select count(*) from CWA510").toInt(), 0);
+
+    // Every bad record is counted, the first ones kept.
+    QByteArray bad = file;
+    bad.replace("00202026", "00209999");
+    buffer.close();
+    buffer.setBuffer(&bad);
+    buffer.open(QIODevice::ReadOnly);
+    const ImportResult refused = importPunches(conn(), buffer, layout);
+    EXPECT_EQ(refused.badCount, 600);
+    ASSERT_EQ(refused.bad.size(), kKeptBadRecords);
+    EXPECT_EQ(refused.bad.last().line, kKeptBadRecords);
+    EXPECT_EQ(refused.bad.last().problem, "CWA51002006");
+    EXPECT_EQ(conn().value("select count(*) from CWA510").toInt(), 0);
+
+    buffer.close();
+    buffer.setBuffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    const ImportResult good = importPunches(conn(), buffer, layout, [](qint64, qint64) { return true; });
+    ASSERT_TRUE(good.ok());
+    EXPECT_EQ(good.imported, 600);
+    EXPECT_EQ(conn().value("select count(*) from CWA510").toInt(), 600);
 }
 
 VE_INSTANTIATE_DB_TEST(CwaTransTest);
