@@ -16,6 +16,7 @@
 #include "corekit/core/SessionSettings.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/data/OperationLog.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/ui/FormRegistryUi.h"
@@ -373,12 +374,17 @@ void TErpMainForm::checkModules()
     if (!dm || !dm->SYSADOC.isOpen())
         return;
     bool installed = true;
+    bool mayInstall = false;
     try {
         installed = dm->SYSADOC.exists(QStringLiteral("select FNo from VeSystem where FInstall<>0"));
+        // Installing modules is a program of its own; a user without its
+        // right is not asked at every activation only to be refused.
+        mayInstall = !installed
+            && (!dm->ADOC.isOpen() || ck::mayOpenForm(dm->ADOC, QStringLiteral("TSys800_01Form")));
     } catch (const ck::DbError &) {
         return;
     }
-    if (installed)
+    if (installed || !mayInstall)
         return;
     if (!ck::FormRegistry::instance().contains(QStringLiteral("TSys800_01Form"))) {
         // Said once a run, not at every activation.

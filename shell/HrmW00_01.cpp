@@ -266,8 +266,9 @@ void THrmW00_01Form::QueryData()
 void THrmW00_01Form::runEmployeeForm(const QString &number, EmployeeCommand command)
 {
     QPointer<QWidget> w;
+    bool refused = false;
     try {
-        w = ck::FormRegistry::instance().create(kEmployeeForm, this);
+        w = ck::FormRegistry::instance().create(kEmployeeForm, this, &refused);
     } catch (const ck::DbError &e) {
         Commfun::ShowError(e);
         return;
@@ -275,7 +276,8 @@ void THrmW00_01Form::runEmployeeForm(const QString &number, EmployeeCommand comm
     auto *dialog = qobject_cast<QDialog *>(w.data());
     if (!dialog) {
         delete w.data();
-        ck::showNotInstalled(kEmployeeForm);
+        if (!refused)
+            ck::showNotInstalled(kEmployeeForm);
         return;
     }
     if (!number.isEmpty())

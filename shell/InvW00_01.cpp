@@ -131,8 +131,9 @@ void TInvW00_01Form::ViewData()
     if (adsLists.recordCount() == 0 || adsMaster.isEmpty())
         return;
     QPointer<QWidget> w;
+    bool refused = false;
     try {
-        w = ck::FormRegistry::instance().create(kItemStatusForm, this);
+        w = ck::FormRegistry::instance().create(kItemStatusForm, this, &refused);
     } catch (const ck::DbError &e) {
         Commfun::ShowError(e);
         return;
@@ -140,7 +141,8 @@ void TInvW00_01Form::ViewData()
     auto *dialog = qobject_cast<QDialog *>(w.data());
     if (!dialog) {
         delete w.data();
-        ck::showNotInstalled(kItemStatusForm);
+        if (!refused)
+            ck::showNotInstalled(kItemStatusForm);
         return;
     }
     // The tree number goes as it is: negative for a warehouse.

@@ -613,7 +613,11 @@ int TVeWorkForm::runPackageDialog(const QString &className, const QString &key, 
                                   const std::function<void(QDialog &)> &done)
 {
     const DialogRunner &runner = workDialogRunner();
-    QPointer<QWidget> w = ck::FormRegistry::instance().create(className, this);
+    bool refused = false;
+    QPointer<QWidget> w = ck::FormRegistry::instance().create(className, this, &refused);
+    // The user has been told that he may not open it.
+    if (refused)
+        return QDialog::Rejected;
     auto *dialog = qobject_cast<QDialog *>(w.data());
     bool ready = dialog
         && QMetaObject::invokeMethod(dialog, "OpenData", Qt::DirectConnection, Q_ARG(QString, key),

@@ -252,7 +252,8 @@ protected:
     // viewing), then `prepare`; shown modally, or handed to the dialog runner
     // (tests answer it); `done` sees it before it goes. The dialog's result,
     // or -1 when it could not be opened (the package is not loaded): the
-    // caller says so.
+    // caller says so. A form the user may not open gives Rejected (he has
+    // been told).
     using DialogStep = std::function<bool(QDialog &dialog)>;
     // The session's account set while it is open; nullptr otherwise.
     static ck::Connection *openAccountSet();

@@ -415,6 +415,14 @@ void TSys500_01Form::ActUpdateExecute()
         Commfun::ShowMsg(kNoRecord, 0);
         return;
     }
+    // Said before anything is typed; the dialog's save refuses it too.
+    QString refusal;
+    if (!runAction([&] { refusal = ck::userEditRefusal(db(), user, ck::session().ASuper); }))
+        return;
+    if (!refusal.isEmpty()) {
+        Commfun::ShowMsg(refusal, 0);
+        return;
+    }
     TSys500_02Form dialog(this);
     dialog.OpenData(user);
     if (dialog.exec() != QDialog::Accepted)

@@ -123,7 +123,7 @@ void TSys500_02Form::bbtnOkClick()
                 cbActive->setFocus();
             return;
         }
-        m_savedId = ck::saveUser(db, m_userId, in);
+        m_savedId = ck::saveUser(db, m_userId, in, ck::session().ASuper);
     } catch (const ck::DbError &e) {
         Commfun::ShowError(e);
         return;

@@ -17,6 +17,7 @@ const QString kPasswordEmpty = QStringLiteral("UMS10000022");
 const QString kLoggedIn = QStringLiteral("UMS10000034");
 const QString kSuperUser = QStringLiteral("UMS10000035");
 const QString kSuperOnly = QStringLiteral("SYS50003003");
+const QString kSuperRow = QStringLiteral("SYS50003004");
 const QString kTooLong = QStringLiteral("CKA00001004");
 const QString kLastSuper = QStringLiteral("SYS50003001");
 const QString kNameUsed = QStringLiteral("SYS50003002");
@@ -28,6 +29,11 @@ constexpr int kNameSize = 20;
 bool otherActiveSuper(Connection &db, int userId)
 {
     return db.exists(QStringLiteral("SELECT 1 FROM SYS500A WHERE S500A_006 <> 0 AND S500A_005 <> 0 AND S500A_001 <> ?"), {userId});
+}
+
+bool isSuperUser(Connection &db, int userId)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM SYS500A WHERE S500A_001 = ? AND S500A_006 <> 0"), {userId});
 }
 
 } // namespace
@@ -53,9 +59,18 @@ UserRecord loadUser(Connection &db, int userId)
     return r;
 }
 
+QString userEditRefusal(Connection &db, int userId, bool editorIsSuper)
+{
+    return !editorIsSuper && userId != 0 && isSuperUser(db, userId) ? kSuperRow : QString();
+}
+
 QList<UserProblem> checkUser(Connection &db, int userId, const UserInput &in, bool editorIsSuper)
 {
     QList<UserProblem> out;
+    if (const QString refusal = userEditRefusal(db, userId, editorIsSuper); !refusal.isEmpty()) {
+        out << UserProblem{QStringLiteral("name"), refusal};
+        return out;
+    }
     const QString name = in.name.trimmed();
     if (name.isEmpty())
         out << UserProblem{QStringLiteral("name"), kNameEmpty};
@@ -66,8 +81,7 @@ QList<UserProblem> checkUser(Connection &db, int userId, const UserInput &in, bo
     if ((userId == 0 || !in.password.isEmpty()) && in.password.trimmed().isEmpty())
         out << UserProblem{QStringLiteral("password"), kPasswordEmpty};
     if (!editorIsSuper) {
-        const bool wasSuper = userId != 0
-            && db.exists(QStringLiteral("SELECT 1 FROM SYS500A WHERE S500A_001 = ? AND S500A_006 <> 0"), {userId});
+        const bool wasSuper = userId != 0 && isSuperUser(db, userId);
         if (in.super != wasSuper) {
             out << UserProblem{QStringLiteral("super"), kSuperOnly};
             return out;
@@ -80,8 +94,10 @@ QList<UserProblem> checkUser(Connection &db, int userId, const UserInput &in, bo
     return out;
 }
 
-int saveUser(Connection &db, int userId, const UserInput &in)
+int saveUser(Connection &db, int userId, const UserInput &in, bool editorIsSuper)
 {
+    if (in.super && !editorIsSuper && (userId == 0 || !isSuperUser(db, userId)))
+        throw DbError::fromTextId(kSuperOnly);
     Transaction t(db);
     QStringList cols{QStringLiteral("S500A_002"), QStringLiteral("S500A_004"), QStringLiteral("S500A_005"), QStringLiteral("S500A_006"),
                      QStringLiteral("S500A_007"), QStringLiteral("S500A_008")};
@@ -104,10 +120,17 @@ int saveUser(Connection &db, int userId, const UserInput &in)
         QStringList sets;
         for (const QString &c : cols)
             sets << c + QStringLiteral(" = ?");
-        if (db.exec(QStringLiteral("UPDATE SYS500A SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE S500A_001 = ?"),
+        // The row is checked in the statement that writes it: a super user's
+        // row only for a super user.
+        const QString guard = editorIsSuper ? QString() : QStringLiteral(" AND S500A_006 = 0");
+        if (db.exec(QStringLiteral("UPDATE SYS500A SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE S500A_001 = ?")
+                        + guard,
                     values + QVariantList{userId})
-            != 1)
+            != 1) {
+            if (isSuperUser(db, userId))
+                throw DbError::fromTextId(kSuperRow);
             throw DbError(QStringLiteral("The user no longer exists."), QString(), {userId});
+        }
     }
     WriteOperationLog(db, session().AUserID, userId == 0 ? LogAction::UserCreated : LogAction::UserChanged,
                       in.name.trimmed());
@@ -130,12 +153,18 @@ void deleteUser(Connection &db, int userId)
 {
     // Tables and their user column: a fixed list.
     static const char *const owned[][2] = {
-        {"SYS500B", "S500B_001"}, {"SYS500C", "S500C_001"}, {"SYS910B", "S910B_002"}, {"SYS300", "S300_001"}, {"SYS500A", "S500A_001"},
+        {"SYS500B", "S500B_001"}, {"SYS500C", "S500C_001"}, {"SYS910B", "S910B_002"}, {"SYS300", "S300_001"},
     };
     Transaction t(db);
     const QString name = db.value(QStringLiteral("SELECT S500A_002 FROM SYS500A WHERE S500A_001 = ?"), {userId}).toString();
     for (const auto &o : owned)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(o[0]), QLatin1String(o[1])), {userId});
+    // The user's own row goes last: a super user's stays, and with it
+    // everything deleted before.
+    if (db.exec(QStringLiteral("DELETE FROM SYS500A WHERE S500A_001 = ? AND S500A_006 = 0"), {userId}) != 1) {
+        if (isSuperUser(db, userId))
+            throw DbError::fromTextId(kSuperUser);
+    }
     WriteOperationLog(db, session().AUserID, LogAction::UserDeleted, name);
     t.commit();
 }

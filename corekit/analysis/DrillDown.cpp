@@ -12,7 +12,7 @@ namespace ck {
 
 DrillDown::DrillDown(const QString &listClass) : m_class(listClass)
 {
-    m_list.reset(createDrivenList(listClass, nullptr, m_drive));
+    m_list.reset(createDrivenList(listClass, nullptr, m_drive, &m_refused));
 }
 
 DrillDown::~DrillDown()
@@ -63,6 +63,8 @@ void DrillDown::show()
 {
     m_wait.reset();
     auto *dialog = qobject_cast<QDialog *>(m_list.get());
+    if (m_refused)
+        return;
     if (!m_drive || !dialog) {
         showNotInstalled(m_class);
         return;

@@ -21,7 +21,8 @@ class DrillDown
 public:
     // The list registered as `listClass` ("TTas510_01Form"); a class that
     // is not there or cannot be driven leaves the drill-down empty, and
-    // show() says so.
+    // show() says so. A list the user has no right to open is refused here
+    // (said at once) and show() then does nothing.
     explicit DrillDown(const QString &listClass);
     ~DrillDown();
     DrillDown(const DrillDown &) = delete;
@@ -48,6 +49,7 @@ private:
     QString m_class;
     std::unique_ptr<QWidget> m_list;
     DrivenList *m_drive = nullptr;
+    bool m_refused = false;
     bool m_filtered = false;
 };
 

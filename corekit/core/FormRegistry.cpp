@@ -88,7 +88,27 @@ QStringList FormRegistry::names() const
     return out;
 }
 
-QWidget *FormRegistry::create(const QString &className, QWidget *parent) const
+QWidget *FormRegistry::create(const QString &className, QWidget *parent, bool *refused) const
+{
+    if (refused)
+        *refused = false;
+    OpenCheck check = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_entries.contains(className.toLower()))
+            return nullptr;
+        check = m_openCheck;
+    }
+    // Outside the lock: the check reads the database and may show a message.
+    if (check && !check(className)) {
+        if (refused)
+            *refused = true;
+        return nullptr;
+    }
+    return createUnchecked(className, parent);
+}
+
+QWidget *FormRegistry::createUnchecked(const QString &className, QWidget *parent) const
 {
     FormFactory factory = nullptr;
     {
@@ -100,6 +120,12 @@ QWidget *FormRegistry::create(const QString &className, QWidget *parent) const
     }
     // Outside the lock: a form's constructor may register or look up forms.
     return factory ? factory(parent) : nullptr;
+}
+
+void FormRegistry::setOpenCheck(OpenCheck check)
+{
+    QMutexLocker lock(&m_mutex);
+    m_openCheck = check;
 }
 
 int FormRegistry::retire(const QString &library)

@@ -60,9 +60,22 @@ public:
     QString registeredName(const QString &className) const;
     QStringList names() const;
 
-    // Creates the form registered under `className` (any case) with `parent`;
-    // nullptr when the name is not registered or the factory gives nothing.
-    QWidget *create(const QString &className, QWidget *parent) const;
+    // Creates the form registered under `className` (any case) with `parent`,
+    // once the open check (setOpenCheck) lets the user open it; nullptr when
+    // the name is not registered, the check refuses it (`refused` is then
+    // set true: the check has told the user why) or the factory gives
+    // nothing.
+    QWidget *create(const QString &className, QWidget *parent, bool *refused = nullptr) const;
+    // As create(), without the open check: for a caller that asked it first,
+    // and for the forms of the session itself (login, account sets, own
+    // password), which no program right guards.
+    QWidget *createUnchecked(const QString &className, QWidget *parent) const;
+
+    // Asked by create() before a form is made: false refuses `className`
+    // and has told the user why. CoreKit's user interface installs the check
+    // of program rights (ck::checkFormRight); without one every form opens.
+    using OpenCheck = bool (*)(const QString &className);
+    void setOpenCheck(OpenCheck check);
 
     // Bookkeeping of the package loader. A library that stays in memory after
     // it is unloaded (the dynamic linker may keep it) runs no constructors
@@ -84,6 +97,7 @@ private:
     FormRegistry() = default;
 
     mutable QMutex m_mutex;
+    OpenCheck m_openCheck = nullptr;
     QHash<QString, Entry> m_entries;   // key: name in lower case
     QHash<QString, QList<Entry>> m_retired;   // key: library
     quint64 m_nextToken = 1;

@@ -61,6 +61,29 @@ QString GetFormRights(ck::Connection &connection, const QString &program)
 
 namespace ck {
 
+QString formProgram(Connection &connection, const QString &className)
+{
+    static const QLatin1String kSuffix("_01Form");
+    if (className.size() <= 1 + kSuffix.size() || !className.startsWith(QLatin1Char('T'), Qt::CaseInsensitive)
+        || !className.endsWith(kSuffix, Qt::CaseInsensitive))
+        return QString();
+    const QString code = className.mid(1, className.size() - 1 - kSuffix.size()).toUpper();
+    if (!connection.tableExists(QStringLiteral("SYS500D")))
+        return QString();
+    const bool listed = connection.exists(QStringLiteral("select 1 from SYS500D where trim(S500D_001) = ? "
+                                                         "and S500D_010 in ('P', 'W')"),
+                                          {code});
+    return listed ? code : QString();
+}
+
+bool mayOpenForm(Connection &connection, const QString &className)
+{
+    if (session().ASuper)
+        return true;
+    const QString program = formProgram(connection, className);
+    return program.isEmpty() || Commfun::GetRights(connection, program).startsWith(QLatin1Char('Y'));
+}
+
 bool hasScope(const QString &kind, qint64 objectId)
 {
     return hasScope(ck::accountSetConnection(), kind, objectId);

@@ -36,6 +36,17 @@ QString GetFormRights(ck::Connection &connection, const QString &program);
 
 namespace ck {
 
+// The program of the program list that form class `className` opens: its
+// class is "T" + code + "_01Form" (any case) and the code is a program or a
+// workbench of SYS500D ("TCsh550_01Form" gives "CSH550"). Empty for every
+// other class: an entry dialog or a picker follows the right of the form
+// that opens it, and a form of no listed program needs none.
+QString formProgram(Connection &connection, const QString &className);
+// Whether the logged-in user may open form class `className`: a super user
+// every form, anyone else a form of a listed program only with that
+// program's open right (S500B_004). Throws DbError.
+bool mayOpenForm(Connection &connection, const QString &className);
+
 // Data-scope kinds.
 inline const QString kScopeFundAccount = QStringLiteral("ACC");
 inline const QString kScopeDepartment = QStringLiteral("DEP");

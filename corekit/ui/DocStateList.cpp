@@ -301,7 +301,10 @@ void TDocStateListForm::DeleteEvent()
 
 bool TDocStateListForm::openEntry(const QString &number, Entry entry)
 {
-    std::unique_ptr<QWidget> widget(FormRegistry::instance().create(m_spec.entryClass, this));
+    bool refused = false;
+    std::unique_ptr<QWidget> widget(FormRegistry::instance().create(m_spec.entryClass, this, &refused));
+    if (refused)
+        return false;
     auto *dialog = qobject_cast<QDialog *>(widget.get());
     bool ready = dialog
                  && (QMetaObject::invokeMethod(dialog, "OpenData", Qt::DirectConnection, Q_ARG(QString, number))

@@ -8,10 +8,10 @@ namespace ck {
 
 DrivenList::~DrivenList() = default;
 
-QWidget *createDrivenList(const QString &className, QWidget *parent, DrivenList *&drive)
+QWidget *createDrivenList(const QString &className, QWidget *parent, DrivenList *&drive, bool *refused)
 {
     drive = nullptr;
-    QWidget *form = FormRegistry::instance().create(className, parent);
+    QWidget *form = FormRegistry::instance().create(className, parent, refused);
     drive = dynamic_cast<DrivenList *>(form);
     if (!drive) {
         delete form;

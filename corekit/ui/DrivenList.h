@@ -39,7 +39,8 @@ public:
 
 // Makes the form registered as `className` with `parent` when it is a list
 // that can be driven, and sets `drive` to it; nullptr (and nothing made)
-// otherwise. The caller owns the form.
-QWidget *createDrivenList(const QString &className, QWidget *parent, DrivenList *&drive);
+// otherwise, with `refused` set true when the user may not open the list
+// (he has been told). The caller owns the form.
+QWidget *createDrivenList(const QString &className, QWidget *parent, DrivenList *&drive, bool *refused = nullptr);
 
 } // namespace ck

@@ -5,6 +5,8 @@
 #include "corekit/core/Messages.h"
 #include "corekit/core/NotInstalled.h"
 #include "corekit/core/Session.h"
+#include "corekit/data/Rights.h"
+#include "corekit/data/Sysdata.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
@@ -113,7 +115,29 @@ int runModal(QWidget *form)
     return accepted ? 1 : 0;
 }
 
+// Every form made by class name passes the right check.
+[[maybe_unused]] const bool kOpenCheckInstalled = [] {
+    FormRegistry::instance().setOpenCheck(&checkFormRight);
+    return true;
+}();
+
 } // namespace
+
+bool checkFormRight(const QString &className)
+{
+    TSYSDM *dm = SYSDM();
+    if (!dm || !dm->ADOC.isOpen())
+        return true;
+    try {
+        if (mayOpenForm(dm->ADOC, className))
+            return true;
+    } catch (const DbError &e) {
+        Commfun::ShowError(e);
+        return false;
+    }
+    showAbout(Message::Kind::Info, QStringLiteral("CKC10002003"), programOfClass(className), className);
+    return false;
+}
 
 QWidget *findWorkbench(const QString &code)
 {
@@ -146,15 +170,18 @@ int CreateFormInPackage(const QString &className, bool flag)
         ck::showNotInstalled(className);
         return 0;
     }
-    if (flag)
+    if (flag) {
+        if (!ck::checkFormRight(className))
+            return 0;
         ck::session().AProgramID = ck::programCodeOf(className);
+    }
 
     QWidget *parent = QApplication::activeWindow();
     QWidget *form = nullptr;
     // Forms read their data when they are created; a failure there ends here
     // with a message instead of unwinding through the caller's event handler.
     try {
-        form = registry.create(className, parent);
+        form = registry.createUnchecked(className, parent);
     } catch (const ck::DbError &e) {
         Commfun::ShowError(e);
         return 0;

@@ -16,6 +16,8 @@
 #include "shell/SysW00_01.h"
 #include "shell/VeWork.h"
 #include "sysadmin/LoginRules.h"
+#include "sysadmin/RightsRules.h"
+#include "sysadmin/UserRules.h"
 
 #include "corekit/accountset/AccountSetCreator.h"
 #include "corekit/accountset/Catalogue.h"
@@ -45,6 +47,7 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
 
@@ -57,6 +60,7 @@
 namespace {
 
 constexpr char kNotInstalledId[] = "CKC10002001";
+constexpr char kNoRightId[] = "CKC10002003";
 
 // Programs whose form no delivered package registers: opening one says so.
 // Every other program opens a window.
@@ -430,6 +434,95 @@ TEST_P(ProgramWalk, EveryProgramOpens)
                   << clock.elapsed() << " ms:\n  " << qPrintable(listing.join(QStringLiteral("\n  "))) << std::endl;
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << qPrintable(faults.join(QLatin1Char('\n')));
     }
+}
+
+// A user with the right to open every workbench and to nothing else. On
+// each workbench he presses every action of its menus, tool bars and pop-up
+// menus and every button: no window opens (no program, no entry dialog, no
+// list), and each program action says he has no right to it. The frame's
+// own commands (his password, change of operator, help, about, exit) are
+// his whatever his rights, and are not pressed.
+TEST_P(ProgramWalk, WorkbenchesOpenNoProgramWithoutItsRight)
+{
+    ck::Connection &db = m_dm->ADOC;
+    ck::UserInput clerk;
+    clerk.name = QStringLiteral("clerk");
+    clerk.password = QStringLiteral("clerk 1");
+    const int clerkId = ck::saveUser(db, 0, clerk, true);
+    for (const QVariant &row : db.column(QStringLiteral("select S500D_011 from SYS500D where S500D_010='W' and S500D_006<>0")))
+        ck::writeProgramRights(db, clerkId, row.toInt(), {true, false, false, false, false, false, false});
+    const ck::LoginCheck check = ck::checkLogin(db, QStringLiteral("Walk"), clerk.name, clerk.password);
+    ASSERT_FALSE(check.problem);
+    ASSERT_FALSE(ck::startSession(db, check.user, QStringLiteral("Walk"), clerk.password, false));
+    ASSERT_FALSE(ck::session().ASuper);
+
+    ck::session().ALanguageID = ck::LangEnglish;
+    ASSERT_TRUE(ck::TextStore::instance().load(languageFile(), ck::LangEnglish));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ProgramWalker walker(screen);
+    EXPECT_EQ(ck::loadInstalledPackages(m_dm->SYSADOC), QStringList());
+    TErpMainForm main;
+    main.resize(screen.size());
+    main.show();
+    ProgramWalker::settle();
+
+    static const QStringList frameOwn = {QStringLiteral("ActPass"),     QStringLiteral("ActLongin"),
+                                         QStringLiteral("ActExit"),     QStringLiteral("ActContents"),
+                                         QStringLiteral("ActEmail"),    QStringLiteral("ActHomePage"),
+                                         QStringLiteral("ActAbout")};
+    // The inventory workbench's summary is printed, exported and filtered
+    // without an inventory right, as designed: it is its own grid, not a
+    // program.
+    static const QStringList ownGrid = {QStringLiteral("INVW00 ActSearch"), QStringLiteral("INVW00 ActPrint"),
+                                        QStringLiteral("INVW00 ActExport")};
+    static const QRegularExpression programAction(QStringLiteral("^Act[A-Za-z]{3}(?:[0-9]{3}|[A-Za-z][0-9]{2})$"));
+    QStringList faults;
+    int pressed = 0, refused = 0;
+    auto judge = [&](const WalkOutcome &o, const QString &program) {
+        ++pressed;
+        for (const QString &f : o.faults)
+            faults << o.what + QStringLiteral(": ") + f;
+        if (!o.windows.isEmpty() && !ownGrid.contains(o.what))
+            faults << o.what + QStringLiteral(": opened ") + o.windows.join(QStringLiteral(", "));
+        if (program.isEmpty())
+            return;
+        if (o.messages.contains(QLatin1String(kNoRightId)))
+            ++refused;
+        else if (!(o.notInstalled && kNotDelivered.contains(program)))
+            faults << o.what + QStringLiteral(": no \"no right\" (said %1)").arg(o.messages.join(QStringLiteral(", ")));
+    };
+
+    QStringList seen;
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList()) {
+        QWidget *bench = sub->widget();
+        if (!bench)
+            continue;
+        main.mdiArea()->setActiveSubWindow(sub);
+        const QString code = bench->property(ck::kWorkbenchCodeProperty).toString();
+        seen << code;
+        if (auto *work = qobject_cast<TVeWorkForm *>(bench)) {
+            EXPECT_EQ(work->tvReports->topLevelItemCount(), 0) << qPrintable(code) << ": reports listed";
+        }
+        for (QAction *a : bench->findChildren<QAction *>()) {
+            if (a->objectName().isEmpty() || frameOwn.contains(a->objectName()) || !a->isEnabled())
+                continue;
+            const QString program =
+                programAction.match(a->objectName()).hasMatch() ? a->objectName().mid(3).toUpper() : QString();
+            judge(walker.run(code + QLatin1Char(' ') + a->objectName(), &main, [a] { a->trigger(); }), program);
+        }
+        for (QPushButton *b : bench->findChildren<QPushButton *>()) {
+            if (!b->isVisible() || !b->isEnabled())
+                continue;
+            // The cashier workbench's new fund account opens the account list.
+            const QString program = b->objectName() == QLatin1String("bbtnNew") ? QStringLiteral("CSH550") : QString();
+            judge(walker.run(code + QLatin1Char(' ') + b->objectName(), &main, [b] { b->click(); }), program);
+        }
+    }
+    std::cout << pressed << " actions and buttons pressed on " << seen.join(QLatin1Char(' ')).toStdString() << ", "
+              << refused << " refused" << std::endl;
+    EXPECT_GE(seen.size(), 12);   // the control panel and the eleven workbenches
+    EXPECT_GT(refused, 100);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << qPrintable(faults.join(QLatin1Char('\n')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProgramWalk, ::testing::Values(ck::DbKind::Embedded, ck::DbKind::Server),

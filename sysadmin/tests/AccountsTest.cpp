@@ -7,6 +7,7 @@
 #include "sysadmin/Sys500_01.h"
 #include "sysadmin/Sys500_02.h"
 #include "sysadmin/Sys700_01.h"
+#include "sysadmin/UserRules.h"
 
 #include "corekit/accountset/Catalogue.h"
 #include "corekit/base/Registry.h"
@@ -23,7 +24,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -451,4 +454,67 @@ TEST_F(WizardChecks, RightsFormGivesANewUserWhatHeMayUse)
                        {clerk})
                   .toInt(),
               1);
+}
+
+// A user manager who is no super user, with open, insert and update on the
+// users and rights, opens the super user's row: the form says at once that
+// only a super user may change it, and the user dialog, were it reached,
+// refuses to store a password of his in it.
+TEST_F(WizardChecks, AUserManagerCannotChangeTheSuperUser)
+{
+    NewAccountSet in;
+    in.name = QStringLiteral("Shop");
+    in.date = QDate(2024, 1, 1);
+    in.adminName = QStringLiteral("admin");
+    in.adminPassword = QStringLiteral("pw");
+    in.currencyCode = QStringLiteral("CNY");
+    in.currencyName = QStringLiteral("Yuan");
+    const CreatedAccountSet made = CreateAccountSet(catalogue(), m_home.path(), in);
+    Connection &db = m_dm->ADOC;
+    chooseAccountSet(db, *findAccountSet(catalogue(), made.number), m_home.path());
+    UserInput manager;
+    manager.name = QStringLiteral("manager");
+    manager.password = QStringLiteral("m pw");
+    const int managerId = saveUser(db, 0, manager, true);
+    const int sys500 = db.value(QStringLiteral("SELECT S500D_011 FROM SYS500D WHERE S500D_001 = 'SYS500'")).toInt();
+    writeProgramRights(db, managerId, sys500, {true, true, true, false, false, false, false});
+    session().AUserID = managerId;
+    session().AUserName = manager.name;
+    session().ASuper = false;
+    const QString hashBefore = db.value(QStringLiteral("SELECT S500A_003 FROM SYS500A WHERE S500A_001 = ?"), {made.adminId}).toString();
+
+    ScriptedMessages messages;
+    {
+        TSys500_02Form dialog;
+        dialog.OpenData(made.adminId);
+        dialog.edtPassword->setText(QStringLiteral("m pw"));
+        dialog.bbtnOkClick();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(messages.ids(), QStringList{QStringLiteral("SYS50003004")});
+    }
+    EXPECT_EQ(db.value(QStringLiteral("SELECT S500A_003 FROM SYS500A WHERE S500A_001 = ?"), {made.adminId}).toString(),
+              hashBefore);
+    EXPECT_TRUE(checkLogin(db, in.name, QStringLiteral("admin"), QStringLiteral("m pw")).problem.has_value());
+
+    messages.clear();
+    TSys500_01Form form;
+    form.qryUser().locate(QStringLiteral("S500A_001"), made.adminId);
+    ASSERT_EQ(form.currentUserId(), made.adminId);
+    bool dialogShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&dialogShown] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dialog->reject();
+        }
+    });
+    closer.start(10);
+    form.ActUpdateExecute();
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(messages.ids(), QStringList{QStringLiteral("SYS50003004")});
+    // Deleting it is refused as before.
+    messages.clear();
+    form.ActDeleteExecute();
+    EXPECT_EQ(messages.ids(), QStringList{QStringLiteral("UMS10000035")});
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM SYS500A WHERE S500A_001 = ?"), {made.adminId}).toInt(), 1);
 }

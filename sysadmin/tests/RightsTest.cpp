@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ck;
 
 namespace {
@@ -42,7 +44,7 @@ protected:
         in.name = name;
         in.password = QStringLiteral("pw");
         in.super = super;
-        return saveUser(conn(), 0, in);
+        return saveUser(conn(), 0, in, true);
     }
 
     int count(const QString &sql, const QVariantList &params = {})
@@ -199,13 +201,14 @@ TEST_P(RightsTest, SavingAUserChecksItAndKeepsOnlyAHash)
     }
 
     // Only a super user gives or takes the flag: a clerk who may update
-    // users can neither make himself (or anyone) a super user nor demote one.
-    const struct { const char *name; int user; bool super; bool refused; } flags[] = {
-        {"ticks the box for himself", ann, true, true},
-        {"adds a super user", 0, true, true},
-        {"clears the flag of a super user", admin, false, true},
-        {"edits a super user, flag kept", admin, true, false},
-        {"edits a plain user, flag kept", ann, false, false},
+    // users can neither make himself (or anyone) a super user nor demote one,
+    // nor touch a super user's row at all.
+    const struct { const char *name; int user; bool super; const char *field, *id; } flags[] = {
+        {"ticks the box for himself", ann, true, "super", "SYS50003003"},
+        {"adds a super user", 0, true, "super", "SYS50003003"},
+        {"clears the flag of a super user", admin, false, "name", "SYS50003004"},
+        {"edits a super user, flag kept", admin, true, "name", "SYS50003004"},
+        {"edits a plain user, flag kept", ann, false, "", ""},
     };
     for (const auto &f : flags) {
         SCOPED_TRACE(f.name);
@@ -216,10 +219,10 @@ TEST_P(RightsTest, SavingAUserChecksItAndKeepsOnlyAHash)
             in.password = QStringLiteral("pw");
         in.super = f.super;
         const QList<UserProblem> problems = checkUser(conn(), f.user, in, false);
-        if (f.refused) {
+        if (*f.id) {
             ASSERT_EQ(problems.size(), 1);
-            EXPECT_EQ(problems.first().field, "super");
-            EXPECT_EQ(problems.first().textId, "SYS50003003");
+            EXPECT_EQ(problems.first().field, QLatin1String(f.field));
+            EXPECT_EQ(problems.first().textId, QLatin1String(f.id));
         } else {
             EXPECT_TRUE(problems.isEmpty()) << problems.value(0).textId.toStdString();
         }
@@ -227,7 +230,7 @@ TEST_P(RightsTest, SavingAUserChecksItAndKeepsOnlyAHash)
 
     // A new user: the name with its apostrophe, a hash of the untrimmed
     // password, and every rights row, all off.
-    const int id = saveUser(conn(), 0, okNew);
+    const int id = saveUser(conn(), 0, okNew, true);
     const QString stored = conn().value(QStringLiteral("SELECT S500A_003 FROM SYS500A WHERE S500A_002 = ?"), {okNew.name}).toString();
     EXPECT_TRUE(PasswordHash::verify(stored, okNew.password));
     EXPECT_FALSE(PasswordHash::verify(stored, okNew.password.trimmed()));
@@ -243,9 +246,86 @@ TEST_P(RightsTest, SavingAUserChecksItAndKeepsOnlyAHash)
     UserInput edit = okNew;
     edit.password.clear();
     edit.email = QStringLiteral("ob@example.com");
-    saveUser(conn(), id, edit);
+    saveUser(conn(), id, edit, true);
     EXPECT_EQ(conn().value(QStringLiteral("SELECT S500A_003 FROM SYS500A WHERE S500A_001 = ?"), {id}).toString(), stored);
     EXPECT_EQ(loadUser(conn(), id).email, edit.email);
+}
+
+// A user manager who is no super user (open, insert and update on users
+// and rights) cannot take a super user's row over: whatever he changes in
+// it, the save refuses it and the row stays as it was; a super user may.
+// Nobody deletes a super user's row, whatever the caller checked.
+TEST_P(RightsTest, OnlyASuperUserChangesASuperUsersRow)
+{
+    const int admin = addUser(QStringLiteral("admin"), true);
+    const int manager = addUser(QStringLiteral("manager"));
+    auto stored = [&](int user) {
+        return conn().row(QStringLiteral("SELECT S500A_002, S500A_003, S500A_005, S500A_006, S500A_007 FROM SYS500A"
+                                         " WHERE S500A_001 = ?"),
+                          {user});
+    };
+    const QVariantList before = stored(admin);
+    ASSERT_TRUE(PasswordHash::verify(before.at(1).toString(), QStringLiteral("pw")));
+
+    UserInput base;
+    base.name = QStringLiteral("admin");
+    base.super = true;
+    const struct { const char *name; std::function<void(UserInput &)> change; } edits[] = {
+        {"password", [](UserInput &u) { u.password = QStringLiteral("mine"); }},
+        {"name", [](UserInput &u) { u.name = QStringLiteral("boss"); }},
+        {"made inactive", [](UserInput &u) { u.active = false; }},
+        {"e-mail only", [](UserInput &u) { u.email = QStringLiteral("m@example.com"); }},
+        {"flag taken", [](UserInput &u) { u.super = false; }},
+    };
+    logInAs(manager, false);
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.name);
+        UserInput in = base;
+        e.change(in);
+        const QList<UserProblem> problems = checkUser(conn(), admin, in, false);
+        ASSERT_FALSE(problems.isEmpty());
+        EXPECT_EQ(problems.first().textId, "SYS50003004");
+        EXPECT_EQ(userEditRefusal(conn(), admin, false), "SYS50003004");
+        // The write refuses it even when nothing was checked before.
+        try {
+            saveUser(conn(), admin, in, false);
+            ADD_FAILURE() << "saved";
+        } catch (const DbError &err) {
+            EXPECT_EQ(err.textId(), "SYS50003004");
+        }
+        EXPECT_EQ(stored(admin), before);
+    }
+    // His own row and a plain user's stay his to change.
+    UserInput own;
+    own.name = QStringLiteral("manager");
+    own.password = QStringLiteral("new pw");
+    EXPECT_TRUE(checkUser(conn(), manager, own, false).isEmpty());
+    EXPECT_TRUE(userEditRefusal(conn(), manager, false).isEmpty());
+    saveUser(conn(), manager, own, false);
+    EXPECT_TRUE(PasswordHash::verify(stored(manager).at(1).toString(), QStringLiteral("new pw")));
+    // Nor can he add a super user, past the checks.
+    UserInput newSuper;
+    newSuper.name = QStringLiteral("second");
+    newSuper.password = QStringLiteral("pw");
+    newSuper.super = true;
+    EXPECT_THROW(saveUser(conn(), 0, newSuper, false), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SYS500A WHERE S500A_002 = 'second'")), 0);
+
+    // A super user's row is never deleted: not even its rights go.
+    const int rightsRows = count(QStringLiteral("SELECT COUNT(*) FROM SYS500B WHERE S500B_001 = ?"), {admin});
+    ASSERT_GT(rightsRows, 0);
+    EXPECT_THROW(deleteUser(conn(), admin), DbError);
+    EXPECT_EQ(stored(admin), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SYS500B WHERE S500B_001 = ?"), {admin}), rightsRows);
+
+    // A super user changes another super user's password.
+    const int boss = addUser(QStringLiteral("boss"), true);
+    logInAs(boss, true);
+    UserInput reset = base;
+    reset.password = QStringLiteral("reset");
+    EXPECT_TRUE(checkUser(conn(), admin, reset, true).isEmpty());
+    saveUser(conn(), admin, reset, true);
+    EXPECT_TRUE(PasswordHash::verify(stored(admin).at(1).toString(), QStringLiteral("reset")));
 }
 
 TEST_P(RightsTest, DeletingAUserIsRefusedOrRemovesEverythingOfHisAtOnce)

@@ -3,6 +3,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/core/PackageLoader.h"
 #include "corekit/core/Session.h"
+#include "corekit/ui/DrivenList.h"
 #include "corekit/ui/FormRegistryUi.h"
 
 #include "corekit/testsupport/TestDb.h"
@@ -145,6 +146,121 @@ TEST_F(CreateFormTest, FailureWhileCreatingShowsMessage)
     reg.remove(db);
     reg.remove(other);
 }
+
+// The right to open a program is checked wherever a form is made by class
+// name: a form of a listed program needs its open right, an entry dialog or
+// a form of no listed program follows whoever opens it, a super user opens
+// everything, and the forms of the session itself (flag false) need none.
+class FormRightTest : public ck::test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        conn().execBatch(QStringLiteral(
+            "create table SYS500D (S500D_001 char(10), S500D_010 char(1), S500D_011 integer primary key);"
+            "create table SYS500B (S500B_001 integer, S500B_002 integer, S500B_004 smallint, S500B_005 smallint,"
+            " S500B_006 smallint, S500B_007 smallint, S500B_008 smallint, S500B_009 smallint, S500B_010 smallint,"
+            " primary key (S500B_001, S500B_002));"));
+        conn().exec(QStringLiteral("insert into SYS500D values ('VETC00', 'C', 1), ('VETW00', 'W', 2), ('VET610', 'P', 3),"
+                                   " ('VET620', 'P', 4)"));
+        // User 2 may open VET620 only; every row of his is there.
+        conn().exec(QStringLiteral("insert into SYS500B values (2, 1, 1, 0, 0, 0, 0, 0, 0), (2, 2, 0, 0, 0, 0, 0, 0, 0),"
+                                   " (2, 3, 0, 1, 1, 1, 1, 1, 1), (2, 4, 1, 0, 0, 0, 0, 0, 0)"));
+        ck::FormRegistry &reg = ck::FormRegistry::instance();
+        for (const char *name : {"TVetW00_01Form", "TVet610_01Form", "TVet610_02Form", "TVet620_01Form", "TVet630_01Form"})
+            m_tokens << reg.add(QString::fromLatin1(name), &makeForm);
+        made = 0;
+        ck::session().AProgramID = QStringLiteral("SYS000");
+    }
+    void TearDown() override
+    {
+        for (quint64 token : std::as_const(m_tokens))
+            ck::FormRegistry::instance().remove(token);
+        DbTest::TearDown();
+    }
+
+    static QWidget *makeForm(QWidget *parent)
+    {
+        ++made;
+        return new QDialog(parent);
+    }
+    // Opens `className` as a program; true when its form was made.
+    bool opens(const QString &className, bool flag = true)
+    {
+        const int before = made;
+        // Closes the form if it comes up; gone when the call returns.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        closer.start(10);
+        Commfun::CreateFormInPackage(className, flag);
+        return made > before;
+    }
+
+    static inline int made = 0;
+    ck::ScriptedMessages msgs;
+    QList<quint64> m_tokens;
+};
+
+TEST_P(FormRightTest, AListedProgramNeedsItsOpenRight)
+{
+    logInAs(2, false);
+    const struct
+    {
+        const char *className;
+        bool opens;
+    } cases[] = {
+        {"TVet610_01Form", false},   // every right but open
+        {"tvet610_01form", false},   // the name in any case
+        {"TVetW00_01Form", false},   // a workbench
+        {"TVet620_01Form", true},    // granted
+        {"TVet610_02Form", true},    // an entry dialog follows its caller
+        {"TVet630_01Form", true},    // not a program of the list
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.className);
+        msgs.clear();
+        const QString name = QString::fromLatin1(c.className);
+        EXPECT_EQ(opens(name), c.opens);
+        if (c.opens) {
+            EXPECT_TRUE(msgs.messages().isEmpty()) << qPrintable(msgs.lastId());
+            continue;
+        }
+        ASSERT_EQ(msgs.ids(), QStringList{QStringLiteral("CKC10002003")});
+        // The program as the user knows it, not the class.
+        EXPECT_TRUE(msgs.messages()[0].text.endsWith(QLatin1Char('\n') + name.mid(1, 6).toUpper()));
+        EXPECT_EQ(ck::session().AProgramID, QStringLiteral("SYS000"));
+
+        // Every other way a form is made by class name is refused alike.
+        msgs.clear();
+        bool refused = false;
+        EXPECT_EQ(ck::FormRegistry::instance().create(name, nullptr, &refused), nullptr);
+        EXPECT_TRUE(refused);
+        ck::DrivenList *drive = nullptr;
+        refused = false;
+        EXPECT_EQ(ck::createDrivenList(name, nullptr, drive, &refused), nullptr);
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(msgs.ids(), (QStringList{QStringLiteral("CKC10002003"), QStringLiteral("CKC10002003")}));
+    }
+
+    // The forms of the session itself (own password, login, account sets).
+    msgs.clear();
+    EXPECT_TRUE(opens(QStringLiteral("TVet610_01Form"), false));
+    EXPECT_TRUE(msgs.messages().isEmpty());
+
+    // A super user opens every program.
+    logInAs(2, true);
+    EXPECT_TRUE(opens(QStringLiteral("TVet610_01Form")));
+    EXPECT_TRUE(opens(QStringLiteral("TVetW00_01Form")));
+    EXPECT_TRUE(msgs.messages().isEmpty());
+}
+
+VE_INSTANTIATE_DB_TEST(FormRightTest);
 
 // A main window with an MDI area and two workbenches.
 struct MainWindowFixture
