@@ -2,6 +2,7 @@
 
 #include "CwaRules.h"
 
+#include "corekit/data/Rights.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
@@ -39,7 +40,9 @@ TCwa130_01Form::TCwa130_01Form(QWidget *parent)
     edtEmpID = new ck::CodeBox(this);
     edtEmpID->setObjectName(QStringLiteral("edtEmpID"));
     edtEmpID->setMaxLength(10);
-    m_employees.setSQL(ck::codePickerQuery(ck::employeeCodes()).sql);
+    const ck::SqlFragment employees = ck::codePickerQuery(ck::scopedEmployeeCodes());
+    m_employees.setSQL(employees.sql);
+    m_employees.setParams(employees.params);
     edtEmpID->setLookup(&m_employees, QStringLiteral("H150_002"),
                         {{"H150_002", "CWA13001003", 90}, {"H150_003", "CWA13001004", 120}});
     addEditRow(QStringLiteral("CWA13001003"), edtEmpID, QStringLiteral("H150_002"), true);
@@ -54,8 +57,11 @@ TCwa130_01Form::TCwa130_01Form(QWidget *parent)
     SetInterface();
     applyRights();
     runAction([this] {
+        const ck::SqlFragment scope = ck::employeeScope(QStringLiteral("C130_002"));
         openList(QStringLiteral("select C130_001,C130_002,C130_003,H150_002,H150_003 from CWA130 "
-                                "left join HRM150 on H150_001=C130_002 order by H150_002,C130_003"));
+                                "left join HRM150 on H150_001=C130_002 where ")
+                     + scope.sql + QStringLiteral(" order by H150_002,C130_003"),
+                 scope.params);
     });
 }
 
@@ -101,7 +107,7 @@ void TCwa130_01Form::UpdateEvent()
 bool TCwa130_01Form::edtEmpIDExit()
 {
     const std::optional<ck::CodeMatch> employee =
-        ck::findByCode(ck::accountSetConnection(), ck::employeeCodes(), edtEmpID->code());
+        ck::findByCode(ck::accountSetConnection(), ck::scopedEmployeeCodes(), edtEmpID->code());
     if (!employee) {
         lblEmpName->clear();
         ck::showProblem({QStringLiteral("C130_002"), QStringLiteral("UMS10000042")}, edtEmpID);
