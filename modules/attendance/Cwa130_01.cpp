@@ -2,7 +2,6 @@
 
 #include "CwaRules.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
@@ -57,11 +56,8 @@ TCwa130_01Form::TCwa130_01Form(QWidget *parent)
     SetInterface();
     applyRights();
     runAction([this] {
-        const ck::SqlFragment scope = ck::employeeScope(QStringLiteral("C130_002"));
-        openList(QStringLiteral("select C130_001,C130_002,C130_003,H150_002,H150_003 from CWA130 "
-                                "left join HRM150 on H150_001=C130_002 where ")
-                     + scope.sql + QStringLiteral(" order by H150_002,C130_003"),
-                 scope.params);
+        const ck::SqlFragment list = cwa::cardListQuery();
+        openList(list.sql, list.params);
     });
 }
 
