@@ -3,10 +3,10 @@
 #include "CwaRunForms.h"
 #include "CwaViews.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/ui/BaseFormsInput.h"

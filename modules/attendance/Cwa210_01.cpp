@@ -3,9 +3,9 @@
 #include "CwaRunForms.h"
 #include "CwaViews.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/masterdata/PeriodCombos.h"

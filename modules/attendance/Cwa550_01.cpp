@@ -5,10 +5,10 @@
 #include "Cwa550_04.h"
 #include "CwaRunForms.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/PeriodCombos.h"
 #include "corekit/masterdata/Periods.h"

@@ -1,10 +1,10 @@
 #include "Cwa550_02.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/Cwa120_01.h"
 #include "corekit/masterdata/PeriodCombos.h"

@@ -2,10 +2,10 @@
 
 #include "CwaRun.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/Connection.h"
 #include "corekit/core/PeriodTransService.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/masterdata/Schedules.h"
 
 #include <QtCore/QHash>

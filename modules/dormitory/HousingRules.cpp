@@ -3,8 +3,8 @@
 #include "RabRulesPrivate.h"
 #include "RabTexts.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/Connection.h"
+#include "corekit/data/Rights.h"
 
 #include <QtCore/QHash>
 

@@ -3,9 +3,9 @@
 #include "PayForms.h"
 #include "PayPieceWork.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/Periods.h"
 #include "corekit/ui/ComboIds.h"

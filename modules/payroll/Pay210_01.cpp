@@ -3,10 +3,10 @@
 #include "PayForms.h"
 #include "PayPieceWork.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/HrWidgets.h"

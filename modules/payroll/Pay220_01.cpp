@@ -3,10 +3,10 @@
 #include "PayCross.h"
 #include "PayForms.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/masterdata/PeriodCombos.h"

@@ -9,11 +9,11 @@
 #include "PayPrint.h"
 #include "PayRun.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Format.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/Periods.h"
 #include "corekit/report/ReportCommfun.h"

@@ -3,11 +3,11 @@
 #include "PayForms.h"
 #include "PayRun.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/AppStatus.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/Periods.h"
 #include "corekit/ui/ComboIds.h"

@@ -3,9 +3,9 @@
 #include "PayForms.h"
 #include "PayRun.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/masterdata/Periods.h"

@@ -2,10 +2,10 @@
 
 #include "PayForms.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/ComboIds.h"
 #include "corekit/ui/DialogButtons.h"

@@ -1,10 +1,10 @@
 #include "PayCross.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/data/CrossTable.h"
 #include "corekit/data/DataSet.h"
+#include "corekit/data/Rights.h"
 
 #include <QtCore/QHash>
 

@@ -1,8 +1,8 @@
 #include "PayPieceWork.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/Connection.h"
 #include "corekit/data/Query.h"
+#include "corekit/data/Rights.h"
 #include "corekit/masterdata/HrRules.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "PayForms.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/Connection.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/ui/HrWidgets.h"

@@ -2,8 +2,8 @@
 
 #include "PayStructures.h"
 
-#include "corekit/data/Rights.h"
 #include "corekit/base/Connection.h"
+#include "corekit/data/Rights.h"
 
 namespace pay {
 
