@@ -19,6 +19,15 @@ QVariantList rightsRow(ck::Connection &connection, const QString &program)
                           {ck::session().AUserID, program.trimmed()});
 }
 
+// A column named by the code, perhaps qualified by a table alias
+// ("A.H150_005"); anything else never reaches the statement.
+void checkColumn(const QString &column)
+{
+    for (const QString &part : column.split(QLatin1Char('.')))
+        if (!ck::Dialect::isIdentifier(part))
+            throw ck::DbError::fromTextId(QStringLiteral("CKD00001008"), {column});
+}
+
 // "Y"/"N" for the flags at `positions` (0 = S500B_004).
 QString rightsText(const QVariantList &row, std::initializer_list<int> positions)
 {
@@ -118,15 +127,53 @@ QList<qint64> scopeIds(Connection &connection, const QString &kind)
 
 SqlFragment scopeCondition(const QString &kind, const QString &column)
 {
-    // The column may be qualified by a table alias ("A.H150_005").
-    for (const QString &part : column.split(QLatin1Char('.')))
-        if (!Dialect::isIdentifier(part))
-            throw DbError::fromTextId(QStringLiteral("CKD00001008"), {column});
-    if (session().ASuper)
+    return scopeCondition(kind, column, session().AUserID, session().ASuper);
+}
+
+SqlFragment scopeCondition(const QString &kind, const QString &column, int userId, bool super)
+{
+    checkColumn(column);
+    if (super)
         return {QStringLiteral("1=1"), {}};
     return {column + QStringLiteral(" in (select S500C_002 from SYS500C where S500C_001 = ? "
                                     "and S500C_003 = ? and S500C_004 = 1)"),
-            {session().AUserID, kind}};
+            {userId, kind}};
+}
+
+SqlFragment departmentScope(const QString &departmentColumn)
+{
+    return departmentScope(departmentColumn, session().AUserID, session().ASuper);
+}
+
+SqlFragment departmentScope(const QString &departmentColumn, int userId, bool super)
+{
+    return scopeCondition(kScopeDepartment, departmentColumn, userId, super);
+}
+
+SqlFragment employeeScope(const QString &employeeColumn)
+{
+    return employeeScope(employeeColumn, session().AUserID, session().ASuper);
+}
+
+SqlFragment employeeScope(const QString &employeeColumn, int userId, bool super)
+{
+    checkColumn(employeeColumn);
+    if (super)
+        return {QStringLiteral("1=1"), {}};
+    const SqlFragment departments = departmentScope(QStringLiteral("H150_005"), userId, super);
+    return {employeeColumn + QStringLiteral(" in (select H150_001 from HRM150 where ") + departments.sql
+                + QLatin1Char(')'),
+            departments.params};
+}
+
+SqlFragment fundAccountScope(const QString &accountColumn)
+{
+    return fundAccountScope(accountColumn, session().AUserID, session().ASuper);
+}
+
+SqlFragment fundAccountScope(const QString &accountColumn, int userId, bool super)
+{
+    return scopeCondition(kScopeFundAccount, accountColumn, userId, super);
 }
 
 } // namespace ck

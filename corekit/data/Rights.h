@@ -65,7 +65,26 @@ QList<qint64> scopeIds(const QString &kind);
 QList<qint64> scopeIds(Connection &connection, const QString &kind);
 // A condition restricting `column` (a name from the code) to the granted
 // ids of `kind`: "column in (select ... where ...=? ...)" with its values;
-// "1=1" for a super user.
+// "1=1" for a super user. The form's user (ck::session()) unless given.
 SqlFragment scopeCondition(const QString &kind, const QString &column);
+SqlFragment scopeCondition(const QString &kind, const QString &column, int userId, bool super);
+
+// --- the scopes, one helper per kind --------------------------------------------
+// Every list, query, drill-down, print and export that shows rows of a kind
+// the scopes grant builds its condition here, so no program forgets one.
+// Each returns a condition on a column named by the code (an alias may
+// qualify it; anything else throws DbError "CKD00001008") with its values,
+// "1=1" for a super user; without `userId` the form's user.
+
+// Departments ("DEP"): rows whose `departmentColumn` is a granted department.
+SqlFragment departmentScope(const QString &departmentColumn);
+SqlFragment departmentScope(const QString &departmentColumn, int userId, bool super);
+// An employee's rows: rows whose `employeeColumn` names an employee
+// (H150_001) of a granted department. A row naming no employee is out.
+SqlFragment employeeScope(const QString &employeeColumn);
+SqlFragment employeeScope(const QString &employeeColumn, int userId, bool super);
+// Fund accounts ("ACC"): rows whose `accountColumn` is a granted account.
+SqlFragment fundAccountScope(const QString &accountColumn);
+SqlFragment fundAccountScope(const QString &accountColumn, int userId, bool super);
 
 } // namespace ck

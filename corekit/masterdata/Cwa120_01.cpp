@@ -5,6 +5,7 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/ui/CodeBox.h"
@@ -226,6 +227,9 @@ void TCwa120_01Form::sbSearchClick()
         sql += QStringLiteral(" and H150_005=?");
         params.append(department);
     }
+    const SqlFragment scope = departmentScope(QStringLiteral("H150_005"));
+    sql += QStringLiteral(" and ") + scope.sql;
+    params += scope.params;
     runAction([&] { openList(sql + QStringLiteral(" order by H150_002,C120_003"), params); });
 }
 

@@ -61,6 +61,17 @@ CodeSource employeeCodes(EmployeeChoice choice)
     return s;
 }
 
+CodeSource scopedEmployeeCodes(EmployeeChoice choice)
+{
+    CodeSource s = employeeCodes(choice);
+    const SqlFragment scope = departmentScope(QStringLiteral("H150_005"));
+    s.condition = s.condition.sql.isEmpty()
+                      ? scope
+                      : SqlFragment{s.condition.sql + QStringLiteral(" and ") + scope.sql,
+                                    s.condition.params + scope.params};
+    return s;
+}
+
 CodeSource postCodes()
 {
     return {QStringLiteral("HRM120"), QStringLiteral("H120_001"), QStringLiteral("H120_002"),
@@ -116,7 +127,7 @@ SqlFragment scopedEmployeeQuery(const SqlFragment &where)
                                  "inner join HRM120 C on A.H150_008=C.H120_001 "
                                  "inner join HRM130 D on A.H150_012=D.H130_001 where "),
                   {}};
-    q.append(scopeCondition(kScopeDepartment, QStringLiteral("A.H150_005")), QString());
+    q.append(departmentScope(QStringLiteral("A.H150_005")), QString());
     if (!where.sql.isEmpty())
         q.append({QStringLiteral("and (") + where.sql + QLatin1Char(')'), where.params});
     q.append({QStringLiteral("order by A.H150_002"), {}});

@@ -62,6 +62,9 @@ enum class EmployeeChoice { All, NotLeft, Employed };
 // Employees (H150_001, H150_002, H150_003) of `choice`; left means state 2,
 // employed state 1.
 CodeSource employeeCodes(EmployeeChoice choice = EmployeeChoice::All);
+// The same, of the user's departments only ("DEP" scope; every employee
+// for a super user): what the employee boxes of the scoped lists offer.
+CodeSource scopedEmployeeCodes(EmployeeChoice choice = EmployeeChoice::All);
 // Posts (H120_001, H120_002, H120_003) and employee states (H130_001,
 // H130_002, H130_003).
 CodeSource postCodes();

@@ -2,6 +2,7 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/Dialect.h"
+#include "corekit/data/Rights.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -72,13 +73,15 @@ void validateMasterTable(const MasterTable &t)
     }
 }
 
-QString masterSelectSql(const MasterTable &t)
+SqlFragment masterSelectQuery(const MasterTable &t)
 {
-    QString sql = QStringLiteral("select * from ") + t.table;
+    SqlFragment q{QStringLiteral("select * from ") + t.table, {}};
+    if (!t.departmentField.isEmpty())
+        q.append({QStringLiteral("where"), {}}).append(departmentScope(t.departmentField));
     const QStringList order = orderFields(t);
     if (!order.isEmpty())
-        sql += QStringLiteral(" order by ") + order.join(QLatin1Char(','));
-    return sql;
+        q.sql += QStringLiteral(" order by ") + order.join(QLatin1Char(','));
+    return q;
 }
 
 QStringList masterKeyFields(const MasterTable &t)

@@ -8,6 +8,7 @@
 // checked to be plain names; values are always bound.
 #pragma once
 
+#include "corekit/base/Dialect.h"
 #include "corekit/base/FieldProblem.h"
 
 #include <QtCore/QList>
@@ -63,6 +64,7 @@ struct MasterTable
     QStringList keyFields;       // instead of an id: typed fields naming the row together
     QString captionId;           // form caption; program code + "01001" when empty
     QString orderBy;             // "H120_002" or "H120_002,H120_003"
+    QString departmentField;     // when given, only rows of the user's departments ("DEP" scope) are listed
     QList<MasterField> fields;
     QList<MasterReference> references;
 };
@@ -71,8 +73,9 @@ struct MasterTable
 // name, a key is missing or given twice, a key field or a date bound is not
 // a field, a reference does not fit the key or a lookup has no statement.
 void validateMasterTable(const MasterTable &table);
-// "select * from <table> order by <orderBy>".
-QString masterSelectSql(const MasterTable &table);
+// "select * from <table> where <scope> order by <orderBy>", the scope on
+// departmentField (ck::departmentScope) when the table names one.
+SqlFragment masterSelectQuery(const MasterTable &table);
 // The id field, or the fields of a key of several columns.
 QStringList masterKeyFields(const MasterTable &table);
 

@@ -57,7 +57,7 @@ const ck::MasterTable &employeeTable()
     _Pragma("GCC diagnostic ignored \"-Wmissing-field-initializers\"")
     static const ck::MasterTable t{
         .className = "THrm150_01Form", .programCode = "HRM150", .table = "HRM150", .keyField = "H150_001",
-        .captionId = "HRM15001001", .orderBy = "H150_002",
+        .captionId = "HRM15001001", .orderBy = "H150_002", .departmentField = "H150_005",
         .fields = {{.field = "H150_002", .textId = "HRM15001002", .required = true, .unique = true, .width = 80,
                     .maxLength = 10},
                    {.field = "H150_003", .textId = "HRM15001003", .required = true, .width = 100, .maxLength = 30},

@@ -102,7 +102,8 @@ TMasterDataForm::TMasterDataForm(const MasterTable &table, QWidget *parent)
     SetInterface();
     runAction([this] {
         loadLookups();
-        openList(masterSelectSql(m_table));
+        const SqlFragment list = masterSelectQuery(m_table);
+        openList(list.sql, list.params);
     });
 }
 

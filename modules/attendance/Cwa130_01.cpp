@@ -39,7 +39,9 @@ TCwa130_01Form::TCwa130_01Form(QWidget *parent)
     edtEmpID = new ck::CodeBox(this);
     edtEmpID->setObjectName(QStringLiteral("edtEmpID"));
     edtEmpID->setMaxLength(10);
-    m_employees.setSQL(ck::codePickerQuery(ck::employeeCodes()).sql);
+    const ck::SqlFragment employees = ck::codePickerQuery(ck::scopedEmployeeCodes());
+    m_employees.setSQL(employees.sql);
+    m_employees.setParams(employees.params);
     edtEmpID->setLookup(&m_employees, QStringLiteral("H150_002"),
                         {{"H150_002", "CWA13001003", 90}, {"H150_003", "CWA13001004", 120}});
     addEditRow(QStringLiteral("CWA13001003"), edtEmpID, QStringLiteral("H150_002"), true);
@@ -54,8 +56,8 @@ TCwa130_01Form::TCwa130_01Form(QWidget *parent)
     SetInterface();
     applyRights();
     runAction([this] {
-        openList(QStringLiteral("select C130_001,C130_002,C130_003,H150_002,H150_003 from CWA130 "
-                                "left join HRM150 on H150_001=C130_002 order by H150_002,C130_003"));
+        const ck::SqlFragment list = cwa::cardListQuery();
+        openList(list.sql, list.params);
     });
 }
 
@@ -101,7 +103,7 @@ void TCwa130_01Form::UpdateEvent()
 bool TCwa130_01Form::edtEmpIDExit()
 {
     const std::optional<ck::CodeMatch> employee =
-        ck::findByCode(ck::accountSetConnection(), ck::employeeCodes(), edtEmpID->code());
+        ck::findByCode(ck::accountSetConnection(), ck::scopedEmployeeCodes(), edtEmpID->code());
     if (!employee) {
         lblEmpName->clear();
         ck::showProblem({QStringLiteral("C130_002"), QStringLiteral("UMS10000042")}, edtEmpID);

@@ -6,6 +6,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/ui/BaseFormsInput.h"
@@ -24,7 +25,9 @@ TCwa200_01Form::TCwa200_01Form(QWidget *parent)
     : TBas200_03Form(QStringLiteral("CWA200"), parent), m_employees(&ck::accountSetConnection())
 {
     setObjectName(QStringLiteral("Cwa200_01Form"));
-    m_employees.setSQL(cwa::employeeListQuery({}).sql);
+    const ck::SqlFragment employees = cwa::employeeListQuery(ck::departmentScope(QStringLiteral("H150_005")));
+    m_employees.setSQL(employees.sql);
+    m_employees.setParams(employees.params);
     edtEmpID = cwa::employeeBox(Panel1, &m_employees, "edtEmpID");
     dtpStartDate = new ck::DateEdit(Panel1);
     dtpStartDate->setObjectName(QStringLiteral("dtpStartDate"));
@@ -64,7 +67,9 @@ TCwa200_01Form::TCwa200_01Form(QWidget *parent)
     SetInterface();
     runAction([this] {
         ck::Connection &db = ck::accountSetConnection();
-        edtEmpID->setCode(db.value(QStringLiteral("select min(H150_002) from HRM150")).toString());
+        const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("H150_005"));
+        edtEmpID->setCode(
+            db.value(QStringLiteral("select min(H150_002) from HRM150 where ") + scope.sql, scope.params).toString());
         const QDateTime today = Commfun::GetServerDate(db);
         dtpStartDate->setDate(Commfun::GetMonthFirstDate(today.date()));
         dtpEndDate->setDate(Commfun::GetMonthEndDate(today.date()));
@@ -87,7 +92,7 @@ void TCwa200_01Form::SetInterface()
 bool TCwa200_01Form::edtEmpIDExit()
 {
     const QString number = edtEmpID->code().trimmed();
-    if (number.isEmpty() || ck::findByCode(ck::accountSetConnection(), ck::employeeCodes(), number))
+    if (number.isEmpty() || ck::findByCode(ck::accountSetConnection(), ck::scopedEmployeeCodes(), number))
         return true;
     ck::showProblem({QStringLiteral("H150_002"), QStringLiteral("UMS10000042")}, edtEmpID->edit());
     return false;

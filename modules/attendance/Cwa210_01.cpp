@@ -5,6 +5,7 @@
 
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/masterdata/PeriodCombos.h"
@@ -22,7 +23,9 @@ TCwa210_01Form::TCwa210_01Form(QWidget *parent)
     : TBas200_03Form(QStringLiteral("CWA210"), parent), m_employees(&ck::accountSetConnection())
 {
     setObjectName(QStringLiteral("Cwa210_01Form"));
-    m_employees.setSQL(cwa::employeeListQuery({}).sql);
+    const ck::SqlFragment employees = cwa::employeeListQuery(ck::departmentScope(QStringLiteral("H150_005")));
+    m_employees.setSQL(employees.sql);
+    m_employees.setParams(employees.params);
     edtEmpID = cwa::employeeBox(Panel1, &m_employees, "edtEmpID");
     lblEmpName = new QLabel(Panel1);
     lblEmpName->setObjectName(QStringLiteral("lblEmpName"));
@@ -71,7 +74,7 @@ void TCwa210_01Form::SetInterface()
 void TCwa210_01Form::edtEmpIDExit()
 {
     const std::optional<ck::CodeMatch> found =
-        ck::findByCode(ck::accountSetConnection(), ck::employeeCodes(), edtEmpID->code());
+        ck::findByCode(ck::accountSetConnection(), ck::scopedEmployeeCodes(), edtEmpID->code());
     if (found) {
         edtEmpID->setCode(found->code);
         lblEmpName->setText(found->name);

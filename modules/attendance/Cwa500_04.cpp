@@ -9,6 +9,7 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/Cwa120_01.h"
 #include "corekit/masterdata/HrRules.h"
@@ -121,7 +122,10 @@ TCwa500_04Form::TCwa500_04Form(QWidget *parent)
         Commfun::GetMonths(cbYear->currentText().toInt(), cbMonth);
         ck::fillDepartments(cbDepart);
         edtDay->setDate(Commfun::GetServerDate(db).date());
-        const auto first = db.value(QStringLiteral("select H150_002 from HRM150 order by H150_002"));
+        const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("H150_005"));
+        const auto first = db.value(QStringLiteral("select H150_002 from HRM150 where ") + scope.sql
+                                        + QStringLiteral(" order by H150_002"),
+                                    scope.params);
         edtEmpID->setCode(first.toString());
     });
     connect(cbMode, &QComboBox::activated, this, [this] { BuildSheet(); });
@@ -264,7 +268,7 @@ void TCwa500_04Form::setDirty(bool dirty)
 
 bool TCwa500_04Form::edtEmpIDExit()
 {
-    if (ck::findByCode(ck::accountSetConnection(), ck::employeeCodes(), edtEmpID->code()))
+    if (ck::findByCode(ck::accountSetConnection(), ck::scopedEmployeeCodes(), edtEmpID->code()))
         return true;
     ck::showProblem({QStringLiteral("H150_002"), QStringLiteral("UMS10000042")}, edtEmpID);
     return false;
@@ -279,7 +283,7 @@ bool TCwa500_04Form::bbtnSaveClick()
         ck::Connection &db = ck::accountSetConnection();
         const bool byDate = cbMode->currentIndex() == ByDate;
         std::optional<ck::CodeMatch> employee;
-        if (byDate && !(employee = ck::findByCode(db, ck::employeeCodes(), edtEmpID->code()))) {
+        if (byDate && !(employee = ck::findByCode(db, ck::scopedEmployeeCodes(), edtEmpID->code()))) {
             ck::showProblem({QStringLiteral("H150_002"), QStringLiteral("UMS10000042")}, edtEmpID);
             return;
         }

@@ -8,6 +8,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/PeriodCombos.h"
 #include "corekit/masterdata/Periods.h"
@@ -200,7 +201,7 @@ void TCwa550_01Form::RefreshEvent()
 
 void TCwa550_01Form::openEmployees()
 {
-    const ck::SqlFragment q = cwa::employeeListQuery(cwa::departmentScope());
+    const ck::SqlFragment q = cwa::employeeListQuery(ck::departmentScope(QStringLiteral("H150_005")));
     openList(q.sql, q.params);
 }
 

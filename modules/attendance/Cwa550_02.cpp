@@ -4,6 +4,7 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/Cwa120_01.h"
 #include "corekit/masterdata/PeriodCombos.h"
@@ -40,7 +41,7 @@ TCwa550_02Form::TCwa550_02Form(QWidget *parent)
     cbDepart = new QComboBox(params);
     cbDepart->setObjectName(QStringLiteral("cbDepart"));
     form->addRow(cwa::runLabel(params, QStringLiteral("CWA55002002"), cbDepart), cbDepart);
-    const ck::SqlFragment picker = cwa::employeeListQuery(cwa::departmentScope());
+    const ck::SqlFragment picker = cwa::employeeListQuery(ck::departmentScope(QStringLiteral("H150_005")));
     m_employees.setSQL(picker.sql);
     m_employees.setParams(picker.params);
     edtFromEmpID = cwa::employeeBox(params, &m_employees, "edtFromEmpID");
@@ -121,7 +122,7 @@ bool TCwa550_02Form::bbtnOkClick()
     cwa::RunInput in;
     in.department = cbDepart->currentData().toLongLong();
     in.range = {edtFromEmpID->code().trimmed(), edtToEmpID->code().trimmed()};
-    in.scope = cwa::departmentScope();
+    in.scope = ck::departmentScope(QStringLiteral("H150_005"));
     // Refusals of the form's own fields come first, in the dialog's order.
     if (const std::optional<ck::FieldProblem> p = ck::checkEmployeeRange(in.range)) {
         Commfun::ShowMsg(p->textId, 0);

@@ -79,7 +79,9 @@ ck::CodeBox *employeeBox(QWidget *parent, const QString &name, ck::Query &lookup
     auto *box = new ck::CodeBox(parent);
     box->setObjectName(name);
     box->setMaxLength(10);
-    lookup.setSQL(ck::codePickerQuery(ck::employeeCodes()).sql);
+    const ck::SqlFragment employees = ck::codePickerQuery(ck::scopedEmployeeCodes());
+    lookup.setSQL(employees.sql);
+    lookup.setParams(employees.params);
     box->setLookup(&lookup, QStringLiteral("H150_002"),
                    {{"H150_002", "CWA50001008", 90}, {"H150_003", "CWA50001021", 120}});
     return box;
@@ -298,7 +300,7 @@ bool TransFields::edtEmpIDExit()
 {
     if (edtEmpID->code().trimmed().isEmpty())
         return true;
-    const auto employee = ck::findByCode(ck::accountSetConnection(), ck::employeeCodes(), edtEmpID->code());
+    const auto employee = ck::findByCode(ck::accountSetConnection(), ck::scopedEmployeeCodes(), edtEmpID->code());
     lblEmpName->setText(employee ? employee->name : QString());
     if (!employee) {
         ck::showProblem({kFieldEmployee, QStringLiteral("UMS10000042")}, edtEmpID);

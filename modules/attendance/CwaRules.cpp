@@ -1,6 +1,7 @@
 #include "CwaRules.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/data/Rights.h"
 #include "corekit/masterdata/HrRules.h"
 
 namespace cwa {
@@ -73,6 +74,15 @@ QList<ck::FieldProblem> saveCard(ck::Connection &db, const Card &card, const std
     if (written)
         *written = key;
     return problems;
+}
+
+ck::SqlFragment cardListQuery()
+{
+    const ck::SqlFragment scope = ck::employeeScope(QStringLiteral("C130_002"));
+    return {QStringLiteral("select C130_001,C130_002,C130_003,H150_002,H150_003 from CWA130 "
+                           "left join HRM150 on H150_001=C130_002 where ")
+                + scope.sql + QStringLiteral(" order by H150_002,C130_003"),
+            scope.params};
 }
 
 bool deleteCard(ck::Connection &db, const CardKey &key)

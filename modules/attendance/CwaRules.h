@@ -6,6 +6,7 @@
 // latest first day not after that day. (employee, first day) is the key.
 #pragma once
 
+#include "corekit/base/Dialect.h"
 #include "corekit/base/FieldProblem.h"
 #include "corekit/data/FormulaItems.h"
 
@@ -48,6 +49,10 @@ QList<ck::FieldProblem> saveCard(ck::Connection &db, const Card &card, const std
                                  CardKey *written = nullptr);
 // False when the row was gone.
 bool deleteCard(ck::Connection &db, const CardKey &key);
+// The card list: C130_001, C130_002, C130_003 with the employee's number
+// and name, of the employees of the user's departments ("DEP" scope), by
+// employee number and first day.
+ck::SqlFragment cardListQuery();
 // The card number in force for `employee` on `day`; none before the first card.
 std::optional<QString> cardInForce(ck::Connection &db, qint64 employee, const QDate &day);
 

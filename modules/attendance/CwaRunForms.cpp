@@ -29,11 +29,6 @@ const QString kNoApproveRight = QStringLiteral("CWA55003012");
 
 } // namespace
 
-ck::SqlFragment departmentScope()
-{
-    return ck::scopeCondition(ck::kScopeDepartment, QStringLiteral("H150_005"));
-}
-
 QLabel *runLabel(QWidget *parent, const QString &textId, QWidget *buddy)
 {
     auto *label = new QLabel(ck::textOf(textId), parent);
@@ -105,7 +100,7 @@ CwaMarkDialog::CwaMarkDialog(const QString &objectName, const QStringList &ids, 
     cbDepart = new QComboBox(this);
     cbDepart->setObjectName(QStringLiteral("cbDepart"));
     m_form->addRow(runLabel(this, ids.at(1), cbDepart), cbDepart);
-    const ck::SqlFragment picker = employeeListQuery(departmentScope());
+    const ck::SqlFragment picker = employeeListQuery(ck::departmentScope(QStringLiteral("H150_005")));
     m_employees.setSQL(picker.sql);
     m_employees.setParams(picker.params);
     edtFromEmpID = employeeBox(this, &m_employees, "edtFromEmpID");
@@ -149,7 +144,7 @@ MarkInput CwaMarkDialog::input() const
     const QDate today = Commfun::GetServerDate(ck::accountSetConnection()).date();
     in.first = edtFirst->date().isValid() ? edtFirst->date() : today;
     in.last = edtLast->date().isValid() ? edtLast->date() : today;
-    in.scope = departmentScope();
+    in.scope = ck::departmentScope(QStringLiteral("H150_005"));
     return in;
 }
 

@@ -30,8 +30,6 @@ namespace cwa {
 inline const QString kResultDateFormat = QStringLiteral("yyyy-mm-dd");
 inline const QString kResultNumberFormat = QStringLiteral("#,##0.##");
 
-// The user's "DEP" scope on H150_005 (every department for a super user).
-ck::SqlFragment departmentScope();
 // A label showing the text of `textId`, the buddy of `buddy`.
 QLabel *runLabel(QWidget *parent, const QString &textId, QWidget *buddy);
 // Shows the sentence of `textId` with its %1, %2, ... filled in.

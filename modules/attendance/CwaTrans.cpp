@@ -5,6 +5,7 @@
 #include "corekit/base/Connection.h"
 #include "corekit/core/PeriodTransService.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/masterdata/Schedules.h"
 
 #include <QtCore/QHash>
@@ -254,6 +255,7 @@ ck::SqlFragment transListQuery(qint64 item, const QDate &first, const QDate &las
                       {first, last}};
     if (item != 0)
         q.append({QStringLiteral("and C500_001=?"), {item}});
+    q.append(ck::employeeScope(QStringLiteral("C500_004")), QStringLiteral(" and "));
     q.append({QStringLiteral("order by C500_005,H150_002,C500_011"), {}});
     return q;
 }
@@ -496,8 +498,9 @@ QuickResult saveQuickEntry(ck::Connection &db, const QList<QuickCell> &cells)
 
 QList<ck::CodeMatch> quickEntryEmployees(ck::Connection &db, qint64 department)
 {
-    QString sql = QStringLiteral("select H150_001,H150_002,H150_003 from HRM150 where H150_012=?");
-    QVariantList params{ck::kEmployeeEmployed};
+    const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("H150_005"));
+    QString sql = QStringLiteral("select H150_001,H150_002,H150_003 from HRM150 where H150_012=? and ") + scope.sql;
+    QVariantList params = QVariantList{ck::kEmployeeEmployed} + scope.params;
     if (department != 0) {
         sql += QStringLiteral(" and H150_005=?");
         params.append(department);

@@ -113,7 +113,8 @@ std::optional<Trans> loadTrans(ck::Connection &db, qint64 id, bool *approved = n
 // The rows of the lists: every column of CWA500 with the item's code and
 // name (C150_002, C150_003), the reason's (C160_002, C160_003) and the
 // employee's number and name (H150_002, H150_003), dated first..last, of
-// `item` when not 0, by day and employee number.
+// `item` when not 0, of the employees of the user's departments ("DEP"
+// scope), by day and employee number.
 ck::SqlFragment transListQuery(qint64 item, const QDate &first, const QDate &last);
 
 // The caption text id of a report variable of the transaction lists (a
@@ -205,7 +206,8 @@ struct QuickResult
 // written.
 QuickResult saveQuickEntry(ck::Connection &db, const QList<QuickCell> &cells);
 // The rows of the by-employee sheet: employed staff (state 1) of
-// `department` (0: all) by number: id, number, name.
+// `department` (0: all) within the user's departments, by number: id,
+// number, name.
 QList<ck::CodeMatch> quickEntryEmployees(ck::Connection &db, qint64 department);
 
 // --- approval --------------------------------------------------------------------------

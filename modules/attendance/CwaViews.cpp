@@ -1,5 +1,7 @@
 #include "CwaViews.h"
 
+#include "corekit/data/Rights.h"
+
 namespace cwa {
 
 ck::SqlFragment employeeListQuery(const ck::SqlFragment &scope)
@@ -44,6 +46,7 @@ ck::SqlFragment dailyQuery(const QString &employeeNumber, const QDate &first, co
                                      "inner join CWA150 on C550B_003=C150_001 "
                                      "where C550B_001>=? and C550B_001<?"),
                       {first, last.addDays(1)}};
+    q.append(ck::departmentScope(QStringLiteral("H150_005")), QStringLiteral(" and "));
     if (!employeeNumber.trimmed().isEmpty())
         q.append({QStringLiteral("and H150_002=?"), {employeeNumber.trimmed()}});
     if (!itemName.isEmpty())
@@ -61,6 +64,7 @@ ck::SqlFragment yearlyQuery(const QString &employeeNumber, int year)
                                      "inner join CWA170 on C550A_001=C170_001 and C550A_002=C170_002 "
                                      "where C550A_001=?"),
                       {year}};
+    q.append(ck::departmentScope(QStringLiteral("H150_005")), QStringLiteral(" and "));
     if (!employeeNumber.trimmed().isEmpty())
         q.append({QStringLiteral("and H150_002=?"), {employeeNumber.trimmed()}});
     q.sql += QStringLiteral(" group by H150_002,H150_003,C150_002,C150_003,C170_002,C170_003,C150_005 "

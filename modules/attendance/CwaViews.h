@@ -23,14 +23,15 @@ ck::SqlFragment dailyResultsQuery(qint64 employee, const QDate &first, const QDa
 ck::SqlFragment punchesQuery(qint64 employee, const QDate &first, const QDate &last);
 // The daily query: H150_002, H150_003, C550B_001, C150_003, C150_005,
 // C550B_004, C550B_005, C550B_006, C550B_007 of an employee number (empty:
-// every employee), the days and an item name (empty: every item), by
+// every employee of the user's departments), the days and an item name
+// (empty: every item), by
 // employee number, day and item code.
 ck::SqlFragment dailyQuery(const QString &employeeNumber, const QDate &first, const QDate &last,
                            const QString &itemName);
 // The yearly query: per employee, item and period of `year` the sum of the
 // period results (FValue) with H150_002, H150_003, C150_002, C150_003,
 // C170_002, C170_003, C150_005; one employee's when `employeeNumber` is
-// given.
+// given. Both keep to the user's departments ("DEP" scope).
 ck::SqlFragment yearlyQuery(const QString &employeeNumber, int year);
 
 } // namespace cwa

@@ -22,13 +22,6 @@ QString id550(int n)
     return QStringLiteral("CSH55001%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-QString accountListSql()
-{
-    return QStringLiteral("select A.*, case A.C550_004 when 0 then ? when 1 then ? else '' end as FTypeName, "
-                          "B.G100_003, C.H150_003 from CSH550 A left join GLD100 B on B.G100_001=A.C550_005 "
-                          "left join HRM150 C on C.H150_001=A.C550_006 order by A.C550_001");
-}
-
 } // namespace
 
 TCsh550_01Form::TCsh550_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral("CSH550"), parent)
@@ -74,7 +67,9 @@ TCsh550_01Form::TCsh550_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
         ck::fillIdCombo(csh::db(), cbCurrency, QStringLiteral("select G100_001,G100_003 from GLD100 order by G100_002"));
         ck::fillIdCombo(csh::db(), cbEmployee,
                         QStringLiteral("select H150_001,H150_003 from HRM150 order by H150_002"), QStringLiteral(" "));
-        openList(accountListSql(), {csh::text(id550(9)), csh::text(id550(10))});
+        const ck::SqlFragment list =
+            csh::accountListQuery(csh::sessionUser(), csh::text(id550(9)), csh::text(id550(10)));
+        openList(list.sql, list.params);
         GetDataInfo();
     });
 }
@@ -161,7 +156,7 @@ void TCsh550_01Form::TableBeforePost()
     in.openingBalance = edtBalance->text();
     in.openingMemo = csh::text(csh::texts::kOpeningMemo);
     const qint64 id = mode() == EditMode::Update ? ADOQuery1.value(QStringLiteral("C550_001")).toLongLong() : 0;
-    const csh::AccountResult r = csh::saveAccount(csh::db(), id, in);
+    const csh::AccountResult r = csh::saveAccount(csh::db(), id, in, csh::sessionUser());
     if (r.problem)
         csh::refuseOn({*r.problem}, {{QStringLiteral("C550_002"), edtName},
                                      {QStringLiteral("C550_005"), cbCurrency},

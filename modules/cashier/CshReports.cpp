@@ -1,6 +1,7 @@
 #include "CshReports.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/data/Rights.h"
 
 #include <QtCore/QSet>
 
@@ -18,14 +19,12 @@ QString cshIdList(const QList<Account> &accounts, QVariantList &params)
     return marks.join(QLatin1Char(','));
 }
 
-// The condition that keeps the entries of the user's accounts ("ACC" scope).
+// The condition that keeps the entries of the user's accounts.
 QString cshScopeCondition(const User &user, QVariantList &params)
 {
-    if (user.super)
-        return QString();
-    params << user.id;
-    return QStringLiteral(" and exists (select 1 from SYS500C where S500C_001=? and S500C_003='ACC' "
-                          "and S500C_002=A.C500_001 and S500C_004=1)");
+    const ck::SqlFragment scope = ck::fundAccountScope(QStringLiteral("A.C500_001"), user.id, user.super);
+    params += scope.params;
+    return QStringLiteral(" and ") + scope.sql;
 }
 
 // The period a date falls into, as a comparable key.

@@ -5,6 +5,7 @@
 #include "corekit/base/Connection.h"
 #include "corekit/base/WriteRetry.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 
 #include <QtCore/QMap>
 
@@ -188,30 +189,33 @@ void storeCashParams(ck::Connection &db, const CashParams &params)
 
 QList<Account> userAccounts(ck::Connection &db, const User &user)
 {
-    QString sql = QStringLiteral("select C550_001,C550_002,C550_005,G100_003 from CSH550 "
-                                 "left join GLD100 on G100_001=C550_005");
-    QVariantList params;
-    if (!user.super) {
-        sql += QStringLiteral(" where exists (select 1 from SYS500C where S500C_001=? and S500C_003='ACC' "
-                              "and S500C_002=C550_001 and S500C_004=1)");
-        params << user.id;
-    }
-    sql += QStringLiteral(" order by C550_001");
+    const ck::SqlFragment scope = ck::fundAccountScope(QStringLiteral("C550_001"), user.id, user.super);
     QList<Account> out;
-    auto cur = db.select(sql, params);
+    auto cur = db.select(QStringLiteral("select C550_001,C550_002,C550_005,G100_003 from CSH550 "
+                                        "left join GLD100 on G100_001=C550_005 where ")
+                             + scope.sql + QStringLiteral(" order by C550_001"),
+                         scope.params);
     while (cur->next())
         out << Account{cur->value(0).toLongLong(), cur->value(1).toString(), cur->value(2).toLongLong(),
                        cur->value(3).toString()};
     return out;
 }
 
+ck::SqlFragment accountListQuery(const User &user, const QString &cash, const QString &bank)
+{
+    const ck::SqlFragment scope = ck::fundAccountScope(QStringLiteral("A.C550_001"), user.id, user.super);
+    return {QStringLiteral("select A.*, case A.C550_004 when 0 then ? when 1 then ? else '' end as FTypeName, "
+                           "B.G100_003, C.H150_003 from CSH550 A left join GLD100 B on B.G100_001=A.C550_005 "
+                           "left join HRM150 C on C.H150_001=A.C550_006 where ")
+                + scope.sql + QStringLiteral(" order by A.C550_001"),
+            QVariantList{cash, bank} + scope.params};
+}
+
 bool isUserAccount(ck::Connection &db, const User &user, qint64 account)
 {
-    if (user.super)
-        return db.exists(QStringLiteral("select 1 from CSH550 where C550_001=?"), {account});
-    return db.exists(QStringLiteral("select 1 from SYS500C where S500C_001=? and S500C_003='ACC' and S500C_002=? "
-                                    "and S500C_004=1"),
-                     {user.id, account});
+    const ck::SqlFragment scope = ck::fundAccountScope(QStringLiteral("C550_001"), user.id, user.super);
+    return db.exists(QStringLiteral("select 1 from CSH550 where C550_001=? and ") + scope.sql,
+                     QVariantList{account} + scope.params);
 }
 
 bool accountUsed(ck::Connection &db, const QVariant &account)
@@ -222,7 +226,7 @@ bool accountUsed(ck::Connection &db, const QVariant &account)
     return db.exists(QStringLiteral("select 1 from CSH500 where C500_002<>0 and C500_001=?"), {account});
 }
 
-AccountResult saveAccount(ck::Connection &db, qint64 id, const AccountInput &in)
+AccountResult saveAccount(ck::Connection &db, qint64 id, const AccountInput &in, const User &creator)
 {
     AccountResult result;
     const auto refuse = [&](const char *field, const char *textId) {
@@ -257,7 +261,8 @@ AccountResult saveAccount(ck::Connection &db, qint64 id, const AccountInput &in)
     const QDateTime opening = in.openingDate.startOfDay();
     const QVariantList values{name,       in.description, in.type, in.currency, cshOrNull(in.employee),
                               opening,    balance->toValue()};
-    if (id == 0) {
+    const bool created = id == 0;
+    if (created) {
         id = db.insert(QStringLiteral("insert into CSH550 (C550_002,C550_003,C550_004,C550_005,C550_006,C550_007,"
                                       "C550_008) values (?,?,?,?,?,?,?)"),
                        values, QStringLiteral("C550_001"));
@@ -277,6 +282,9 @@ AccountResult saveAccount(ck::Connection &db, qint64 id, const AccountInput &in)
                            "select S500A_001,C550_001,'ACC',0 from CSH550,SYS500A "
                            "where not exists (select 1 from SYS500C where S500C_001=S500A_001 "
                            "and S500C_003='ACC' and S500C_002=C550_001)"));
+    if (created && !creator.super)
+        db.exec(QStringLiteral("update SYS500C set S500C_004=1 where S500C_001=? and S500C_003='ACC' and S500C_002=?"),
+                {creator.id, id});
     t.commit();
     result.id = id;
     return result;

@@ -11,6 +11,7 @@
 
 #include "Cshcomm.h"
 
+#include "corekit/base/Dialect.h"
 #include "corekit/base/FieldProblem.h"
 
 #include <QtCore/QDate>
@@ -52,9 +53,13 @@ struct Account
     QString currencyName;   // empty when the currency row is missing
 };
 
-// The accounts `user` may see ("ACC" scope rows granted; all for a super
-// user), in id order.
+// The accounts `user` may see ("ACC" scope, ck::fundAccountScope; all for a
+// super user), in id order.
 QList<Account> userAccounts(ck::Connection &db, const User &user);
+// The fund-account list of `user`'s accounts: every column of CSH550 with
+// FTypeName (`cash` for type 0, `bank` for 1), the currency's name G100_003
+// and the employee's H150_003, by id.
+ck::SqlFragment accountListQuery(const User &user, const QString &cash, const QString &bank);
 // Whether `account` is one of them.
 bool isUserAccount(ck::Connection &db, const User &user, qint64 account);
 
@@ -83,9 +88,12 @@ struct AccountResult
 
 // Saves a new account (`id` 0) or changes one that has no entry beside its
 // opening entry; rewrites the opening entry and adds every missing "ACC"
-// scope row (flag false) for every user and account. Fields: "C550_002",
-// "C550_005", "C550_007", "C550_008".
-AccountResult saveAccount(ck::Connection &db, qint64 id, const AccountInput &input);
+// scope row (flag false) for every user and account. A new account is
+// granted to `creator` when that is not a super user, so the account stays
+// in the list that created it. Fields: "C550_002", "C550_005", "C550_007",
+// "C550_008".
+AccountResult saveAccount(ck::Connection &db, qint64 id, const AccountInput &input,
+                          const User &creator = User{0, true});
 // Deletes an unused account with its opening entry and scope rows, in one
 // transaction; a used one is refused ("UMS10000175").
 std::optional<QString> deleteAccount(ck::Connection &db, qint64 id);

@@ -4,6 +4,7 @@
 #include "RabTexts.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/data/Rights.h"
 
 #include <QtCore/QHash>
 
@@ -148,14 +149,27 @@ int recountOccupants(ck::Connection &db)
     return int(changed.size());
 }
 
-QString housingQuerySql()
+ck::SqlFragment housingQuery(const QString &dormitory, const QString &room)
 {
-    return QStringLiteral(
+    const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("D.H150_005"));
+    return {QStringLiteral(
         "select D.H150_002,D.H150_003,A.R500_002,B.R100_002,B.R100_003,C.R110_003,C.R110_004,C.R110_005,"
         "C.R110_006,C.R110_007,A.R500_005 from RAB500 A,RAB100 B,RAB110 C,HRM150 D"
         " where A.R500_003=B.R100_001 and A.R500_004=C.R110_001 and C.R110_002=B.R100_001"
-        " and A.R500_001=D.H150_001 and upper(B.R100_002)=upper(?) and upper(C.R110_003)=upper(?)"
-        " order by A.R500_002,A.R500_007");
+        " and A.R500_001=D.H150_001 and upper(B.R100_002)=upper(?) and upper(C.R110_003)=upper(?) and ")
+                + scope.sql + QStringLiteral(" order by A.R500_002,A.R500_007"),
+            QVariantList{dormitory, room} + scope.params};
+}
+
+ck::SqlFragment housingListQuery()
+{
+    const ck::SqlFragment scope = ck::employeeScope(QStringLiteral("A.R500_001"));
+    return {QStringLiteral("select A.*,B.H150_002,B.H150_003,C.R100_002,C.R100_003,D.R110_003,D.R110_004"
+                           " from RAB500 A left join HRM150 B on A.R500_001=B.H150_001"
+                           " left join RAB100 C on A.R500_003=C.R100_001"
+                           " left join RAB110 D on A.R500_004=D.R110_001 where ")
+                + scope.sql + QStringLiteral(" order by A.R500_002,A.R500_007"),
+            scope.params};
 }
 
 } // namespace rab

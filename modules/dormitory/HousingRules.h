@@ -82,6 +82,11 @@ int recountOccupants(ck::Connection &db);
 // compared ignoring case, oldest first, with the columns H150_002, H150_003,
 // R500_002, R100_002, R100_003, R110_003, R110_004, R110_005, R110_006,
 // R110_007 and R500_005 (a check-out row, which the list marks).
-QString housingQuerySql();
+// Only the rows of employees of the user's departments ("DEP" scope).
+ck::SqlFragment housingQuery(const QString &dormitory, const QString &room);
+// The housing list: every RAB500 column with the employee's number and
+// name (H150_002, H150_003), the dormitory's code and name and the room's,
+// of the employees of the user's departments, by date and id.
+ck::SqlFragment housingListQuery();
 
 } // namespace rab

@@ -59,8 +59,8 @@ TRab150_01Form::TRab150_01Form(QWidget *parent) : RecordListForm(QStringLiteral(
     resize(1000, 640);
     SetInterface();
     runAction([this] {
-        openList(QStringLiteral("select A.*,B.H150_002,B.H150_003 from RAB150 A"
-                                " left join HRM150 B on A.R150_001=B.H150_001 order by A.R150_004,A.R150_009"));
+        const ck::SqlFragment list = rab::mealListQuery();
+        openList(list.sql, list.params);
         GetDataInfo();
     });
 }

@@ -99,7 +99,8 @@ void TRab200_01Form::SetInterface()
 
 void TRab200_01Form::SpeedButton1Click()
 {
-    openList(housingQuerySql(), {Edit1->text().trimmed(), Edit2->text().trimmed()});
+    const ck::SqlFragment q = housingQuery(Edit1->text().trimmed(), Edit2->text().trimmed());
+    openList(q.sql, q.params);
 }
 
 void TRab200_01Form::RefreshEvent()

@@ -63,10 +63,8 @@ TRab500_01Form::TRab500_01Form(QWidget *parent) : RecordListForm(QStringLiteral(
     resize(1000, 640);
     SetInterface();
     runAction([this] {
-        openList(QStringLiteral("select A.*,B.H150_002,B.H150_003,C.R100_002,C.R100_003,D.R110_003,D.R110_004"
-                                " from RAB500 A left join HRM150 B on A.R500_001=B.H150_001"
-                                " left join RAB100 C on A.R500_003=C.R100_001"
-                                " left join RAB110 D on A.R500_004=D.R110_001 order by A.R500_002,A.R500_007"));
+        const ck::SqlFragment list = rab::housingListQuery();
+        openList(list.sql, list.params);
         GetDataInfo();
     });
 }

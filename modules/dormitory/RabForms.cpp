@@ -190,7 +190,9 @@ bool leaveEmployee(QLineEdit *code, QLineEdit *name)
 bool pickEmployee(QWidget *parent, ck::Query &lookup, QLineEdit *code, QLineEdit *name, const char *codeCaption,
                   const char *nameCaption)
 {
-    if (!pickRow(parent, lookup, employeePickerSql(), {}, {{"H150_002", codeCaption, 90}, {"H150_003", nameCaption, 140}}))
+    const ck::SqlFragment employees = employeePickerQuery();
+    if (!pickRow(parent, lookup, employees.sql, employees.params,
+                 {{"H150_002", codeCaption, 90}, {"H150_003", nameCaption, 140}}))
         return false;
     code->setText(lookup.value(QStringLiteral("H150_002")).toString());
     name->setText(lookup.value(QStringLiteral("H150_003")).toString());

@@ -4,6 +4,7 @@
 #include "RabTexts.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/data/Rights.h"
 
 #include <QtCore/QLocale>
 
@@ -155,9 +156,12 @@ QString roomPickerSql()
     return QStringLiteral("select R110_001,R110_002,R110_003,R110_004 from RAB110 where R110_002=? order by R110_003");
 }
 
-QString employeePickerSql()
+ck::SqlFragment employeePickerQuery()
 {
-    return QStringLiteral("select H150_001,H150_002,H150_003 from HRM150 order by H150_002");
+    const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("H150_005"));
+    return {QStringLiteral("select H150_001,H150_002,H150_003 from HRM150 where ") + scope.sql
+                + QStringLiteral(" order by H150_002"),
+            scope.params};
 }
 
 // --- dormitories and rooms -------------------------------------------------------------
@@ -337,6 +341,15 @@ SaveResult saveMeal(ck::Connection &db, const Meal &m)
     writeRow(db, "RAB150", "R150_009", m.id, columns, values, result);
     t.commit();
     return result;
+}
+
+ck::SqlFragment mealListQuery()
+{
+    const ck::SqlFragment scope = ck::employeeScope(QStringLiteral("A.R150_001"));
+    return {QStringLiteral("select A.*,B.H150_002,B.H150_003 from RAB150 A left join HRM150 B on A.R150_001=B.H150_001"
+                           " where A.R150_001 is null or ")
+                + scope.sql + QStringLiteral(" order by A.R150_004,A.R150_009"),
+            scope.params};
 }
 
 void deleteMeal(ck::Connection &db, qint64 id)

@@ -14,6 +14,8 @@
 
 #include "RabAmount.h"
 
+#include "corekit/base/Dialect.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -75,12 +77,13 @@ std::optional<RoomRef> roomByCode(ck::Connection &db, qint64 dormitory, const QS
 std::optional<EmployeeRef> employeeByCode(ck::Connection &db, const QString &code);
 
 // What the pickers list: every dormitory (R100_001, R100_002, R100_003) and
-// every employee (H150_001, H150_002, H150_003) by code; the rooms
+// every employee of the user's departments ("DEP" scope; H150_001,
+// H150_002, H150_003) by code; the rooms
 // (R110_001, R110_002, R110_003, R110_004) of the dormitory bound to the
 // one placeholder.
 QString dormitoryPickerSql();
 QString roomPickerSql();
-QString employeePickerSql();
+ck::SqlFragment employeePickerQuery();
 
 // --- dormitories and rooms ---------------------------------------------------------
 
@@ -171,5 +174,10 @@ std::optional<Amount> mealAmount(const QString &count, const QString &unitPrice)
 // ("UMS10000042").
 SaveResult saveMeal(ck::Connection &db, const Meal &meal);
 void deleteMeal(ck::Connection &db, qint64 id);
+// The meal list: every RAB150 column with the employee's number and name
+// (H150_002, H150_003), of the employees of the user's departments and the
+// rows naming no employee, by start date and id.
+ck::SqlFragment mealListQuery();
 
 } // namespace rab
+

@@ -5,6 +5,7 @@
 
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/Periods.h"
 #include "corekit/ui/ComboIds.h"
@@ -82,6 +83,6 @@ void TPay200_01Form::sbOkClick()
                                                  .year = period->year,
                                                  .number = period->number,
                                                  .item = item.isValid() ? item.toLongLong() : 0,
-                                                 .scope = pay::departmentScope()});
+                                                 .scope = ck::departmentScope(QStringLiteral("H150_005"))});
     openList(q.sql, q.params);
 }

@@ -6,6 +6,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/HrWidgets.h"
@@ -82,6 +83,6 @@ void TPay210_01Form::sbOkClick()
         return;
     }
     const ck::SqlFragment q = pay::pieceWorkPayQuery(edtEmpID->code(), dtStartDate->date(), dtEndDate->date(),
-                                                     pay::departmentScope());
+                                                     ck::departmentScope(QStringLiteral("H150_005")));
     openList(q.sql, q.params);
 }

@@ -6,6 +6,7 @@
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/masterdata/PeriodCombos.h"
@@ -22,7 +23,7 @@ VE_REGISTER_FORM(TPay220_01Form);
 TPay220_01Form::TPay220_01Form(QWidget *parent) : TPayCrossForm(QStringLiteral("PAY220"), parent)
 {
     setObjectName(QStringLiteral("Pay220_01Form"));
-    edtEmpID = pay::employeeBox(this, QStringLiteral("edtEmpID"));
+    edtEmpID = pay::scopedEmployeeBox(this, QStringLiteral("edtEmpID"));
     edtEmpName = new QLineEdit(this);
     edtEmpName->setObjectName(QStringLiteral("edtEmpName"));
     edtEmpName->setReadOnly(true);
@@ -47,8 +48,11 @@ TPay220_01Form::TPay220_01Form(QWidget *parent) : TPayCrossForm(QStringLiteral("
     SetInterface();
     runAction([this] {
         Commfun::GetYears(cbYear);
+        const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("H150_005"));
         const auto cursor = ck::accountSetConnection().select(
-            QStringLiteral("select H150_001,H150_002,H150_003 from HRM150 order by H150_002"));
+            QStringLiteral("select H150_001,H150_002,H150_003 from HRM150 where ") + scope.sql
+                + QStringLiteral(" order by H150_002"),
+            scope.params);
         if (cursor->next()) {
             m_employee = cursor->value(0).toLongLong();
             edtEmpID->setCode(cursor->value(1).toString());

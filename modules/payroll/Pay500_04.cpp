@@ -56,7 +56,7 @@ TPay500_04Form::TPay500_04Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     edtEmpID = new ck::CodeLookupBox(this);
     edtEmpID->setObjectName(QStringLiteral("edtEmpID"));
     edtEmpID->setMaxLength(10);
-    edtEmpID->setSource(ck::employeeCodes(), id5004(5), id5004(8));
+    edtEmpID->setSource(ck::scopedEmployeeCodes(), id5004(5), id5004(8));
     dtpDate = new ck::DateEdit(this);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     edtAmount = new QLineEdit(this);

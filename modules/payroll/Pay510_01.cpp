@@ -104,7 +104,7 @@ TPay510_01Form::TPay510_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     edtEmpID = new ck::CodeLookupBox(ScrollBox5);
     edtEmpID->setObjectName(QStringLiteral("edtEmpID"));
     edtEmpID->setMaxLength(10);
-    edtEmpID->setSource(ck::employeeCodes(), id510(5), id510(16));
+    edtEmpID->setSource(ck::scopedEmployeeCodes(), id510(5), id510(16));
     cbClass = new QComboBox(ScrollBox5);
     cbClass->setObjectName(QStringLiteral("cbClass"));
     cbClass->setMinimumWidth(160);
@@ -250,7 +250,10 @@ qint64 TPay510_01Form::currentStructure() const
 
 void TPay510_01Form::ActRefreshExecute()
 {
-    runAction([this] { qryHrm150.open(QStringLiteral("select H150_001,H150_002,H150_003 from HRM150 order by H150_002")); });
+    runAction([this] {
+        const ck::SqlFragment q = pay::structureEmployeesQuery();
+        qryHrm150.open(q.sql, q.params);
+    });
 }
 
 void TPay510_01Form::employeeChanged()

@@ -34,12 +34,6 @@ QString id52001(int n)
 const char *const kPieceColumns[] = {"H150_002", "H150_003", "P520_002", "P520_003", "I150_002", "I150_003",
                                      "B100_002", "B100_003", "P520_006", "P520_007", "P520_008"};
 
-// The row as the list shows it, names of employee, item and process joined.
-const QString kPieceList = QStringLiteral(
-    "select PAY520.*,H150_002,H150_003,I150_002,I150_003,B100_002,B100_003 from PAY520 "
-    "left join HRM150 on H150_001=P520_001 left join INV150 on I150_001=P520_004 "
-    "left join BOM100 on B100_001=P520_005");
-
 QLineEdit *pieceNameBox(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
@@ -95,7 +89,7 @@ TPay520_01Form::TPay520_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
         box->setMaxLength(30);
         return box;
     };
-    edtEmpID = codeBox("edtEmpID", "sbEmp", ck::employeeCodes(), id52001(9), id52001(10));
+    edtEmpID = codeBox("edtEmpID", "sbEmp", ck::scopedEmployeeCodes(), id52001(9), id52001(10));
     edtEmpID->setMaxLength(10);
     edtItem = codeBox("edtItem", "sbItem",
                       {QStringLiteral("INV150"), QStringLiteral("I150_001"), QStringLiteral("I150_002"),
@@ -153,7 +147,10 @@ TPay520_01Form::TPay520_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     SetInterface();
     applyRights();
     loadGridLayouts();
-    runAction([this] { openList(kPieceList, {}, QStringLiteral("P520_009")); });
+    runAction([this] {
+        const ck::SqlFragment list = pay::pieceWorkListQuery();
+        openList(list.sql, list.params, QStringLiteral("P520_009"));
+    });
 }
 
 void TPay520_01Form::SetInterface()
@@ -264,7 +261,8 @@ void TPay520_01Form::TableBeforePost()
         ck::abortAction();
     }
     // The row as written, with the codes and names the list shows.
-    const auto cursor = db.select(kPieceList + QStringLiteral(" where P520_009=?"), {saved.id});
+    const ck::SqlFragment list = pay::pieceWorkListQuery();
+    const auto cursor = db.select(list.sql + QStringLiteral(" and P520_009=?"), list.params + QVariantList{saved.id});
     if (cursor->next())
         for (int c = 0; c < cursor->columnCount(); ++c)
             if (ADOQuery1.hasField(cursor->columnNames().at(c)))

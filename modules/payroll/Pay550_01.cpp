@@ -13,6 +13,7 @@
 #include "corekit/core/Format.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/Periods.h"
 #include "corekit/report/ReportCommfun.h"
@@ -191,7 +192,7 @@ TPay550_01Form::TPay550_01Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     SetInterface();
     runAction([this] {
         pay::setUpPeriodCombos(cbYear, cbMonth);
-        const ck::SqlFragment scope = pay::departmentScope();
+        const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("H150_005"));
         qryHrm150.open(QStringLiteral("select H150_001,H150_002,H150_003,H100_002 from HRM150 "
                                       "inner join HRM100 on H100_001=H150_005 where H150_020=1 and ")
                            + scope.sql + QStringLiteral(" order by H150_002"),

@@ -7,6 +7,7 @@
 #include "corekit/core/AppStatus.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/Periods.h"
 #include "corekit/ui/ComboIds.h"
@@ -109,7 +110,7 @@ bool TPay550_02Form::bbtnOkClick()
     request.range.fromCode = edtFromEmpID->code().trimmed();
     request.range.toCode = edtToEmpID->code().trimmed();
     // A user runs the payroll of the departments of his scope only.
-    request.range.scope = pay::departmentScope();
+    request.range.scope = ck::departmentScope(QStringLiteral("H150_005"));
     if (request.range.fromCode > request.range.toCode) {
         Commfun::ShowMsg(QStringLiteral("UMS10000076"), 0);
         edtFromEmpID->setFocus();

@@ -5,6 +5,7 @@
 
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/masterdata/Periods.h"
@@ -94,7 +95,7 @@ bool TPay550_03Form::bbtnOkClick()
     request.range.department = department.isValid() ? department.toLongLong() : 0;
     request.range.fromCode = edtFromEmpID->code().trimmed();
     request.range.toCode = edtToEmpID->code().trimmed();
-    request.range.scope = pay::departmentScope();
+    request.range.scope = ck::departmentScope(QStringLiteral("H150_005"));
     std::optional<ck::Period> period;
     if (!runAction([&] { period = pay::comboPeriod(cbYear, cbMonth); }))
         return false;

@@ -5,6 +5,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/ComboIds.h"
 #include "corekit/ui/DialogButtons.h"
@@ -161,7 +162,7 @@ pay::SplitRequest TPay550_06Form::request() const
     r.threshold = ck::Money::whole(Edit2->text().toLongLong());
     r.round = CheckBox1->isChecked();
     r.place = qMax(0, ComboBox2->currentIndex());
-    r.scope = pay::departmentScope();
+    r.scope = ck::departmentScope(QStringLiteral("H150_005"));
     return r;
 }
 

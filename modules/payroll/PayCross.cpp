@@ -4,6 +4,7 @@
 #include "corekit/base/TextStore.h"
 #include "corekit/data/CrossTable.h"
 #include "corekit/data/DataSet.h"
+#include "corekit/data/Rights.h"
 
 #include <QtCore/QHash>
 
@@ -34,13 +35,15 @@ void captionPayCross(ck::DataSet &out, const QStringList &columns, const QHash<Q
 
 QStringList yearlyPayCross(ck::Connection &db, ck::DataSet &out, int year, qint64 employee)
 {
+    const ck::SqlFragment scope = ck::employeeScope(QStringLiteral("P550_003"));
     const ck::CrossTableSpec spec{
         .tables = {QStringLiteral("PAY550"), QStringLiteral("PAY150")},
         .rowFields = {QStringLiteral("P150_002"), QStringLiteral("P150_003")},
         .valueField = QStringLiteral("P550_005"),
         .columnField = QStringLiteral("P550_002"),
-        .condition = {QStringLiteral("P550_004=P150_001 and P550_001=? and P550_003=? and P550_006=?"),
-                      {year, employee, true}},
+        .condition = {QStringLiteral("P550_004=P150_001 and P550_001=? and P550_003=? and P550_006=? and ")
+                          + scope.sql,
+                      QVariantList{year, employee, true} + scope.params},
         .orderField = QStringLiteral("P150_002"),
     };
     const QStringList columns = ck::CrossTable(db, out, spec);
@@ -54,13 +57,15 @@ QStringList yearlyPayCross(ck::Connection &db, ck::DataSet &out, int year, qint6
 
 QStringList periodPayCross(ck::Connection &db, ck::DataSet &out, int year, int number)
 {
+    const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("H150_005"));
     const ck::CrossTableSpec spec{
         .tables = {QStringLiteral("PAY550"), QStringLiteral("HRM150")},
         .rowFields = {QStringLiteral("H150_002"), QStringLiteral("H150_003")},
         .valueField = QStringLiteral("P550_005"),
         .columnField = QStringLiteral("P550_004"),
-        .condition = {QStringLiteral("P550_003=H150_001 and P550_001=? and P550_002=? and P550_006=?"),
-                      {year, number, true}},
+        .condition = {QStringLiteral("P550_003=H150_001 and P550_001=? and P550_002=? and P550_006=? and ")
+                          + scope.sql,
+                      QVariantList{year, number, true} + scope.params},
         .orderField = QStringLiteral("H150_002"),
     };
     const QStringList columns = ck::CrossTable(db, out, spec);

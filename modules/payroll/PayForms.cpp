@@ -83,11 +83,6 @@ QHBoxLayout *periodRow(QWidget *parent, QComboBox *&year, QComboBox *&period, co
     return row;
 }
 
-ck::SqlFragment departmentScope()
-{
-    return ck::scopeCondition(ck::kScopeDepartment, QStringLiteral("H150_005"));
-}
-
 ck::CodeLookupBox *employeeBox(QWidget *parent, const QString &name)
 {
     auto *box = new ck::CodeLookupBox(parent);
@@ -100,9 +95,7 @@ ck::CodeLookupBox *employeeBox(QWidget *parent, const QString &name)
 ck::CodeLookupBox *scopedEmployeeBox(QWidget *parent, const QString &name)
 {
     auto *box = employeeBox(parent, name);
-    ck::CodeSource source = ck::employeeCodes();
-    source.condition = departmentScope();
-    box->setSource(source, QStringLiteral("PAY51001005"), QStringLiteral("PAY51001016"));
+    box->setSource(ck::scopedEmployeeCodes(), QStringLiteral("PAY51001005"), QStringLiteral("PAY51001016"));
     return box;
 }
 

@@ -61,8 +61,6 @@ QHBoxLayout *codeRangeRow(QWidget *parent, ck::CodeLookupBox *from, ck::CodeLook
 // labelled by `periodLabelId` when given).
 QHBoxLayout *periodRow(QWidget *parent, QComboBox *&year, QComboBox *&period, const QString &periodLabelId = QString());
 
-// The user's "DEP" scope on H150_005 ("1=1" for a super user).
-ck::SqlFragment departmentScope();
 // An employee code box over every employee.
 ck::CodeLookupBox *employeeBox(QWidget *parent, const QString &name);
 // An employee code box over the employees of the user's scope.

@@ -2,6 +2,7 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/data/Query.h"
+#include "corekit/data/Rights.h"
 #include "corekit/masterdata/HrRules.h"
 
 #include <cmath>
@@ -106,6 +107,16 @@ PieceWorkSave savePieceWork(ck::Connection &db, const PieceWorkInput &in)
     }
     t.commit();
     return out;
+}
+
+ck::SqlFragment pieceWorkListQuery()
+{
+    const ck::SqlFragment scope = ck::employeeScope(QStringLiteral("P520_001"));
+    return {QStringLiteral("select PAY520.*,H150_002,H150_003,I150_002,I150_003,B100_002,B100_003 from PAY520 "
+                           "left join HRM150 on H150_001=P520_001 left join INV150 on I150_001=P520_004 "
+                           "left join BOM100 on B100_001=P520_005 where ")
+                + scope.sql,
+            scope.params};
 }
 
 QString deletePieceWork(ck::Connection &db, qint64 id)

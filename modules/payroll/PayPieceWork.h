@@ -59,6 +59,11 @@ PieceWorkSave savePieceWork(ck::Connection &db, const PieceWorkInput &input);
 // The refusal's text id, empty when deleted: settled ("UMS10000244"), gone
 // ("CKD00001003").
 QString deletePieceWork(ck::Connection &db, qint64 id);
+// The piece-work list: every PAY520 column with the employee's number and
+// name (H150_002, H150_003), the item's (I150_002, I150_003) and the
+// process's (B100_002, B100_003), of the employees of the user's
+// departments ("DEP" scope); a condition may follow ("and ...").
+ck::SqlFragment pieceWorkListQuery();
 // "UMS10000244" for a settled row, "CKD00001003" when gone, else empty.
 QString pieceWorkEditRefusal(ck::Connection &db, qint64 id);
 

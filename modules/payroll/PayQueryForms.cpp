@@ -3,6 +3,7 @@
 #include "PayForms.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/masterdata/HrRules.h"
 #include "corekit/ui/HrWidgets.h"
@@ -71,7 +72,7 @@ bool EmployeeQueryForm::edtEmpIDExit()
 
 void EmployeeQueryForm::takeFirstEmployee()
 {
-    const ck::SqlFragment scope = departmentScope();
+    const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("H150_005"));
     const QVariantList first = ck::accountSetConnection().row(
         QStringLiteral("select H150_002,H150_003 from HRM150 where ") + scope.sql + QStringLiteral(" order by H150_002"),
         scope.params);

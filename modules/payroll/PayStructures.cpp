@@ -1,6 +1,7 @@
 #include "PayStructures.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/data/Rights.h"
 
 namespace pay {
 
@@ -29,6 +30,14 @@ bool structureExists(ck::Connection &db, qint64 employee, const QDate &date)
 }
 
 } // namespace
+
+ck::SqlFragment structureEmployeesQuery()
+{
+    const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("H150_005"));
+    return {QStringLiteral("select H150_001,H150_002,H150_003 from HRM150 where ") + scope.sql
+                + QStringLiteral(" order by H150_002"),
+            scope.params};
+}
 
 QList<StructureItem> structureItems(ck::Connection &db, qint64 structure)
 {

@@ -34,6 +34,11 @@ struct StructureItem
     bool selected = false;
 };
 
+// The form's employees (H150_001, H150_002, H150_003): those of the user's
+// departments ("DEP" scope; all for a super user), by number. Their
+// structures are the only ones the form shows.
+ck::SqlFragment structureEmployeesQuery();
+
 // The stored items of a structure, in computation order.
 QList<StructureItem> structureItems(ck::Connection &db, qint64 structure);
 // A category's template (PAY160B), in computation order: what a new

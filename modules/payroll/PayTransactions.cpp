@@ -3,6 +3,7 @@
 #include "PayStructures.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/data/Rights.h"
 
 namespace pay {
 
@@ -124,6 +125,7 @@ ck::SqlFragment transactionListQuery(qint64 item, const QDate &first, const QDat
                       {first, last}};
     if (item != 0)
         q.append({QStringLiteral("and P500_001=?"), {item}});
+    q.append(ck::employeeScope(QStringLiteral("P500_004")), QStringLiteral(" and "));
     q.append({QStringLiteral("order by P500_005,H150_002,P500_008"), {}});
     return q;
 }

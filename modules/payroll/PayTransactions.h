@@ -58,8 +58,9 @@ QString transactionEditRefusal(ck::Connection &db, qint64 id);
 
 // The transactions dated first..last, of `item` unless 0, with the item's
 // code and name (only for an active item entered by transactions, the items
-// a transaction may still name), the reason's and the employee's, by date and
-// employee; the row id is P500_008.
+// a transaction may still name), the reason's and the employee's, of the
+// employees of the user's departments ("DEP" scope), by date and employee;
+// the row id is P500_008.
 ck::SqlFragment transactionListQuery(qint64 item, const QDate &first, const QDate &last);
 
 struct TransactionBatch

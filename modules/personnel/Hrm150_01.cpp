@@ -168,7 +168,8 @@ THrm150_01Form::THrm150_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     applyRights();
     runAction([this] {
         loadChoices();
-        openList(hrm::employeeListSql());
+        const ck::SqlFragment list = hrm::employeeListQuery();
+        openList(list.sql, list.params);
         loadDetails();
     });
     resize(960, 600);
@@ -296,7 +297,8 @@ void THrm150_01Form::TableBeforePost()
     for (const char *field : {"H150_002", "H150_003", "H150_005", "H150_008", "H150_012"})
         controls.insert(QLatin1String(field), editorOf(QLatin1String(field)));
     hrm::refuseOnProblems(r.problems, controls);
-    hrm::refreshRow(ADOQuery1, db, hrm::employeeListSql(), QStringLiteral("X.H150_001=?"), {r.id});
+    const ck::SqlFragment list = hrm::employeeListQuery();
+    hrm::refreshRow(ADOQuery1, db, list.sql, QStringLiteral("X.H150_001=?"), list.params + QVariantList{r.id});
 }
 
 void THrm150_01Form::DeleteEvent()

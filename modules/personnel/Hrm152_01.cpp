@@ -49,7 +49,7 @@ THrm152_01Form::THrm152_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->button()->setObjectName(QStringLiteral("SpeedButton1"));
     Edit1->setMaxLength(10);
-    Edit1->setSource(ck::employeeCodes(ck::EmployeeChoice::NotLeft), id152(2), id152(3));
+    Edit1->setSource(ck::scopedEmployeeCodes(ck::EmployeeChoice::NotLeft), id152(2), id152(3));
     addEditRow(id152(2), Edit1);
     lblName = new QLabel(this);
     lblName->setObjectName(QStringLiteral("lblName"));
@@ -81,7 +81,8 @@ THrm152_01Form::THrm152_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     SetInterface();
     applyRights();
     runAction([this] {
-        openList(hrm::permitListSql());
+        const ck::SqlFragment list = hrm::permitListQuery();
+        openList(list.sql, list.params);
         GetDataInfo();
     });
 }
@@ -146,8 +147,9 @@ void THrm152_01Form::TableBeforePost()
                                        {QStringLiteral("From"), dtpFrom},
                                        {QStringLiteral("To"), dtpTo},
                                        {QStringLiteral("Fee"), edtFee}});
-    hrm::refreshRow(ADOQuery1, db, hrm::permitListSql(), QStringLiteral("X.H152_001=? and X.H152_002=?"),
-                    {r.key.employee, r.key.number});
+    const ck::SqlFragment list = hrm::permitListQuery();
+    hrm::refreshRow(ADOQuery1, db, list.sql, QStringLiteral("X.H152_001=? and X.H152_002=?"),
+                    list.params + QVariantList{r.key.employee, r.key.number});
 }
 
 void THrm152_01Form::DeleteEvent()

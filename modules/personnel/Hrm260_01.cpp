@@ -39,5 +39,6 @@ void THrm260_01Form::SetInterface()
 
 void THrm260_01Form::RefreshEvent()
 {
-    openList(hrm::currentPermitListSql());
+    const ck::SqlFragment list = hrm::currentPermitListQuery();
+    openList(list.sql, list.params);
 }

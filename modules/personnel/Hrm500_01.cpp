@@ -51,7 +51,7 @@ THrm500_01Form::THrm500_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     Edit2 = new ck::CodeLookupBox(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(10);
-    Edit2->setSource(ck::employeeCodes(ck::EmployeeChoice::NotLeft), id500(2), id500(3));
+    Edit2->setSource(ck::scopedEmployeeCodes(ck::EmployeeChoice::NotLeft), id500(2), id500(3));
     addEditRow(id500(2), Edit2);
     lblName = new QLabel(this);
     lblName->setObjectName(QStringLiteral("lblName"));
@@ -92,7 +92,8 @@ THrm500_01Form::THrm500_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     applyRights();
     runAction([this] {
         loadDepartments();
-        openList(hrm::transferListSql());
+        const ck::SqlFragment list = hrm::transferListQuery();
+        openList(list.sql, list.params);
         GetDataInfo();
     });
 }
@@ -213,8 +214,9 @@ void THrm500_01Form::TableBeforePost()
                                        {QStringLiteral("Date"), dtpDate},
                                        {QStringLiteral("Department"), cbNewDept},
                                        {QStringLiteral("Post"), Edit5}});
-    hrm::refreshRow(ADOQuery1, db, hrm::transferListSql(), QStringLiteral("X.H500_001=? and X.H500_003=?"),
-                    {r.key.employee, r.key.serial});
+    const ck::SqlFragment list = hrm::transferListQuery();
+    hrm::refreshRow(ADOQuery1, db, list.sql, QStringLiteral("X.H500_001=? and X.H500_003=?"),
+                    list.params + QVariantList{r.key.employee, r.key.serial});
 }
 
 void THrm500_01Form::DeleteEvent()

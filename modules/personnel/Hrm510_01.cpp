@@ -41,7 +41,7 @@ THrm510_01Form::THrm510_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     Edit2 = new ck::CodeLookupBox(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(10);
-    Edit2->setSource(ck::employeeCodes(), id510(2), id510(3));
+    Edit2->setSource(ck::scopedEmployeeCodes(), id510(2), id510(3));
     Edit2->setPicker(hrm::stateChangeEmployeePicker(Commfun::GetDBString(id510(16), 1), Commfun::GetDBString(id510(17), 1)),
                      {{"H150_002", id510(2), 105}, {"H150_003", id510(3), 100}, {"FStateText", id510(5), 80},
                       {"H130_003", id510(6), 100}});
@@ -78,7 +78,8 @@ THrm510_01Form::THrm510_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     SetInterface();
     applyRights();
     runAction([this] {
-        openList(hrm::stateChangeListSql());
+        const ck::SqlFragment list = hrm::stateChangeListQuery();
+        openList(list.sql, list.params);
         GetDataInfo();
     });
 }
@@ -171,7 +172,8 @@ void THrm510_01Form::TableBeforePost()
     hrm::refuseOnProblems(r.problems, {{QStringLiteral("Employee"), Edit2},
                                        {QStringLiteral("Date"), dtpDate},
                                        {QStringLiteral("State"), Edit1}});
-    hrm::refreshRow(ADOQuery1, db, hrm::stateChangeListSql(), QStringLiteral("X.H510_006=?"), {r.id});
+    const ck::SqlFragment list = hrm::stateChangeListQuery();
+    hrm::refreshRow(ADOQuery1, db, list.sql, QStringLiteral("X.H510_006=?"), list.params + QVariantList{r.id});
 }
 
 void THrm510_01Form::DeleteEvent()

@@ -1,6 +1,7 @@
 #include "HrmEmployees.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/data/Rights.h"
 #include "corekit/masterdata/HrRules.h"
 
 namespace hrm {
@@ -107,11 +108,14 @@ EmployeeResult saveEmployee(ck::Connection &db, const Employee &e, std::optional
     return r;
 }
 
-QString employeeListSql()
+ck::SqlFragment employeeListQuery()
 {
-    return QStringLiteral("select A.*,B.H100_002,C.H120_003,D.H130_003 from HRM150 A "
-                          "left join HRM100 B on B.H100_001=A.H150_005 left join HRM120 C on C.H120_001=A.H150_008 "
-                          "left join HRM130 D on D.H130_001=A.H150_012 order by A.H150_002");
+    const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("A.H150_005"));
+    return {QStringLiteral("select A.*,B.H100_002,C.H120_003,D.H130_003 from HRM150 A "
+                           "left join HRM100 B on B.H100_001=A.H150_005 left join HRM120 C on C.H120_001=A.H150_008 "
+                           "left join HRM130 D on D.H130_001=A.H150_012 where ")
+                + scope.sql + QStringLiteral(" order by A.H150_002"),
+            scope.params};
 }
 
 QString employeePermitsSql()

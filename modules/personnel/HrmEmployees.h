@@ -9,6 +9,7 @@
 // Field names of the problems are the column names.
 #pragma once
 
+#include "corekit/base/Dialect.h"
 #include "corekit/base/FieldProblem.h"
 
 #include <QtCore/QDate>
@@ -66,9 +67,10 @@ struct EmployeeResult
 // Checks, then inserts or updates the row.
 EmployeeResult saveEmployee(ck::Connection &db, const Employee &e, std::optional<qint64> id, bool placement);
 
-// The form's list: every employee with the names of department, post and
-// state (left joins), by number.
-QString employeeListSql();
+// The form's list: the employees of the user's departments (the "DEP"
+// scope; every employee for a super user) with the names of department, post
+// and state (left joins), by number.
+ck::SqlFragment employeeListQuery();
 // The detail pages of one employee (one parameter, the employee id):
 // permits by valid-from with FCurrent 1 on the current one; transfers by
 // date and serial; state changes by date and id.

@@ -2,6 +2,7 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/data/Rights.h"
 #include "corekit/masterdata/HrRules.h"
 
 namespace hrm {
@@ -37,15 +38,17 @@ QVariant latestRow(ck::Connection &db, const QString &table, const QString &empl
 
 // --- post transfers ------------------------------------------------------------
 
-QString transferListSql()
+ck::SqlFragment transferListQuery()
 {
-    return QStringLiteral(
+    const ck::SqlFragment scope = ck::employeeScope(QStringLiteral("A.H500_001"));
+    return {QStringLiteral(
         "select A.*,E.H150_002,E.H150_003,D1.H100_002 as H100_002A,D2.H100_002 as H100_002B,"
         "P1.H120_002 as H120_002A,P1.H120_003 as H120_003A,P2.H120_002 as H120_002B,P2.H120_003 as H120_003B "
         "from HRM500 A left join HRM150 E on E.H150_001=A.H500_001 "
         "left join HRM100 D1 on D1.H100_001=A.H500_004 left join HRM100 D2 on D2.H100_001=A.H500_005 "
         "left join HRM120 P1 on P1.H120_001=A.H500_006 left join HRM120 P2 on P2.H120_001=A.H500_007 "
-        "order by E.H150_002,A.H500_002,A.H500_003");
+        "where ") + scope.sql + QStringLiteral(" order by E.H150_002,A.H500_002,A.H500_003"),
+            scope.params};
 }
 
 Placement transferOrigin(ck::Connection &db, qint64 employee, const std::optional<TransferKey> &original)
@@ -138,22 +141,26 @@ bool deleteTransfer(ck::Connection &db, const TransferKey &key)
 
 // --- state changes ---------------------------------------------------------------
 
-QString stateChangeListSql()
+ck::SqlFragment stateChangeListQuery()
 {
-    return QStringLiteral(
+    const ck::SqlFragment scope = ck::employeeScope(QStringLiteral("A.H510_001"));
+    return {QStringLiteral(
         "select A.*,E.H150_002,E.H150_003,S1.H130_002,S1.H130_003,S2.H130_002 as H130_002A,"
         "S2.H130_003 as H130_003A from HRM510 A left join HRM150 E on E.H150_001=A.H510_001 "
         "left join HRM130 S1 on S1.H130_001=A.H510_003 left join HRM130 S2 on S2.H130_001=A.H510_004 "
-        "order by E.H150_002,A.H510_002,A.H510_006");
+        "where ") + scope.sql + QStringLiteral(" order by E.H150_002,A.H510_002,A.H510_006"),
+            scope.params};
 }
 
 ck::SqlFragment stateChangeEmployeePicker(const QString &employed, const QString &left)
 {
+    const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("A.H150_005"));
     return {QStringLiteral("select A.H150_001,A.H150_002,A.H150_003,A.H150_012,D.H130_003,"
                            "case when A.H150_012=1 then cast(? as varchar(50)) when A.H150_012=2 then cast(? as varchar(50)) "
                            "else '' end as FStateText "
-                           "from HRM150 A inner join HRM130 D on D.H130_001=A.H150_012 order by A.H150_002,A.H150_001"),
-            {employed, left}};
+                           "from HRM150 A inner join HRM130 D on D.H130_001=A.H150_012 where ")
+                + scope.sql + QStringLiteral(" order by A.H150_002,A.H150_001"),
+            QVariantList{employed, left} + scope.params};
 }
 
 qint64 stateOrigin(ck::Connection &db, qint64 employee, std::optional<qint64> original)

@@ -50,10 +50,11 @@ struct Transfer
     QString remark;
 };
 
-// The list: every transfer with the employee's number and name, the old and
+// The list: every transfer of an employee of the user's departments
+// (the "DEP" scope) with the employee's number and name, the old and
 // new department names (H100_002A, H100_002B) and post codes and names
 // (H120_002A, H120_003A, H120_002B, H120_003B), by employee, date, serial.
-QString transferListSql();
+ck::SqlFragment transferListQuery();
 
 // The department and post a transfer moves from: the stored ones while an
 // edited row keeps its employee, else the employee's current ones.
@@ -95,12 +96,13 @@ struct StateChange
     QString remark;
 };
 
-// The list: every change with the employee's number and name and the old
-// and new state codes and names (H130_002, H130_003, H130_002A,
-// H130_003A), by employee, date, id.
-QString stateChangeListSql();
+// The list: every change of an employee of the user's departments with the
+// employee's number and name and the old and new state codes and names
+// (H130_002, H130_003, H130_002A, H130_003A), by employee, date, id.
+ck::SqlFragment stateChangeListQuery();
 
-// The employee picker of the state-change form: every employee whose state
+// The employee picker of the state-change form: every employee of the
+// user's departments whose state
 // is a row of HRM130, with the state's name (H130_003) and FStateText,
 // `employed` for state 1 and `left` for state 2 (else empty), by number.
 ck::SqlFragment stateChangeEmployeePicker(const QString &employed, const QString &left);

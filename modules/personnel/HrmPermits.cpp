@@ -2,23 +2,29 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/Money.h"
+#include "corekit/data/Rights.h"
 #include "corekit/masterdata/HrRules.h"
 
 namespace hrm {
 
-QString permitListSql()
+ck::SqlFragment permitListQuery()
 {
-    return QStringLiteral("select B.*,A.H150_002,A.H150_003 from HRM152 B left join HRM150 A on A.H150_001=B.H152_001 "
-                          "order by A.H150_002,B.H152_003,B.H152_002");
+    const ck::SqlFragment scope = ck::employeeScope(QStringLiteral("B.H152_001"));
+    return {QStringLiteral("select B.*,A.H150_002,A.H150_003 from HRM152 B left join HRM150 A on A.H150_001=B.H152_001 "
+                           "where ")
+                + scope.sql + QStringLiteral(" order by A.H150_002,B.H152_003,B.H152_002"),
+            scope.params};
 }
 
-QString currentPermitListSql()
+ck::SqlFragment currentPermitListQuery()
 {
-    return QStringLiteral("select H150_002,H150_003,H150_004,H150_025,H152_003,H152_004,H152_005,H152_006 "
-                          "from HRM150 A, HRM152 B\n"
-                          "where A.H150_001=B.H152_001 and A.H150_025=B.H152_002 and\n"
-                          "          A.H150_012=1\n"
-                          "order by H150_002");
+    const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("A.H150_005"));
+    return {QStringLiteral("select H150_002,H150_003,H150_004,H150_025,H152_003,H152_004,H152_005,H152_006 "
+                           "from HRM150 A, HRM152 B\n"
+                           "where A.H150_001=B.H152_001 and A.H150_025=B.H152_002 and\n"
+                           "          A.H150_012=1 and ")
+                + scope.sql + QStringLiteral("\norder by H150_002"),
+            scope.params};
 }
 
 QList<ck::FieldProblem> checkPermit(ck::Connection &db, const Permit &p, const std::optional<PermitKey> &original)

@@ -6,6 +6,7 @@
 // Field names of the problems: "Employee", "Number", "From", "To", "Fee".
 #pragma once
 
+#include "corekit/base/Dialect.h"
 #include "corekit/base/FieldProblem.h"
 
 #include <QtCore/QDate>
@@ -38,12 +39,14 @@ struct Permit
     QString remark;
 };
 
-// The permit form's list: every permit with the employee's number and name,
-// by employee number and valid-from date.
-QString permitListSql();
-// The permit list: each employed employee (state 1) with the permit row of
-// the employee's current permit number, by employee number.
-QString currentPermitListSql();
+// The permit form's list: every permit of an employee of the user's
+// departments (the "DEP" scope) with the employee's number and name, by
+// employee number and valid-from date.
+ck::SqlFragment permitListQuery();
+// The permit list: each employed employee (state 1) of the user's
+// departments with the permit row of the employee's current permit number,
+// by employee number.
+ck::SqlFragment currentPermitListQuery();
 
 // Every problem: no employee code ("UMS10000071"), no such employee who has
 // not left ("UMS10000042"), no number ("UMS10000092"), no valid-from

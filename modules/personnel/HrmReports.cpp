@@ -4,6 +4,7 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
+#include "corekit/data/Rights.h"
 
 #include <QtCore/QMap>
 
@@ -17,6 +18,14 @@ const QString kStaffJoin = QStringLiteral(
     "select * from HRM150 A, HRM100 B, HRM120 C, HRM130 D "
     "where A.H150_005=B.H100_001 and A.H150_008=C.H120_001 and A.H150_012=D.H130_001");
 const QString kOrder = QStringLiteral(" order by A.H150_002");
+
+// The staff join narrowed by `condition` (" and ..." with `params`) and the
+// user's departments, by number.
+ck::SqlFragment staffJoin(const QString &condition = QString(), const QVariantList &params = QVariantList())
+{
+    const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("A.H150_005"));
+    return {kStaffJoin + condition + QStringLiteral(" and ") + scope.sql + kOrder, params + scope.params};
+}
 
 // The date-time range of whole days `first` to `last`.
 QVariantList dayRange(const QDate &first, const QDate &last)
@@ -46,18 +55,18 @@ QDate dateOf(const QVariant &v)
 
 ck::SqlFragment staffQuery()
 {
-    return {kStaffJoin + kOrder, {}};
+    return staffJoin();
 }
 
 ck::SqlFragment joinersQuery(const QDate &first, const QDate &last)
 {
-    return {kStaffJoin + QStringLiteral(" and A.H150_011>=? and A.H150_011<?") + kOrder, dayRange(first, last)};
+    return staffJoin(QStringLiteral(" and A.H150_011>=? and A.H150_011<?"), dayRange(first, last));
 }
 
 ck::SqlFragment leaversQuery(const QDate &first, const QDate &last)
 {
-    return {kStaffJoin + QStringLiteral(" and A.H150_012=? and A.H150_011>=? and A.H150_011<?") + kOrder,
-            QVariantList{kStateLeft} + dayRange(first, last)};
+    return staffJoin(QStringLiteral(" and A.H150_012=? and A.H150_011>=? and A.H150_011<?"),
+                     QVariantList{kStateLeft} + dayRange(first, last));
 }
 
 BirthdayQuery birthdayQuery(const QString &month, const QString &firstDay, const QString &lastDay)
@@ -77,11 +86,9 @@ BirthdayQuery birthdayQuery(const QString &month, const QString &firstDay, const
     if (!out.problems.isEmpty())
         return out;
     // month() and day() exist on both engines.
-    out.query = {kStaffJoin
-                     + QStringLiteral(" and A.H150_012=? and month(A.H150_013)=? and day(A.H150_013)>=? "
-                                      "and day(A.H150_013)<=?")
-                     + kOrder,
-                 {kStateEmployed, *m, *d1, *d2}};
+    out.query = staffJoin(QStringLiteral(" and A.H150_012=? and month(A.H150_013)=? and day(A.H150_013)>=? "
+                                         "and day(A.H150_013)<=?"),
+                          {kStateEmployed, *m, *d1, *d2});
     return out;
 }
 
@@ -111,8 +118,10 @@ QList<StructureRow> staffStructure(ck::Connection &db, Dimension dimension, cons
                                       QStringLiteral("H150_009"), QStringLiteral("H150_022"),
                                       QStringLiteral("H150_011")};
     const QString column = columns[int(dimension)];
-    const QVariantList values =
-        db.column(QStringLiteral("select %1 from HRM150 where H150_012=?").arg(column), {kStateEmployed});
+    const ck::SqlFragment scope = ck::departmentScope(QStringLiteral("H150_005"));
+    const QVariantList values = db.column(QStringLiteral("select %1 from HRM150 where H150_012=? and ").arg(column)
+                                              + scope.sql,
+                                          QVariantList{kStateEmployed} + scope.params);
 
     QList<StructureRow> rows;
     int total = 0;

@@ -88,6 +88,50 @@ TEST_P(RightsTest, DataScopesRestrictNormalUsersOnly)
     EXPECT_THROW(ck::scopeCondition(ck::kScopeDepartment, QStringLiteral("H100_001) or (1=1")), ck::DbError);
 }
 
+TEST_P(RightsTest, EachScopeKindKeepsTheGrantedRowsOfItsUser)
+{
+    conn().execBatch(QStringLiteral("create table HRM150 (H150_001 integer, H150_005 integer);"
+                                    "create table ROWS1 (F_EMP integer, F_DEP integer, F_ACC integer);"));
+    // Employees 1..4 in departments 10, 20, 30 and none.
+    conn().exec(QStringLiteral("insert into HRM150 values (1, 10), (2, 20), (3, 30), (4, null)"));
+    conn().exec(QStringLiteral("insert into ROWS1 values (1, 10, 10), (2, 20, 20), (3, 30, 30), (4, null, null),"
+                               " (null, 40, 40)"));
+    const auto employees = [this](const ck::SqlFragment &where) {
+        QList<qint64> out;
+        for (const QVariant &v : conn().column(QStringLiteral("select F_EMP from ROWS1 where ") + where.sql
+                                                   + QStringLiteral(" order by F_EMP"),
+                                               where.params))
+            out << v.toLongLong();
+        return out;
+    };
+    const struct
+    {
+        const char *name;
+        ck::SqlFragment (*scope)(const QString &, int, bool);
+        const char *column;
+        QList<qint64> user2;    // rows (their F_EMP) user 2 sees
+        QList<qint64> user3;
+    } cases[] = {
+        {"department", ck::departmentScope, "F_DEP", {1, 3}, {2}},
+        {"employee", ck::employeeScope, "R.F_EMP", {1, 3}, {2}},
+        {"fund account", ck::fundAccountScope, "F_ACC", {1}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString column = QString::fromLatin1(c.column).section(QLatin1Char('.'), -1);
+        EXPECT_EQ(employees(c.scope(column, 2, false)), c.user2);
+        EXPECT_EQ(employees(c.scope(column, 3, false)), c.user3);
+        EXPECT_EQ(employees(c.scope(column, 3, true)).size(), 5);
+        EXPECT_THROW(c.scope(column + QStringLiteral(" or 1=1"), 3, true), ck::DbError);
+        EXPECT_NO_THROW(c.scope(QString::fromLatin1(c.column), 2, false));
+    }
+    // Without a user: the form's user.
+    logInAs(2, false);
+    EXPECT_EQ(employees(ck::employeeScope(QStringLiteral("F_EMP"))), (QList<qint64>{1, 3}));
+    logInAs(2, true);
+    EXPECT_EQ(employees(ck::fundAccountScope(QStringLiteral("F_ACC"))).size(), 5);
+}
+
 VE_INSTANTIATE_DB_TEST(RightsTest);
 
 } // namespace

@@ -2,6 +2,7 @@
 // layout, employee-number ranges, lookups by code, the employees a user may
 // see and the delete of an employee, on both engines.
 #include "corekit/masterdata/HrRules.h"
+#include "corekit/masterdata/MasterTable.h"
 #include "corekit/masterdata/TimeRecorderLayout.h"
 
 #include "corekit/base/Connection.h"
@@ -151,6 +152,16 @@ TEST_P(HrRulesDb, EmployeesAndRangesFollowTheUsersDepartmentScope)
     logInAs(user);
     EXPECT_EQ(numbers(), QStringList({"E10", "E2"}));
     EXPECT_EQ(ck::visibleDepartments(conn()), QList<qint64>{m_works});
+    // The employee boxes and the master-data employee list keep to the scope too.
+    ck::MasterTable employees;
+    employees.table = QStringLiteral("HRM150");
+    employees.orderBy = QStringLiteral("H150_002");
+    employees.departmentField = QStringLiteral("H150_005");
+    for (const ck::SqlFragment &q : {ck::codePickerQuery(ck::scopedEmployeeCodes()), ck::masterSelectQuery(employees)}) {
+        ck::Query rows(&conn());
+        rows.open(q.sql, q.params);
+        EXPECT_EQ(ck::test::columnValues(rows, "H150_002"), QStringList({"E10", "E2"}));
+    }
 
     const ck::EmployeeRange all = ck::resolveEmployeeRange(conn(), {});
     EXPECT_EQ(all.from, "E10");

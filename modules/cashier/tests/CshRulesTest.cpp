@@ -283,4 +283,41 @@ TEST_P(CshRules, AUserWorksOnlyInGrantedAccounts)
     EXPECT_TRUE(csh::deleteEntry(conn(), user, mine.key).ok());
 }
 
+TEST_P(CshRules, TheFundAccountListShowsTheGrantedAccountsAndKeepsANewOneWithItsCreator)
+{
+    const int clerk = ck::test::addUser(conn(), "clerk");
+    const int other = ck::test::addUser(conn(), "other");
+    conn().exec("insert into SYS500C (S500C_001,S500C_002,S500C_003,S500C_004) select S500A_001,C550_001,'ACC',0 "
+                "from CSH550, SYS500A where S500A_001 in (?,?)",
+                {clerk, other});
+    conn().exec("update SYS500C set S500C_004=1 where S500C_001=? and S500C_002=?", {clerk, m_b});
+    const csh::User user{clerk, false};
+    const auto names = [this](const csh::User &who) {
+        QStringList out;
+        const ck::SqlFragment q = csh::accountListQuery(who, "Cash", "Bank");
+        auto cur = conn().select(q.sql, q.params);
+        while (cur->next())
+            out << cur->value(1).toString();
+        return out;
+    };
+    EXPECT_EQ(names(user), QStringList{"B"});
+    EXPECT_EQ(names(super()).size(), 3);
+    EXPECT_TRUE(csh::isUserAccount(conn(), user, m_b));
+    EXPECT_FALSE(csh::isUserAccount(conn(), user, m_a));
+
+    csh::AccountInput in;
+    in.name = "New";
+    in.currency = m_cny;
+    in.openingDate = QDate(2025, 1, 1);
+    in.openingBalance = "0";
+    const csh::AccountResult made = csh::saveAccount(conn(), 0, in, user);
+    ASSERT_TRUE(made.ok());
+    EXPECT_EQ(names(user), QStringList({"B", "New"}));
+    EXPECT_EQ(names(csh::User{other, false}), QStringList());
+    // A change by the clerk grants nothing more.
+    conn().exec("update SYS500C set S500C_004=0 where S500C_001=? and S500C_002=?", {clerk, made.id});
+    ASSERT_TRUE(csh::saveAccount(conn(), made.id, in, user).ok());
+    EXPECT_EQ(names(user), QStringList{"B"});
+}
+
 VE_INSTANTIATE_DB_TEST(CshRules);

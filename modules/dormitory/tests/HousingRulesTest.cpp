@@ -188,7 +188,8 @@ TEST_P(HousingRules, QueryListsTheRowsOfOneRoom)
     save(Housing{0, "E1", {2024, 2, 1}, "D1", "101", true, ""});
     const auto rows = [&](const char *dormitory, const char *room) {
         QStringList out;
-        auto cursor = conn().select(housingQuerySql(), {QString::fromLatin1(dormitory), QString::fromLatin1(room)});
+        const ck::SqlFragment q = housingQuery(QString::fromLatin1(dormitory), QString::fromLatin1(room));
+        auto cursor = conn().select(q.sql, q.params);
         while (cursor->next())
             out << cursor->value(0).toString() + QLatin1Char('@') + cursor->value(2).toDateTime().date().toString(Qt::ISODate)
                        + QLatin1Char('/') + cursor->value(9).toString();

@@ -11,6 +11,10 @@
 
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Query.h"
+#include "corekit/masterdata/HrRules.h"
+
+#include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -316,7 +320,8 @@ TEST_P(HrmRules, ThePermitListJoinsEachEmployeeToTheCurrentPermit)
 
     auto listed = [&] {
         QStringList out;
-        auto cur = conn().select(currentPermitListSql());
+        const ck::SqlFragment q = currentPermitListQuery();
+        auto cur = conn().select(q.sql, q.params);
         while (cur->next())
             out << cur->value(0).toString() + QLatin1Char('/') + cur->value(3).toString() + QLatin1Char('/')
                     + cur->value(7).toString();
@@ -386,6 +391,65 @@ TEST_P(HrmRules, EmployeeChecks)
     EXPECT_TRUE(placementEditable(true, true));
     EXPECT_FALSE(placementEditable(false, true));
     EXPECT_TRUE(placementEditable(false, false));
+}
+
+// --- data scope ------------------------------------------------------------------------------------
+
+TEST_P(HrmRules, ADepartmentScopedUserSeesTheEmployeesOfItsDepartmentsOnly)
+{
+    // A and C in Sales (granted), B and D in Works; C and D have left.
+    const QDate from(2024, 1, 1), to(2025, 12, 31);
+    for (const auto &[number, department, state] : {std::tuple{"A", m_sales, 1}, std::tuple{"B", m_works, 1},
+                                                    std::tuple{"C", m_sales, 2}, std::tuple{"D", m_works, 2}}) {
+        const qint64 e = addEmployee({.number = number, .department = department, .state = state,
+                                      .born = {1990, 2, 28}, .joined = {2024, 3, 1}, .sex = "M"});
+        if (state != 1)
+            continue;
+        ASSERT_TRUE(savePermit(conn(), {number, "P1", from, to, "5", ""}, std::nullopt).problems.isEmpty());
+        ASSERT_TRUE(saveTransfer(conn(), {number, {2024, 4, 1}, department, "MGR", ""}, std::nullopt).problems.isEmpty());
+        conn().exec("insert into HRM510 (H510_001,H510_002,H510_003,H510_004) values (?,?,1,1)", {e, from});
+    }
+    const int clerk = ck::test::addUser(conn(), QStringLiteral("clerk"));
+    conn().exec("insert into SYS500C (S500C_001,S500C_002,S500C_003,S500C_004) values (?,?,'DEP',1),(?,?,'DEP',0)",
+                {clerk, m_sales, clerk, m_works});
+
+    const struct
+    {
+        const char *program;
+        std::function<ck::SqlFragment()> query;
+        QStringList scoped;     // what the clerk sees
+        QStringList all;        // what a super user sees
+    } cases[] = {
+        {"HRM150", [] { return employeeListQuery(); }, {"A", "C"}, {"A", "B", "C", "D"}},
+        {"HRM150 box", [] { return ck::codePickerQuery(ck::scopedEmployeeCodes()); }, {"A", "C"}, {"A", "B", "C", "D"}},
+        {"HRM152", [] { return permitListQuery(); }, {"A"}, {"A", "B"}},
+        {"HRM260", [] { return currentPermitListQuery(); }, {"A"}, {"A", "B"}},
+        {"HRM500", [] { return transferListQuery(); }, {"A"}, {"A", "B"}},
+        {"HRM510", [] { return stateChangeListQuery(); }, {"A"}, {"A", "B"}},
+        {"HRM510 picker", [] { return stateChangeEmployeePicker("in", "out"); }, {"A", "C"}, {"A", "B", "C", "D"}},
+        {"HRM200", [] { return staffQuery(); }, {"A", "C"}, {"A", "B", "C", "D"}},
+        {"HRM210", [] { return joinersQuery({2024, 3, 1}, {2024, 3, 31}); }, {"A", "C"}, {"A", "B", "C", "D"}},
+        {"HRM220", [] { return leaversQuery({2024, 3, 1}, {2024, 3, 31}); }, {"C"}, {"C", "D"}},
+        {"HRM250", [] { return birthdayQuery("2", "28", "28").query; }, {"A"}, {"A", "B"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program);
+        logInAs(clerk, false);
+        EXPECT_EQ(numbers(c.query()), c.scoped);
+        logInAs(clerk, true);
+        EXPECT_EQ(numbers(c.query()), c.all);
+    }
+    // The structure chart counts the employed staff the user may see.
+    const auto counted = [&] {
+        int n = 0;
+        for (const StructureRow &r : staffStructure(conn(), Dimension::Sex, {2024, 6, 1}))
+            n += r.count;
+        return n;
+    };
+    logInAs(clerk, false);
+    EXPECT_EQ(counted(), 1);
+    logInAs(clerk, true);
+    EXPECT_EQ(counted(), 2);
 }
 
 // --- enquiries and structure -------------------------------------------------------------------------
