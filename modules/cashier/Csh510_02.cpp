@@ -167,6 +167,8 @@ bool TCsh510_02Form::setupEdit(const csh::EntryKey &key)
 
 void TCsh510_02Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return;
     csh::EntryInput in;
     in.billType = FBillType;
     in.account = csh::accountOf(cbAccount);

@@ -95,6 +95,8 @@ bool TCsh510_04Form::setupEdit(const csh::EntryKey &key)
 
 void TCsh510_04Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return;
     const csh::TransferInput in{csh::accountOf(cbPaying), csh::accountOf(cbReceiving), dtpDate->date(),
                                 edtAmount->text(), edtMemo->text(), {}};
     const csh::EntryResult r = csh::saveTransfer(csh::db(), csh::sessionUser(), in, FKey);

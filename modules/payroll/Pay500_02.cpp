@@ -148,6 +148,8 @@ TPay500_02Form::TPay500_02Form(QWidget *parent) : pay::TransRange(QStringLiteral
 
 bool TPay500_02Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return false;
     if (!hasRight(1))
         return false;
     pay::TransactionBatch batch;

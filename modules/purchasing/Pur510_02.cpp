@@ -506,6 +506,8 @@ pur::OrderInput TPur510_02Form::input() const
 
 bool TPur510_02Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return false;
     if (!m_editable)
         return false;
     pur::SaveResult result;
