@@ -22,6 +22,8 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTextEdit>
 
+#include <limits>
+
 namespace ck {
 
 void showProblem(const FieldProblem &problem, QWidget *widget)
@@ -358,6 +360,8 @@ void limitText(QLineEdit *edit, int limit)
     auto *current = dynamic_cast<const CharacterLimit *>(edit->validator());
     if (limit <= 0) {
         edit->setMaxLength(32767);
+        if (current)
+            const_cast<CharacterLimit *>(current)->limit = std::numeric_limits<int>::max();
         return;
     }
     // A text of n characters has at most 2n UTF-16 units; the validator cuts
@@ -373,7 +377,7 @@ void limitText(QLineEdit *edit, int limit)
 int textLimitOf(const QLineEdit *edit)
 {
     auto *v = dynamic_cast<const CharacterLimit *>(edit ? edit->validator() : nullptr);
-    return v ? v->limit : 0;
+    return v && v->limit < std::numeric_limits<int>::max() ? v->limit : 0;
 }
 
 void fitToColumn(QWidget *editor, const QString &table, const QString &column)

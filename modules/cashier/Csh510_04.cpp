@@ -36,7 +36,8 @@ TCsh510_04Form::TCsh510_04Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     edtNo->setReadOnly(true);
     edtAmount = new QLineEdit(this);
     edtAmount->setObjectName(QStringLiteral("edtAmount"));
-    ck::installDigitFilter(edtAmount, ck::DigitFilter::Float);
+    // The sign is the cash parameters' to allow, so the rules refuse it.
+    ck::makeNumberBox(edtAmount, ck::NumberRule::decimal(2, true));
     edtMemo = new QLineEdit(this);
     edtMemo->setObjectName(QStringLiteral("edtMemo"));
     edtMemo->setMaxLength(100);

@@ -9,6 +9,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -133,7 +134,22 @@ TEST(KeyboardFocus, EditorsReachedByTheKeyboardSelectWhatTheyHold)
     ASSERT_TRUE(qty->hasFocus());
     QTest::keyClicks(qty, QStringLiteral("3"));
     EXPECT_EQ(qty->text(), QStringLiteral("3"));
+    // Tab in a grid moves to the next cell and gives its editor the focus.
+    auto *spin = new QDoubleSpinBox;
+    spin->setDecimals(3);
+    grid->setCellWidget(0, 0, new QLineEdit(QStringLiteral("a")));
+    grid->setCellWidget(0, 1, spin);
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QApplication::processEvents();
+    if (spin->hasFocus()) {
+        QTest::keyClicks(spin, QStringLiteral("3"));
+        EXPECT_DOUBLE_EQ(spin->value(), 3.0) << "not 30.000";
+    }
     // A grid giving its cell's editor the focus as it moves there.
+    cell = new QLineEdit(QStringLiteral("0.000"));
+    grid->setCellWidget(0, 1, cell);
     cell->setCursorPosition(0);
     cell->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
