@@ -14,6 +14,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -214,6 +215,21 @@ std::optional<NumberRule> numberRuleOf(const QWidget *edit)
     return std::nullopt;
 }
 
+namespace {
+
+bool layoutHolds(QLayoutItem *item, const QWidget *control)
+{
+    if (item->widget())
+        return item->widget() == control;
+    if (QLayout *layout = item->layout())
+        for (int i = 0; i < layout->count(); ++i)
+            if (layoutHolds(layout->itemAt(i), control))
+                return true;
+    return false;
+}
+
+} // namespace
+
 QString fieldCaptionOf(const QWidget *control)
 {
     if (!control)
@@ -223,6 +239,25 @@ QString fieldCaptionOf(const QWidget *control)
         const QWidget *buddy = label->buddy();
         if (buddy && (buddy == control || buddy->focusProxy() == control || buddy->isAncestorOf(control))) {
             QString text = label->text().remove(QLatin1Char('&')).trimmed();
+            while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xff1a)))
+                text.chop(1);
+            if (!text.isEmpty())
+                return text;
+        }
+    }
+    // A row of a form layout named by a radio button or a check box.
+    for (const QFormLayout *form : root->findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+            QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
+            if (!field || !label || !label->widget() || !layoutHolds(field, control))
+                continue;
+            QString text;
+            if (auto *l = qobject_cast<const QLabel *>(label->widget()))
+                text = l->text();
+            else if (auto *b = qobject_cast<const QAbstractButton *>(label->widget()))
+                text = b->text();
+            text = text.remove(QLatin1Char('&')).trimmed();
             while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xff1a)))
                 text.chop(1);
             if (!text.isEmpty())

@@ -5,6 +5,8 @@
 #include "corekit/base/DecimalColumns.h"
 #include "corekit/ui/BaseFormsInput.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QValidator>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -36,6 +38,11 @@ void checkNumberBox(QLineEdit *edit, const NumberRule &rule, QStringList &faults
     }
     const QString kept = edit->text();
     const bool blocked = edit->blockSignals(true);
+    // The texts are put in whole: a length limit would cut them short.
+    const QValidator *validator = edit->validator();
+    const int maxLength = edit->maxLength();
+    edit->setValidator(nullptr);
+    edit->setMaxLength(32767);
     for (const auto &[text, why] : refusedTexts(rule)) {
         edit->setText(text);
         const QString problem = numberBoxProblem(edit);
@@ -47,6 +54,8 @@ void checkNumberBox(QLineEdit *edit, const NumberRule &rule, QStringList &faults
     edit->setText(QStringLiteral("1"));
     if (!numberBoxProblem(edit).isEmpty())
         faults << QStringLiteral("number box %1 refuses 1").arg(who);
+    edit->setMaxLength(maxLength);
+    edit->setValidator(validator);
     edit->setText(kept);
     edit->blockSignals(blocked);
 }
@@ -75,6 +84,8 @@ void checkColumn(QLineEdit *edit, QStringList &faults)
 
 QStringList inspectInput(QWidget *window)
 {
+    // Cell editors of rows a grid has just removed are only waiting to go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QStringList faults;
     for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
         // The editors inside spin boxes, date boxes and combo boxes are theirs.
