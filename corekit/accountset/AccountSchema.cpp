@@ -1,6 +1,7 @@
 #include "corekit/accountset/AccountSchema.h"
 
 #include "corekit/base/DecimalColumns.h"
+#include "corekit/base/NumberInput.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -18,6 +19,24 @@ QString checksum(const SchemaModel &model, const std::vector<DefaultRows> &data)
     return QString::fromLatin1(h.result().toHex());
 }
 
+// What the data layer and the boxes need of one column.
+DecimalColumn columnFacts(const SchemaColumn &c)
+{
+    DecimalColumn d;
+    d.places = c.decimalPlaces();
+    d.amount = c.type == ColumnType::Amount;
+    d.integral = c.isIntegral() && c.type != ColumnType::Bool;
+    d.real = c.type == ColumnType::Float;
+    d.known = true;
+    if (c.type == ColumnType::Decimal)
+        d.integerDigits = std::min(c.size - c.scale, kExactDigits - c.scale);
+    else if (c.type == ColumnType::Amount)
+        d.integerDigits = kExactDigits - d.places;
+    if ((c.type == ColumnType::String || c.type == ColumnType::Char) && c.size > 0)
+        d.textLength = c.size;
+    return d;
+}
+
 // The decimal columns of the standard account-set and catalogue tables, for
 // the data layer's rounding of writes and its amount columns.
 DecimalColumn standardDecimalColumn(const QString &table, const QString &column)
@@ -27,9 +46,7 @@ DecimalColumn standardDecimalColumn(const QString &table, const QString &column)
         for (const AccountSchema *schema : {&AccountSchema::standard(), &AccountSchema::standardCatalogue()})
             for (const SchemaTable &t : schema->model().tables())
                 for (const SchemaColumn &c : t.columns)
-                    if (c.decimalPlaces() >= 0)
-                        out.insert(t.name.toUpper() + QLatin1Char('.') + c.name.toUpper(),
-                                   {c.decimalPlaces(), c.type == ColumnType::Amount});
+                    out.insert(t.name.toUpper() + QLatin1Char('.') + c.name.toUpper(), columnFacts(c));
         return out;
     }();
     return columns.value(table.toUpper() + QLatin1Char('.') + column.toUpper());

@@ -3,6 +3,7 @@
 #include "corekit/base/DecimalColumns.h"
 #include "corekit/base/Dialect.h"
 #include "corekit/base/Money.h"
+#include "corekit/base/NumberInput.h"
 #include "corekit/base/SqlTokens.h"
 
 #include <QtCore/QAtomicInteger>
@@ -180,32 +181,97 @@ bool mayWriteColumns(const QString &sql)
         || head.startsWith(QLatin1String("replace"), Qt::CaseInsensitive);
 }
 
-// The decimals each placeholder's value is rounded to (-1: as it is), from
-// the table definitions; empty when no placeholder writes a decimal column.
-std::vector<int> placesOfParams(const QString &sql)
+// What the table definitions say of the column a placeholder's value is
+// written to.
+struct ParamColumn
 {
-    std::vector<int> places;
+    int places = -1;          // decimals the value is rounded to; -1 as it is
+    int integerDigits = -1;   // digits before the point the column keeps; -1 any
+    int textLength = 0;       // characters a text column keeps; 0 any
+    QString table;
+    QString column;
+};
+using ParamColumns = std::vector<ParamColumn>;
+
+// The columns each placeholder writes, from the table definitions; empty
+// when no placeholder writes a column with a rounding or a limit.
+ParamColumns placesOfParams(const QString &sql)
+{
+    ParamColumns places;
     if (!mayWriteColumns(sql))
         return places;
     const sql::WriteTargets targets = sql::writeTargets(sql);
     if (targets.table.isEmpty())
         return places;
     bool any = false;
-    places.assign(size_t(targets.columns.size()), -1);
+    places.assign(size_t(targets.columns.size()), ParamColumn());
     for (qsizetype i = 0; i < targets.columns.size(); ++i) {
         if (targets.columns.at(i).isEmpty())
             continue;
-        places[size_t(i)] = DecimalColumns::find(targets.table, targets.columns.at(i)).places;
-        any = any || places[size_t(i)] >= 0;
+        const DecimalColumn c = DecimalColumns::find(targets.table, targets.columns.at(i));
+        ParamColumn &p = places[size_t(i)];
+        p.places = c.places;
+        p.integerDigits = c.places >= 0 ? c.integerDigits : -1;
+        p.textLength = c.textLength;
+        if (p.places >= 0 || p.textLength > 0) {
+            p.table = targets.table;
+            p.column = targets.columns.at(i);
+            any = true;
+        }
     }
     if (!any)
         places.clear();
     return places;
 }
 
-int placesOf(const std::vector<int> &places, int param)
+const ParamColumn &columnOf(const ParamColumns &places, int param)
 {
-    return size_t(param) < places.size() ? places[size_t(param)] : -1;
+    static const ParamColumn kNone;
+    return size_t(param) < places.size() ? places[size_t(param)] : kNone;
+}
+
+int placesOf(const ParamColumns &places, int param)
+{
+    return columnOf(places, param).places;
+}
+
+// Characters as a user counts them: a pair of surrogates is one.
+qsizetype characterCount(const QString &text)
+{
+    qsizetype n = text.size();
+    for (const QChar c : text)
+        if (c.isLowSurrogate())
+            --n;
+    return n;
+}
+
+QVariant roundedForColumn(const QVariant &v, int places);
+
+// Refuses a value its column cannot hold as it is: a text longer than the
+// column, a number with more digits before the point than it keeps. The
+// engines would cut, fail in their own words or keep a different number.
+void checkFits(const QVariant &value, const ParamColumn &c, const QString &sql, const QVariantList &params)
+{
+    if (c.column.isEmpty() || !value.isValid() || value.isNull())
+        return;
+    if (c.textLength > 0 && value.typeId() == QMetaType::QString) {
+        const qsizetype n = characterCount(value.toString());
+        if (n > c.textLength)
+            throw DbError::fromTextId(QStringLiteral("CKD00001027"),
+                                      {columnCaption(c.table, c.column), QString::number(c.textLength),
+                                       QString::number(n)},
+                                      sql, params);
+        return;
+    }
+    if (c.places < 0 || c.integerDigits < 0)
+        return;
+    const QVariant rounded = roundedForColumn(value, c.places);
+    bool ok = false;
+    const double d = std::abs(rounded.toDouble(&ok));
+    if (ok && d >= std::pow(10.0, c.integerDigits))
+        throw DbError::fromTextId(QStringLiteral("CKD00001028"),
+                                  {columnCaption(c.table, c.column), QString::number(c.integerDigits)}, sql,
+                                  params);
 }
 
 bool isMoney(const QVariant &v)
@@ -540,14 +606,14 @@ struct Connection::Private
         sqlite3_stmt *stmt = nullptr;
         bool inUse = false;
         quint64 lastUse = 0;
-        std::vector<int> places;   // placesOfParams() of the statement
+        ParamColumns places;   // placesOfParams() of the statement
     };
     QHash<QString, Cached> cache;
     quint64 tick = 0;
     QSet<SqliteCursor *> cursors;
     // placesOfParams() of PostgreSQL statements that write decimal columns
     // (SQLite keeps them with its prepared statements).
-    QHash<QString, std::vector<int>> pgPlaces;
+    QHash<QString, ParamColumns> pgPlaces;
 
     void check() const;
     // The connection's last SQLite failure as an error (`engineText` in place
@@ -1012,8 +1078,8 @@ sqlite3_stmt *Connection::Private::acquire(const QString &sql, const QVariantLis
         throw DbError::fromTextId(QStringLiteral("CKD00001025"), {}, sql, params);
     sqlite3_stmt *stmt = nullptr;
     cached = false;
-    std::vector<int> uncachedPlaces;
-    const std::vector<int> *places = &uncachedPlaces;
+    ParamColumns uncachedPlaces;
+    const ParamColumns *places = &uncachedPlaces;
     auto it = cache.find(sql);
     if (it != cache.end() && !it->inUse) {
         stmt = it->stmt;
@@ -1065,8 +1131,15 @@ sqlite3_stmt *Connection::Private::acquire(const QString &sql, const QVariantLis
         throw DbError::fromTextId(QStringLiteral("CKD00001013"),
                                   {QString::number(expected), QString::number(params.size())}, sql, params);
     }
-    for (int i = 0; i < params.size(); ++i)
+    for (int i = 0; i < params.size(); ++i) {
+        try {
+            checkFits(params.at(i), columnOf(*places, i), sql, params);
+        } catch (...) {
+            release(stmt, cached);
+            throw;
+        }
         bindSqlite(stmt, i + 1, params.at(i), placesOf(*places, i));
+    }
     return stmt;
 }
 
@@ -1106,8 +1179,8 @@ void Connection::Private::pgSend(const QString &sql, const QVariantList &params)
     if (count != params.size())
         throw DbError::fromTextId(QStringLiteral("CKD00001013"),
                                   {QString::number(count), QString::number(params.size())}, sql, params);
-    static const std::vector<int> kAsTheyAre;
-    const std::vector<int> *placesOfWrite = &kAsTheyAre;
+    static const ParamColumns kAsTheyAre;
+    const ParamColumns *placesOfWrite = &kAsTheyAre;
     if (!params.isEmpty() && mayWriteColumns(sql)) {
         auto known = pgPlaces.constFind(sql);
         if (known == pgPlaces.constEnd()) {
@@ -1117,7 +1190,9 @@ void Connection::Private::pgSend(const QString &sql, const QVariantList &params)
         }
         placesOfWrite = &*known;
     }
-    const std::vector<int> &places = *placesOfWrite;
+    const ParamColumns &places = *placesOfWrite;
+    for (int i = 0; i < params.size(); ++i)
+        checkFits(params.at(i), columnOf(places, i), sql, params);
     std::vector<QByteArray> storage(size_t(params.size()));
     std::vector<const char *> values(size_t(params.size()), nullptr);
     std::vector<int> lengths(size_t(params.size()), 0);
@@ -1508,7 +1583,7 @@ void Connection::copyRows(const QString &table, const QStringList &columns, int 
         d->count();
         bool cached = false;
         sqlite3_stmt *stmt = d->acquire(sql, QVariantList(values.begin(), values.end()), cached);
-        const std::vector<int> places = placesOfParams(sql);
+        const ParamColumns places = placesOfParams(sql);
         try {
             for (int r = 0;;) {
                 if (sqlite3_step(stmt) != SQLITE_DONE)

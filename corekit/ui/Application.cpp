@@ -1,5 +1,6 @@
 #include "corekit/ui/Application.h"
 
+#include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/MessagesWidget.h"
 
 namespace ck {
@@ -7,6 +8,7 @@ namespace ck {
 Application::Application(int &argc, char **argv) : GuardedApplication<QApplication>(argc, argv, &showActionFailure)
 {
     setDefaultMessageService(&widgetMessageService());
+    installSelectOnKeyboardFocus();
 }
 
 } // namespace ck

@@ -1,4 +1,5 @@
 #include "corekit/ui/Bas100_01.h"
+#include "corekit/ui/BaseFormsInput.h"
 
 #include "corekit/base/DbError.h"
 #include "corekit/base/TextStore.h"
@@ -68,6 +69,7 @@ TBas100_01Form::TBas100_01Form(const QString &programCode, QWidget *parent)
         f.setFamily(session().AFontName);
         setFont(f);
     }
+    installSelectOnKeyboardFocus();
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { openHelp(FProgramID); });
     FRights = QStringLiteral("NNNNNN");

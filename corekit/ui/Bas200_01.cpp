@@ -199,6 +199,7 @@ QLabel *TBas200_01Form::addEditRow(const QString &textId, QWidget *editor, const
 void TBas200_01Form::bindField(QWidget *editor, const QString &field, bool required)
 {
     m_bindings.append({editor, field, required, nullptr});
+    fitToColumn(editor, boundTable(), field);
     editor->setEnabled(m_mode != EditMode::Browse);
 }
 
@@ -261,8 +262,18 @@ std::optional<FieldProblem> TBas200_01Form::checkRequired() const
     return std::nullopt;
 }
 
+QString TBas200_01Form::boundTable() const
+{
+    const QString table = ADOQuery1.updateTable();
+    return table.isEmpty() ? FProgramID : table;
+}
+
 void TBas200_01Form::TableBeforePost()
 {
+    for (const Binding &b : std::as_const(m_bindings))
+        fitToColumn(b.editor, boundTable(), b.field);
+    if (!checkNumberBoxes(TabSheet2))
+        abortAction();
     if (const auto problem = checkRequired()) {
         QLabel *label = labelOf(problem->field);
         showAbout(Message::Kind::Info, problem->textId,

@@ -89,6 +89,9 @@ protected:
     // The required check of the base: the first bound required control
     // that is empty.
     std::optional<FieldProblem> checkRequired() const;
+    // The table the bound fields are columns of: the update table of the
+    // list query, else the program code.
+    QString boundTable() const;
 
 private:
     struct Binding

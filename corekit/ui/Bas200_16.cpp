@@ -5,6 +5,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/Bas200_01.h"
+#include "corekit/ui/BaseFormsInput.h"
 
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -60,8 +61,11 @@ QLabel *TBas200_16Form::addEditRow(const QString &textId, QWidget *editor, const
     if (required)
         markKeyField(label);
     EditLayout->addRow(label, editor);
-    if (!field.isEmpty())
+    if (!field.isEmpty()) {
         m_bindings.append({editor, field, required, label});
+        const QString table = ADOQuery1.updateTable();
+        fitToColumn(editor, table.isEmpty() ? FProgramID : table, field);
+    }
     return label;
 }
 
@@ -94,6 +98,8 @@ void TBas200_16Form::InsertInit() {}
 
 void TBas200_16Form::TableBeforePost()
 {
+    if (!checkNumberBoxes(Panel1))
+        abortAction();
     if (m_bindings.isEmpty())
         return;
     for (const Binding &b : std::as_const(m_bindings)) {

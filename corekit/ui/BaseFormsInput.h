@@ -3,6 +3,7 @@
 #pragma once
 
 #include "corekit/base/FieldProblem.h"
+#include "corekit/base/NumberInput.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -11,7 +12,9 @@
 #include <QtCore/QVariant>
 
 #include <functional>
+#include <optional>
 
+class QAbstractItemView;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -31,8 +34,61 @@ enum class DigitFilter { Integer, Float };
 // (backspace) always pass.
 bool acceptsKey(DigitFilter kind, const QString &text, int cursor, int selected, QChar key);
 
-// Filters the keys typed into `edit` (pasted text is checked as a whole).
+// Makes `edit` a number box of `kind`: Integer takes whole numbers without
+// a sign, Float numbers of four decimals with a sign (see makeNumberBox).
 void installDigitFilter(QLineEdit *edit, DigitFilter kind);
+
+// Makes `edit` a number box of `rule` (right-aligned). What is typed stays as
+// typed, nothing is dropped or changed; checkNumberBox() refuses a text the
+// rule does not take with a message naming the field and what it takes.
+void makeNumberBox(QLineEdit *edit, const NumberRule &rule);
+// The same with the rule of column `column` of `table` (decimals and digits
+// from the table definitions; a minus only when `negative`).
+void makeNumberBox(QLineEdit *edit, const QString &table, const QString &column, bool negative = false);
+// The rule of a number box; nullopt for any other widget.
+std::optional<NumberRule> numberRuleOf(const QWidget *edit);
+// What names a control in messages: the text of the label whose buddy it
+// is, else its accessible name, else its object name.
+QString fieldCaptionOf(const QWidget *control);
+// The message for the text of number box `edit`; empty when the box takes
+// it (an empty box included: whether a value is required is the form's).
+QString numberBoxProblem(const QLineEdit *edit);
+// Checks `edit`: true when it takes its text; otherwise shows the message,
+// selects the text, gives the box the focus and returns false.
+bool checkNumberBox(QLineEdit *edit);
+// checkNumberBox() for every enabled, writable number box under `root`, in
+// the order of the focus chain; false at the first refused. Forms call it
+// before they read their boxes to save.
+bool checkNumberBoxes(QWidget *root);
+
+// Makes column `column` of the grid `view` take numbers of `rule`: its
+// editor is a number box, and a text the rule does not take is refused with
+// the message naming the column (by its header) as the editor closes; the
+// cell keeps what it held.
+void setNumberColumn(QAbstractItemView *view, int column, const NumberRule &rule);
+
+// --- text boxes -----------------------------------------------------------------
+
+// Limits `edit` to `characters` characters as a user counts them (a pair of
+// surrogates, an emoji, is one; one is never cut in two). 0: no limit.
+void limitText(QLineEdit *edit, int characters);
+// The limit set by limitText(); 0 when none.
+int textLimitOf(const QLineEdit *edit);
+// Fits a bound box to its column: a text box is limited to the column's
+// characters, a number box takes no more decimals and digits than the
+// column keeps (keeping its own sign rule), a plain box of a number column becomes a number box
+// that takes a sign. Nothing for other widgets or unknown columns. A box of
+// a known column carries it as property "veColumn" ("TABLE.COLUMN").
+void fitToColumn(QWidget *editor, const QString &table, const QString &column);
+
+// --- keyboard -----------------------------------------------------------------
+
+// Makes every line edit and spin box reached by the keyboard (Tab, Backtab,
+// a shortcut, a grid moving to its cell) select its content, so typing
+// replaces it, and turns every box's length limit into one that counts
+// characters (limitText()); installed once for the application by the base
+// forms.
+void installSelectOnKeyboardFocus();
 
 // --- key fields -----------------------------------------------------------------
 

@@ -65,8 +65,8 @@ TDatedPriceDialog::TDatedPriceDialog(const QString &programCode, const DatedPric
     edtDate->setObjectName(QStringLiteral("edtDate"));
     edtPrice = new QLineEdit(Panel1);
     edtPrice->setObjectName(QStringLiteral("edtPrice"));
-    edtPrice->setAlignment(Qt::AlignRight);
-    installDigitFilter(edtPrice, DigitFilter::Float);
+    // A price is never negative; it keeps the four decimals of its column.
+    makeNumberBox(edtPrice, NumberRule::decimal(4));
     connect(edtItem, &CodeBox::picked, this, [this] { showItem(qryInv150.row()); });
     connect(edtItem, &CodeBox::left, this, [this] { runAction([this] { edtItemExit(); }); });
     qryInv150.open();

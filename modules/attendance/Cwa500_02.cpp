@@ -126,6 +126,8 @@ void TCwa500_02Form::teEndExit()
 
 bool TCwa500_02Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return false;
     if (!hasRight(1))
         return false;
     bool written = false;

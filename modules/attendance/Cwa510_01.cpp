@@ -197,6 +197,8 @@ bool TCwa510_01Form::checkLayout()
 
 void TCwa510_01Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return;
     if (edtLength->text().trimmed().isEmpty() || !checkLayout())
         return;
     const QString path = QFileDialog::getOpenFileName(this, windowTitle(), QString(), QStringLiteral("*.*"));

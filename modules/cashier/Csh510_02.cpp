@@ -67,7 +67,8 @@ TCsh510_02Form::TCsh510_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     lblAmount = new QLabel(this);
     edtAmount = new QLineEdit(this);
     edtAmount->setObjectName(QStringLiteral("edtAmount"));
-    ck::installDigitFilter(edtAmount, ck::DigitFilter::Float);
+    // The sign is the cash parameters' to allow, so the rules refuse it.
+    ck::makeNumberBox(edtAmount, ck::NumberRule::decimal(2, true));
     cbProject = entryCombo(this, "cbProject");
     cbDepartment = entryCombo(this, "cbDepartment");
     edtMemo = new QLineEdit(this);
@@ -167,6 +168,8 @@ bool TCsh510_02Form::setupEdit(const csh::EntryKey &key)
 
 void TCsh510_02Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return;
     csh::EntryInput in;
     in.billType = FBillType;
     in.account = csh::accountOf(cbAccount);

@@ -36,7 +36,8 @@ TCsh510_04Form::TCsh510_04Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     edtNo->setReadOnly(true);
     edtAmount = new QLineEdit(this);
     edtAmount->setObjectName(QStringLiteral("edtAmount"));
-    ck::installDigitFilter(edtAmount, ck::DigitFilter::Float);
+    // The sign is the cash parameters' to allow, so the rules refuse it.
+    ck::makeNumberBox(edtAmount, ck::NumberRule::decimal(2, true));
     edtMemo = new QLineEdit(this);
     edtMemo->setObjectName(QStringLiteral("edtMemo"));
     edtMemo->setMaxLength(100);
@@ -95,6 +96,8 @@ bool TCsh510_04Form::setupEdit(const csh::EntryKey &key)
 
 void TCsh510_04Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return;
     const csh::TransferInput in{csh::accountOf(cbPaying), csh::accountOf(cbReceiving), dtpDate->date(),
                                 edtAmount->text(), edtMemo->text(), {}};
     const csh::EntryResult r = csh::saveTransfer(csh::db(), csh::sessionUser(), in, FKey);

@@ -56,8 +56,8 @@ TRab110_01Form::TRab110_01Form(QWidget *parent) : RecordDetailForm(QStringLitera
     edtPersons = addRow("RAB11001008", makeInteger("edtPersons"), "R110_007");
     m_neverEdited << edtPersons;
     edtPersons->setEnabled(false);
-    edtCost = addRow("RAB11001009", makeNumber("edtCost"), "R110_008");
-    edtCostPerHead = addRow("RAB11001010", makeNumber("edtCostPerHead"), "R110_009");
+    edtCost = addRow("RAB11001009", makeMoney("edtCost"), "R110_008");
+    edtCostPerHead = addRow("RAB11001010", makeMoney("edtCostPerHead"), "R110_009");
     edtRemark = addRow("RAB11001011", makeText("edtRemark", 30), "R110_010");
     m_reportVariables = {{"R100_002", "RAB11001002"}, {"R100_003", "RAB11001003"}, {"R110_003", "RAB11001004"},
                          {"R110_004", "RAB11001005"}, {"R110_005", "RAB11001006"}, {"R110_006", "RAB11001007"},

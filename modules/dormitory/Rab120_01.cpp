@@ -33,7 +33,7 @@ TRab120_01Form::TRab120_01Form(QWidget *parent)
                     {"R120_004", "RAB12001007", 90, {}, kDateFormat},
                     {"R120_005", "RAB12001008", 90, {}, kDateFormat},
                     {"R120_006", "RAB12001009", 80, Qt::AlignRight, kNumberFormat},
-                    {"R120_007", "RAB12001010", 80, Qt::AlignRight, kMoneyFormat},
+                    {"R120_007", "RAB12001010", 80, Qt::AlignRight, kPriceFormat},
                     {"R120_008", "RAB12001011", 90, Qt::AlignRight, kMoneyFormat},
                     {"R120_009", "RAB12001012", 180}});
 
@@ -52,7 +52,7 @@ TRab120_01Form::TRab120_01Form(QWidget *parent)
     dtpEnd = addRow("RAB12001008", new ck::DateEdit, "R120_005");
     edtConsumption = addRow("RAB12001009", makeNumber("edtConsumption"), "R120_006");
     edtPrice = addRow("RAB12001010", makeNumber("edtPrice"), "R120_007");
-    edtCost = addRow("RAB12001011", makeNumber("edtCost"), "R120_008");
+    edtCost = addRow("RAB12001011", makeMoney("edtCost"), "R120_008");
     edtRemark = addRow("RAB12001012", makeText("edtRemark", 30), "R120_009");
     m_reportVariables = {{"R120_001", "RAB12001002"}, {"R100_002", "RAB12001003"}, {"R100_003", "RAB12001004"},
                          {"R110_003", "RAB12001005"}, {"R110_004", "RAB12001006"}, {"R120_004", "RAB12001007"},

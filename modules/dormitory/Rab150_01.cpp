@@ -31,7 +31,7 @@ TRab150_01Form::TRab150_01Form(QWidget *parent) : RecordListForm(QStringLiteral(
                     {"R150_003", "RAB15001005", 60, Qt::AlignRight},
                     {"R150_004", "RAB15001006", 90, {}, kDateFormat},
                     {"R150_005", "RAB15001007", 90, {}, kDateFormat},
-                    {"R150_006", "RAB15001008", 80, Qt::AlignRight, kMoneyFormat},
+                    {"R150_006", "RAB15001008", 80, Qt::AlignRight, kPriceFormat},
                     {"R150_007", "RAB15001009", 90, Qt::AlignRight, kMoneyFormat},
                     {"R150_008", "RAB15001010", 180}});
 
@@ -45,7 +45,7 @@ TRab150_01Form::TRab150_01Form(QWidget *parent) : RecordListForm(QStringLiteral(
     edtPrice = addRow("RAB15001008", makeNumber("edtPrice"), "R150_006");
     dtpStart = addRow("RAB15001006", new ck::DateEdit, "R150_004");
     dtpEnd = addRow("RAB15001007", new ck::DateEdit, "R150_005");
-    edtAmount = addRow("RAB15001009", makeNumber("edtAmount"), "R150_007");
+    edtAmount = addRow("RAB15001009", makeMoney("edtAmount"), "R150_007");
     edtRemark = addRow("RAB15001010", makeText("edtRemark", 30), "R150_008");
     m_reportVariables = {{"H150_002", "RAB15001002"}, {"H150_003", "RAB15001003"}, {"R150_002", "RAB15001004"},
                          {"R150_003", "RAB15001005"}, {"R150_004", "RAB15001006"}, {"R150_005", "RAB15001007"},

@@ -206,21 +206,30 @@ QLineEdit *makeText(const char *name, int maxLength)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
+    ck::limitText(edit, maxLength);
     return edit;
 }
 
+// Counts, areas, consumptions, costs and prices of the dormitory are never
+// negative; the bound column gives the decimals and digits.
 QLineEdit *makeInteger(const char *name)
 {
-    QLineEdit *edit = makeText(name, 9);
-    ck::installDigitFilter(edit, ck::DigitFilter::Integer);
+    QLineEdit *edit = makeText(name, 0);
+    ck::makeNumberBox(edit, ck::NumberRule::integer());
     return edit;
 }
 
 QLineEdit *makeNumber(const char *name)
 {
-    QLineEdit *edit = makeText(name, 18);
-    ck::installDigitFilter(edit, ck::DigitFilter::Float);
+    QLineEdit *edit = makeText(name, 0);
+    ck::makeNumberBox(edit, ck::NumberRule::decimal(4));
+    return edit;
+}
+
+QLineEdit *makeMoney(const char *name)
+{
+    QLineEdit *edit = makeText(name, 0);
+    ck::makeNumberBox(edit, ck::NumberRule::decimal(2));
     return edit;
 }
 

@@ -38,6 +38,8 @@ QString caption(const char *textId);
 // Column formats of the lists.
 inline const QString kDateFormat = QStringLiteral("yyyy-mm-dd");
 inline const QString kMoneyFormat = QStringLiteral("#,##0.00");
+// A unit price shows the decimals it keeps (up to four).
+inline const QString kPriceFormat = QStringLiteral("#,##0.00##");
 inline const QString kNumberFormat = QStringLiteral("#,##0.##");
 
 // A report variable answered with the caption of a text id.
@@ -136,6 +138,8 @@ bool pickEmployee(QWidget *parent, ck::Query &lookup, QLineEdit *code, QLineEdit
 QLineEdit *makeText(const char *name, int maxLength);
 QLineEdit *makeInteger(const char *name);
 QLineEdit *makeNumber(const char *name);
+// An amount kept to the cent (costs, meal amounts).
+QLineEdit *makeMoney(const char *name);
 // The code box widgets in a row of their own (the row is edit's parent).
 CodeBox makeCodeBox(const char *editName, const char *buttonName, int maxLength);
 

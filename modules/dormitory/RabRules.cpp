@@ -5,12 +5,32 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/data/Rights.h"
+#include "corekit/base/NumberInput.h"
 
 #include <QtCore/QLocale>
 
 namespace rab {
 
 using namespace texts;
+
+namespace {
+
+QString verdictText(ck::NumberVerdict verdict)
+{
+    switch (verdict) {
+    case ck::NumberVerdict::Negative:
+        return QString::fromLatin1(kNegative);
+    case ck::NumberVerdict::NotWhole:
+        return QString::fromLatin1(kNotWhole);
+    case ck::NumberVerdict::TooLarge:
+    case ck::NumberVerdict::TooManyDecimals:
+        return QString::fromLatin1(kTooLarge);
+    default:
+        return QString::fromLatin1(kNotANumber);
+    }
+}
+
+} // namespace
 
 // --- reading what the boxes hold -----------------------------------------------------
 
@@ -33,13 +53,12 @@ QVariant Checker::integer(const QString &value, const QString &field, bool requi
             add(field, kRequired);
         return QVariant();
     }
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    if (!ok) {
-        add(field, kNotANumber);
+    const ck::NumberReading r = ck::readNumber(t, ck::NumberRule::integer());
+    if (!r.ok()) {
+        add(field, verdictText(r.verdict));
         return QVariant();
     }
-    return n;
+    return int(r.value.units() / ck::Money::kUnitsPerWhole);
 }
 
 QVariant Checker::number(const QString &value, const QString &field, bool required)
@@ -50,13 +69,27 @@ QVariant Checker::number(const QString &value, const QString &field, bool requir
             add(field, kRequired);
         return QVariant();
     }
-    bool ok = false;
-    const double x = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(x)) {
-        add(field, kNotANumber);
+    // Areas and consumptions are never negative.
+    const ck::NumberReading r = ck::readNumber(t, ck::NumberRule::decimal(4));
+    if (!r.ok()) {
+        add(field, verdictText(r.verdict));
         return QVariant();
     }
-    return x;
+    return r.value.toDouble();
+}
+
+QVariant Checker::price(const QString &value, const QString &field)
+{
+    const QString t = value.trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    // A unit price keeps the four decimals of its column.
+    const ck::NumberReading r = ck::readNumber(t, ck::NumberRule::decimal(4));
+    if (!r.ok()) {
+        add(field, verdictText(r.verdict));
+        return QVariant();
+    }
+    return r.value.toValue();
 }
 
 QVariant Checker::amount(const QString &value, const QString &field, const char *emptyTextId)
@@ -253,7 +286,7 @@ std::optional<Amount> utilityCost(const QString &consumption, const QString &uni
 {
     bool ok = false;
     const double quantity = QLocale::c().toDouble(consumption.trimmed(), &ok);
-    const auto price = parseAmount(unitPrice);
+    const auto price = ck::Money::parse(unitPrice.trimmed());
     if (!ok || !price)
         return std::nullopt;
     return timesQuantity(*price, quantity);
@@ -267,7 +300,7 @@ SaveResult saveUtility(ck::Connection &db, const Utility &u)
         in.add(QStringLiteral("R120_001"), kNoKind);
     const QVariant cost = in.amount(u.cost, QStringLiteral("R120_008"), kNoCost);
     const QVariant consumption = in.number(u.consumption, QStringLiteral("R120_006"));
-    const QVariant price = in.amount(u.unitPrice, QStringLiteral("R120_007"));
+    const QVariant price = in.price(u.unitPrice, QStringLiteral("R120_007"));
     ck::Transaction t(db);
     QVariant dormitory;
     QVariant room;
@@ -306,7 +339,7 @@ std::optional<Amount> mealAmount(const QString &count, const QString &unitPrice)
 {
     bool ok = false;
     const qint64 n = count.trimmed().toLongLong(&ok);
-    const auto price = parseAmount(unitPrice);
+    const auto price = ck::Money::parse(unitPrice.trimmed());
     if (!ok || !price)
         return std::nullopt;
     return timesCount(*price, n);
@@ -318,7 +351,7 @@ SaveResult saveMeal(ck::Connection &db, const Meal &m)
     Checker in;
     const QVariant amount = in.amount(m.amount, QStringLiteral("R150_007"), kNoAmount);
     const QVariant count = in.integer(m.count, QStringLiteral("R150_003"));
-    const QVariant price = in.amount(m.unitPrice, QStringLiteral("R150_006"));
+    const QVariant price = in.price(m.unitPrice, QStringLiteral("R150_006"));
     ck::Transaction t(db);
     QVariant employee;
     if (!m.employeeCode.trimmed().isEmpty()) {

@@ -22,6 +22,8 @@ struct Checker
     // An amount to the cent; `emptyTextId` is the problem of an empty box
     // (none when null).
     QVariant amount(const QString &value, const QString &field, const char *emptyTextId = nullptr);
+    // A unit price, to the four decimals its column keeps; never negative.
+    QVariant price(const QString &value, const QString &field);
 };
 
 // A date column's value: midnight of `date`, NULL when invalid.

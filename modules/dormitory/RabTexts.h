@@ -21,5 +21,7 @@ inline constexpr char kRoomFull[] = "UMS10000107";
 inline constexpr char kCheckOutRefused[] = "UMS10000108";
 inline constexpr char kNotANumber[] = "RAB00001001";      // with the field's caption
 inline constexpr char kTooLarge[] = "RAB00001002";        // with the field's caption
+inline constexpr char kNegative[] = "RAB00001003";        // with the field's caption
+inline constexpr char kNotWhole[] = "RAB00001004";        // with the field's caption
 
 } // namespace rab::texts

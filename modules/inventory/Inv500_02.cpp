@@ -48,10 +48,10 @@ TInv500_02Form::TInv500_02Form(QWidget *parent) : InvEntryDialog(QStringLiteral(
     setLineColumns({{"INV50002012", Cell::Item, 220},
                     {"INV50002013", Cell::Unit, 110},
                     {"INV50002014", Cell::Number, 90},
-                    {"INV50002015", Cell::Number, 70, nullptr, "1"},
+                    {"INV50002015", Cell::Number, 70, nullptr, "1", ck::NumberRule::decimal(4)},
                     {"INV50002016", Cell::Location, 150, cbWhs},
                     {"INV50002017", Cell::Text, 120},
-                    {"INV50002018", Cell::Number, 70}});
+                    {"INV50002018", Cell::Number, 70, nullptr, nullptr, ck::NumberRule::integer()}});
     connect(cbType, &QComboBox::currentIndexChanged, this, [this] { runAction([this] { typeChanged(); }); });
     runAction([this] { fillChoices(false); });
 }

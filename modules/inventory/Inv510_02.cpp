@@ -46,7 +46,7 @@ TInv510_02Form::TInv510_02Form(QWidget *parent) : InvEntryDialog(QStringLiteral(
     setLineColumns({{"INV50002012", Cell::Item, 220},
                     {"INV50002013", Cell::Unit, 110},
                     {"INV50002014", Cell::Number, 90},
-                    {"INV50002015", Cell::Number, 70, nullptr, "1"},
+                    {"INV50002015", Cell::Number, 70, nullptr, "1", ck::NumberRule::decimal(4)},
                     {"INV51002011", Cell::Location, 150, cbOutWhs},
                     {"INV51002012", Cell::Location, 150, cbInWhs}});
     runAction([this] { fillChoices(false); });

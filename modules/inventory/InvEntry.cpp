@@ -1,5 +1,7 @@
 #include "InvEntry.h"
 
+#include "corekit/ui/BaseFormsInput.h"
+
 #include "InvForms.h"
 #include "InvTexts.h"
 
@@ -150,7 +152,7 @@ int InvEntryDialog::addLine()
         case Cell::Text: {
             auto *e = new QLineEdit;
             if (col.cell == Cell::Number)
-                e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                ck::makeNumberBox(e, col.number);
             if (col.initial)
                 e->setText(QString::fromLatin1(col.initial));
             w = e;
@@ -308,6 +310,8 @@ QWidget *InvEntryDialog::controlOf(const Problem &p)
 
 bool InvEntryDialog::saveEntered()
 {
+    if (!ck::checkNumberBoxes(this))
+        return false;
     const SaveResult r = save();
     if (!r.refusal.isEmpty()) {
         Commfun::ShowMsg(r.refusal, 0);

@@ -6,6 +6,8 @@
 // stock-taking adjustments are posted so).
 #pragma once
 
+#include "corekit/base/NumberInput.h"
+
 #include "InvDocuments.h"
 
 #include "corekit/ui/Bas100_01.h"
@@ -58,6 +60,9 @@ protected:
         int width;
         QComboBox *warehouse = nullptr;   // a location follows this warehouse box
         const char *initial = nullptr;    // what a new line's box starts with
+        // What a number cell takes; a quantity's sign is the document type's
+        // to decide, so the rules refuse it naming the line.
+        ck::NumberRule number = ck::NumberRule::decimal(4, true);
     };
     void setLineColumns(const QList<LineColumn> &columns);
     // A header row: label text id and its editor.

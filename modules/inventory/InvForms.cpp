@@ -1,5 +1,7 @@
 #include "InvForms.h"
 
+#include "corekit/ui/BaseFormsInput.h"
+
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
@@ -35,8 +37,10 @@ void showProblems(const Problems &problems, const std::function<QWidget *(const 
     if (problems.isEmpty())
         return;
     const Problem &p = problems.first();
-    Commfun::ShowMsg(p.textId, 0);
-    if (QWidget *w = controlOf(p))
+    QWidget *w = controlOf(p);
+    // The message names the field, a grid cell by its column.
+    ck::showAbout(ck::Message::Kind::Info, p.textId, w ? ck::fieldCaptionOf(w) : QString());
+    if (w)
         w->setFocus(Qt::OtherFocusReason);
 }
 

@@ -118,6 +118,8 @@ void TINVS00_01Form::SetInterface()
 
 void TINVS00_01Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return;
     const inv::Problems problems =
         inv::saveParams(inv::db(), inv::Params{edtValueA->text(), edtValueB->text(), edtValueC->text(),
                                                cbPrint->isChecked(), cbWhsNum->isChecked()});

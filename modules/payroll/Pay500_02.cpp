@@ -132,7 +132,8 @@ TPay500_02Form::TPay500_02Form(QWidget *parent) : pay::TransRange(QStringLiteral
     edtAmount = new QLineEdit(this);
     edtAmount->setObjectName(QStringLiteral("edtAmount"));
     edtAmount->setAlignment(Qt::AlignRight);
-    ck::installDigitFilter(edtAmount, ck::DigitFilter::Float);
+    // A deduction is typed with a minus; two decimals at the most.
+    ck::makeNumberBox(edtAmount, ck::NumberRule::decimal(2, true));
     auto *unit = new QLabel(this);
     unit->setProperty("textId", textId(9));
     auto *amountRow = new QHBoxLayout;
@@ -148,6 +149,8 @@ TPay500_02Form::TPay500_02Form(QWidget *parent) : pay::TransRange(QStringLiteral
 
 bool TPay500_02Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return false;
     if (!hasRight(1))
         return false;
     pay::TransactionBatch batch;

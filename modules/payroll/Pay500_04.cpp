@@ -62,9 +62,8 @@ TPay500_04Form::TPay500_04Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     edtAmount = new QLineEdit(this);
     edtAmount->setObjectName(QStringLiteral("edtAmount"));
     edtAmount->setAlignment(Qt::AlignRight);
-    // Amounts are typed with two decimals at the most.
-    edtAmount->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^-?[0-9,]{0,15}(\\.[0-9]{0,2})?$")), edtAmount));
+    // A deduction is typed with a minus; two decimals at the most.
+    ck::makeNumberBox(edtAmount, ck::NumberRule::decimal(2, true));
 
     auto *outer = new QVBoxLayout(this);
     auto *form = new QFormLayout;
@@ -163,6 +162,8 @@ void TPay500_04Form::OpenData(const QString &id, const QString &)
 
 bool TPay500_04Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return false;
     pay::TransactionInput in;
     in.id = m_id;
     in.itemCode = edtTypeID->code();
@@ -170,7 +171,7 @@ bool TPay500_04Form::bbtnOkClick()
     in.description = edtDest->text();
     in.employeeCode = edtEmpID->code();
     in.date = dtpDate->isEmpty() ? QDate::currentDate() : dtpDate->date();
-    in.amountText = edtAmount->text().remove(QLatin1Char(','));
+    in.amountText = edtAmount->text();
     pay::TransactionSave saved;
     if (!runAction([&] { saved = pay::saveTransaction(ck::accountSetConnection(), in); }))
         return false;

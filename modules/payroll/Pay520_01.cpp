@@ -49,8 +49,8 @@ QLineEdit *pieceQuantityBox(const char *name)
     auto *e = new QLineEdit;
     e->setObjectName(QLatin1String(name));
     e->setMaximumWidth(140);
-    e->setAlignment(Qt::AlignRight);
-    ck::installDigitFilter(e, ck::DigitFilter::Float);
+    // Good and damaged quantities are never negative.
+    ck::makeNumberBox(e, ck::NumberRule::decimal(4));
     return e;
 }
 

@@ -7,10 +7,10 @@
 #include "corekit/core/Messages.h"
 #include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/ComboIds.h"
 #include "corekit/ui/DialogButtons.h"
 
-#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -39,8 +39,7 @@ TPay550_06Form::TPay550_06Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     const auto digits = [this](const char *name, const QString &text) {
         auto *e = new QLineEdit(text, this);
         e->setObjectName(QLatin1String(name));
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), e));
-        e->setAlignment(Qt::AlignRight);
+        ck::makeNumberBox(e, ck::NumberRule::integer());
         return e;
     };
     const auto combo = [this](const char *name) {
@@ -168,6 +167,8 @@ pay::SplitRequest TPay550_06Form::request() const
 
 bool TPay550_06Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return false;
     pay::SplitResult result;
     const bool ran = runAction([&] { result = pay::splitPay(ck::accountSetConnection(), request()); });
     if (!ran)

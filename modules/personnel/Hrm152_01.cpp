@@ -66,7 +66,8 @@ THrm152_01Form::THrm152_01Form(QWidget *parent) : TBas200_01Form(QStringLiteral(
     addEditRow(id152(6), dtpTo);
     edtFee = new QLineEdit(this);
     edtFee->setObjectName(QStringLiteral("edtFee"));
-    ck::installDigitFilter(edtFee, ck::DigitFilter::Float);
+    // A fee is never negative.
+    ck::makeNumberBox(edtFee, ck::NumberRule::decimal(4));
     addEditRow(id152(7), edtFee);
     edtRemark = new QLineEdit(this);
     edtRemark->setObjectName(QStringLiteral("edtRemark"));

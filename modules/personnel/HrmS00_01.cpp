@@ -340,6 +340,8 @@ QWidget *THrmS00_01Form::controlOf(const QString &field) const
 
 bool THrmS00_01Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return false;
     QList<ck::FieldProblem> problems;
     QString widths;
     if (!runAction([&] { problems = hrm::saveParameters(ck::accountSetConnection(), parameters(), &widths); }))

@@ -104,6 +104,7 @@ TPur500_02Form::TPur500_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     grdLines = new QTableWidget(0, LineColumnCount, this);
     grdLines->setObjectName(QStringLiteral("grdLines"));
     grdLines->setHorizontalHeaderLabels({purReqText(2), purReqText(3), purReqText(4), purReqText(5)});
+    ck::setNumberColumn(grdLines, ColQuantity, ck::NumberRule::decimal(4));
     grdLines->horizontalHeader()->setSectionResizeMode(ColItem, QHeaderView::Stretch);
     grdLines->verticalHeader()->setVisible(false);
     outer->addWidget(grdLines, 1);
@@ -314,6 +315,8 @@ pur::RequisitionInput TPur500_02Form::input() const
 
 bool TPur500_02Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return false;
     if (!m_editable)
         return false;
     pur::SaveResult result;

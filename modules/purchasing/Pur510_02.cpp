@@ -106,7 +106,7 @@ TPur510_02Form::TPur510_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
     cbCurr = box("cbCurr");
     edtRate = line("edtRate", 20);
     edtRate->setAlignment(Qt::AlignRight);
-    ck::installDigitFilter(edtRate, ck::DigitFilter::Float);
+    ck::makeNumberBox(edtRate, ck::NumberRule::decimal(6));
     cbTerm = box("cbTerm");
     cbBuyer = box("cbBuyer");
     edtAddress = line("edtAddress", 20);
@@ -132,6 +132,9 @@ TPur510_02Form::TPur510_02Form(QWidget *parent) : TBas100_01Form(QStringLiteral(
 
     grdLines = new QTableWidget(0, LineColumnCount, this);
     grdLines->setObjectName(QStringLiteral("grdLines"));
+    // The lines' figures are never negative.
+    for (const int c : {ColQuantity, ColPrice, ColDiscountRate, ColDiscount, ColTaxRate})
+        ck::setNumberColumn(grdLines, c, ck::NumberRule::decimal(4));
     QStringList heads;
     for (int i = 0; i < LineColumnCount; ++i)
         heads << purOrderText(2 + i);
@@ -506,6 +509,8 @@ pur::OrderInput TPur510_02Form::input() const
 
 bool TPur510_02Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return false;
     if (!m_editable)
         return false;
     pur::SaveResult result;

@@ -143,6 +143,11 @@ TOrd500_02Form::TOrd500_02Form(ord::Doc doc, QWidget *parent)
     cbMethod = makeBox(this, "cbMethod");
     edtDiscountRate = makeLine(this, "edtDiscountRate", 10, true);
     edtCharges = makeLine(this, "edtCharges", 20, true);
+    // Rates and the lines' figures are never negative; charges may lower
+    // the total.
+    ck::makeNumberBox(edtRate, ck::NumberRule::decimal(6));
+    ck::makeNumberBox(edtDiscountRate, ck::NumberRule::decimal(2));
+    ck::makeNumberBox(edtCharges, ck::NumberRule::decimal(4, true));
     memTerms = new QPlainTextEdit(this);
     memTerms->setObjectName(QStringLiteral("memTerms"));
     memRemarks = new QPlainTextEdit(this);
@@ -188,6 +193,8 @@ TOrd500_02Form::TOrd500_02Form(ord::Doc doc, QWidget *parent)
         grdLines->setColumnWidth(c, qMax(least, grdLines->fontMetrics().horizontalAdvance(headers.at(c)) + 28));
     }
     grdLines->setMinimumHeight(160);
+    for (const int c : {ColQuantity, ColPrice, ColDiscountRate, ColDiscount, ColTaxRate})
+        ck::setNumberColumn(grdLines, c, ck::NumberRule::decimal(4));
     grdLines->setSelectionBehavior(QAbstractItemView::SelectItems);
     grdLines->setSelectionMode(QAbstractItemView::SingleSelection);
     linesLayout->addWidget(grdLines, 1);
@@ -793,7 +800,7 @@ void TOrd500_02Form::focusProblem(const ord::Problem &p)
 
 bool TOrd500_02Form::bbtnOkClick()
 {
-    if (!m_editable)
+    if (!m_editable || !ck::checkNumberBoxes(this))
         return false;
     ord::SaveResult r;
     const ord::DocumentInput in = input();

@@ -5,8 +5,8 @@
 #include "corekit/core/FormRegistry.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
+#include "corekit/ui/BaseFormsInput.h"
 
-#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QHBoxLayout>
@@ -37,11 +37,12 @@ const QList<QStringList> &lineColumns()
     return columns;
 }
 
-QLineEdit *moneyBox(QWidget *parent)
+// Fines, compensations and prices are never negative: a minus is refused
+// with the field's message, not dropped.
+QLineEdit *moneyBox(QWidget *parent, const char *table, const char *column)
 {
     auto *e = new QLineEdit(parent);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,13}([.]\\d{0,2})?")), e));
-    e->setAlignment(Qt::AlignRight);
+    ck::makeNumberBox(e, QString::fromLatin1(table), QString::fromLatin1(column));
     return e;
 }
 
@@ -222,14 +223,14 @@ int TSer520_02Form::addLine(int kind)
         cells = {executors, numberBox(grid, 999999.99), unit, new ck::DateEdit(grid), new ck::DateEdit(grid)};
         break;
     }
-    case 1: cells = {new ck::DateEdit(grid), choiceBox(grid, m_employees), moneyBox(grid)}; break;
-    case 2: cells = {new ck::DateEdit(grid), choiceBox(grid, m_customers), moneyBox(grid)}; break;
+    case 1: cells = {new ck::DateEdit(grid), choiceBox(grid, m_employees), moneyBox(grid, "SER522", "S522_005")}; break;
+    case 2: cells = {new ck::DateEdit(grid), choiceBox(grid, m_customers), moneyBox(grid, "SER523", "S523_005")}; break;
     default: {
         auto *quantity = new QDoubleSpinBox(grid);
         quantity->setDecimals(3);
         quantity->setRange(0, 9999999.999);
-        QLineEdit *price = moneyBox(grid);
-        QLineEdit *amount = moneyBox(grid);
+        QLineEdit *price = moneyBox(grid, "SER524", "S524_006");
+        QLineEdit *amount = moneyBox(grid, "SER524", "S524_007");
         amount->setReadOnly(true);
         amount->setFocusPolicy(Qt::NoFocus);
         cells = {new ck::DateEdit(grid), choiceBox(grid, m_items), quantity, price, amount};
@@ -403,6 +404,8 @@ bool TSer520_02Form::step(SolutionStep s)
         return false;
     // What is typed is saved with the step.
     if (editable()) {
+        if (!ck::checkNumberBoxes(this))
+            return false;
         DocumentInput input;
         input.key = FKey;
         input.user = userStamp();

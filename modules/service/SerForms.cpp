@@ -4,6 +4,7 @@
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/FormRegistry.h"
+#include "corekit/ui/BaseFormsInput.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/data/Commfun.h"
@@ -370,7 +371,7 @@ void SerEntryDialog::ActUpdateExecute()
 
 bool SerEntryDialog::bbtnOkClick()
 {
-    if (FMode.isEmpty())
+    if (FMode.isEmpty() || !ck::checkNumberBoxes(this))
         return false;
     DocumentInput input;
     input.key = FMode == QLatin1String("UPD") ? FKey : QString();

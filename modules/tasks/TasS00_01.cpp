@@ -255,6 +255,8 @@ void TTasS00_01Form::toggleState()
 
 void TTasS00_01Form::bbtnOkClick()
 {
+    if (!ck::checkNumberBoxes(this))
+        return;
     ck::Connection &db = tas::db();
     QList<int> finished;
     for (int row = 0; row < adsTas120.recordCount(); ++row) {

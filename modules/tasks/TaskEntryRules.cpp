@@ -7,7 +7,10 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/base/Dialect.h"
+#include "corekit/base/NumberInput.h"
 #include "corekit/data/Commfun.h"
+
+#include <QtCore/QMap>
 
 namespace tas {
 
@@ -355,6 +358,7 @@ SaveResult saveReport(ck::Connection &db, const ReportInput &in)
     QList<std::tuple<qint64, QDate, double>> hours;
     QList<std::pair<qint64, double>> parts;
     if (in.withHours) {
+        QMap<std::pair<qint64, QDate>, ck::Money> dayTotals;
         for (int line = 0; line < in.hours.size(); ++line) {
             const HourLine &h = in.hours.at(line);
             if (h.employee.trimmed().isEmpty() && h.date.trimmed().isEmpty() && h.hours.trimmed().isEmpty())
@@ -362,14 +366,23 @@ SaveResult saveReport(ck::Connection &db, const ReportInput &in)
             const QVariant emp =
                 db.value(QStringLiteral("select H150_001 from HRM150 where H150_002=?"), {h.employee.trimmed()});
             const QDate date = QDate::fromString(h.date.trimmed(), Qt::ISODate);
-            bool ok = false;
-            const double n = h.hours.trimmed().toDouble(&ok);
-            if (!emp.isValid() || !date.isValid() || !ok || n < 0) {
-                problems.append({QStringLiteral("TAS531"), QStringLiteral("TAS53002014"), line,
+            // Hours of one day: two decimals, at most the day's 24.
+            ck::NumberRule dayHours = ck::NumberRule::decimal(2);
+            dayHours.maximum = ck::Money::fromUnits(24 * ck::Money::kUnitsPerWhole);
+            const ck::NumberReading n = ck::readNumber(h.hours, dayHours);
+            if (!emp.isValid() || !date.isValid() || !n.ok()) {
+                const bool tooMany = emp.isValid() && date.isValid() && n.verdict == ck::NumberVerdict::TooLarge;
+                problems.append({QStringLiteral("TAS531"),
+                                 tooMany ? QStringLiteral("TAS53002016") : QStringLiteral("TAS53002014"), line,
                                  !emp.isValid() ? 0 : !date.isValid() ? 1 : 2});
                 continue;
             }
-            hours.append({emp.toLongLong(), date, n});
+            dayTotals[{emp.toLongLong(), date}] += n.value;
+            if (dayTotals[{emp.toLongLong(), date}] > dayHours.maximum.value()) {
+                problems.append({QStringLiteral("TAS531"), QStringLiteral("TAS53002016"), line, 2});
+                continue;
+            }
+            hours.append({emp.toLongLong(), date, n.value.toDouble()});
         }
     }
     if (in.withParts) {

@@ -9,6 +9,7 @@
 // and the screen check passes on every window that opens (on the smallest
 // screen the program supports: ctest gives the offscreen platform 1024x700).
 // Modal windows are looked at and closed by a timer, as the screen check does.
+#include "InputInspector.h"
 #include "ScreenInspector.h"
 
 #include "shell/ErpMain.h"
@@ -151,6 +152,8 @@ public:
         const QString name = QLatin1String(window->metaObject()->className());
         outcome.windows << name;
         for (const QString &f : ck::test::inspectScreen(window, m_screen))
+            outcome.faults << QStringLiteral("[%1] %2").arg(name, f);
+        for (const QString &f : ck::test::inspectInput(window))
             outcome.faults << QStringLiteral("[%1] %2").arg(name, f);
     }
 

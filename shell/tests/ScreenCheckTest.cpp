@@ -6,8 +6,10 @@
 // maximised when it can be, after its insert action, and every modal dialog
 // that action opens. A picture of each goes to <build>/screens/<size>/<language>/.
 //
-// Faults: those of the look at one screen (ScreenInspector.h), a database
+// Faults: those of the look at one screen (ScreenInspector.h) and of its
+// number and text boxes (InputInspector.h), a database
 // error while opening, and the input focus on a hidden control after insert.
+#include "InputInspector.h"
 #include "ScreenInspector.h"
 
 #include "corekit/accountset/AccountSchema.h"
@@ -24,6 +26,7 @@
 #include "corekit/data/Sysdata.h"
 #include "corekit/testsupport/TestDb.h"
 #include "corekit/ui/Bas100_01.h"
+#include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/TreeList.h"
@@ -43,6 +46,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -271,6 +275,8 @@ protected:
         QThreadPool::globalInstance()->start([picture, path] { picture.save(path); });
         for (const QString &f : ck::test::inspectScreen(window, m_screen))
             screen.faults << QStringLiteral("[%1] %2").arg(variant, f);
+        for (const QString &f : ck::test::inspectInput(window))
+            screen.faults << QStringLiteral("[%1] %2").arg(variant, f);
         for (const ck::Message &m : m_messages->messages()) {
             if (m.kind == ck::Message::Kind::Error)
                 screen.faults << QStringLiteral("[%1] error: %2 %3").arg(variant, m.text, m.detail);
@@ -476,6 +482,48 @@ TEST(ScreenInspector, FindsEachKindOfFault)
         d.show();
         QApplication::processEvents();
         const QStringList faults = ck::test::inspectScreen(&d, QRect(0, 0, 1024, 700));
+        if (!*c.fault)
+            EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
+        else
+            EXPECT_TRUE(faults.join(QLatin1Char('\n')).contains(QLatin1String(c.fault)))
+                << qPrintable(faults.join(QLatin1Char('\n')));
+    }
+}
+
+// The input check itself: a number box with its label passes, and each
+// kind of fault is found.
+TEST(InputInspector, FindsEachKindOfFault)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(QWidget &, QLineEdit *)> build;
+        const char *fault;   // empty: none expected
+    };
+    const Case cases[] = {
+        {"number box", [](QWidget &, QLineEdit *e) { ck::makeNumberBox(e, ck::NumberRule::decimal(2)); }, ""},
+        {"plain text", [](QWidget &, QLineEdit *e) { ck::limitText(e, 10); }, ""},
+        {"no caption", [](QWidget &w, QLineEdit *) {
+             auto *e = new QLineEdit(&w);
+             e->setObjectName(QStringLiteral("edtQty"));
+             ck::makeNumberBox(e, ck::NumberRule::integer());
+         }, "no caption"},
+        {"right-aligned", [](QWidget &, QLineEdit *e) { e->setAlignment(Qt::AlignRight); }, "no number box"},
+        {"units", [](QWidget &, QLineEdit *e) { e->setMaxLength(20); }, "UTF-16 units"},
+        {"longer than its column", [](QWidget &, QLineEdit *e) {
+             ck::fitToColumn(e, QStringLiteral("CSH500"), QStringLiteral("C500_009"));
+             ck::limitText(e, 200);
+         }, "its column 100"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto *layout = new QFormLayout(&window);
+        auto *edit = new QLineEdit(&window);
+        edit->setObjectName(QStringLiteral("edtPrice"));
+        layout->addRow(QStringLiteral("Price"), edit);
+        c.build(window, edit);
+        const QStringList faults = ck::test::inspectInput(&window);
         if (!*c.fault)
             EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
         else

@@ -1,5 +1,6 @@
 // Amounts through the data layer: written rounded to their column's
 // decimals on both engines, read back exactly, added up with ck::Money.
+#include "corekit/base/DbError.h"
 #include "corekit/base/Money.h"
 #include "corekit/data/Query.h"
 #include "corekit/testsupport/TestDb.h"
@@ -162,6 +163,53 @@ TEST_P(AmountTest, HundredThousandCentsAddUpToOneThousand)
     EXPECT_EQ(total, Money::whole(1000));
     EXPECT_EQ(total.toString(), QStringLiteral("1000"));
     EXPECT_NE(drift, 1000.0) << "the same rows added as doubles drift";
+}
+
+// What a column cannot hold is refused before the engine sees it, with a
+// message naming the column: a text longer than its characters (counted as
+// a user counts them, an emoji as one), a number with more digits before the
+// point than the column keeps exactly (SQLite would store 1e+14).
+TEST_P(AmountTest, ValuesTheColumnCannotHoldAreRefusedNamingTheColumn)
+{
+    const QString sql = QStringLiteral("insert into CSH500 (C500_001, C500_002, C500_003, C500_004, C500_007, C500_009) "
+                                       "values (?, ?, ?, ?, ?, ?)");
+    struct Case
+    {
+        const char *what;
+        QVariant amount;
+        QString memo;
+        const char *refusal;   // text id; empty: written as it is
+    };
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const Case cases[] = {
+        {"memo at its length", 1, QString(100, QLatin1Char('m')), ""},
+        {"memo of 100 emoji", 1, emoji.repeated(100), ""},
+        {"memo one over", 1, QString(101, QLatin1Char('m')), "CKD00001027"},
+        {"largest amount", QStringLiteral("99999999999.9999"), QString(), ""},
+        {"amount of 14 digits", QStringLiteral("99999999999999.9999"), QString(), "CKD00001028"},
+        {"negative too large", -1e12, QString(), "CKD00001028"},
+    };
+    int serial = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++serial;
+        const QVariantList values{1, 1, day(), serial, c.amount, c.memo.isNull() ? QVariant() : QVariant(c.memo)};
+        if (!*c.refusal) {
+            conn().exec(sql, values);
+            if (!c.memo.isNull())
+                EXPECT_EQ(conn().value(QStringLiteral("select C500_009 from CSH500 where C500_004 = ?"), {serial})
+                              .toString(),
+                          c.memo);
+            continue;
+        }
+        try {
+            conn().exec(sql, values);
+            ADD_FAILURE() << "written";
+        } catch (const ck::DbError &e) {
+            EXPECT_EQ(e.textId(), QLatin1String(c.refusal));
+        }
+        EXPECT_FALSE(conn().exists(QStringLiteral("select 1 from CSH500 where C500_004 = ?"), {serial}));
+    }
 }
 
 VE_INSTANTIATE_DB_TEST(AmountTest);

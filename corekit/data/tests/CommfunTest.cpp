@@ -45,7 +45,9 @@ const QStringList &awkwardTexts()
     static const QStringList texts = {
         QStringLiteral("O'Brien \"quoted\""),   QStringLiteral("50% off_sale [1]"),
         QStringLiteral("a; delete from SYS000"), QStringLiteral("back\\slash?"),
-        QString(4000, QChar(0x5B57)),           QStringLiteral("参数值，參數值"),
+        // As long as a parameter's value may be, one short for the update
+        // below that adds a character.
+        QString(254, QChar(0x5B57)),            QStringLiteral("参数值，參數值"),
     };
     return texts;
 }

@@ -183,9 +183,11 @@ TEST(KeyFilters, IntegerAndFloatBoxes)
     Commfun::ValidInteger(&edit, key);
     EXPECT_TRUE(key.isNull());
 
+    // A number box drops nothing typed; its check refuses the text instead.
     ck::installDigitFilter(&edit, ck::DigitFilter::Integer);
     QTest::keyClicks(&edit, "4x.5");
-    EXPECT_EQ(edit.text(), "745");
+    EXPECT_EQ(edit.text(), "74x.5");
+    EXPECT_FALSE(ck::numberBoxProblem(&edit).isEmpty());
 }
 
 TEST(Dialogs, EnterMovesTheFocusAndF1OpensTheProgramsHelpPage)

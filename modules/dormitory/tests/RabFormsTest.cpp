@@ -20,6 +20,7 @@
 #include "corekit/report/ReportExpression.h"
 #include "corekit/report/ReportTemplate.h"
 #include "corekit/testsupport/PrintThroughAnalysis.h"
+#include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/VeSelData.h"
 
@@ -152,7 +153,14 @@ TEST_P(RabForms, RoomsAreSavedUnderTheCurrentDormitory)
     form.edtSpec->setText("Suite");
     form.edtArea->setText("30");
     form.edtCapacity->setText("3");
+    // A cost is kept to the cent: a third decimal is refused naming the box,
+    // as the cash book does, not rounded without a word.
     form.edtCost->setText("1500.005");
+    form.ActSave->trigger();
+    EXPECT_FALSE(form.lastSaveSucceeded());
+    EXPECT_EQ(msgs.lastId(), "CKU10003013");
+    EXPECT_TRUE(msgs.messages().last().text.contains(ck::fieldCaptionOf(form.edtCost)));
+    form.edtCost->setText("1500.01");
     form.ActSave->trigger();
     ASSERT_TRUE(form.lastSaveSucceeded()) << qPrintable(msgs.ids().join(' '));
     EXPECT_EQ(columnValues(form.ADOQuery1, "R110_003"), QStringList({"101", "201"}));

@@ -8,6 +8,7 @@
 #include "RabRules.h"
 
 #include "corekit/base/Connection.h"
+#include "corekit/base/Money.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,32 @@ TEST_P(RabRules, MealRecordsKeepTheirKindAndNeedAnAmount)
     EXPECT_FALSE(value("select R150_002 from RAB150 where R150_009=?", {r.id}).isValid());
     EXPECT_EQ(saveMeal(conn(), Meal{0, "E9", 2, "x", {}, {}, "", "8", ""}).problems,
               Problems({p("R150_003", "RAB00001001"), p("H150_002", "UMS10000042")}));
+}
+
+// A unit price keeps the four decimals of its column (0.617 x 123.4 is
+// 76.14, not 76.51 of a price cut to 0.62); a count is whole and a
+// consumption or count is never negative: each refused naming its field.
+TEST_P(RabRules, PricesKeepTheirDecimalsAndCountsAndConsumptionsRefuseWhatTheyCannotBe)
+{
+    Utility u{0, kElectricity, "D1", "101", {2024, 1, 1}, {2024, 1, 31}, "123.4", "0.617", "", ""};
+    u.cost = amountText(*utilityCost(u.consumption, u.unitPrice));
+    EXPECT_EQ(u.cost, QStringLiteral("76.14"));
+    const SaveResult r = saveUtility(conn(), u);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(amountFromValue(value("select R120_007 from RAB120 where R120_010=?", {r.id})),
+              *ck::Money::parse(QStringLiteral("0.617")));
+    u.id = 0;
+    u.consumption = "-5";
+    EXPECT_EQ(saveUtility(conn(), u).problems, Problems({p("R120_006", "RAB00001003")}));
+    u.consumption = "5";
+    u.unitPrice = "0.61755";
+    EXPECT_EQ(saveUtility(conn(), u).problems, Problems({p("R120_007", "RAB00001002")}));
+
+    Meal m{0, "e3", kBreakfast, "3.7", {2024, 2, 1}, {2024, 2, 29}, "8.25", "30.53", ""};
+    EXPECT_EQ(saveMeal(conn(), m).problems, Problems({p("R150_003", "RAB00001004")}));
+    m.count = "-3";
+    EXPECT_EQ(saveMeal(conn(), m).problems, Problems({p("R150_003", "RAB00001003")}));
+    EXPECT_EQ(value("select count(*) from RAB150").toInt(), 0);
 }
 
 VE_INSTANTIATE_DB_TEST(RabRules);

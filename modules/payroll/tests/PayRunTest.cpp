@@ -17,6 +17,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/masterdata/Periods.h"
 #include "corekit/testsupport/TestDb.h"
+#include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/ComboIds.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/HrWidgets.h"
@@ -527,6 +528,19 @@ TEST_P(PayRunTest, TransactionEntryDialogRefusesApprovedRows)
     EXPECT_EQ(msgs.lastId(), "UMS10000042");
     entry.edtEmpID->setCode("E01");
     entry.dtpDate->setDate(QDate(2024, 6, 5));
+    // An amount that is no amount is refused naming the box, never read as 0.
+    const int stored = conn().value("select count(*) from PAY500").toInt();
+    for (const char *typed : {"abc", "1e3", "1,000", "12.345"}) {
+        SCOPED_TRACE(typed);
+        entry.edtAmount->setText(QString::fromLatin1(typed));
+        msgs.clear();
+        EXPECT_FALSE(entry.bbtnOkClick());
+        ASSERT_EQ(msgs.messages().size(), 1);
+        EXPECT_TRUE(msgs.lastId().startsWith("CKU1000301")) << qPrintable(msgs.lastId());
+        EXPECT_TRUE(msgs.messages().first().text.contains(ck::fieldCaptionOf(entry.edtAmount)));
+        EXPECT_EQ(conn().value("select count(*) from PAY500").toInt(), stored);
+    }
+    entry.edtAmount->setText("50.00");
     ASSERT_TRUE(entry.bbtnOkClick());
     const qint64 id = entry.savedId();
     EXPECT_EQ(ck::Money::fromValue(conn().value("select P500_006 from PAY500 where P500_008=?", {id})), ck::Money::whole(50));

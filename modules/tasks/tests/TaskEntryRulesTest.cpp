@@ -194,6 +194,15 @@ TEST_P(TaskEntryRules, ReportWritesItsLinesAndMovesTheTaskOn)
               QStringList({"T530_002:UMS10000339", "TAS531:TAS53002014@2,0", "TAS531:TAS53002014@3,1",
                            "TAS532:TAS53002015@0,1", "TAS532:TAS53002015@1,0"}));
     EXPECT_EQ(count("TAS530") + count("TAS531") + count("TAS532"), 0);
+    // A day has 24 hours: one line beyond them, or two of one employee and
+    // day adding up beyond them, is refused; a word or a minus is no hours.
+    bad = in;
+    bad.hours = {{"E01", "2024-03-06", "99999"}, {"E01", "2024-03-07", "20"}, {"E01", "2024-03-07", "5"},
+                 {"E01", "2024-03-08", "-2"}, {"E01", "2024-03-08", "1e3"}, {"E01", "2024-03-09", "24"}};
+    EXPECT_EQ(problemList(saveReport(conn(), bad)),
+              QStringList({"TAS531:TAS53002016@0,2", "TAS531:TAS53002016@2,2", "TAS531:TAS53002014@3,2",
+                           "TAS531:TAS53002014@4,2"}));
+    EXPECT_EQ(count("TAS530") + count("TAS531"), 0);
 
     in.hours = {{"E01", "2024-03-06", "3"}, {"", "", ""}};
     in.parts = {{"PR1", "2"}};
