@@ -4,8 +4,8 @@
 #include "RabTexts.h"
 
 #include "corekit/base/Connection.h"
-#include "corekit/data/Rights.h"
 #include "corekit/base/NumberInput.h"
+#include "corekit/data/Rights.h"
 
 #include <QtCore/QLocale>
 
