@@ -5,6 +5,7 @@
 #include "corekit/core/Messages.h"
 #include "corekit/core/NotInstalled.h"
 #include "corekit/core/Session.h"
+#include "corekit/ui/ClickGuard.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
@@ -83,6 +84,7 @@ int runModal(QWidget *form)
 {
     QPointer<QWidget> guard(form);
     form->setAttribute(Qt::WA_DeleteOnClose, false);
+    guardOpeningClick(form);
 
     bool accepted = false;
     QVariant queryAgain;

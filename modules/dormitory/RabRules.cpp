@@ -193,7 +193,8 @@ Problems deleteDormitory(ck::Connection &db, qint64 id)
         if (db.exists(QString::fromLatin1(sql), {id}))
             return {Problem{QString(), kInUse}};
     }
-    db.exec(QStringLiteral("delete from RAB100 where R100_001=?"), {id});
+    if (db.exec(QStringLiteral("delete from RAB100 where R100_001=?"), {id}) != 1)
+        return {Problem{QString(), kChangedByOthers}};
     t.commit();
     return {};
 }
@@ -238,7 +239,8 @@ Problems deleteRoom(ck::Connection &db, qint64 id)
         if (db.exists(QString::fromLatin1(sql), {id}))
             return {Problem{QString(), kInUse}};
     }
-    db.exec(QStringLiteral("delete from RAB110 where R110_001=?"), {id});
+    if (db.exec(QStringLiteral("delete from RAB110 where R110_001=?"), {id}) != 1)
+        return {Problem{QString(), kChangedByOthers}};
     t.commit();
     return {};
 }
@@ -293,9 +295,11 @@ SaveResult saveUtility(ck::Connection &db, const Utility &u)
     return result;
 }
 
-void deleteUtility(ck::Connection &db, qint64 id)
+Problems deleteUtility(ck::Connection &db, qint64 id)
 {
-    db.exec(QStringLiteral("delete from RAB120 where R120_010=?"), {id});
+    if (db.exec(QStringLiteral("delete from RAB120 where R120_010=?"), {id}) != 1)
+        return {Problem{QString(), kChangedByOthers}};
+    return {};
 }
 
 std::optional<Amount> mealAmount(const QString &count, const QString &unitPrice)
@@ -339,9 +343,11 @@ SaveResult saveMeal(ck::Connection &db, const Meal &m)
     return result;
 }
 
-void deleteMeal(ck::Connection &db, qint64 id)
+Problems deleteMeal(ck::Connection &db, qint64 id)
 {
-    db.exec(QStringLiteral("delete from RAB150 where R150_009=?"), {id});
+    if (db.exec(QStringLiteral("delete from RAB150 where R150_009=?"), {id}) != 1)
+        return {Problem{QString(), kChangedByOthers}};
+    return {};
 }
 
 } // namespace rab
