@@ -104,13 +104,12 @@ struct ShownNumber
 std::optional<ShownNumber> shownNumber(const QString &text)
 {
     static const QRegularExpression pattern(
-        QStringLiteral(R"re(^\s*(\()?\s*(-)?\s*([￥¥$€£])?\s*(\d{1,3}(?:,\d{3})+|\d+)(?:\.(\d+))?\s*(%)?\s*(\))?\s*$)re"));
+        QStringLiteral(R"re(^\s*(\()?\s*(-)?\s*(\d{1,3}(?:,\d{3})+|\d+)(?:\.(\d+))?\s*(%)?\s*(\))?\s*$)re"));
     const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch() || m.hasCaptured(1) != m.hasCaptured(7))
+    if (!m.hasMatch() || m.hasCaptured(1) != m.hasCaptured(6))
         return std::nullopt;
-    const QString symbol = m.captured(3);
-    const QString whole = m.captured(4);
-    const QString decimals = m.captured(5);
+    const QString whole = m.captured(3);
+    const QString decimals = m.captured(4);
     bool ok = false;
     double value = QString(QString(whole).remove(QLatin1Char(',')) + QLatin1Char('.') + (decimals.isEmpty() ? QStringLiteral("0") : decimals))
                        .toDouble(&ok);
@@ -119,12 +118,11 @@ std::optional<ShownNumber> shownNumber(const QString &text)
     const bool negative = m.hasCaptured(1) || m.hasCaptured(2);
     if (negative)
         value = -value;
-    QString format = symbol.isEmpty() ? QString() : QLatin1Char('"') + symbol + QLatin1Char('"');
-    format += whole.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
+    QString format = whole.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
     if (!decimals.isEmpty())
         format += QLatin1Char('.') + QString(decimals.size(), QLatin1Char('0'));
     // The value of a percent column already is the percent number.
-    if (m.hasCaptured(6))
+    if (m.hasCaptured(5))
         format += QStringLiteral("\"%\"");
     if (m.hasCaptured(1))
         format += QStringLiteral(";\"(\"") + format + QStringLiteral("\")\"");

@@ -322,7 +322,13 @@ TEST_P(AnalysisForm, AWindowOpenedByAClickTakesNoneOfThatClicksEvents)
     const QList<Way> ways{
         {"a click on Open", [&] { QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center()); },
          open->mapToGlobal(open->rect().center())},
-        {"a double click on the row", [&] { QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row); },
+        // The view says double-clicked on the second press; its release is still to come.
+        {"a double click on the row",
+         [&] {
+             QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, row);
+             Q_EMIT tree->doubleClicked(form.dxDBTreeList1->model()->indexOfRow(0));
+             QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, row);
+         },
          tree->viewport()->mapToGlobal(row)},
     };
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();

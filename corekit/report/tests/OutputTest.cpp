@@ -132,7 +132,6 @@ TEST(Excel, TotalsShownAsNumbersAreNumberCells)
         {"(12.50)", "-12.5", "0.00;&quot;(&quot;0.00&quot;)&quot;"},
         {"75.00%", "75", "0.00&quot;%&quot;"},
         {"-3", "-3", "formatCode=\"0\""},
-        {"-￥2,500.00", "-2500", "&quot;￥&quot;#,##0.00"},
         {"Yuan 150.00", "", ""},
         {"1,2,3", "", ""},
     };

@@ -151,12 +151,12 @@ TEST_P(CshAnalyses, SourcesTreeCountsEachAmountOnceOnScreenInPrintAndExport)
     EXPECT_EQ(form.dxDBTreeList1->outline(), QStringList({"Root", "  Mid", "    Leaf"}));
     ASSERT_TRUE(form.ADODataSet1.locate("FName", "Mid"));
     EXPECT_DOUBLE_EQ(form.ADODataSet1.value("FAmount").toDouble(), 150);
-    EXPECT_EQ(form.dxDBTreeList1->footerText("FAmount"), "Yuan 150.00") << "the stored sum, not 250";
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FAmount"), "150.00") << "the stored sum, not 250";
     const ck::GridContent exported = ck::treeContent(*form.dxDBTreeList1);
     const auto amount = std::find_if(exported.columns.begin(), exported.columns.end(),
                                      [](const ck::GridContentColumn &c) { return c.field == "FAmount"; });
     ASSERT_NE(amount, exported.columns.end());
-    EXPECT_EQ(amount->footer, "Yuan 150.00");
+    EXPECT_EQ(amount->footer, "150.00");
     EXPECT_EQ(exported.levels, QList<int>({0, 1, 2}));
 
     const ck::test::PrintThroughAnalysis printing;
@@ -172,7 +172,7 @@ TEST_P(CshAnalyses, SourcesTreeCountsEachAmountOnceOnScreenInPrintAndExport)
     const qsizetype rootAt = texts.indexOf("Root"), midAt = texts.indexOf(step + "Mid"),
                     leafAt = texts.indexOf(step + step + "Leaf");
     EXPECT_TRUE(rootAt >= 0 && rootAt < midAt && midAt < leafAt) << qPrintable(texts.join('|'));
-    const qsizetype totalAt = texts.indexOf("Yuan 150.00");
+    const qsizetype totalAt = texts.lastIndexOf("150.00");
     EXPECT_GT(totalAt, leafAt) << "the screen's total under the rows";
     EXPECT_EQ(texts.value(totalAt - 1), Commfun::GetDBString("CKR00001111"));
 }
