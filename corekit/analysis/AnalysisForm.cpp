@@ -115,7 +115,7 @@ void printAnalysisForm(TBas100_01Form &form, DataSet &data, const QList<PrintedC
         PrintedTree tree;
         if (auto *treeForm = dynamic_cast<TBas200_09Form *>(&form); treeForm && &treeForm->ADODataSet1 == &data) {
             const TreeModel *model = treeForm->dxDBTreeList1->model();
-            tree = {model->rowsInTreeOrder(), model->fieldOfColumn(0)};
+            tree = {model->rowsInTreeOrder(), model->fieldOfColumn(0), treeForm->dxDBTreeList1->footerTexts()};
         }
         printAnalysis(
             data, form.FReportFile, charts,

@@ -47,32 +47,6 @@ void ensurePicture(Report &report, const QString &name, const QSize &size)
     band->height += height + 4;
 }
 
-// Two ideographic spaces a level: one step of the screen's tree, in Chinese
-// and Latin text alike.
-QString indentedCaption(const QString &caption, int depth)
-{
-    return QString(std::max(0, depth) * 2, QChar(0x3000)) + caption;
-}
-
-// A copy of `data` with its rows in the order of `tree`, the caption
-// indented; the fields keep their labels and formats.
-void copyInTreeOrder(const DataSet &data, const PrintedTree &tree, DataSet &out)
-{
-    QList<FieldDef> fields = data.fields();
-    const int caption = data.fieldIndex(tree.captionField);
-    if (caption >= 0)
-        fields[caption].size = 0;   // room for the indentation
-    out.setFields(fields);
-    out.createDataSet();
-    for (const TreeRow &r : tree.rows) {
-        QVariantList values = data.rowValues(r.row);
-        if (caption >= 0)
-            values[caption] = indentedCaption(values.at(caption).toString(), r.depth);
-        out.appendRecord(values);
-    }
-    out.first();
-}
-
 } // namespace
 
 void setAnalysisOutput(AnalysisOutput out)
@@ -94,7 +68,7 @@ bool printAnalysis(DataSet &data, const QString &templateFile, const QList<Print
     DataSet ordered;
     const bool reorder = !tree.rows.isEmpty() && data.isActive() && tree.rows.size() == data.recordCount();
     if (reorder)
-        copyInTreeOrder(data, tree, ordered);
+        copyInTreeOrder(data, tree.rows, tree.captionField, ordered);
     DataSet &printed = reorder ? ordered : data;
 
     Report &report = reportObject();
@@ -112,6 +86,7 @@ bool printAnalysis(DataSet &data, const QString &templateFile, const QList<Print
 
     QDir().mkpath(session().ASystemPath + QStringLiteral("Report"));
     Commfun::PreparedReport(&printed, templateFile, &report, false);
+    addTotalsRow(report.reportTemplate(), tree.totals);
     for (const PrintedChart &c : charts) {
         const QSize shown = c.chart->size().isEmpty() || c.chart->width() < 200 ? QSize(640, 320) : c.chart->size();
         ensurePicture(report, c.pictureObject, shown);

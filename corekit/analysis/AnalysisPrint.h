@@ -6,7 +6,8 @@
 // so the charts print with the generated default template too.
 //
 // A tree analysis prints its rows as the tree shows them: each parent, then
-// its children, the caption indented one step per level.
+// its children, the caption indented one step per level, and the totals
+// the screen shows under them.
 #pragma once
 
 #include "corekit/report/Report.h"
@@ -29,12 +30,14 @@ struct PrintedChart
     QString pictureObject;   // "Picture2"
 };
 
-// The rows of a tree analysis in print order and the field whose text is
-// indented by depth. Empty rows: the data set's own order.
+// The rows of a tree analysis in print order, the field whose text is
+// indented by depth and the footer texts of the screen by field, printed
+// as its totals row (ck::addTotalsRow). Empty rows: the data set's own order.
 struct PrintedTree
 {
     QList<TreeRow> rows;
     QString captionField;
+    QHash<QString, QString> totals;
 };
 
 // Shows the prepared report: the preview by default; tests put their own

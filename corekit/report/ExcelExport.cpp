@@ -8,6 +8,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -15,6 +16,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace ck {
 
@@ -88,6 +90,43 @@ bool isNumberValue(const QVariant &v)
     default:
         return false;
     }
+}
+
+// A number as a grid shows it ("1,234.50", "(12.00)", "-3", "75.00%"):
+// its value and the Excel format that shows it so; nullopt for any other
+// text (a sum of several currencies, a caption).
+struct ShownNumber
+{
+    double value = 0;
+    QString format;
+};
+
+std::optional<ShownNumber> shownNumber(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"re(^\s*(\()?\s*(-)?\s*(\d{1,3}(?:,\d{3})+|\d+)(?:\.(\d+))?\s*(%)?\s*(\))?\s*$)re"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch() || m.hasCaptured(1) != m.hasCaptured(6))
+        return std::nullopt;
+    const QString whole = m.captured(3);
+    const QString decimals = m.captured(4);
+    bool ok = false;
+    double value = QString(QString(whole).remove(QLatin1Char(',')) + QLatin1Char('.') + (decimals.isEmpty() ? QStringLiteral("0") : decimals))
+                       .toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    const bool negative = m.hasCaptured(1) || m.hasCaptured(2);
+    if (negative)
+        value = -value;
+    QString format = whole.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (!decimals.isEmpty())
+        format += QLatin1Char('.') + QString(decimals.size(), QLatin1Char('0'));
+    // The value of a percent column already is the percent number.
+    if (m.hasCaptured(5))
+        format += QStringLiteral("\"%\"");
+    if (m.hasCaptured(1))
+        format += QStringLiteral(";\"(\"") + format + QStringLiteral("\")\"");
+    return ShownNumber{value, format};
 }
 
 uint8_t alignOf(Qt::Alignment a)
@@ -262,8 +301,11 @@ bool writeXlsx(const GridContent &content, const QString &path, QString *error)
             } else if (isNumberType(content.columns[c].type)) {
                 bool ok = false;
                 const double d = v.toString().toDouble(&ok);
+                const std::optional<ShownNumber> shown = ok ? std::nullopt : shownNumber(v.toString());
                 if (ok)
                     worksheet_write_number(sheet, row, col, d, f.number);
+                else if (shown)
+                    worksheet_write_number(sheet, row, col, shown->value, f.number);
                 else
                     worksheet_write_string(sheet, row, col, text.toUtf8().constData(), f.text);
             } else {
@@ -273,10 +315,25 @@ bool writeXlsx(const GridContent &content, const QString &path, QString *error)
         }
     }
     if (content.hasFooters()) {
+        // A total the grid shows as a number is a number cell, in the shape
+        // the footer shows it; other footers (captions, several currencies)
+        // stay text.
         const lxw_row_t row = lxw_row_t(content.rowCount() + 1) + headerRow;
-        for (int c = 0; c < content.columns.size(); ++c)
-            worksheet_write_string(sheet, row, lxw_col_t(c), content.columns[c].footer.toUtf8().constData(),
-                                   footer);
+        for (int c = 0; c < content.columns.size(); ++c) {
+            const QString &text = content.columns[c].footer;
+            const std::optional<ShownNumber> shown = shownNumber(text);
+            if (!shown) {
+                worksheet_write_string(sheet, row, lxw_col_t(c), text.toUtf8().constData(), footer);
+                continue;
+            }
+            lxw_format *number = workbook_add_format(workbook);
+            format_set_bold(number);
+            format_set_top(number, LXW_BORDER_THIN);
+            format_set_align(number, LXW_ALIGN_RIGHT);
+            const QByteArray shape = shown->format.toUtf8();
+            format_set_num_format(number, shape.constData());
+            worksheet_write_number(sheet, row, lxw_col_t(c), shown->value, number);
+        }
     }
     worksheet_freeze_panes(sheet, headerRow + 1, 0);
     const lxw_error result = workbook_close(workbook);

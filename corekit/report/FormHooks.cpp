@@ -17,6 +17,14 @@ void printWithTemplate(ck::DataSet &data, const QString &program, const QString 
     Commfun::SelectReport(&data, program, templateFile, values);
 }
 
+void printTree(ck::DataSet &data, const QString &program, const QString &templateFile,
+               const ck::ReportValueFn &values, const ck::PrintedTotals &totals)
+{
+    Commfun::SelectReport(&data, program, templateFile, values, QVariant(), [&totals](ck::Report &report) {
+        ck::addTotalsRow(report.reportTemplate(), totals);
+    });
+}
+
 void exportGrid(QWidget &widget, const QString &)
 {
     if (auto *tree = qobject_cast<ck::TreeList *>(&widget)) {
@@ -36,6 +44,7 @@ void exportGrid(QWidget &widget, const QString &)
 
 [[maybe_unused]] const bool installed = [] {
     ck::setReportPrinter(&printWithTemplate);
+    ck::setTreePrinter(&printTree);
     ck::setGridExporter(&exportGrid);
     return true;
 }();

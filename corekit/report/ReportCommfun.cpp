@@ -166,6 +166,14 @@ TemplateSource loadReportTemplate(Report &report, const QString &fileName, const
     return source;
 }
 
+QString captioned(const QString &caption, const QString &value)
+{
+    const QString trimmed = caption.trimmed();
+    if (trimmed.isEmpty() || trimmed.endsWith(QChar(0xFF1A)))
+        return trimmed + value;
+    return trimmed + QLatin1Char(' ') + value;
+}
+
 void registerPackageTemplates(const QString &package)
 {
     if (!QCoreApplication::instance())

@@ -57,6 +57,10 @@ void setTemplateCompleter(const QString &fileName, const QString &package, Templ
 // only, sorted, "<code>.frf" first (also when it exists nowhere yet).
 QStringList reportTemplates(const QString &programCode);
 
+// A caption and its value in a printed header ("From: 2026-12-01",
+// "从：2026-12-01"): a space between them, none after a full-width colon.
+QString captioned(const QString &caption, const QString &value);
+
 } // namespace ck
 
 namespace Commfun {

@@ -13,6 +13,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
@@ -580,6 +581,86 @@ ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title)
         columns << c;
     }
     return listTemplate(title, columns);
+}
+
+QString printedField(const ReportObject &object)
+{
+    if (object.kind == ObjectKind::Field)
+        return object.field;
+    if (object.kind != ObjectKind::Text)
+        return QString();
+    static const QRegularExpression whole(QStringLiteral(R"re(^\s*\[\s*"?([A-Za-z_][A-Za-z0-9_]*)"?\s*\]\s*$)re"));
+    const QRegularExpressionMatch m = whole.match(object.text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void addTotalsRow(ReportTemplate &t, const QHash<QString, QString> &totals)
+{
+    const ReportBand *data = t.band(BandKind::MasterData);
+    if (totals.isEmpty() || !data)
+        return;
+    QHash<QString, QString> byField;
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+        byField.insert(it.key().toLower(), it.value());
+    QList<ReportObject> columns = data->objects;
+    columns.removeIf([](const ReportObject &o) { return printedField(o).isEmpty(); });
+    std::sort(columns.begin(), columns.end(),
+              [](const ReportObject &a, const ReportObject &b) { return a.rect.left() < b.rect.left(); });
+    bool any = false;
+    for (const ReportObject &c : columns)
+        any = any || byField.contains(printedField(c).toLower());
+    if (!any)
+        return;
+
+    constexpr double kRow = 22;
+    const double width = t.pageSize.width() - t.margins.left() - t.margins.right();
+    ReportBand *summary = t.band(BandKind::Summary);
+    if (summary) {
+        for (const ReportObject &o : summary->objects) {
+            const bool cell = o.kind == ObjectKind::Text || o.kind == ObjectKind::Field || o.kind == ObjectKind::Aggregate;
+            if (cell && o.rect.top() < kRow && o.rect.width() < width * 0.6)
+                return;   // the designer's own totals
+        }
+    } else {
+        ReportBand made;
+        made.kind = BandKind::Summary;
+        made.top = data->top + data->height;
+        made.height = 0;
+        // After the data bands and footers, before the page footer.
+        qsizetype at = t.bands.size();
+        for (qsizetype i = 0; i < t.bands.size(); ++i)
+            if (t.bands[i].kind == BandKind::PageFooter) {
+                at = i;
+                break;
+            }
+        t.bands.insert(at, made);
+        summary = &t.bands[at];
+    }
+    for (ReportObject &o : summary->objects)
+        o.rect.translate(0, kRow + 2);
+    summary->height += kRow + 2;
+
+    QList<ReportObject> row;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const ReportObject &c = columns[i];
+        const auto total = byField.constFind(printedField(c).toLower());
+        const bool caption = i == 0 && total == byField.cend();
+        if (total == byField.cend() && !caption)
+            continue;
+        ReportObject cell;
+        cell.kind = ObjectKind::Text;
+        cell.text = caption ? Commfun::GetDBString(QStringLiteral("CKR00001111"), 1) : *total;
+        cell.rect = QRectF(c.rect.left(), 0, c.rect.width(), kRow);
+        cell.alignment = caption ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : c.alignment;
+        cell.frame = FrameAll;
+        cell.bold = true;
+        cell.wordWrap = false;
+        row << cell;
+    }
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        row[i].name = t.uniqueName(QStringLiteral("Total"));
+        summary->objects.insert(i, row[i]);
+    }
 }
 
 } // namespace ck

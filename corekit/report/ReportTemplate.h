@@ -42,6 +42,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMarginsF>
 #include <QtCore/QPointF>
@@ -178,6 +179,18 @@ ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &col
 // its order, with its captions and under its band row, so a form printed
 // without a template of its own looks like its grid.
 ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title);
+
+// The field a master-data object prints (a field object, or a text that is
+// just ["Field"] or [Field]); empty for anything else.
+QString printedField(const ReportObject &object);
+
+// Adds the totals of a printed tree as the first row of the summary band
+// (made when the template has none): each text of `totals` (field -> the
+// footer text the screen shows) under the master-data object that prints
+// that field, "Total" under the first column when it has none. A template
+// whose summary band already starts with cells of column width keeps its
+// own totals; nothing is added then, nor when `totals` is empty.
+void addTotalsRow(ReportTemplate &t, const QHash<QString, QString> &totals);
 
 QString bandKindName(BandKind kind);
 std::optional<BandKind> bandKindFromName(const QString &name);

@@ -8,13 +8,16 @@ namespace ck::test {
 
 PrintThroughAnalysis::PrintThroughAnalysis()
 {
-    m_restore = [previous = reportPrinter()] {
+    m_restore = [previous = reportPrinter(), previousTree = treePrinter()] {
         setReportPrinter(previous);
+        setTreePrinter(previousTree);
         setAnalysisOutput(nullptr);
     };
     setReportPrinter([](DataSet &data, const QString &, const QString &file, const ReportValueFn &values) {
         printAnalysis(data, file, {}, values);
     });
+    setTreePrinter([](DataSet &data, const QString &, const QString &file, const ReportValueFn &values,
+                      const PrintedTotals &totals) { printAnalysis(data, file, {}, values, {{}, {}, totals}); });
 }
 
 PrintThroughAnalysis::~PrintThroughAnalysis()

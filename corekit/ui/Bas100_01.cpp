@@ -49,6 +49,24 @@ ReportPrinter reportPrinter()
     return printerSlot();
 }
 
+namespace {
+TreePrinter &treePrinterSlot()
+{
+    static TreePrinter printer;
+    return printer;
+}
+} // namespace
+
+void setTreePrinter(TreePrinter printer)
+{
+    treePrinterSlot() = std::move(printer);
+}
+
+TreePrinter treePrinter()
+{
+    return treePrinterSlot();
+}
+
 void setGridExporter(GridExporter exporter)
 {
     exporterSlot() = std::move(exporter);

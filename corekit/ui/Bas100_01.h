@@ -17,6 +17,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <QtCore/QHash>
 #include <QtWidgets/QDialog>
 
 #include <functional>
@@ -34,6 +35,14 @@ using ReportPrinter = std::function<void(DataSet &data, const QString &program, 
                                          const ReportValueFn &values)>;
 void setReportPrinter(ReportPrinter printer);
 ReportPrinter reportPrinter();
+// The footer texts a printed tree shows under its rows, by field.
+using PrintedTotals = QHash<QString, QString>;
+// As ReportPrinter, `data` being a tree's rows in tree order, with the
+// tree's `totals` printed as the totals row (ck::addTotalsRow).
+using TreePrinter = std::function<void(DataSet &data, const QString &program, const QString &templateFile,
+                                       const ReportValueFn &values, const PrintedTotals &totals)>;
+void setTreePrinter(TreePrinter printer);
+TreePrinter treePrinter();
 // Exports a grid (columns as shown) for `program`: a ck::BrowseGrid, or a
 // ck::TreeList in tree order with its levels. Installed by the export layer.
 using GridExporter = std::function<void(QWidget &grid, const QString &program)>;

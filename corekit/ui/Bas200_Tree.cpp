@@ -96,6 +96,34 @@ void TBas200_09Form::RefreshEvent()
     takeRecordCount();
 }
 
+void TBas200_09Form::PrintEvent()
+{
+    const TreePrinter printer = treePrinter();
+    if (!printer || !ADODataSet1.isActive()) {
+        TBas200_GridForm::PrintEvent();
+        return;
+    }
+    const TreeModel *model = dxDBTreeList1->model();
+    const QList<TreeRow> rows = model->rowsInTreeOrder();
+    if (rows.size() != ADODataSet1.recordCount()) {
+        TBas200_GridForm::PrintEvent();
+        return;
+    }
+    QStringList shown;
+    const QTreeView *view = dxDBTreeList1->view();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (!view->isColumnHidden(c))
+            shown << model->fieldOfColumn(c);
+    DataSet ordered;
+    ordered.setObjectName(ADODataSet1.objectName());
+    copyInTreeOrder(ADODataSet1, rows, model->fieldOfColumn(0), ordered, shown);
+    runAction([&] {
+        printer(ordered, FProgramID, FReportFile,
+                [this](const QString &name, QVariant &value) { ReportGetValue(name, value); },
+                dxDBTreeList1->footerTexts());
+    });
+}
+
 void TBas200_09Form::ADODataSet1AfterScroll() {}
 
 QWidget *TBas200_09Form::exportedGrid()

@@ -6,7 +6,7 @@
 //   TBas200_09Form  tree report: the tree list dxDBTreeList1 over the
 //                   in-memory data set ADODataSet1 (key FNo, parent FParent
 //                   unless the form says otherwise); refresh, locate, search,
-//                   print, export.
+//                   print and export in tree order with its footers.
 //   TBas200_12Form  analysis tree: the tree report with its after-scroll hook.
 #pragma once
 
@@ -52,6 +52,9 @@ public:
     void setTreeColumns(const QList<GridColumn> &columns, const QString &keyField = QStringLiteral("FNo"),
                         const QString &parentField = QStringLiteral("FParent"));
     void RefreshEvent() override;
+    // Prints the tree as it shows: every node in tree order, the caption
+    // indented by level, and the footers as the totals row.
+    void PrintEvent() override;
     // The current row of ADODataSet1 moved; the base does nothing.
     virtual void ADODataSet1AfterScroll();
     // Double click on the tree; the base views the row (BrowseEvent).

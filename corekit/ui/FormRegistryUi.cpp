@@ -7,6 +7,7 @@
 #include "corekit/core/Session.h"
 #include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/ui/ClickGuard.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
@@ -85,6 +86,7 @@ int runModal(QWidget *form)
 {
     QPointer<QWidget> guard(form);
     form->setAttribute(Qt::WA_DeleteOnClose, false);
+    guardOpeningClick(form);
 
     bool accepted = false;
     QVariant queryAgain;

@@ -1,5 +1,7 @@
 #include "corekit/ui/ModalRunner.h"
 
+#include "corekit/ui/ClickGuard.h"
+
 #include <QtWidgets/QDialog>
 
 namespace ck {
@@ -16,6 +18,7 @@ int runModal(QDialog &dialog)
 {
     // A copy: the runner may open a dialog of its own that installs another.
     const ModalRunner runner = runnerSlot();
+    guardOpeningClick(&dialog);
     return runner ? runner(dialog) : dialog.exec();
 }
 

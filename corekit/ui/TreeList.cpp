@@ -357,6 +357,33 @@ QList<TreeRow> TreeModel::rowsInTreeOrder() const
     return treeOrder(d->parentOf);
 }
 
+QString indentedCaption(const QString &caption, int depth)
+{
+    return QString(std::max(0, depth) * 2, QChar(0x3000)) + caption;
+}
+
+void copyInTreeOrder(const DataSet &data, const QList<TreeRow> &rows, const QString &captionField, DataSet &out,
+                     const QStringList &shownFields)
+{
+    QList<FieldDef> fields = data.fields();
+    const int caption = data.fieldIndex(captionField);
+    if (caption >= 0)
+        fields[caption].size = 0;   // room for the indentation
+    if (!shownFields.isEmpty())
+        for (FieldDef &f : fields)
+            f.visible = shownFields.contains(f.name, Qt::CaseInsensitive);
+    out.setFields(fields);
+    out.createDataSet();
+    out.reserve(rows.size());
+    for (const TreeRow &r : rows) {
+        QVariantList values = data.rowValues(r.row);
+        if (caption >= 0)
+            values[caption] = indentedCaption(values.at(caption).toString(), r.depth);
+        out.appendRecord(values);
+    }
+    out.first();
+}
+
 int TreeModel::dataSetRow(const QModelIndex &index) const
 {
     return index.isValid() ? int(index.internalId()) : -1;
@@ -568,6 +595,30 @@ QString TreeList::footerText(const QString &field) const
 {
     const auto it = d->summaries.constFind(field.toLower());
     return it != d->summaries.constEnd() && *it ? (*it)() : QString();
+}
+
+Money TreeList::topLevelSum(const QString &field) const
+{
+    const DataSet *data = d->model->dataSet();
+    if (!data || !data->isActive() || data->fieldIndex(field) < 0)
+        return Money();
+    Money sum;
+    for (const TreeRow &r : d->model->rowsInTreeOrder())
+        if (r.depth == 0)
+            sum += Money::fromValue(data->value(r.row, field));
+    return sum;
+}
+
+QHash<QString, QString> TreeList::footerTexts() const
+{
+    QHash<QString, QString> out;
+    for (int c = 0; c < d->model->columnCount(); ++c) {
+        const QString field = d->model->fieldOfColumn(c);
+        const QString text = footerText(field);
+        if (!text.isEmpty())
+            out.insert(field, text);
+    }
+    return out;
 }
 
 void TreeList::setIcons(const QIcon &parentIcon, const QIcon &leafIcon)

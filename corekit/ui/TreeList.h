@@ -5,9 +5,11 @@
 // the first row of the cycle (in data order) becomes a top node.
 #pragma once
 
+#include "corekit/base/Money.h"
 #include "corekit/ui/BrowseGrid.h"
 
 #include <QtCore/QAbstractItemModel>
+#include <QtCore/QHash>
 #include <QtGui/QIcon>
 #include <QtWidgets/QWidget>
 
@@ -36,6 +38,17 @@ struct TreeRow
 // children depth first, siblings in data order. `parentOf` as treeParents
 // gives it (no cycles).
 QList<TreeRow> treeOrder(const QList<int> &parentOf);
+
+// The caption of a printed tree node: two ideographic spaces a level, one
+// step of the screen's tree in Chinese and Latin text alike.
+QString indentedCaption(const QString &caption, int depth);
+
+// `out` as a copy of `data` with its rows in the order of `rows`, the text
+// of `captionField` indented by depth: what a printed tree shows. Fields
+// keep their labels and formats; `shownFields`, when given, are the ones
+// left visible (the tree's columns).
+void copyInTreeOrder(const DataSet &data, const QList<TreeRow> &rows, const QString &captionField, DataSet &out,
+                     const QStringList &shownFields = {});
 
 // A tree model over a data set: one node per row, columns as declared
 // (the first is the caption column).
@@ -106,6 +119,11 @@ public:
     // The caption texts of the nodes, depth first ("  " per level), for
     // copying into a tree combo and for tests.
     QStringList outline() const;
+    // The sum of `field` over the top nodes: each amount of the tree once,
+    // as a parent's row already holds its children's. 0 without rows.
+    Money topLevelSum(const QString &field) const;
+    // The footer texts shown, by field (those with a footer only).
+    QHash<QString, QString> footerTexts() const;
 
 Q_SIGNALS:
     void doubleClicked();

@@ -5,6 +5,7 @@
 
 #include "corekit/base/Connection.h"
 #include "corekit/core/FormRegistry.h"
+#include "corekit/report/ReportCommfun.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/ui/DateEdit.h"
@@ -226,11 +227,11 @@ void TCsh510_01Form::ReportGetValue(const QString &name, QVariant &value)
         if (name.compare(QLatin1String(var), Qt::CaseInsensitive) == 0)
             value = csh::text(bookId(n));
     if (name.compare(QLatin1String("ACCT_NAM"), Qt::CaseInsensitive) == 0)
-        value = QString(csh::text(bookId(19)) + cbAccount->currentText());
+        value = ck::captioned(csh::text(bookId(19)), cbAccount->currentText());
     else if (name.compare(QLatin1String("DATE_001"), Qt::CaseInsensitive) == 0)
-        value = QString(csh::text(bookId(20)) + dtpStart->text());
+        value = ck::captioned(csh::text(bookId(20)), dtpStart->text());
     else if (name.compare(QLatin1String("DATE_002"), Qt::CaseInsensitive) == 0)
-        value = QString(csh::text(bookId(21)) + dtpEnd->text());
+        value = ck::captioned(csh::text(bookId(21)), dtpEnd->text());
 }
 
 void TCsh510_01Form::driveRange(const QDate &from, const QDate &to, const QString &)

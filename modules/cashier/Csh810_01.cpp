@@ -4,6 +4,7 @@
 
 #include "corekit/analysis/DrillDown.h"
 #include "corekit/core/FormRegistry.h"
+#include "corekit/report/ReportCommfun.h"
 #include "corekit/ui/DateEdit.h"
 
 #include <QtWidgets/QComboBox>
@@ -173,15 +174,15 @@ void TCsh810_01Form::ReportGetValue(const QString &name, QVariant &value)
             value = csh::text(id810(n));
     const auto is = [&](const char *var) { return name.compare(QLatin1String(var), Qt::CaseInsensitive) == 0; };
     if (is("ITEM"))
-        value = QString(csh::text(id810(18)) + cbItem->currentText());
+        value = ck::captioned(csh::text(id810(18)), cbItem->currentText());
     else if (is("TYPE"))
-        value = QString(csh::text(id810(19)) + cbType->currentText());
+        value = ck::captioned(csh::text(id810(19)), cbType->currentText());
     else if (is("DATE1"))
-        value = QString(csh::text(id810(20)) + dtpStart1->text());
+        value = ck::captioned(csh::text(id810(20)), dtpStart1->text());
     else if (is("DATE2"))
-        value = QString(csh::text(id810(21)) + dtpEnd1->text());
+        value = ck::captioned(csh::text(id810(21)), dtpEnd1->text());
     else if (is("DATE3"))
-        value = QString(csh::text(id810(22)) + dtpStart2->text());
+        value = ck::captioned(csh::text(id810(22)), dtpStart2->text());
     else if (is("DATE4"))
-        value = QString(csh::text(id810(21)) + dtpEnd2->text());
+        value = ck::captioned(csh::text(id810(21)), dtpEnd2->text());
 }

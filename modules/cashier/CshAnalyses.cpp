@@ -4,6 +4,7 @@
 
 #include "corekit/analysis/DrillDown.h"
 #include "corekit/core/FormRegistry.h"
+#include "corekit/report/ReportCommfun.h"
 #include "corekit/ui/DateEdit.h"
 
 #include <QtWidgets/QComboBox>
@@ -91,9 +92,9 @@ void TCsh500_01Form::ReportGetValue(const QString &name, QVariant &value)
 {
     ck::GridAnalysis::ReportGetValue(name, value);
     if (name == QLatin1String("DATE_001"))
-        value = QString(textOf(2) + edtFromDate->text());
+        value = ck::captioned(textOf(2), edtFromDate->text());
     else if (name == QLatin1String("DATE_002"))
-        value = QString(textOf(3) + edtToDate->text());
+        value = ck::captioned(textOf(3), edtToDate->text());
 }
 
 // --- periodic fund reports ------------------------------------------------------------------
@@ -175,11 +176,11 @@ void CshPeriodReport::ReportGetValue(const QString &name, QVariant &value)
 {
     ck::GridAnalysis::ReportGetValue(name, value);
     if (name == QLatin1String("ACCT_NAM"))
-        value = QString(textOf(15) + cbClass->currentText());
+        value = ck::captioned(textOf(15), cbClass->currentText());
     else if (name == QLatin1String("DATE_001"))
-        value = QString(textOf(16) + edtFromDate->text());
+        value = ck::captioned(textOf(16), edtFromDate->text());
     else if (name == QLatin1String("DATE_002"))
-        value = QString(textOf(17) + edtToDate->text());
+        value = ck::captioned(textOf(17), edtToDate->text());
 }
 
 TCsh820_01Form::TCsh820_01Form(QWidget *parent) : CshPeriodReport(QStringLiteral("CSH820"), csh::Period::Day, parent) {}
@@ -231,7 +232,9 @@ CshTreeReport::CshTreeReport(const QString &programCode, Kind kind, QWidget *par
             for (const csh::TreeRow &r : csh::buildTree(inputs, roots, tree ? &master : nullptr, names)) {
                 out.rows << ck::AnalysisRow{r.row, r.parentRow, {r.name, r.currency, r.amounts[0].toDouble()},
                                             QVariant()};
-                if (r.type == csh::TreeRow::Type::Entry)
+                // A parent's row holds its children's amounts: the top rows
+                // count each amount once.
+                if (r.parentRow == 0)
                     total[r.currency] += r.amounts[0];
             }
             if (sourcesOrUses)

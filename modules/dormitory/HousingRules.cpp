@@ -113,13 +113,20 @@ SaveResult writeHousing(ck::Connection &db, const Housing &h)
     }
     writeRow(db, "RAB500", "R500_007", h.id, {"R500_001", "R500_002", "R500_003", "R500_004", "R500_005", "R500_006"},
              {employee->id, dateValue(h.date), dormitory->id, room->id, h.checkOut ? 1 : 0, in.text(h.remark)}, result);
+    if (result.ok())
+        recountOccupants(db);
     t.commit();
     return result;
 }
 
-void removeHousing(ck::Connection &db, qint64 id)
+Problems removeHousing(ck::Connection &db, qint64 id)
 {
-    db.exec(QStringLiteral("delete from RAB500 where R500_007=?"), {id});
+    ck::Transaction t(db);
+    if (db.exec(QStringLiteral("delete from RAB500 where R500_007=?"), {id}) != 1)
+        return {Problem{QString(), kChangedByOthers}};
+    recountOccupants(db);
+    t.commit();
+    return {};
 }
 
 int recountOccupants(ck::Connection &db)

@@ -8,9 +8,8 @@
 // occupants of a room are the employees whose latest row is a move-in into
 // that room.
 //
-// The form writes a row with writeHousing() and then recounts with
-// recountOccupants(), both inside one transaction, so the counts never lag
-// behind the rows; deleting is removeHousing() and the recount, likewise.
+// writeHousing() and removeHousing() recount the occupants in the
+// transaction that writes the row, so the counts never lag behind the rows.
 #pragma once
 
 #include "RabRules.h"
@@ -66,10 +65,13 @@ struct Housing
 // Editing a row without changing its employee, date, dormitory or room
 // (its remark, say) is never refused by the housing checks. The room's row
 // is locked while the checks run, so two users cannot both fill its last
-// bed. Occupants are not recounted here.
+// bed. A saved row's occupants are recounted (recountOccupants) in the
+// same transaction.
 SaveResult writeHousing(ck::Connection &db, const Housing &housing);
-// Deletes one row; occupants are not recounted here.
-void removeHousing(ck::Connection &db, qint64 id);
+// Deletes one row and recounts the occupants, in one transaction; a row
+// that is no longer there (deleted by another user): "CKD00001003",
+// nothing written.
+Problems removeHousing(ck::Connection &db, qint64 id);
 
 // Sets every room's R110_007 to its occupants: one grouped statement reads
 // the counts, and each room whose stored count differs (NULL included) is

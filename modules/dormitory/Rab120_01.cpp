@@ -125,6 +125,5 @@ SaveResult TRab120_01Form::saveRecord()
 
 Problems TRab120_01Form::deleteRecord(qint64 id)
 {
-    deleteUtility(db(), id);
-    return {};
+    return deleteUtility(db(), id);
 }

@@ -97,6 +97,5 @@ SaveResult TRab150_01Form::saveRecord()
 
 Problems TRab150_01Form::deleteRecord(qint64 id)
 {
-    deleteMeal(db(), id);
-    return {};
+    return deleteMeal(db(), id);
 }

@@ -95,12 +95,6 @@ void TRab500_01Form::UpdateEvent()
     CheckBox1->setEnabled(false);
 }
 
-void TRab500_01Form::TableAfterPost()
-{
-    SetPerson();
-    RecordListForm::TableAfterPost();
-}
-
 bool TRab500_01Form::Edit1Exit()
 {
     return leaveEmployee(Edit1, edtName);
@@ -139,9 +133,5 @@ SaveResult TRab500_01Form::saveRecord()
 
 Problems TRab500_01Form::deleteRecord(qint64 id)
 {
-    ck::Transaction t(db());
-    removeHousing(db(), id);
-    SetPerson();
-    t.commit();
-    return {};
+    return removeHousing(db(), id);
 }

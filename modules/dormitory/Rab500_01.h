@@ -1,7 +1,7 @@
 // TRab500_01Form: employees moving into dormitory rooms and checking out.
 // A list with an edit page; employee, dormitory and room are chosen by
-// code. Every save and delete recounts the occupants of every room
-// (SetPerson) in the same transaction as the row.
+// code. Every save and delete recounts the occupants of every room in the
+// transaction that writes the row (the housing rules do).
 #pragma once
 
 #include "RabForms.h"
@@ -40,7 +40,6 @@ public:
     void GetDataInfo() override;
     void InsertInit() override;
     void UpdateEvent() override;
-    void TableAfterPost() override;
 
     bool Edit1Exit();
     bool Edit2Exit();

@@ -230,7 +230,8 @@ Problems deleteDormitory(ck::Connection &db, qint64 id)
         if (db.exists(QString::fromLatin1(sql), {id}))
             return {Problem{QString(), kInUse}};
     }
-    db.exec(QStringLiteral("delete from RAB100 where R100_001=?"), {id});
+    if (db.exec(QStringLiteral("delete from RAB100 where R100_001=?"), {id}) != 1)
+        return {Problem{QString(), kChangedByOthers}};
     t.commit();
     return {};
 }
@@ -275,7 +276,8 @@ Problems deleteRoom(ck::Connection &db, qint64 id)
         if (db.exists(QString::fromLatin1(sql), {id}))
             return {Problem{QString(), kInUse}};
     }
-    db.exec(QStringLiteral("delete from RAB110 where R110_001=?"), {id});
+    if (db.exec(QStringLiteral("delete from RAB110 where R110_001=?"), {id}) != 1)
+        return {Problem{QString(), kChangedByOthers}};
     t.commit();
     return {};
 }
@@ -330,9 +332,11 @@ SaveResult saveUtility(ck::Connection &db, const Utility &u)
     return result;
 }
 
-void deleteUtility(ck::Connection &db, qint64 id)
+Problems deleteUtility(ck::Connection &db, qint64 id)
 {
-    db.exec(QStringLiteral("delete from RAB120 where R120_010=?"), {id});
+    if (db.exec(QStringLiteral("delete from RAB120 where R120_010=?"), {id}) != 1)
+        return {Problem{QString(), kChangedByOthers}};
+    return {};
 }
 
 std::optional<Amount> mealAmount(const QString &count, const QString &unitPrice)
@@ -385,9 +389,11 @@ ck::SqlFragment mealListQuery()
             scope.params};
 }
 
-void deleteMeal(ck::Connection &db, qint64 id)
+Problems deleteMeal(ck::Connection &db, qint64 id)
 {
-    db.exec(QStringLiteral("delete from RAB150 where R150_009=?"), {id});
+    if (db.exec(QStringLiteral("delete from RAB150 where R150_009=?"), {id}) != 1)
+        return {Problem{QString(), kChangedByOthers}};
+    return {};
 }
 
 } // namespace rab

@@ -101,7 +101,8 @@ struct Dormitory
 // Code, description and number of rooms are required; the code may not be
 // another dormitory's, whatever the case.
 SaveResult saveDormitory(ck::Connection &db, const Dormitory &dormitory);
-// Refused ("CKU10003003") while rooms, utility or housing rows name it.
+// Refused ("CKU10003003") while rooms, utility or housing rows name it;
+// a dormitory no longer there (deleted by another user): "CKD00001003".
 Problems deleteDormitory(ck::Connection &db, qint64 id);
 
 struct Room
@@ -122,7 +123,8 @@ struct Room
 // belongs to `room.dormitory`. Its occupants are the housing rows' (a new
 // room has none) and are never written here.
 SaveResult saveRoom(ck::Connection &db, const Room &room);
-// Refused ("CKU10003003") while housing or utility rows name it.
+// Refused ("CKU10003003") while housing or utility rows name it; a room no
+// longer there: "CKD00001003".
 Problems deleteRoom(ck::Connection &db, qint64 id);
 
 // --- water, electricity and meals ------------------------------------------------------
@@ -149,7 +151,8 @@ std::optional<Amount> utilityCost(const QString &consumption, const QString &uni
 // A kind ("UMS10000102") and a cost ("UMS10000103") are required; a
 // dormitory or room code given must exist ("UMS10000100", "UMS10000101").
 SaveResult saveUtility(ck::Connection &db, const Utility &utility);
-void deleteUtility(ck::Connection &db, qint64 id);
+// A row no longer there (deleted by another user): "CKD00001003".
+Problems deleteUtility(ck::Connection &db, qint64 id);
 
 // Meal kinds as stored.
 inline constexpr int kBreakfast = 1;
@@ -173,7 +176,8 @@ std::optional<Amount> mealAmount(const QString &count, const QString &unitPrice)
 // The amount is required ("UMS10000104"); an employee code given must exist
 // ("UMS10000042").
 SaveResult saveMeal(ck::Connection &db, const Meal &meal);
-void deleteMeal(ck::Connection &db, qint64 id);
+// A row no longer there (deleted by another user): "CKD00001003".
+Problems deleteMeal(ck::Connection &db, qint64 id);
 // The meal list: every RAB150 column with the employee's number and name
 // (H150_002, H150_003), of the employees of the user's departments and the
 // rows naming no employee, by start date and id.

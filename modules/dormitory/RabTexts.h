@@ -8,6 +8,7 @@ namespace rab::texts {
 inline constexpr char kRequired[] = "CKU10003001";        // field must be filled in (with its caption)
 inline constexpr char kCodeTaken[] = "CKU10003002";       // another record uses the value (with its caption)
 inline constexpr char kInUse[] = "CKU10003003";           // other records use this record
+inline constexpr char kChangedByOthers[] = "CKD00001003"; // the row was changed or deleted meanwhile
 inline constexpr char kNoEmployee[] = "UMS10000042";
 inline constexpr char kEmployeeEmpty[] = "UMS10000071";
 inline constexpr char kNoDormitory[] = "UMS10000100";

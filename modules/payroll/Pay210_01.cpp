@@ -8,6 +8,7 @@
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Rights.h"
 #include "corekit/data/Sysdata.h"
+#include "corekit/report/ReportCommfun.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/HrWidgets.h"
 
@@ -19,6 +20,11 @@ QString id21001(int n)
 {
     return QStringLiteral("PAY21001%1").arg(n, 3, 10, QLatin1Char('0'));
 }
+
+// The list's fields and the captions of their columns.
+const std::pair<const char *, int> kPiecePayColumns[] = {
+    {"P520_003", 6},  {"I150_002", 7},  {"I150_003", 8},  {"B100_002", 9},  {"B100_003", 10}, {"P520_006", 11},
+    {"P520_007", 12}, {"B110_004", 13}, {"B110_003", 14}, {"T100_001", 15}, {"T100_002", 16}, {"T100_003", 17}};
 
 const QString kPieceQuantitySum = QStringLiteral(",0.00;-,0.00");
 const QString kPieceAmountSum = QStringLiteral("￥,0.00;-￥,0.00");
@@ -85,4 +91,26 @@ void TPay210_01Form::sbOkClick()
     const ck::SqlFragment q = pay::pieceWorkPayQuery(edtEmpID->code(), dtStartDate->date(), dtEndDate->date(),
                                                      ck::departmentScope(QStringLiteral("H150_005")));
     openList(q.sql, q.params);
+}
+
+void TPay210_01Form::ReportGetValue(const QString &name, QVariant &value)
+{
+    pay::EmployeeQueryForm::ReportGetValue(name, value);
+    const auto is = [&name](const char *variable) { return name.compare(QLatin1String(variable), Qt::CaseInsensitive) == 0; };
+    if (is("EMPLOYEE")) {
+        value = ck::captioned(ck::textOf(id21001(2)), QString(edtEmpID->code() + QLatin1Char(' ') + lblEmpName->text()).trimmed());
+    } else if (is("PERIOD")) {
+        value = QString(ck::captioned(ck::textOf(id21001(3)), dtStartDate->text()) + QLatin1Char(' ')
+                        + ck::captioned(ck::textOf(id21001(4)), dtEndDate->text()));
+    } else if (is("TOTAL")) {
+        value = ck::textOf(QStringLiteral("CKR00001111"));
+    } else if (is("COUNT_TEXT")) {
+        value = ck::textOf(QStringLiteral("COM00004002"));
+    } else if (name.startsWith(QLatin1String("SUM_"), Qt::CaseInsensitive)) {
+        value = dxDBGrid1->footerText(name.mid(4));
+    } else {
+        for (const auto &[field, n] : kPiecePayColumns)
+            if (is(field))
+                value = ck::textOf(id21001(n));
+    }
 }

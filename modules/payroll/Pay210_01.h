@@ -1,6 +1,7 @@
 // TPay210_01Form: the piece-work pay of one employee over a range of
 // completion dates: each quantity row that has a routing rate, priced to
 // the cent (pay::declarePiecePayFields), with footer sums. Read-only.
+// Prints with the employee, the period and the footer sums.
 #pragma once
 
 #include "PayQueryForms.h"
@@ -21,4 +22,8 @@ public:
 
     void SetInterface() override;
     void sbOkClick() override;
+    // The print's header and totals: "EMPLOYEE" (code and name), "PERIOD"
+    // (the completion dates), "TOTAL", "SUM_<field>" (the grid's footer),
+    // "COUNT_TEXT", and each column's caption by its field.
+    void ReportGetValue(const QString &name, QVariant &value) override;
 };

@@ -126,7 +126,12 @@ void TOrd140_01Form::DeleteEvent()
 {
     const qint64 id = ADOQuery1.value(QStringLiteral("O140A_001")).toLongLong();
     TBas200_10Form::DeleteEvent();
-    ord::deleteRule(ck::SYSDM()->ADOC, id);
+    if (!ord::deleteRule(ck::SYSDM()->ADOC, id)) {
+        // Deleted meanwhile by another user: said, and the list shows it gone.
+        Commfun::ShowMsg(QStringLiteral("CKD00001003"), 0);
+        reopen(0);
+        ck::abortAction();
+    }
 }
 
 void TOrd140_01Form::applyRights()

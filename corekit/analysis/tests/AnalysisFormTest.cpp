@@ -5,6 +5,8 @@
 #include "corekit/analysis/DrillDown.h"
 
 #include "corekit/base/TextStore.h"
+#include "corekit/core/FormRegistry.h"
+#include "corekit/ui/ModalRunner.h"
 #include "corekit/core/Messages.h"
 #include "corekit/data/Commfun.h"
 #include "corekit/report/Report.h"
@@ -17,6 +19,12 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QStyleHints>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +127,56 @@ public:
 
 private:
     std::unique_ptr<std::promise<void>> m_gate;
+};
+
+// The list a drill-down opens: a Delete button that counts its clicks.
+class ClickedList : public QDialog, public ck::DrivenList
+{
+public:
+    explicit ClickedList(QWidget *parent = nullptr) : QDialog(parent)
+    {
+        Delete = new QToolButton(this);
+        Delete->setGeometry(10, 10, 80, 30);
+        QObject::connect(Delete, &QToolButton::clicked, [] { ++deletes; });
+        resize(300, 200);
+        m_data.addField(QStringLiteral("F1"), ck::FieldType::Integer);
+        m_data.createDataSet();
+    }
+    QToolButton *Delete;
+    static inline int deletes = 0;
+
+    void driveRange(const QDate &, const QDate &, const QString &) override {}
+    bool driveSelect(const QString &, const QVariant &) override { return false; }
+    void driveSearch() override {}
+    ck::DataSet &driveData() override { return m_data; }
+    void driveCount() override {}
+
+private:
+    ck::DataSet m_data;
+};
+VE_REGISTER_FORM(ClickedList);
+
+// One row that drills into ClickedList.
+class Drilled : public ck::TreeAnalysis
+{
+public:
+    Drilled() : ck::TreeAnalysis(QStringLiteral("TST400"), nullptr)
+    {
+        ck::AnalysisSpec spec;
+        spec.periodLabel = QStringLiteral("TST40001002");
+        spec.searchText = QStringLiteral("TST40001004");
+        spec.openText = QStringLiteral("TST40001005");
+        spec.columns = {{.field = QStringLiteral("FName"), .type = ck::FieldType::String, .textId = QStringLiteral("TST40001006")}};
+        spec.read = [](const ck::AnalysisSelection &) -> ck::AnalysisJob {
+            return [](ck::Connection &) {
+                ck::AnalysisResult r;
+                r.rows = {{1, 0, {QStringLiteral("Service")}}};
+                return r;
+            };
+        };
+        spec.drill = {QStringLiteral("ClickedList"), {}, {}, {}};
+        describe(std::move(spec));
+    }
 };
 
 } // namespace
@@ -233,6 +291,73 @@ TEST_P(AnalysisForm, AReadGivesWayToANewSearchAndToClosing)
     form.sbSearchClick();
     EXPECT_EQ(form.reads, 5);
     EXPECT_EQ(shown(), "read 5");
+    EXPECT_TRUE(messages.ids().isEmpty()) << messages.ids().join(' ').toStdString();
+}
+
+// A list opened by a click on Open, or by a double click on a row, appears
+// under the pointer while that click is not over: its release, or a second
+// press at the same spot, must not press the button of the list lying
+// there. A click of the user's own after the double-click interval does.
+TEST_P(AnalysisForm, AWindowOpenedByAClickTakesNoneOfThatClicksEvents)
+{
+    if (!isSqlite())
+        GTEST_SKIP() << "widget test on SQLite only";
+    ck::test::TempHome home;
+    ck::ScriptedMessages messages;
+    Drilled form;
+    form.resize(600, 400);
+    form.show();
+    QCoreApplication::processEvents();
+    auto *open = qobject_cast<QToolButton *>(form.ToolBar1->widgetForAction(form.ActOpen));
+    ASSERT_NE(open, nullptr);
+    QTreeView *tree = form.dxDBTreeList1->view();
+    const QPoint row = tree->visualRect(form.dxDBTreeList1->model()->indexOfRow(0)).center();
+
+    struct Way
+    {
+        const char *what;
+        std::function<void()> click;
+        QPoint spot;   // where the pointer is as the list opens
+    };
+    const QList<Way> ways{
+        {"a click on Open", [&] { QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center()); },
+         open->mapToGlobal(open->rect().center())},
+        // The view says double-clicked on the second press; its release is still to come.
+        {"a double click on the row",
+         [&] {
+             QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, row);
+             Q_EMIT tree->doubleClicked(form.dxDBTreeList1->model()->indexOfRow(0));
+             QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, row);
+         },
+         tree->viewport()->mapToGlobal(row)},
+    };
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.what);
+        for (const bool later : {false, true}) {
+            SCOPED_TRACE(later ? "after the interval" : "the same click");
+            ClickedList::deletes = 0;
+            int opened = 0;
+            ck::ScriptedModals modals([&](QDialog &d) {
+                auto &list = dynamic_cast<ClickedList &>(d);
+                ++opened;
+                // The list's Delete lies under the pointer.
+                const QPoint centre = list.Delete->rect().center();
+                list.move(list.pos() + way.spot - list.Delete->mapToGlobal(centre));
+                EXPECT_EQ(list.Delete->mapToGlobal(centre), way.spot);
+                if (later)
+                    QTest::qWait(interval + 50);
+                QTest::mouseRelease(list.Delete, Qt::LeftButton, {}, centre);
+                QTest::mouseClick(list.Delete, Qt::LeftButton, {}, centre);
+                return 0;
+            });
+            if (later)
+                QTest::qWait(interval + 50);   // no earlier click counts
+            way.click();
+            EXPECT_EQ(opened, 1);
+            EXPECT_EQ(ClickedList::deletes, later ? 1 : 0);
+        }
+    }
     EXPECT_TRUE(messages.ids().isEmpty()) << messages.ids().join(' ').toStdString();
 }
 

@@ -117,6 +117,46 @@ TEST(Excel, WritesCaptionsTypedCellsFormatsAndChinese)
     EXPECT_EQ(messages.lastId(), QStringLiteral("CKR00001109"));
 }
 
+// A footer or total the grid shows as a number is written as a number in
+// the shape it is shown; any other footer stays text.
+TEST(Excel, TotalsShownAsNumbersAreNumberCells)
+{
+    TempHome home;
+    struct Case
+    {
+        const char *shown;
+        const char *cell;      // the stored value; empty: a text cell
+        const char *format;    // its number format
+    } cases[] = {
+        {"1,384.75", "1384.75", "#,##0.00"},
+        {"(12.50)", "-12.5", "0.00;&quot;(&quot;0.00&quot;)&quot;"},
+        {"75.00%", "75", "0.00&quot;%&quot;"},
+        {"-3", "-3", "formatCode=\"0\""},
+        {"Yuan 150.00", "", ""},
+        {"1,2,3", "", ""},
+    };
+    auto orders = test::ordersDataSet();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        GridContent content = gridContent(*orders);
+        content.columns[3].footer = QString::fromUtf8(c.shown);
+        const QString path = home.file(QStringLiteral("out/totals.xlsx"));
+        QFile::remove(path);
+        ASSERT_TRUE(writeXlsx(content, path));
+        const QString sheet = test::zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        static const QRegularExpression cell(QStringLiteral("<c r=\"D5\"([^>]*)>(?:<v>([^<]*)</v>)?"));
+        const QRegularExpressionMatch m = cell.match(sheet);
+        ASSERT_TRUE(m.hasMatch());
+        if (*c.cell) {
+            EXPECT_FALSE(m.captured(1).contains(QStringLiteral("t=\"s\""))) << "a number cell";
+            EXPECT_DOUBLE_EQ(m.captured(2).toDouble(), QString::fromUtf8(c.cell).toDouble());
+            EXPECT_TRUE(test::zipMember(path, QStringLiteral("xl/styles.xml")).contains(QString::fromUtf8(c.format)));
+        } else {
+            EXPECT_EQ(sheetCells(path).value(QStringLiteral("D5")), QString::fromUtf8(c.shown)) << "stays text";
+        }
+    }
+}
+
 TEST(Excel, GridViewExportsVisibleColumnsInVisualOrder)
 {
     TempHome home;

@@ -1,3 +1,4 @@
+#include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
 #include "corekit/core/Session.h"
 #include "corekit/report/Report.h"
@@ -156,6 +157,56 @@ TEST(ReportTemplate, SavesAndLoadsEveryProperty)
     QString error;
     EXPECT_FALSE(ReportTemplate::fromJson("{\"format\":\"other\"}", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A printed tree's totals row: under the columns printing the fields, the
+// caption under the first; a template's own totals are kept.
+TEST(ReportTemplate, TotalsRowGoesUnderTheColumnsOfItsFields)
+{
+    const auto cellsOf = [](const ReportTemplate &t) {
+        QStringList out;
+        if (const ReportBand *b = t.band(BandKind::Summary))
+            for (const ReportObject &o : b->objects)
+                out << QStringLiteral("%1@%2,%3").arg(o.expression()).arg(o.rect.left()).arg(o.rect.top());
+        return out;
+    };
+    const QString total = Commfun::GetDBString(QStringLiteral("CKR00001111"), 1);
+    const QHash<QString, QString> totals{{QStringLiteral("famount"), QStringLiteral("150.00")}};
+
+    // A designed template without a summary band: one is made.
+    ReportTemplate designed;
+    ReportBand data{BandKind::MasterData, 0, 100, 20, {}, {}};
+    ReportObject name;
+    name.text = QStringLiteral("[\"FName\"]");
+    name.rect = QRectF(38, 0, 300, 20);
+    ReportObject amount;
+    amount.text = QStringLiteral("[ \"FAmount\" ]");
+    amount.rect = QRectF(338, 0, 100, 20);
+    data.objects << amount << name;
+    designed.bands << data << ReportBand{BandKind::PageFooter, 0, 900, 24, {}, {}};
+    addTotalsRow(designed, totals);
+    EXPECT_EQ(cellsOf(designed), QStringList({total + "@38,0", "150.00@338,0"}));
+    EXPECT_EQ(designed.bands.at(1).kind, BandKind::Summary) << "before the page footer";
+
+    // The generated list: the record count moves below the totals.
+    ReportTemplate list = listTemplate(QStringLiteral("T"), {{QStringLiteral("FName"), QStringLiteral("Name"), 100},
+                                                             {QStringLiteral("FAmount"), QStringLiteral("Amount"), 80}});
+    addTotalsRow(list, totals);
+    const QStringList cells = cellsOf(list);
+    ASSERT_EQ(cells.size(), 3);
+    EXPECT_TRUE(cells.at(0).startsWith(total + "@")) << qPrintable(cells.join(' '));
+    EXPECT_TRUE(cells.at(1).startsWith("150.00@")) << qPrintable(cells.join(' '));
+    EXPECT_TRUE(cells.at(2).contains("[COUNT()]@") && !cells.at(2).endsWith(",2")) << qPrintable(cells.join(' '));
+
+    // Own totals, or no total among the printed fields: nothing added.
+    ReportTemplate own = designed;
+    const QStringList before = cellsOf(own);
+    addTotalsRow(own, totals);
+    EXPECT_EQ(cellsOf(own), before);
+    ReportTemplate other = designed;
+    other.bands.removeAt(1);
+    addTotalsRow(other, {{QStringLiteral("FCount"), QStringLiteral("3")}});
+    EXPECT_EQ(other.band(BandKind::Summary), nullptr);
 }
 
 TEST(Report, PrintsVariablesDetailsGroupsAggregatesAndPictureToPdf)

@@ -11,6 +11,9 @@
 #include "corekit/base/Connection.h"
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Messages.h"
+#include "corekit/analysis/AnalysisPrint.h"
+#include "corekit/report/GridContent.h"
+#include "corekit/testsupport/PrintThroughAnalysis.h"
 #include "corekit/ui/DateEdit.h"
 #include "corekit/ui/ModalRunner.h"
 
@@ -127,6 +130,51 @@ TEST_P(CshAnalyses, AnalysisAndComparisonTrees)
     EXPECT_DOUBLE_EQ(comparison.ADODataSet1.value("FAmount").toDouble(), 100.25);
     EXPECT_DOUBLE_EQ(comparison.ADODataSet1.value("FPercent").toDouble(), 0);
     EXPECT_EQ(drill([&] { comparison.BrowseEvent(); }), std::pair(QString("A"), 1));
+}
+
+// Categories Root > Mid > Leaf, income on Mid and on Leaf: a parent's row
+// holds its children's amounts, and the footer, the print and the export
+// count each amount once; the print keeps the tree's order and levels.
+TEST_P(CshAnalyses, SourcesTreeCountsEachAmountOnceOnScreenInPrintAndExport)
+{
+    ck::Connection &db = conn();
+    const qint64 root = db.insert("insert into CSH140 (C140_002,C140_003,C140_004) values ('Root',0,0)", {}, "C140_001");
+    const qint64 mid = db.insert("insert into CSH140 (C140_002,C140_003,C140_004) values ('Mid',0,?)", {root}, "C140_001");
+    const qint64 leaf = db.insert("insert into CSH140 (C140_002,C140_003,C140_004) values ('Leaf',0,?)", {mid}, "C140_001");
+    for (const auto &[category, amount] : {std::pair{leaf, "100"}, std::pair{mid, "50"}}) {
+        csh::EntryInput e = input(m_a, csh::Income, QDate(2025, 5, 2), amount);
+        e.category = category;
+        ASSERT_TRUE(csh::saveEntry(db, super(), e).ok());
+    }
+    TCsh710_01Form form;
+    range(form, QDate(2025, 5, 1), QDate(2025, 5, 31));
+    EXPECT_EQ(form.dxDBTreeList1->outline(), QStringList({"Root", "  Mid", "    Leaf"}));
+    ASSERT_TRUE(form.ADODataSet1.locate("FName", "Mid"));
+    EXPECT_DOUBLE_EQ(form.ADODataSet1.value("FAmount").toDouble(), 150);
+    EXPECT_EQ(form.dxDBTreeList1->footerText("FAmount"), "150.00") << "the stored sum, not 250";
+    const ck::GridContent exported = ck::treeContent(*form.dxDBTreeList1);
+    const auto amount = std::find_if(exported.columns.begin(), exported.columns.end(),
+                                     [](const ck::GridContentColumn &c) { return c.field == "FAmount"; });
+    ASSERT_NE(amount, exported.columns.end());
+    EXPECT_EQ(amount->footer, "150.00");
+    EXPECT_EQ(exported.levels, QList<int>({0, 1, 2}));
+
+    const ck::test::PrintThroughAnalysis printing;
+    QStringList texts;
+    ck::setAnalysisOutput([&](ck::Report &r) {
+        for (const ck::PreparedPage &p : r.pages())
+            for (const ck::PreparedItem &i : p.items)
+                texts << i.text;
+    });
+    form.ActPrint->trigger();
+    ck::setAnalysisOutput(nullptr);
+    const QString step(2, QChar(0x3000));
+    const qsizetype rootAt = texts.indexOf("Root"), midAt = texts.indexOf(step + "Mid"),
+                    leafAt = texts.indexOf(step + step + "Leaf");
+    EXPECT_TRUE(rootAt >= 0 && rootAt < midAt && midAt < leafAt) << qPrintable(texts.join('|'));
+    const qsizetype totalAt = texts.lastIndexOf("150.00");
+    EXPECT_GT(totalAt, leafAt) << "the screen's total under the rows";
+    EXPECT_EQ(texts.value(totalAt - 1), Commfun::GetDBString("CKR00001111"));
 }
 
 VE_INSTANTIATE_DB_TEST(CshAnalyses);

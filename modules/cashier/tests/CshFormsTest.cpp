@@ -239,6 +239,6 @@ TEST_P(CshForms, EveryBuiltInTemplatePrintsItsForm)
     ASSERT_TRUE(report.prepare());
     const QStringList texts = report.preparedTexts();
     for (const QString &t : {QString("1,012.34"), QString("12.34"), form->ADODataSet1.value(0, "MEMO").toString(),
-                             QString(Commfun::GetDBString("CSH51001019") + "A")})
+                             ck::captioned(Commfun::GetDBString("CSH51001019"), "A")})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString();
 }

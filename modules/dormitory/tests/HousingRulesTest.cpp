@@ -16,22 +16,10 @@ using namespace rab;
 class HousingRules : public RabTest
 {
 protected:
-    // What the form does: the row and the recount in one transaction.
-    SaveResult save(const Housing &h)
-    {
-        ck::Transaction t(conn());
-        const SaveResult r = writeHousing(conn(), h);
-        recountOccupants(conn());
-        t.commit();
-        return r;
-    }
-    void remove(qint64 id)
-    {
-        ck::Transaction t(conn());
-        removeHousing(conn(), id);
-        recountOccupants(conn());
-        t.commit();
-    }
+    // What the form calls: the rules recount the stored occupants
+    // themselves, in the transaction of the row.
+    SaveResult save(const Housing &h) { return writeHousing(conn(), h); }
+    void remove(qint64 id) { EXPECT_TRUE(removeHousing(conn(), id).isEmpty()); }
 };
 
 TEST_P(HousingRules, StoryOfMoveInsAndCheckOuts)
@@ -154,6 +142,27 @@ TEST_P(HousingRules, EditsOfRowsInFullRooms)
     // A row deleted meanwhile by another user is reported, not written.
     remove(out);
     EXPECT_THROW(save(Housing{out, "E2", {2024, 2, 1}, "D1", "101", true, ""}), ck::DbError);
+    EXPECT_EQ(removeHousing(conn(), out), Problems({{"", "CKD00001003"}}));
+}
+
+// The stored count is written in the transaction of the row: a save or
+// delete rolled back by its caller leaves both as they were.
+TEST_P(HousingRules, RowAndCountShareOneTransaction)
+{
+    {
+        ck::Transaction outer(conn());
+        ASSERT_TRUE(save(Housing{0, "E1", {2024, 1, 1}, "D1", "101", false, ""}).ok());
+        EXPECT_EQ(storedOccupants(m_room101), 1);
+    }
+    EXPECT_EQ(value("select count(*) from RAB500").toInt(), 0);
+    EXPECT_EQ(storedOccupants(m_room101), 0);
+    const qint64 id = save(Housing{0, "E1", {2024, 1, 1}, "D1", "101", false, ""}).id;
+    {
+        ck::Transaction outer(conn());
+        remove(id);
+        EXPECT_EQ(storedOccupants(m_room101), 0);
+    }
+    EXPECT_EQ(storedOccupants(m_room101), 1);
 }
 
 TEST_P(HousingRules, ChecksComeInTheOrderOfTheBoxes)

@@ -108,13 +108,17 @@ TEST_P(RabRules, DeletesAreRefusedWhileOtherRowsNameTheRecord)
     const qint64 d3 = addDormitory("D3", "Empty");
     EXPECT_TRUE(deleteDormitory(conn(), d3).isEmpty());
     EXPECT_FALSE(value("select 1 from RAB100 where R100_001=?", {d3}).isValid());
+    EXPECT_EQ(deleteDormitory(conn(), d3), Problems({p("", "CKD00001003")}));
     EXPECT_EQ(deleteDormitory(conn(), m_d2), Problems({p("", "CKU10003003")}));
 
     Utility water{0, kWater, "D1", "102", {}, {}, "1", "1", "1", ""};
     const qint64 utility = saveUtility(conn(), water).id;
     EXPECT_EQ(deleteRoom(conn(), m_room102), Problems({p("", "CKU10003003")}));
-    deleteUtility(conn(), utility);
+    EXPECT_TRUE(deleteUtility(conn(), utility).isEmpty());
     EXPECT_TRUE(deleteRoom(conn(), m_room102).isEmpty());
+    // Deleted meanwhile by another user: said, not passed over.
+    EXPECT_EQ(deleteUtility(conn(), utility), Problems({p("", "CKD00001003")}));
+    EXPECT_EQ(deleteRoom(conn(), m_room102), Problems({p("", "CKD00001003")}));
 
     ASSERT_TRUE(writeHousing(conn(), Housing{0, "E1", {2024, 1, 1}, "D2", "101", false, ""}).ok());
     EXPECT_EQ(deleteRoom(conn(), m_d2room101), Problems({p("", "CKU10003003")}));
@@ -150,7 +154,7 @@ TEST_P(RabRules, UtilityRecordsNeedAKindAndACost)
     EXPECT_EQ(centsOf(amountFromValue(value("select R120_008 from RAB120 where R120_010=?", {r.id}))), 2501);
     // A record without dormitory and room may be kept.
     EXPECT_TRUE(saveUtility(conn(), Utility{0, kWater, "", "", {}, {}, "", "", "3", ""}).ok());
-    deleteUtility(conn(), r.id);
+    EXPECT_TRUE(deleteUtility(conn(), r.id).isEmpty());
     EXPECT_EQ(value("select count(*) from RAB120").toInt(), 1);
 }
 
@@ -174,6 +178,8 @@ TEST_P(RabRules, MealRecordsKeepTheirKindAndNeedAnAmount)
     EXPECT_FALSE(value("select R150_002 from RAB150 where R150_009=?", {r.id}).isValid());
     EXPECT_EQ(saveMeal(conn(), Meal{0, "E9", 2, "x", {}, {}, "", "8", ""}).problems,
               Problems({p("R150_003", "RAB00001001"), p("H150_002", "UMS10000042")}));
+    EXPECT_TRUE(deleteMeal(conn(), r.id).isEmpty());
+    EXPECT_EQ(deleteMeal(conn(), r.id), Problems({p("", "CKD00001003")}));
 }
 
 // A unit price keeps the four decimals of its column (0.617 x 123.4 is

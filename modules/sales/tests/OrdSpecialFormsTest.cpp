@@ -300,6 +300,16 @@ TEST_P(OrdSpecialForms, ListDeletesAndThePriorityDialogRenumbers)
     EXPECT_EQ(count("select count(*) from ORD140C where O140C_001=?", {a.id}), 0);
     EXPECT_EQ(list.ADOQuery1.recordCount(), 2);
 
+    // A rule another user deleted meanwhile is said gone, and the list drops it.
+    msgs.clear();
+    msgs.queueAnswer(ck::kAnswerYes);
+    list.ADOQuery1.locate("O140A_001", b.id);
+    list.dxDBGrid1->syncToDataSet();
+    ASSERT_TRUE(ord::deleteRule(conn(), b.id));
+    list.ActDelete->trigger();
+    EXPECT_EQ(msgs.ids(), (QStringList{"UMS10000008", "CKD00001003"}));
+    EXPECT_EQ(list.ADOQuery1.recordCount(), 1);
+
     // Without the update right the priorities stay.
     const int clerk = ck::test::addUser(conn(), "clerk", false);
     conn().exec("insert into SYS500B (S500B_001,S500B_002,S500B_004,S500B_005,S500B_006) "

@@ -480,8 +480,9 @@ TEST_P(TaskReports, TreeAnalysesPrintAndExportInTreeOrder)
         EXPECT_EQ(sheet[1 + i].value(1), treeOrder[i]);
         EXPECT_EQ(sheet[1 + i].value(0).toInt(), depth[i]) << "the level as an outline group";
     }
-    // The totals row: the grand totals the screen's footers show, each task once.
-    EXPECT_EQ(sheet.last().mid(1), (QStringList{Commfun::GetDBString("CKR00001111", 1), "5", "2", "40.00%"}));
+    // The totals row: the grand totals the screen's footers show, each task
+    // once, as numbers (the percent cell holds the percent number).
+    EXPECT_EQ(sheet.last().mid(1), (QStringList{Commfun::GetDBString("CKR00001111", 1), "5", "2", "40"}));
 }
 
 VE_INSTANTIATE_DB_TEST(TaskReports);
