@@ -336,6 +336,8 @@ TEST_P(WizardTest, ServerPasswordOfAnotherProfileIsAskedOnceAndKept)
     EXPECT_TRUE(again->edtServerPass->isVisibleTo(again.get()));
     EXPECT_FALSE(m_dm->ADOC.isOpen());
     EXPECT_TRUE(messages.ids().isEmpty()) << messages.ids().join(QLatin1Char(' ')).toStdString();
+    again.reset();
+    catalogue().exec(QStringLiteral("UPDATE VeDatabase SET FUser = ? WHERE FNo = ?"), {entry->user, number});
 }
 
 TEST_P(WizardTest, FailedCreationLeavesNothingAndCanBeMended)
