@@ -24,9 +24,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
@@ -282,7 +282,7 @@ TEST_P(WizardTest, ServerPasswordOfAnotherProfileIsAskedOnceAndKept)
     EXPECT_FALSE(m_dm->ADOC.isOpen());
     // The note is shown whole, however narrow the dialog.
     first->show();
-    QApplication::processEvents();
+    first->layout()->activate();
     EXPECT_GE(first->lblServerNote->height(), first->lblServerNote->heightForWidth(first->lblServerNote->width()));
     first->edtServerPass->setText(s.password);
     first->cbUser->setEditText(QStringLiteral("admin"));

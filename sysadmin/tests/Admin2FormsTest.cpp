@@ -21,6 +21,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -175,8 +176,7 @@ TEST_P(AdminFormsTest, ModulesDialogShowsEveryModuleAndSpaceTicks)
     TSys800_01Form dialog;
     ASSERT_EQ(dialog.rows().size(), 11);
     dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QApplication::processEvents();
+    dialog.layout()->activate();
     QTableWidget *list = dialog.dxDBGrid1;
     const QRect viewport = list->viewport()->rect();
     for (int r = 0; r < list->rowCount(); ++r)
