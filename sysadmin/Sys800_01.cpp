@@ -44,6 +44,7 @@ TSys800_01Form::TSys800_01Form(QWidget *parent)
     dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dxDBGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    dxDBGrid1->setWordWrap(false);
     // Space ticks the current module here, before the list or a button sees it.
     dxDBGrid1->installEventFilter(this);
     Label2->setBuddy(dxDBGrid1);
@@ -116,7 +117,6 @@ void TSys800_01Form::refreshGrid()
     }
     // Every module in sight, so the last ones can be ticked without
     // scrolling; a screen too small for them gets a list that scrolls.
-    dxDBGrid1->resizeRowsToContents();
     int rows = 0;
     for (int i = 0; i < dxDBGrid1->rowCount(); ++i)
         rows += dxDBGrid1->rowHeight(i);
