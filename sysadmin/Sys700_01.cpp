@@ -148,25 +148,38 @@ bool TSys700_01Form::cbAccountChange()
     try {
         ck::WaitCursor wait;
         ck::chooseAccountSet(db, *entry, ck::session().ASystemPath);
-    } catch (const ck::DbError &e) {
+    } catch (const std::exception &e) {
         db.close();
+        const auto *dbError = dynamic_cast<const ck::DbError *>(&e);
+        if (entry->kind == ck::DbKind::Server) {
+            // The password this profile kept may be out of date: the note
+            // asks for it and says why, so no failure box comes first.
+            if (!entry->passwordReadable) {
+                askServerPassword(*entry);
+                return false;
+            }
+            showServerFailure(*entry, dbError);
+            return false;
+        }
         // A file locked, damaged or in a folder that cannot be written is
         // named with what to do; other failures keep the general sentence.
-        if (!e.engineText().isEmpty())
-            Commfun::ShowError(e);
+        if (dbError && !dbError->engineText().isEmpty())
+            Commfun::ShowError(*dbError);
         else
             Commfun::ShowMsg(ck::session().AFileName + GetDBString(QStringLiteral("UMS10000041")), 1);
-        return false;
-    } catch (const std::exception &) {
-        db.close();
-        Commfun::ShowMsg(ck::session().AFileName + GetDBString(QStringLiteral("UMS10000041")), 1);
-        // The password this profile kept may be out of date: ask again.
-        if (entry->kind == ck::DbKind::Server && !entry->passwordReadable)
-            askServerPassword(*entry);
         return false;
     }
     fillUsers();
     return true;
+}
+
+void TSys700_01Form::showServerFailure(const ck::AccountSetEntry &entry, const ck::DbError *error)
+{
+    // A server set has no database file to check: name the server, the
+    // database and the server user, and keep the server's reason folded away.
+    ck::showAbout(ck::Message::Kind::Info, QStringLiteral("SYS70001011"),
+                  GetDBString(QStringLiteral("SYS70001012")).arg(entry.path, entry.host, entry.user),
+                  error ? error->message() : QString());
 }
 
 void TSys700_01Form::fillUsers()
@@ -194,6 +207,15 @@ void TSys700_01Form::askServerPassword(const ck::AccountSetEntry &entry)
     lblServerNote->show();
     m_lblServerPass->show();
     edtServerPass->show();
+    // A window does not grow for a wrapped label by itself: without this the
+    // note was cut before it says what to type.
+    // (Before the first show the window takes its size from the layout.)
+    if (QLayout *l = layout(); l && isVisible()) {
+        l->activate();
+        const int needed = l->totalHeightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
+    }
     edtServerPass->setFocus();
 }
 
@@ -208,9 +230,9 @@ bool TSys700_01Form::connectWithServerPassword()
     try {
         ck::WaitCursor wait;
         ck::chooseAccountSet(db, trial, ck::session().ASystemPath);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         db.close();
-        Commfun::ShowMsg(ck::session().AFileName + GetDBString(QStringLiteral("UMS10000041")), 1);
+        showServerFailure(trial, dynamic_cast<const ck::DbError *>(&e));
         edtServerPass->setFocus();
         edtServerPass->selectAll();
         return false;

@@ -7,6 +7,10 @@
 
 #include <QtWidgets/QDialog>
 
+namespace ck {
+class DbError;
+}
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -48,6 +52,7 @@ private:
     void focusField(const QString &field);
     ck::AccountSetEntry *chosenEntry();
     void askServerPassword(const ck::AccountSetEntry &entry);
+    void showServerFailure(const ck::AccountSetEntry &entry, const ck::DbError *error);
     void fillUsers();
     // Connects with the typed server password and keeps it; false (message
     // shown) when the server refuses it.

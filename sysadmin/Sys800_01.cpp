@@ -13,6 +13,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -42,11 +43,19 @@ TSys800_01Form::TSys800_01Form(QWidget *parent)
     dxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     dxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dxDBGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    dxDBGrid1->setWordWrap(false);
+    // Space ticks the current module here, before the list or a button sees it.
+    dxDBGrid1->installEventFilter(this);
     Label2->setBuddy(dxDBGrid1);
     bbtnInstall = new QPushButton(admin::text(QStringLiteral("SYS80001004")), this);
     bbtnOk = new QPushButton(admin::text(QStringLiteral("SYS80001005")), this);
     bbtnExit = new QPushButton(admin::text(QStringLiteral("SYS80001006")), this);
     bbtnDelete = new QPushButton(admin::text(QStringLiteral("SYS80001007")), this);
+    // No button takes a key meant for the list: Return there moves on, and
+    // OK (which ends the program) is only ever pressed on purpose.
+    for (QPushButton *b : {bbtnInstall, bbtnOk, bbtnExit, bbtnDelete})
+        b->setAutoDefault(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
@@ -59,7 +68,6 @@ TSys800_01Form::TSys800_01Form(QWidget *parent)
     buttons->addWidget(bbtnOk);
     buttons->addWidget(bbtnExit);
     layout->addLayout(buttons);
-    resize(420, 380);
 
     connect(dxDBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         const int row = item->row();
@@ -80,6 +88,21 @@ TSys800_01Form::TSys800_01Form(QWidget *parent)
         Commfun::ShowError(e);
     }
     refreshGrid();
+    if (!m_rows.isEmpty())
+        setCurrentRow(0);
+    dxDBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TSys800_01Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dxDBGrid1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            toggleCurrent();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TSys800_01Form::refreshGrid()
@@ -92,6 +115,18 @@ void TSys800_01Form::refreshGrid()
         item->setCheckState(m_rows.at(i).installed ? Qt::Checked : Qt::Unchecked);
         dxDBGrid1->setItem(i, 0, item);
     }
+    // Every module in sight, so the last ones can be ticked without
+    // scrolling; a screen too small for them gets a list that scrolls.
+    int rows = 0;
+    for (int i = 0; i < dxDBGrid1->rowCount(); ++i)
+        rows += dxDBGrid1->rowHeight(i);
+    const int frame = 2 * dxDBGrid1->frameWidth();
+    const QScreen *screen = this->screen();
+    const int room = screen ? screen->availableGeometry().height() / 2 : 400;
+    dxDBGrid1->setMinimumHeight(std::min(rows + frame, std::max(room, 120)));
+    dxDBGrid1->setMinimumWidth(360);
+    if (isVisible())
+        adjustSize();
 }
 
 void TSys800_01Form::setCurrentRow(int row)
@@ -201,10 +236,6 @@ bool TSys800_01Form::bbtnOkClick()
 
 void TSys800_01Form::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space && dxDBGrid1->hasFocus()) {
-        toggleCurrent();
-        return;
-    }
     if (!admin::handleDialogKey(this, event))
         QDialog::keyPressEvent(event);
 }

@@ -4,7 +4,6 @@
 #include "corekit/core/Session.h"
 #include "sysadmin/AdminForms.h"
 
-#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -26,9 +25,9 @@ TSys910_03Form::TSys910_03Form(AlertRecipient &recipient, QWidget *parent)
     cbType = new QComboBox(this);
     cbType->addItems(scheduleTypeTexts());
     edtTime = new QLineEdit(this);
+    // Digits only; OK refuses what is no time of day. (A validator here
+    // refused the emptied box and brought the last time back.)
     edtTime->setInputMask(QStringLiteral("99:99"));
-    edtTime->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("([01][0-9]|2[0-3]):[0-5][0-9]")), edtTime));
     cbList = new QComboBox(this);
     bbtnOk = new QPushButton(admin::text(QStringLiteral("SYS91003005")), this);
     bbtnExit = new QPushButton(admin::text(QStringLiteral("SYS91003006")), this);
@@ -75,10 +74,10 @@ void TSys910_03Form::typeChanged(int type)
                                .arg(colour & 0xFF)
                                .arg((colour >> 8) & 0xFF)
                                .arg((colour >> 16) & 0xFF));
-    if (type == 0)
+    // A daily time starts empty: a prefilled 00:00 was saved as midnight by
+    // anyone who did not notice it, where OK should ask for the time.
+    if (type <= 1)
         edtTime->clear();
-    else if (type == 1)
-        edtTime->setText(QStringLiteral("00:00"));
     else
         cbList->addItems(type == 2 ? weekdayTexts() : monthDayTexts());
     cbList->setCurrentIndex(cbList->count() > 0 ? 0 : -1);

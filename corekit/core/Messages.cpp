@@ -178,9 +178,28 @@ QString programOfClass(const QString &className)
     return caption == code ? code : QStringLiteral("%1 (%2)").arg(caption, code);
 }
 
+bool isOutsideSystem(const QString &program)
+{
+    // Programs the workbenches name whose forms come from packages that are
+    // not part of this system (the resource module's own package, the terms,
+    // unit conversions, tracking reports, work calendar and shifts).
+    static const QStringList outside = {
+        QStringLiteral("INV145"), QStringLiteral("ORD160"), QStringLiteral("ORD310"), QStringLiteral("PUR300"),
+        QStringLiteral("PUR310"), QStringLiteral("PUR400"), QStringLiteral("PUR410"), QStringLiteral("PUR420"),
+        QStringLiteral("CWA100"), QStringLiteral("CWA110"), QStringLiteral("RESS00"), QStringLiteral("RES200"),
+        QStringLiteral("RES500"), QStringLiteral("RES510"), QStringLiteral("RES520"), QStringLiteral("RES530"),
+    };
+    return outside.contains(program.trimmed(), Qt::CaseInsensitive);
+}
+
 void showNotInstalled(const QString &className)
 {
-    showAbout(Message::Kind::Info, QStringLiteral("CKC10002001"), programOfClass(className), className);
+    // "Not installed" would send the user looking for a module that exists
+    // nowhere; a form of this system's own packages keeps that text.
+    const qsizetype underscore = className.indexOf(QLatin1Char('_'));
+    const QString code = underscore > 1 ? className.mid(1, underscore - 1) : QString();
+    const QString id = isOutsideSystem(code) ? QStringLiteral("CKC10002004") : QStringLiteral("CKC10002001");
+    showAbout(Message::Kind::Info, id, programOfClass(className), className);
 }
 
 void ScriptedMessages::clear()

@@ -113,6 +113,7 @@ struct Report::Private
     ValueCallback callback;
     Event onPrint;
     QString title;
+    QList<ReportTemplate> continuations;
     QList<PreparedPage> pages;
     bool prepared = false;
 };
@@ -121,8 +122,14 @@ struct Report::Private
 class ReportLayout : public report::ExprContext
 {
 public:
-    explicit ReportLayout(Report::Private &d) : d(d), t(d.templ) {}
+    // Lays `t` out after the pages `before` (a continuation starts a page
+    // of its own; page numbers count on).
+    ReportLayout(Report::Private &d, const ReportTemplate &t, QList<PreparedPage> before = {})
+        : d(d), t(t), m_pages(std::move(before)), m_firstPage(int(m_pages.size()))
+    {
+    }
 
+    // The pages so far; "[PAGES]" is left as a marker for replacePageCount.
     QList<PreparedPage> run()
     {
         std::array<Bookmark, 4> saved{-1, -1, -1, -1};
@@ -181,11 +188,6 @@ public:
         if (const ReportBand *summary = t.band(BandKind::Summary))
             printBand(*summary, 0, 0, &m_allRows);
         finishPage();
-
-        const QString count = QString::number(m_pages.size());
-        for (PreparedPage &p : m_pages)
-            for (PreparedItem &item : p.items)
-                item.text.replace(kPagesMarker, count);
 
         if (d.master && saved[0] >= 0)
             d.master->gotoBookmark(saved[0]);
@@ -489,7 +491,7 @@ private:
         m_footerTop = t.pageSize.height() - t.margins.bottom() - footerHeight;
         m_bottom = m_footerTop;
         m_inHeaders = true;
-        if (m_pages.size() == 1)
+        if (m_pages.size() == m_firstPage + 1)
             if (const ReportBand *b = t.band(BandKind::Title))
                 printBand(*b, 0, 0, nullptr);
         if (const ReportBand *b = t.band(BandKind::PageHeader))
@@ -515,6 +517,7 @@ private:
     Report::Private &d;
     const ReportTemplate &t;
     QList<PreparedPage> m_pages;
+    int m_firstPage = 0;
     double m_y = 0, m_bottom = 0, m_footerTop = 0, m_bodyTop = 0;
     bool m_inHeaders = false;
     int m_level = 0;
@@ -553,7 +556,20 @@ const ReportTemplate &Report::reportTemplate() const
 void Report::setTemplate(const ReportTemplate &t)
 {
     d->templ = t;
+    d->continuations.clear();
     d->prepared = false;
+}
+
+void Report::setTemplates(const QList<ReportTemplate> &parts)
+{
+    d->templ = parts.value(0);
+    d->continuations = parts.mid(1);
+    d->prepared = false;
+}
+
+int Report::templateCount() const
+{
+    return 1 + int(d->continuations.size());
 }
 
 bool Report::loadFromFile(const QString &path, QString *error)
@@ -677,8 +693,15 @@ bool Report::prepare()
         d->prepared = false;
         return false;
     }
-    ReportLayout layout(*d);
-    d->pages = layout.run();
+    QList<PreparedPage> pages = ReportLayout(*d, d->templ).run();
+    for (const ReportTemplate &more : std::as_const(d->continuations))
+        if (!more.bands.isEmpty())
+            pages = ReportLayout(*d, more, std::move(pages)).run();
+    const QString count = QString::number(pages.size());
+    for (PreparedPage &p : pages)
+        for (PreparedItem &item : p.items)
+            item.text.replace(kPagesMarker, count);
+    d->pages = std::move(pages);
     d->prepared = true;
     Q_EMIT prepared();
     return true;
@@ -971,6 +994,7 @@ bool Report::design(QWidget *parent)
 void Report::clear()
 {
     d->templ = ReportTemplate();
+    d->continuations.clear();
     d->fileName.clear();
     d->master = nullptr;
     for (Binding &b : d->details)

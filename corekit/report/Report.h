@@ -67,7 +67,13 @@ public:
     // --- template ------------------------------------------------------------------
     ReportTemplate &reportTemplate();
     const ReportTemplate &reportTemplate() const;
+    // One template; continuations set before are dropped.
     void setTemplate(const ReportTemplate &t);
+    // A list too wide for its page, printed in parts (listTemplates): the
+    // first is the template; each next one is laid out over the same data
+    // from a page of its own, the page numbers counting through all parts.
+    void setTemplates(const QList<ReportTemplate> &parts);
+    int templateCount() const;
     // Loads a template file; false (template unchanged) when it cannot.
     bool loadFromFile(const QString &path, QString *error = nullptr);
     // The file the template came from or goes to (the designer saves there).

@@ -158,7 +158,7 @@ TemplateSource loadReportTemplate(Report &report, const QString &fileName, const
     } else {
         const QString title = session().AReportTitle;
         if (dataSet)
-            report.setTemplate(defaultTemplate(*dataSet, title));
+            report.setTemplates(defaultTemplates(*dataSet, title));
         else
             report.setTemplate(listTemplate(title, {}));
     }

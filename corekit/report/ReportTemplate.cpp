@@ -371,7 +371,67 @@ void ReportTemplate::setLandscape(bool landscape)
         pageSize.transpose();
 }
 
-ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &columns, const QList<ColumnBand> &bands)
+namespace {
+
+// The font of the column captions.
+QFont captionFont()
+{
+    QFont font(reportFontFamily());
+    font.setPixelSize(int(std::lround(9 * 96.0 / 72.0)));
+    font.setBold(true);
+    return font;
+}
+
+// The narrowest a column may print with its caption still whole in the two
+// lines of the caption row: its longest word (a Chinese caption breaks
+// between any two characters) and half the caption, with the padding.
+double legibleCaptionWidth(const QString &caption, const QFontMetricsF &metrics)
+{
+    double longest = 0;
+    QString word;
+    const auto endWord = [&] {
+        longest = std::max(longest, metrics.horizontalAdvance(word));
+        word.clear();
+    };
+    for (const QChar ch : caption) {
+        if (ch.isSpace()) {
+            endWord();
+        } else if (ch.unicode() >= 0x2E80) {
+            endWord();
+            word = ch;
+            endWord();
+        } else {
+            word += ch;
+        }
+    }
+    endWord();
+    return std::max(longest, metrics.horizontalAdvance(caption) / 2) + 8;
+}
+
+// The band cells over the printed columns `shown` (indexes into the band
+// row's columns): each run of adjacent printed columns of one band.
+QList<ColumnBand> bandsOver(const QList<int> &shown, const QList<ColumnBand> &bands)
+{
+    QList<ColumnBand> out;
+    for (const ColumnBand &b : bands) {
+        for (int i = 0; i < shown.size();) {
+            if (shown[i] < b.first || shown[i] >= b.first + b.count) {
+                ++i;
+                continue;
+            }
+            int n = 1;
+            while (i + n < shown.size() && shown[i + n] == shown[i + n - 1] + 1 && shown[i + n] < b.first + b.count)
+                ++n;
+            out << ColumnBand{b.caption, i, n};
+            i += n;
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const ColumnBand &a, const ColumnBand &b) { return a.first < b.first; });
+    return out;
+}
+
+ReportTemplate buildListTemplate(const QString &title, const QList<ReportColumn> &columns,
+                                 const QList<ColumnBand> &bands, bool landscape)
 {
     ReportTemplate t;
     t.title = title;
@@ -379,7 +439,7 @@ ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &col
     for (const ReportColumn &c : columns)
         natural += c.width;
     auto printable = [&t] { return t.pageSize.width() - t.margins.left() - t.margins.right(); };
-    if (natural > printable())
+    if (landscape || natural > printable())
         t.setLandscape(true);
     const double scale = natural > printable() ? printable() / natural : 1.0;
     const double left = t.margins.left();
@@ -410,10 +470,7 @@ ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &col
     // A caption wider than its column wraps: the caption row then holds two lines.
     double captionRow = 22;
     {
-        QFont font(reportFontFamily());
-        font.setPixelSize(int(std::lround(9 * 96.0 / 72.0)));
-        font.setBold(true);
-        const QFontMetricsF metrics(font);
+        const QFontMetricsF metrics(captionFont());
         for (const ReportColumn &c : columns)
             if (metrics.horizontalAdvance(c.caption) + 6 > c.width * scale)
                 captionRow = 36;
@@ -504,7 +561,104 @@ ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &col
     return t;
 }
 
-ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title)
+} // namespace
+
+ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &columns, const QList<ColumnBand> &bands)
+{
+    return buildListTemplate(title, columns, bands, false);
+}
+
+QList<ReportTemplate> listTemplates(const QString &title, const QList<ReportColumn> &columns,
+                                    const QList<ColumnBand> &bands, bool landscape)
+{
+    const ReportTemplate portrait;
+    const double portraitWidth = portrait.pageSize.width() - portrait.margins.left() - portrait.margins.right();
+    const double page = portrait.pageSize.height() - portrait.margins.left() - portrait.margins.right();
+    double natural = 0;
+    for (const ReportColumn &c : columns)
+        natural += c.width;
+    if (natural <= (landscape ? page : portraitWidth))
+        return {buildListTemplate(title, columns, bands, landscape)};
+
+    // Wider than a portrait page: landscape, each column no narrower than
+    // its caption needs and than most of its own width.
+    constexpr double kLeast = 0.85;
+    const QFontMetricsF metrics(captionFont());
+    QList<double> least, wide;
+    double leastSum = 0;
+    for (const ReportColumn &c : columns) {
+        const double caption = legibleCaptionWidth(c.caption, metrics);
+        least << std::max({24.0, c.width * kLeast, caption});
+        wide << std::max({24.0, c.width, caption});
+        leastSum += least.last();
+    }
+    if (leastSum <= page) {
+        // One page wide: shrink the columns evenly, none below its least.
+        QList<double> widths = wide;
+        for (int round = 0; round < 8; ++round) {
+            double fixed = 0, free = 0;
+            for (int i = 0; i < widths.size(); ++i) {
+                if (widths[i] <= least[i])
+                    fixed += least[i];
+                else
+                    free += widths[i];
+            }
+            if (fixed + free <= page || free <= 0)
+                break;
+            const double scale = (page - fixed) / free;
+            for (int i = 0; i < widths.size(); ++i)
+                if (widths[i] > least[i])
+                    widths[i] = std::max(least[i], widths[i] * scale);
+        }
+        QList<ReportColumn> fitted = columns;
+        for (int i = 0; i < fitted.size(); ++i)
+            fitted[i].width = widths[i];
+        return {buildListTemplate(title, fitted, bands, true)};
+    }
+
+    // Too many for one page: the columns at their own width, as many as fit
+    // on a page, the rest on the pages after; a narrow first column (the
+    // row's code or name) repeats at the left so each row can be found.
+    const bool repeatFirst = wide.value(0) <= page / 4;
+    QList<QList<int>> parts;
+    QList<int> part;
+    qsizetype repeated = 0;   // columns of the part that repeat an earlier page's
+    double used = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (part.size() > repeated && used + wide[i] > page) {
+            parts << part;
+            part.clear();
+            used = 0;
+            repeated = 0;
+            if (repeatFirst) {
+                part << 0;
+                used = wide[0];
+                repeated = 1;
+            }
+        }
+        part << i;
+        used += wide[i];
+    }
+    if (!part.isEmpty())
+        parts << part;
+    QList<ReportTemplate> out;
+    for (const QList<int> &p : std::as_const(parts)) {
+        QList<ReportColumn> printed;
+        for (int i : p) {
+            ReportColumn c = columns[i];
+            c.width = wide[i];
+            printed << c;
+        }
+        out << buildListTemplate(title, printed, bandsOver(p, bands), true);
+    }
+    return out;
+}
+
+namespace {
+
+// The columns and band row a data set prints with when no template is made
+// for it.
+QList<ReportColumn> defaultColumns(const DataSet &dataSet, QList<ColumnBand> *bands)
 {
     // A grid that shows the data set gives its columns, captions and order;
     // one with bands comes first.
@@ -514,7 +668,6 @@ ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title)
     if (view) {
         const GridContent shown = gridLayout(view);
         QList<ReportColumn> columns;
-        QList<ColumnBand> bands;
         QHash<int, int> columnOf;   // shown column -> printed column
         for (int i = 0; i < shown.columns.size(); ++i) {
             const GridContentColumn &g = shown.columns[i];
@@ -546,9 +699,9 @@ ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title)
                     ++count;
                 }
             if (count > 0)
-                bands << ColumnBand{b.caption, first, count};
+                *bands << ColumnBand{b.caption, first, count};
         }
-        return listTemplate(title, columns, bands);
+        return columns;
     }
     QList<ReportColumn> columns;
     for (const FieldDef &f : dataSet.fields()) {
@@ -580,7 +733,23 @@ ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title)
         }
         columns << c;
     }
-    return listTemplate(title, columns);
+    return columns;
+}
+
+} // namespace
+
+ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title)
+{
+    QList<ColumnBand> bands;
+    const QList<ReportColumn> columns = defaultColumns(dataSet, &bands);
+    return listTemplate(title, columns, bands);
+}
+
+QList<ReportTemplate> defaultTemplates(const DataSet &dataSet, const QString &title)
+{
+    QList<ColumnBand> bands;
+    const QList<ReportColumn> columns = defaultColumns(dataSet, &bands);
+    return listTemplates(title, columns, bands);
 }
 
 QString printedField(const ReportObject &object)

@@ -173,12 +173,22 @@ struct ColumnBand
 // stands above the column captions; both repeat on every page.
 ReportTemplate listTemplate(const QString &title, const QList<ReportColumn> &columns,
                             const QList<ColumnBand> &bands = {});
+// The list of `columns` in as many templates as it needs to stay readable:
+// one portrait page wide when it fits (landscape when `landscape`); else
+// landscape, the columns shrunk at most a little and never below their
+// caption's longest word; else the columns at their own width as many as fit
+// a landscape page, the rest in the next templates, each repeating a narrow
+// first column, its captions and band row on every page (Report::setTemplates).
+QList<ReportTemplate> listTemplates(const QString &title, const QList<ReportColumn> &columns,
+                                    const QList<ColumnBand> &bands = {}, bool landscape = false);
 // listTemplate over the visible fields of `dataSet` (widths from field
 // sizes). When a grid or tree list shows `dataSet` (ck::BrowseGrid,
 // ck::TreeList; one with bands first), its visible columns are printed in
 // its order, with its captions and under its band row, so a form printed
 // without a template of its own looks like its grid.
 ReportTemplate defaultTemplate(const DataSet &dataSet, const QString &title);
+// The same columns in the templates listTemplates makes of them.
+QList<ReportTemplate> defaultTemplates(const DataSet &dataSet, const QString &title);
 
 // The field a master-data object prints (a field object, or a text that is
 // just ["Field"] or [Field]); empty for anything else.

@@ -116,11 +116,8 @@ void TVePrintForm::rebuild()
         m_rows->appendRecord(values);
     }
     m_rows->enableControls();
-    ReportTemplate t = listTemplate(m_title->text(), columns, m_content.bands);
-    if (m_landscape->isChecked())
-        t.setLandscape(true);
     m_report->clear();
-    m_report->setTemplate(t);
+    m_report->setTemplates(listTemplates(m_title->text(), columns, m_content.bands, m_landscape->isChecked()));
     m_report->setTitle(m_title->text());
     m_report->setMasterDataSet(m_rows.get());
     m_report->prepare();

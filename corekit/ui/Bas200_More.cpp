@@ -275,8 +275,10 @@ bool TBas200_17Form::goNext()
     if (!ok)
         return false;
     if (page + 1 >= m_set.size()) {
+        // Finish on the last page ends the wizard: its check wrote, and a
+        // page that only says so would need a second Finish.
         setQueryAgain(true);
-        showPage(PageControl1->indexOf(tsFinish));
+        accept();
     }
     return true;
 }

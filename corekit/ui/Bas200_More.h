@@ -10,8 +10,8 @@
 //                   the save's transaction.
 //   TBas200_17Form  wizard: pages with hidden tabs; the set operation of a
 //                   page runs when it is shown, its check when the user moves
-//                   on (ck::Abort keeps the page); after the last check the
-//                   finish page is shown.
+//                   on (ck::Abort keeps the page); Finish on the last page
+//                   runs its check and, when it passes, closes the wizard.
 #pragma once
 
 #include "corekit/ui/Bas200_01.h"

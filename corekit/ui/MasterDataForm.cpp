@@ -107,6 +107,16 @@ TMasterDataForm::TMasterDataForm(const MasterTable &table, QWidget *parent)
     });
 }
 
+void TMasterDataForm::TableAfterPost()
+{
+    TBas200_01Form::TableAfterPost();
+    // A row this form saves may be a choice of its own lists (a parent class)
+    // or rename one: the lists and the captions shown follow at once, not at
+    // the next opening. A delete refreshes, which reads them again.
+    loadLookups();
+    ADOQuery1.recalculate();
+}
+
 void TMasterDataForm::SetInterface()
 {
     TBas200_01Form::SetInterface();

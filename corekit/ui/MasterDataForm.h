@@ -31,6 +31,7 @@ public:
     void SetInterface() override;
     void SetEmptyInit() override;
     void TableBeforePost() override;
+    void TableAfterPost() override;
     void DeleteEvent() override;
     void RefreshEvent() override;
 

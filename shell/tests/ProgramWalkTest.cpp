@@ -3,12 +3,15 @@
 // super user in each language: every program of the control panel's list
 // (clicked, as the list opens it; a workbench also typed into the go-to
 // box), then every program action of each workbench's menus and tool bar,
-// then every entry of each workbench's report tree. Each must open its form
-// or dialog, or say that no delivered package registers its form; no text of
-// what opens, and no message, may show a bare text id or a form class name,
+// then every entry of each workbench's report tree, then every other entry
+// of its menus and tool bars and each of its buttons (on the list it opens
+// with). Each program must open its form or dialog, or say that it is not part
+// of this system; nothing may say that a program is not installed (every
+// module is), show an error box, or show a bare text id or a form class name;
 // and the screen check passes on every window that opens (on the smallest
 // screen the program supports: ctest gives the offscreen platform 1024x700).
-// Modal windows are looked at and closed by a timer, as the screen check does.
+// Modal windows are looked at and closed by a timer, as the screen check does;
+// questions are answered No.
 #include "InputInspector.h"
 #include "ScreenInspector.h"
 
@@ -41,6 +44,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -57,14 +62,16 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <tuple>
 
 namespace {
 
 constexpr char kNotInstalledId[] = "CKC10002001";
 constexpr char kNoRightId[] = "CKC10002003";
+constexpr char kOutsideId[] = "CKC10002004";
 
-// Programs whose form no delivered package registers: opening one says so.
-// Every other program opens a window.
+// Programs whose form no delivered package registers: opening one says that
+// it is not part of this system. Every other program opens a window.
 const QStringList kNotDelivered = {
     // Unit conversions, terms; sales order tracking.
     QStringLiteral("INV145"), QStringLiteral("ORD160"), QStringLiteral("ORD310"),
@@ -86,7 +93,8 @@ struct WalkOutcome
     int inMainWindow = 0;    // of them, opened in the main window
     QStringList messages;    // the other messages' ids
     QStringList faults;
-    bool notInstalled = false;
+    bool notInstalled = false;   // said that it is not installed
+    bool outside = false;        // said that it is not part of this system
 };
 
 class ProgramWalker
@@ -134,6 +142,8 @@ public:
         for (const ck::Message &m : m_messages.messages()) {
             if (m.id == QLatin1String(kNotInstalledId))
                 outcome.notInstalled = true;
+            else if (m.id == QLatin1String(kOutsideId))
+                outcome.outside = true;
             else if (m.kind == ck::Message::Kind::Error)
                 outcome.faults << QStringLiteral("error: %1 %2").arg(m.text, m.detail);
             else
@@ -204,12 +214,55 @@ bool isProgramAction(const QAction *a)
     return false;
 }
 
-class ProgramWalk : public ::testing::TestWithParam<ck::DbKind>
+// Entries that leave the program or its session (the desktop's browser or
+// mail program, logging in anew, the end) are not pressed.
+const QStringList kNotPressed = {
+    QStringLiteral("ActExit"), QStringLiteral("ActLongin"), QStringLiteral("ActContents"),
+    QStringLiteral("ActEmail"), QStringLiteral("ActHomePage"),
+};
+
+// Any other entry of a workbench's menus or shown tool bars.
+bool isOtherEntry(const QAction *a)
+{
+    if (a->isSeparator() || a->menu() || !a->isVisible() || !a->isEnabled() || a->objectName().isEmpty()
+        || kNotPressed.contains(a->objectName()) || isProgramAction(a))
+        return false;
+    for (QObject *o : a->associatedObjects()) {
+        if (qobject_cast<QMenu *>(o))
+            return true;
+        if (auto *bar = qobject_cast<QToolBar *>(o); bar && bar->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// A button of its own on a workbench (not a tool bar's or a control's part).
+bool isOwnButton(const QAbstractButton *b)
+{
+    if (b->objectName().isEmpty() || b->objectName().startsWith(QLatin1String("qt_")) || !b->isVisible()
+        || !b->isEnabled() || b->isCheckable())
+        return false;
+    for (const QWidget *w = b->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<const QToolBar *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+            || qobject_cast<const QComboBox *>(w))
+            return false;
+    }
+    return true;
+}
+
+// One walk per engine and language, each on an account set of its own, so
+// that they run side by side.
+using WalkParam = std::tuple<ck::DbKind, int>;
+
+class ProgramWalk : public ::testing::TestWithParam<WalkParam>
 {
 protected:
+    static ck::DbKind engine() { return std::get<0>(GetParam()); }
+    static int language() { return std::get<1>(GetParam()); }
+
     void SetUp() override
     {
-        if (GetParam() == ck::DbKind::Server && !ck::test::postgresAvailable())
+        if (engine() == ck::DbKind::Server && !ck::test::postgresAvailable())
             GTEST_SKIP() << "VEERP_TEST_PG is not set";
         ck::setConfigFolder(m_config.path() + QStringLiteral("/VeERP5"));
         m_home = std::make_unique<ck::test::TempHome>();
@@ -225,8 +278,8 @@ protected:
         in.name = QStringLiteral("Walk");
         in.company = QStringLiteral("Walk Ltd");
         in.date = QDate::currentDate();
-        in.kind = GetParam();
-        if (GetParam() == ck::DbKind::Server) {
+        in.kind = engine();
+        if (engine() == ck::DbKind::Server) {
             const ck::test::PostgresServer server = ck::test::postgresServer();
             in.host = server.host;
             in.user = server.user;
@@ -286,17 +339,23 @@ protected:
             ++*opened;
             *listing << QStringLiteral("%1: %2%3")
                             .arg(o.what,
-                                 o.notInstalled ? QStringLiteral("not installed") : o.windows.join(QStringLiteral(", ")),
+                                 o.outside        ? QStringLiteral("not part of this system")
+                                 : o.notInstalled ? QStringLiteral("not installed")
+                                                  : o.windows.join(QStringLiteral(", ")),
                                  o.messages.isEmpty() ? QString()
                                                       : QStringLiteral(" (said %1)").arg(o.messages.join(QStringLiteral(", "))));
             for (const QString &f : o.faults)
                 faults << o.what + QStringLiteral(": ") + f;
+            if (o.notInstalled)
+                faults << o.what + QStringLiteral(": says that it is not installed, with every module installed");
+            if (program.isEmpty())
+                return;   // an entry that need not open anything
             const bool notDelivered = kNotDelivered.contains(program);
-            if (o.notInstalled && !notDelivered)
-                faults << o.what + QStringLiteral(": says its form is not installed");
-            else if (notDelivered && !o.notInstalled)
-                faults << o.what + QStringLiteral(": does not say that its form is not installed");
-            else if (!o.notInstalled && o.windows.isEmpty())
+            if (o.outside && !notDelivered)
+                faults << o.what + QStringLiteral(": says that it is not part of this system");
+            else if (notDelivered && !o.outside)
+                faults << o.what + QStringLiteral(": does not say that it is not part of this system");
+            else if (!o.outside && !o.notInstalled && o.windows.isEmpty())
                 faults << o.what + QStringLiteral(": opens nothing");
         };
 
@@ -412,6 +471,32 @@ protected:
                                  }),
                       program);
             }
+            // Then the rest: the list's commands (a delete asks and is
+            // answered No), printing, export, the password and About.
+            QList<QPointer<QAction>> entries;
+            for (QAction *a : bench->findChildren<QAction *>())
+                if (isOtherEntry(a))
+                    entries << a;
+            for (const QPointer<QAction> &a : std::as_const(entries)) {
+                if (!a || !a->isEnabled())
+                    continue;
+                judge(walker.run(code + QLatin1Char(' ') + a->objectName(), &main,
+                                 [&a] {
+                                     a->trigger();
+                                     if (a && a->isCheckable())
+                                         a->trigger();   // back as it was
+                                 }),
+                      QString());
+            }
+            QList<QPointer<QAbstractButton>> buttons;
+            for (QAbstractButton *b : bench->findChildren<QAbstractButton *>())
+                if (isOwnButton(b))
+                    buttons << b;
+            for (const QPointer<QAbstractButton> &b : std::as_const(buttons)) {
+                if (!b || !b->isVisible() || !b->isEnabled())
+                    continue;
+                judge(walker.run(code + QLatin1Char(' ') + b->objectName(), &main, [&b] { b->click(); }), QString());
+            }
         }
         return faults;
     }
@@ -423,20 +508,16 @@ protected:
     int m_setNumber = 0;
 };
 
-// One account set per engine serves the three languages.
 TEST_P(ProgramWalk, EveryProgramOpens)
 {
-    for (const int language : {ck::LangSimplifiedChinese, ck::LangTraditionalChinese, ck::LangEnglish}) {
-        SCOPED_TRACE(language);
-        QElapsedTimer clock;
-        clock.start();
-        int opened = 0;
-        QStringList listing;
-        const QStringList faults = walk(language, &opened, &listing);
-        std::cout << "Language " << language << ": " << opened << " programs, actions and reports opened in "
-                  << clock.elapsed() << " ms:\n  " << qPrintable(listing.join(QStringLiteral("\n  "))) << std::endl;
-        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << qPrintable(faults.join(QLatin1Char('\n')));
-    }
+    QElapsedTimer clock;
+    clock.start();
+    int opened = 0;
+    QStringList listing;
+    const QStringList faults = walk(language(), &opened, &listing);
+    std::cout << "Language " << language() << ": " << opened << " programs, entries and reports opened in "
+              << clock.elapsed() << " ms:\n  " << qPrintable(listing.join(QStringLiteral("\n  "))) << std::endl;
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << qPrintable(faults.join(QLatin1Char('\n')));
 }
 
 // A user with the right to open every workbench and to nothing else. On
@@ -445,7 +526,12 @@ TEST_P(ProgramWalk, EveryProgramOpens)
 // list), and each program action says he has no right to it. The frame's
 // own commands (his password, change of operator, help, about, exit) are
 // his whatever his rights, and are not pressed.
-TEST_P(ProgramWalk, WorkbenchesOpenNoProgramWithoutItsRight)
+// Rights do not depend on the language: this walk runs in English only.
+class ProgramRights : public ProgramWalk
+{
+};
+
+TEST_P(ProgramRights, WorkbenchesOpenNoProgramWithoutItsRight)
 {
     ck::Connection &db = m_dm->ADOC;
     ck::UserInput clerk;
@@ -491,7 +577,7 @@ TEST_P(ProgramWalk, WorkbenchesOpenNoProgramWithoutItsRight)
             return;
         if (o.messages.contains(QLatin1String(kNoRightId)))
             ++refused;
-        else if (!(o.notInstalled && kNotDelivered.contains(program)))
+        else if (!(o.outside && kNotDelivered.contains(program)))
             faults << o.what + QStringLiteral(": no \"no right\" (said %1)").arg(o.messages.join(QStringLiteral(", ")));
     };
 
@@ -528,7 +614,20 @@ TEST_P(ProgramWalk, WorkbenchesOpenNoProgramWithoutItsRight)
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << qPrintable(faults.join(QLatin1Char('\n')));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ProgramWalk, ::testing::Values(ck::DbKind::Embedded, ck::DbKind::Server),
-                         ck::test::engineParamName);
+std::string walkParamName(const ::testing::TestParamInfo<WalkParam> &info)
+{
+    return ck::test::engineParamName({std::get<0>(info.param), info.index}) + '_'
+           + std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProgramWalk,
+                         ::testing::Combine(::testing::Values(ck::DbKind::Embedded, ck::DbKind::Server),
+                                            ::testing::Values(ck::LangSimplifiedChinese, ck::LangTraditionalChinese,
+                                                              ck::LangEnglish)),
+                         walkParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, ProgramRights,
+                         ::testing::Combine(::testing::Values(ck::DbKind::Embedded, ck::DbKind::Server),
+                                            ::testing::Values(ck::LangEnglish)),
+                         walkParamName);
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
@@ -282,6 +283,10 @@ TEST_P(WizardTest, ServerPasswordOfAnotherProfileIsAskedOnceAndKept)
     EXPECT_TRUE(first->lblServerNote->text().contains(s.host));
     EXPECT_TRUE(first->lblServerNote->text().contains(s.user));
     EXPECT_FALSE(m_dm->ADOC.isOpen());
+    // The note is shown whole, however narrow the dialog.
+    first->show();
+    first->layout()->activate();
+    EXPECT_GE(first->lblServerNote->height(), first->lblServerNote->heightForWidth(first->lblServerNote->width()));
     first->edtServerPass->setText(s.password);
     first->cbUser->setEditText(QStringLiteral("admin"));
     first->edtPassword->setText(QStringLiteral("pw 1"));
@@ -311,6 +316,31 @@ TEST_P(WizardTest, ServerPasswordOfAnotherProfileIsAskedOnceAndKept)
     EXPECT_TRUE(m_dm->ADOC.isOpen());
     EXPECT_TRUE(m_dm->ADOC.database().password().isEmpty());
     EXPECT_TRUE(messages.ids().isEmpty()) << messages.ids().join(QLatin1Char(' ')).toStdString();
+    third.reset();
+    m_dm->ADOC.close();
+
+    // A server that refuses says so in its own words, never the database
+    // file's; a kept password it refuses is asked for again, no box first.
+    catalogue().exec(QStringLiteral("UPDATE VeDatabase SET FPass = ?, FUser = 'veerp_nobody' WHERE FNo = ?"),
+                     {stored, number});
+    auto refused = login();
+    ASSERT_TRUE(refused->edtServerPass->isVisibleTo(refused.get()));
+    refused->edtServerPass->setText(QStringLiteral("any"));
+    refused->bbtnOkClick();
+    EXPECT_NE(refused->result(), QDialog::Accepted);
+    EXPECT_EQ(messages.ids(), QStringList{QStringLiteral("SYS70001011")});
+    EXPECT_TRUE(messages.messages().constLast().text.contains(QStringLiteral("veerp_nobody")));
+    refused.reset();
+    std::optional<AccountSetEntry> nobody = findAccountSet(catalogue(), number);
+    ASSERT_TRUE(nobody);
+    keepServerPassword(*nobody, QStringLiteral("old"));
+    messages.clear();
+    auto again = login();
+    EXPECT_TRUE(again->edtServerPass->isVisibleTo(again.get()));
+    EXPECT_FALSE(m_dm->ADOC.isOpen());
+    EXPECT_TRUE(messages.ids().isEmpty()) << messages.ids().join(QLatin1Char(' ')).toStdString();
+    again.reset();
+    catalogue().exec(QStringLiteral("UPDATE VeDatabase SET FUser = ? WHERE FNo = ?"), {entry->user, number});
 }
 
 TEST_P(WizardTest, FailedCreationLeavesNothingAndCanBeMended)

@@ -235,6 +235,50 @@ TEST_P(MasterDataTest, GuardsOfTreesFixedRowsAndIdLists)
     EXPECT_EQ(ck::checkGuardedDelete(conn(), employees->masterTable(), executors, 11), std::nullopt);
 }
 
+// A class added in the form is offered as a parent at once; a rename shows in
+// the list's parent column; a deleted class is no longer offered.
+TEST_P(MasterDataTest, ParentListsFollowTheRowsTheFormWrites)
+{
+    ck::ScriptedMessages msgs;
+    auto classes = open("TInv120_01Form");
+    ASSERT_NE(classes, nullptr);
+    auto *parent = qobject_cast<QComboBox *>(classes->editorOf("I120_004"));
+    ASSERT_NE(parent, nullptr);
+    classes->ActInsertExecute();
+    setText(*classes, "I120_002", "H");
+    setText(*classes, "I120_003", "Hardware");
+    classes->ActSaveExecute();
+    ASSERT_TRUE(classes->lastSaveSucceeded());
+
+    classes->ActInsertExecute();
+    setText(*classes, "I120_002", "P");
+    setText(*classes, "I120_003", "Printers");
+    choose(*classes, "I120_004", "Hardware");
+    classes->ActSaveExecute();
+    ASSERT_TRUE(classes->lastSaveSucceeded());
+    const QVariant hardware = conn().value("select I120_001 from INV120 where I120_002='H'");
+    EXPECT_EQ(conn().value("select I120_004 from INV120 where I120_002='P'"), hardware);
+    EXPECT_EQ(classes->ADOQuery1.value("I120_004_LK").toString(), "Hardware");
+
+    ASSERT_TRUE(classes->ADOQuery1.locate("I120_002", "H"));
+    classes->ActUpdateExecute();
+    setText(*classes, "I120_003", "Devices");
+    classes->ActSaveExecute();
+    ASSERT_TRUE(classes->lastSaveSucceeded());
+    EXPECT_GE(parent->findText("Devices"), 0);
+    EXPECT_LT(parent->findText("Hardware"), 0);
+    ASSERT_TRUE(classes->ADOQuery1.locate("I120_002", "P"));
+    EXPECT_EQ(classes->ADOQuery1.value("I120_004_LK").toString(), "Devices");
+
+    msgs.queueAnswer(ck::kAnswerYes);
+    classes->ActDeleteExecute();
+    EXPECT_EQ(conn().value("select count(*) from INV120").toInt(), 1);
+    classes->ActInsertExecute();
+    EXPECT_LT(parent->findText("Printers"), 0);
+    EXPECT_GE(parent->findText("Devices"), 0);
+    classes->ActCancelExecute();
+}
+
 // Contacts and installed machines have no id: partner and name, or customer,
 // item and serial, name the row.
 TEST_P(MasterDataTest, RowsNamedBySeveralFieldsEnteredRenamedAndKeptWhileInUse)

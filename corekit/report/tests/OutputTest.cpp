@@ -237,6 +237,70 @@ TEST(PrintForm, PrintsTheGridAsShownUnderItsTitle)
     EXPECT_TRUE(fromDataSet.report().preparedTexts().contains(QStringLiteral("SO003")));
 }
 
+// A grid wider than the page prints readable: landscape, columns hardly
+// shrunk, and what does not fit on the pages after, with the captions (and a
+// narrow first column) on every page and the page numbers counting through.
+TEST(PrintForm, AWideGridKeepsItsColumnsLegibleOnPagesSideBySide)
+{
+    struct Case { int columns; int width; const char *caption; int rows; int parts; };
+    const Case cases[] = {
+        {6, 80, "Employee %1", 2, 1},                // fits a portrait page
+        {11, 80, "Employee %1", 2, 1},               // landscape at its own widths
+        {14, 80, "Employee %1", 2, 1},               // landscape, a little narrower
+        {30, 90, "Responsible employee %1", 0, 3},   // the task workbench's grid, even without rows
+        {30, 90, "Responsible employee %1", 60, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 columns, %2 rows").arg(c.columns).arg(c.rows).toStdString());
+        GridContent content;
+        for (int i = 0; i < c.columns; ++i) {
+            GridContentColumn col;
+            col.caption = i % 2 ? QString::fromLatin1(c.caption).arg(i) : QStringLiteral("负责员工%1").arg(i);
+            col.width = c.width;
+            content.columns << col;
+        }
+        for (int r = 0; r < c.rows; ++r) {
+            QStringList texts;
+            for (int i = 0; i < c.columns; ++i)
+                texts << QStringLiteral("R%1C%2").arg(r).arg(i);
+            content.texts << texts;
+        }
+        TVePrintForm form;
+        form.OpenPrint(content);
+        const Report &report = form.report();
+        EXPECT_EQ(report.templateCount(), c.parts);
+        const QList<PreparedPage> &pages = report.pages();
+        ASSERT_FALSE(pages.isEmpty());
+        QMap<QString, int> captionPages;   // caption -> pages it heads
+        for (int p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE(p);
+            const PreparedPage &page = pages[p];
+            EXPECT_EQ(page.size.width() > page.size.height(), c.columns * c.width > 718);
+            for (const PreparedItem &item : page.items) {
+                if (item.object.name.startsWith(QLatin1String("Header"))) {
+                    ++captionPages[item.text];
+                    EXPECT_GE(item.object.rect.width(), 0.85 * c.width - 0.01) << item.text.toStdString();
+                    EXPECT_LE(item.object.rect.right(), page.size.width()) << item.text.toStdString();
+                }
+                if (item.object.name == QLatin1String("PageNo"))
+                    EXPECT_TRUE(item.text.endsWith(QStringLiteral("%1/%2").arg(p + 1).arg(pages.size())))
+                        << item.text.toStdString();
+            }
+        }
+        EXPECT_EQ(captionPages.size(), c.columns) << "every column prints";
+        for (int i = 1; i < c.columns; ++i)
+            EXPECT_GE(captionPages.value(content.columns[i].caption), 1) << i;
+        if (c.parts > 1) {
+            // Each part's pages carry the first column again; the rows of a part
+            // fill as many pages as the first part's.
+            EXPECT_EQ(captionPages.value(content.columns[0].caption), pages.size());
+            EXPECT_EQ(pages.size() % c.parts, 0);
+        }
+        if (c.rows > 0)
+            EXPECT_EQ(report.preparedTexts().count(QStringLiteral("R%1C0").arg(c.rows - 1)), c.parts);
+    }
+}
+
 TEST(Charts, EachKindRendersToAnImageWithItsMarks)
 {
     TempHome home;

@@ -126,6 +126,15 @@ TEST_F(CreateFormTest, UnregisteredNameShowsMessage)
     Commfun::UnloadPack(handle);
     EXPECT_EQ(Commfun::CreateFormInPackage(QStringLiteral("TVet100_01Form"), true), 0);
     EXPECT_EQ(msgs.ids(), QStringList{QStringLiteral("CKC10002001")});
+
+    // A program whose form no package of this system delivers says that it
+    // is not part of the system, not that something is missing.
+    for (const char *name : {"TRes500_01Form", "TOrd160_01Form", "TCwa110_01Form", "TResS00_01Form"}) {
+        SCOPED_TRACE(name);
+        msgs.clear();
+        EXPECT_EQ(Commfun::CreateFormInPackage(QLatin1String(name), true), 0);
+        EXPECT_EQ(msgs.ids(), QStringList{QStringLiteral("CKC10002004")});
+    }
 }
 
 TEST_F(CreateFormTest, FailureWhileCreatingShowsMessage)

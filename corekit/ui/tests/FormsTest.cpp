@@ -611,8 +611,11 @@ TEST_P(FormsTest, WizardChecksEachPageBeforeMovingOn)
     refuse = false;
     EXPECT_TRUE(wizard.goNext());
     EXPECT_EQ(wizard.currentPage(), 1);
+    // One Finish saves and closes.
+    wizard.show();
     EXPECT_TRUE(wizard.goNext());
-    EXPECT_EQ(wizard.PageControl1->currentWidget(), wizard.tsFinish);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_EQ(trail, QStringList({"set1", "check1", "check1", "set2", "check2"}));
     EXPECT_TRUE(conn().exists("select 1 from SMP110 where S110_001=3"));
     EXPECT_TRUE(wizard.queryAgain());

@@ -172,9 +172,13 @@ TEST_P(OrdSpecialForms, WizardMakesARuleThroughItsPages)
     ASSERT_EQ(next(w), 3);
     EXPECT_TRUE(w.lblFinish[0]->text().endsWith(": SP1"));
     msgs.clear();
+    w.show();
     next(w);
     EXPECT_EQ(msgs.ids(), QStringList{"UMS10000591"});
     ASSERT_GT(w.savedId(), 0);
+    // One Finish saves and closes the wizard.
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
 
     const std::optional<ord::SpecialRule> r = ord::loadRule(db, w.savedId());
     ASSERT_TRUE(r);
