@@ -1,12 +1,14 @@
 #include "corekit/ui/Application.h"
 
 #include "corekit/ui/MessagesWidget.h"
+#include "corekit/ui/WindowPolish.h"
 
 namespace ck {
 
 Application::Application(int &argc, char **argv) : GuardedApplication<QApplication>(argc, argv, &showActionFailure)
 {
     setDefaultMessageService(&widgetMessageService());
+    installWindowPolish(this);
 }
 
 } // namespace ck
