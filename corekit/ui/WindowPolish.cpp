@@ -89,6 +89,10 @@ private:
 
     void schedule()
     {
+        // Now, for a look at the window right after the change, and once the
+        // change is through (a reset that brings its captions later).
+        if (!m_fitting)
+            fit();
         if (m_pending)
             return;
         m_pending = true;
