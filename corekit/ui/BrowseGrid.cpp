@@ -1419,8 +1419,16 @@ bool BrowseGrid::loadLayout(const QString &key)
             continue;   // a column the form no longer has
         const int width = bits[1].toInt();
         if (width > 0 && width < 5000) {
+            // Narrower than the form declares: the user's width, even below
+            // its caption's. A wider one (a caption of another language, say)
+            // still grows to a longer caption.
+            int declared = 0;
+            for (const GridColumn &c : std::as_const(d->columns))
+                if (c.field.compare(bits[0], Qt::CaseInsensitive) == 0)
+                    declared = c.width;
             h->resizeSection(logical, width);
-            markColumnSized(h, logical);   // the user's width, even below its caption's
+            if (width < declared)
+                markColumnSized(h, logical);
         }
         // A column the form keeps hidden stays hidden whatever was stored.
         bool declaredHidden = false;
