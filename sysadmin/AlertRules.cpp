@@ -141,22 +141,36 @@ QList<AlertField> buildFieldList(Connection &db, const QStringList &tables,
     return fields;
 }
 
+namespace {
+
+QStringList textsOf(int first, int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << Commfun::GetDBString(QStringLiteral("SYS910030%1").arg(first + i, 2, 10, QLatin1Char('0')), 1);
+    return texts;
+}
+
+} // namespace
+
+// SYS91003007..010 the kinds, 011..017 the weekdays, 018 the month's end,
+// 019 a day of the month.
 QStringList scheduleTypeTexts()
 {
-    return {QStringLiteral("即时"), QStringLiteral("每天"), QStringLiteral("每周"), QStringLiteral("每月")};
+    return textsOf(7, 4);
 }
 
 QStringList weekdayTexts()
 {
-    return {QStringLiteral("星期日"), QStringLiteral("星期一"), QStringLiteral("星期二"), QStringLiteral("星期三"),
-            QStringLiteral("星期四"), QStringLiteral("星期五"), QStringLiteral("星期六")};
+    return textsOf(11, 7);
 }
 
 QStringList monthDayTexts()
 {
-    QStringList list{QStringLiteral("月末")};
+    QStringList list = textsOf(18, 1);
+    const QString day = Commfun::GetDBString(QStringLiteral("SYS91003019"), 1);
     for (int d = 1; d <= 28; ++d)
-        list.append(QStringLiteral("%1日").arg(d, 2, 10, QLatin1Char('0')));
+        list.append(day.arg(d, 2, 10, QLatin1Char('0')));
     return list;
 }
 

@@ -51,10 +51,11 @@ QList<AlertField> buildFieldList(Connection &db, const QStringList &tables,
                                  const std::function<QString(const QString &)> &tableCaption,
                                  const std::function<QString(const QString &)> &columnCaption);
 
-// Send schedules: "即时", "每天, 08:00", "每周, 星期日", "每月, 月末".
+// Send schedules in the session's language: "Immediately", "Daily, 08:00",
+// "Weekly, Sunday", "Monthly, Month end".
 QStringList scheduleTypeTexts();
 QStringList weekdayTexts();
-QStringList monthDayTexts();   // "月末", "01日" .. "28日"
+QStringList monthDayTexts();   // "Month end", "Day 01" .. "Day 28"
 QString scheduleText(int type, int time);
 QString timeToString(int minutes);      // "08:05"
 // Minutes of "hh:mm" (00..23, 00..59); -1 when not a time of day.

@@ -213,7 +213,8 @@ void TSys910_02Form::rebuildFields()
         dbgFields->setItem(i, 0, new QTableWidgetItem(m_fields.at(i).field));
         dbgFields->setItem(i, 1, new QTableWidgetItem(m_fields.at(i).fieldName));
     }
-    dbgFields->resizeColumnToContents(0);
+    // The column ids stay behind the captions, as on the condition page.
+    dbgFields->setColumnHidden(0, true);
 }
 
 void TSys910_02Form::showRecipients()

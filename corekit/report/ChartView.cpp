@@ -17,9 +17,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsLayout>
 #include <QtWidgets/QGraphicsSimpleTextItem>
+#include <QtWidgets/QGraphicsTextItem>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +97,7 @@ void ChartView::resetChart()
     m_markItems.clear();
     m_markSeries = nullptr;
     m_axisLabels.clear();
+    connect(c, &QChart::plotAreaChanged, this, &ChartView::fitAxisLabels);
     connect(c, &QChart::plotAreaChanged, this, &ChartView::placeMarks);
 }
 
@@ -415,6 +418,61 @@ void ChartView::resizeEvent(QResizeEvent *event)
 {
     QChartView::resizeEvent(event);
     placeMarks();
+}
+
+namespace {
+
+// `label` on two lines, broken at the space nearest its middle (between two
+// characters for a text without spaces).
+QString onTwoLines(const QString &label)
+{
+    const int middle = int(label.size()) / 2;
+    int at = -1;
+    for (int i = 0; i < label.size(); ++i)
+        if (label.at(i).isSpace() && (at < 0 || std::abs(i - middle) < std::abs(at - middle)))
+            at = i;
+    if (at >= 0)
+        return label.left(at) + QStringLiteral("<br>") + label.mid(at + 1);
+    if (label.size() < 2 || label.at(0).script() != QChar::Script_Han)
+        return label;
+    return label.left(middle) + QStringLiteral("<br>") + label.mid(middle);
+}
+
+} // namespace
+
+void ChartView::fitAxisLabels()
+{
+    // Qt lays the labels out after the plot area: look at them then.
+    QTimer::singleShot(0, this, [this] {
+        bool cut = false;
+        for (QGraphicsItem *item : scene()->items()) {
+            if (item->type() != QGraphicsTextItem::Type || !item->isVisible())
+                continue;
+            const QString text = static_cast<QGraphicsTextItem *>(item)->toPlainText();
+            cut = cut || text.contains(QChar(0x2026)) || text.endsWith(QLatin1String("..."));
+        }
+        if (!cut)
+            return;
+        // Captions cut below the chart go on two lines, then stand upright.
+        for (QAbstractAxis *axis : chart()->axes(Qt::Horizontal)) {
+            auto *bars = qobject_cast<QBarCategoryAxis *>(axis);
+            auto *spread = qobject_cast<QCategoryAxis *>(axis);
+            if (!bars && !spread)
+                continue;
+            const int step = axis->property("ckFitStep").toInt();
+            if (step >= 2)
+                continue;
+            axis->setProperty("ckFitStep", step + 1);
+            if (step == 0 && bars) {
+                const QStringList labels = bars->categories();
+                for (const QString &label : labels)
+                    if (const QString two = onTwoLines(label); two != label)
+                        bars->replace(label, two);
+            } else {
+                axis->setLabelsAngle(-90);
+            }
+        }
+    });
 }
 
 void ChartView::showEvent(QShowEvent *event)

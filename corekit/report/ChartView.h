@@ -106,6 +106,8 @@ private:
     // Builds the bars or draw asked for last, if they wait.
     void build();
     void placeMarks();
+    // Stands the captions below the chart upright when they would be cut.
+    void fitAxisLabels();
     void resetChart();
     // A value axis over `minValue`..`maxValue` in this chart's kind.
     class QAbstractAxis *valueAxis(double minValue, double maxValue);

@@ -4,6 +4,7 @@
 #include "corekit/core/LastGuard.h"
 #include "corekit/testsupport/TestProcess.h"
 #include "corekit/ui/MessagesWidget.h"
+#include "corekit/ui/WindowPolish.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -14,5 +15,6 @@ int main(int argc, char **argv)
     ck::test::prepareTestProcess(config);
     ck::GuardedApplication<QApplication> app(argc, argv, &ck::test::reportEscapedException);
     ck::setDefaultMessageService(&ck::widgetMessageService());
+    ck::installWindowPolish(&app);
     return ck::test::runAllTests(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/MessagesWidget.h"
+#include "corekit/ui/WindowPolish.h"
 
 namespace ck {
 
@@ -9,6 +10,7 @@ Application::Application(int &argc, char **argv) : GuardedApplication<QApplicati
 {
     setDefaultMessageService(&widgetMessageService());
     installSelectOnKeyboardFocus();
+    installWindowPolish(this);
 }
 
 } // namespace ck

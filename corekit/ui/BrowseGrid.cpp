@@ -1,4 +1,5 @@
 #include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/WindowPolish.h"
 #include "corekit/ui/GridFooter_p.h"
 
 #include "corekit/base/Money.h"
@@ -1417,8 +1418,18 @@ bool BrowseGrid::loadLayout(const QString &key)
         if (logical < 0)
             continue;   // a column the form no longer has
         const int width = bits[1].toInt();
-        if (width > 0 && width < 5000)
+        if (width > 0 && width < 5000) {
+            // Narrower than the form declares: the user's width, even below
+            // its caption's. A wider one (a caption of another language, say)
+            // still grows to a longer caption.
+            int declared = 0;
+            for (const GridColumn &c : std::as_const(d->columns))
+                if (c.field.compare(bits[0], Qt::CaseInsensitive) == 0)
+                    declared = c.width;
             h->resizeSection(logical, width);
+            if (width < declared)
+                markColumnSized(h, logical);
+        }
         // A column the form keeps hidden stays hidden whatever was stored.
         bool declaredHidden = false;
         for (const GridColumn &c : std::as_const(d->columns))

@@ -61,6 +61,17 @@ const QHash<QString, IconName> &commandIcons()
         {{"ActClose"}, {"task-complete", "task-complete"}},
         {{"ActReturn"}, {"edit-undo", "edit-undo"}},
         {{"tlbView", "ActLarge", "ActSmall", "ActList", "ActDetail"}, {"view-list-details", "format-justify-fill"}},
+        // Commands of documents and runs.
+        {{"ActApprove", "ActConfirm"}, {"emblem-default", "task-complete"}},
+        {{"ActCancelDocument"}, {"process-stop", "process-stop"}},
+        {{"ActUnlock"}, {"changes-allow", "system-lock-screen"}},
+        {{"ActToPurchasing"}, {"go-next", "go-next"}},
+        {{"ActRun", "ActExecute", "ActCalc"}, {"system-run", "system-software-update"}},
+        {{"ActChart"}, {"office-chart-bar", "x-office-presentation"}},
+        {{"ActSignCards"}, {"contact-new", "contact-new"}},
+        {{"ActPriority"}, {"go-up", "go-up"}},
+        {{"ActQuote"}, {"document-send", "mail-message-new"}},
+        {{"ActDone"}, {"task-complete", "task-complete"}},
     });
     return icons;
 }
@@ -94,6 +105,37 @@ const QHash<QString, IconName> &programIcons()
         {{"SYS700"}, {"system-switch-user", "system-users"}},
         {{"SYS800"}, {"system-software-update", "system-software-update"}},
         {{"SYS910"}, {"dialog-warning", "dialog-warning"}},
+        // The programs of the workbenches' tool bars.
+        {{"ORD100", "PUR100", "PAY160"}, {"folder", "folder"}},
+        {{"ORD130", "PUR120", "CSH550", "RES500"}, {"accessories-calculator", "accessories-calculator"}},
+        {{"ORD140"}, {"emblem-important", "emblem-important"}},
+        {{"ORD160", "SER530"}, {"text-x-generic", "text-x-generic"}},
+        {{"ORD500"}, {"document-send", "mail-message-new"}},
+        {{"PUR500"}, {"mail-message-new", "mail-message-new"}},
+        {{"ORD510", "PUR510"}, {"x-office-document", "x-office-document"}},
+        {{"CSH150"}, {"folder-documents", "x-office-presentation"}},
+        {{"CSH500"}, {"accessories-dictionary", "x-office-spreadsheet"}},
+        {{"CSH510", "CWA500", "PAY500"}, {"document-edit", "accessories-text-editor"}},
+        {{"CWA100", "INV600"}, {"x-office-calendar", "x-office-calendar"}},
+        {{"CWA110"}, {"media-playlist-repeat", "view-refresh"}},
+        {{"CWA120"}, {"system-users", "system-users"}},
+        {{"CWA150", "PAY150"}, {"view-list-details", "format-justify-fill"}},
+        {{"CWA170"}, {"appointment-new", "bookmark-new"}},
+        {{"CWA550", "PAY550"}, {"system-run", "system-software-update"}},
+        {{"HRM152"}, {"application-certificate", "application-certificate"}},
+        {{"HRM500", "INV510"}, {"go-next", "go-next"}},
+        {{"HRM510"}, {"view-refresh", "view-refresh"}},
+        {{"INV110"}, {"go-home", "go-home"}},
+        {{"INV500"}, {"document-import", "document-open"}},
+        {{"INV610", "PAY510"}, {"x-office-spreadsheet", "x-office-spreadsheet"}},
+        {{"BOM100", "RES520"}, {"preferences-system", "preferences-system"}},
+        {{"BOM110"}, {"go-last", "go-last"}},
+        {{"PAY520"}, {"package-x-generic", "package-x-generic"}},
+        {{"RES510"}, {"x-office-document-template", "x-office-document-template"}},
+        {{"RES530"}, {"text-x-script", "text-x-generic"}},
+        {{"SER500"}, {"call-start", "contact-new"}},
+        {{"SER510"}, {"edit-find", "edit-find"}},
+        {{"SER520"}, {"dialog-information", "dialog-information"}},
     });
     return icons;
 }
@@ -124,12 +166,14 @@ IconName iconOfKind(const QString &code)
     }
 }
 
-QIcon load(const IconName &name)
+// `generic`: the picture of a kind, kept apart from an own icon of that name.
+QIcon load(const IconName &name, bool generic = false)
 {
     // One QIcon per name, so an action shows the very same icon everywhere.
     static QHash<QString, QIcon> cache;
     const QString theme = QString::fromLatin1(name.theme);
-    auto it = cache.constFind(theme);
+    const QString key = generic ? QStringLiteral("kind:") + theme : theme;
+    auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
     QIcon icon;
@@ -139,7 +183,7 @@ QIcon load(const IconName &name)
         for (const char *size : {"16", "22", "32"})
             icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), QLatin1String(name.shipped)));
     }
-    cache.insert(theme, icon);
+    cache.insert(key, icon);
     return icon;
 }
 
@@ -151,7 +195,7 @@ QIcon programIcon(const QString &programCode)
     if (code.size() < 4)
         return QIcon();
     const auto it = programIcons().constFind(code.toLower());
-    return load(it != programIcons().constEnd() ? *it : iconOfKind(code));
+    return it != programIcons().constEnd() ? load(*it) : load(iconOfKind(code), true);
 }
 
 QIcon actionIcon(const QString &actionName)
@@ -174,6 +218,18 @@ QIcon actionIcon(const QString &actionName)
     };
     const auto program = opens.constFind(actionName.toLower());
     return program != opens.constEnd() ? programIcon(*program) : QIcon();
+}
+
+bool isGenericIcon(const QIcon &icon)
+{
+    if (icon.isNull())
+        return true;
+    for (const char *kind : {"1", "2", "3", "4", "5"}) {
+        if (load(iconOfKind(QStringLiteral("XXX") + QLatin1String(kind) + QStringLiteral("00")), true).cacheKey()
+            == icon.cacheKey())
+            return true;
+    }
+    return false;
 }
 
 void setActionIcons(QWidget *widget)

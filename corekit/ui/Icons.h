@@ -19,6 +19,10 @@ QIcon actionIcon(const QString &actionName);
 // workbench "TASW00"): its own where it has one, else one by its kind.
 QIcon programIcon(const QString &programCode);
 
+// Whether `icon` says nothing of its command: none, or the picture of a
+// program's kind that a program without one of its own shows.
+bool isGenericIcon(const QIcon &icon);
+
 // Sets the icon of every action of `widget` (its own actions, not its
 // children's) that has none, from its object name.
 void setActionIcons(QWidget *widget);

@@ -14,6 +14,7 @@
 #include "corekit/masterdata/Periods.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/ModalRunner.h"
+#include "corekit/ui/Icons.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
@@ -33,6 +34,7 @@ QAction *resultViewAction(QWidget *owner, const char *name)
 {
     auto *a = new QAction(owner);
     a->setObjectName(QString::fromLatin1(name));
+    a->setIcon(ck::actionIcon(a->objectName()));
     return a;
 }
 
@@ -114,7 +116,9 @@ TCwa550_01Form::TCwa550_01Form(QWidget *parent)
     ToolBar1->insertActions(before, {ActFirst, ActPrior, ActNext, ActLast});
     ToolBar1->insertAction(ActExit, ActCalc);
     Action1->setVisible(true);
+    Action1->setIcon(ck::actionIcon(QStringLiteral("ActSignCards")));
     Action2->setVisible(true);
+    Action2->setIcon(ck::actionIcon(QStringLiteral("ActApprove")));
     ActRefresh->setVisible(false);
     ActBrowse->setVisible(false);
     connect(ActFirst, &QAction::triggered, this, [this] { ADOQuery1.first(); });

@@ -10,6 +10,7 @@
 #include "corekit/data/Commfun.h"
 #include "corekit/report/ChartView.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/Icons.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
@@ -49,6 +50,7 @@ TCsh700_01Form::TCsh700_01Form(QWidget *parent) : TBas200_08Form(QStringLiteral(
     DBChart1->hide();
     layout()->addWidget(DBChart1);
     Action1->setVisible(true);
+    Action1->setIcon(ck::actionIcon(QStringLiteral("ActChart")));
     Action1->setCheckable(true);
     connect(Action1, &QAction::toggled, DBChart1, &QWidget::setVisible);
     setListColumns({{"CURNM", id700(6), 80},

@@ -2,6 +2,7 @@
 
 #include "corekit/base/TextStore.h"
 #include "corekit/core/Session.h"
+#include "corekit/ui/Icons.h"
 
 namespace {
 
@@ -120,6 +121,12 @@ void PurListForm::addPurchasingAction(QAction *action, pur::Action rule, const Q
                                       const QKeySequence &shortcut)
 {
     const pur::ActionRule &r = pur::actionRule(rule);
+    static const QHash<pur::Action, const char *> icons = {
+        {pur::Action::ApproveOrder, "ActApprove"},       {pur::Action::ExecuteOrder, "ActExecute"},
+        {pur::Action::CancelOrder, "ActCancelDocument"}, {pur::Action::ApproveRequisition, "ActApprove"},
+        {pur::Action::CancelRequisition, "ActCancelDocument"},
+    };
+    action->setIcon(ck::actionIcon(QLatin1String(icons.value(rule))));
     addStateAction(
         action, captionId, shortcut, r.from, QString::fromLatin1(r.refusal),
         [rule](ck::Connection &db, const QString &number) {

@@ -12,6 +12,7 @@
 #include "corekit/data/Commfun.h"
 #include "corekit/data/Sysdata.h"
 #include "corekit/ui/ModalRunner.h"
+#include "corekit/ui/Icons.h"
 
 #include <QtGui/QAction>
 
@@ -50,6 +51,7 @@ TOrd140_01Form::TOrd140_01Form(QWidget *parent) : TBas200_10Form(QStringLiteral(
         rec.setValue(QStringLiteral("O140A_004_TX"), t >= 0 && t < m_typeNames.size() ? m_typeNames.at(t) : QString());
     });
     Action1->setVisible(true);
+    Action1->setIcon(ck::actionIcon(QStringLiteral("ActPriority")));
     connect(Action1, &QAction::triggered, this, [this] { runAction([this] { Action1Execute(); }); });
     SetInterface();
     applyRights();

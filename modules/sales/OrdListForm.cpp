@@ -4,6 +4,7 @@
 
 #include "corekit/core/Session.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/Icons.h"
 
 namespace {
 
@@ -101,6 +102,13 @@ void OrdListForm::addSalesAction(QAction *action, ord::Action rule, const QStrin
                                  const QKeySequence &shortcut)
 {
     const ord::ActionRule &r = ord::actionRule(rule);
+    static const QHash<ord::Action, const char *> icons = {
+        {ord::Action::Confirm, "ActConfirm"},     {ord::Action::Quote, "ActQuote"},
+        {ord::Action::Complete, "ActDone"},       {ord::Action::CancelQuotation, "ActCancelDocument"},
+        {ord::Action::ToPurchasing, "ActToPurchasing"}, {ord::Action::Unlock, "ActUnlock"},
+        {ord::Action::CancelOrder, "ActCancelDocument"},
+    };
+    action->setIcon(ck::actionIcon(QLatin1String(icons.value(rule))));
     addStateAction(action, captionId, shortcut, r.from, QString::fromLatin1(r.refusal),
                    [rule](ck::Connection &db, const QString &number) {
                        const ord::Result result = ord::runAction(db, rule, number, ck::session().AUserName.left(20));

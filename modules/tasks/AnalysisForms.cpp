@@ -32,7 +32,7 @@ QList<ck::GridBand> monthTotalBands(const QStringList &left, const QString &mont
 
 ck::AnalysisFilter categoryFilter()
 {
-    return {&fixed::categoryLabel,
+    return {&shared::categoryLabel,
             [](QComboBox *box) {
                 const QVariant current = comboId(box);
                 fillCombo(box, QStringLiteral("select T100_001,T100_002 from TAS100 order by T100_003,T100_001"),
@@ -123,9 +123,8 @@ ck::AnalysisSpec monthGridAnalysis(const ck::GridAnalysis &form, const MonthGrid
                         QStringList labels;
                         for (double m : figures.value(0))
                             labels << months.value(int(m) - 1, QString::number(int(m)));
-                        // The series keep the installation captions users know from the chart.
-                        chart.showLines(labels, {{fixed::installedSeries(), Qt::red, figures.value(1)}},
-                                        valueMarks ? ck::ChartMarks::Value : ck::ChartMarks::None, fixed::averageSeries(),
+                        chart.showLines(labels, {{shared::installedSeries(), Qt::red, figures.value(1)}},
+                                        valueMarks ? ck::ChartMarks::Value : ck::ChartMarks::None, shared::averageSeries(),
                                         Qt::green);
                     }}};
     return spec;

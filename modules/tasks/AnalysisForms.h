@@ -17,16 +17,16 @@ class QComboBox;
 
 namespace tas {
 
-// Captions the forms were designed with and keep in every language: the
-// category label of the task count analyses, the series of the category
-// chart, and the series of the months charts.
-namespace fixed {
-inline QString categoryLabel() { return QStringLiteral("类别"); }
-inline QString tasksSeries() { return QStringLiteral("服务总数"); }
-inline QString finishedSeries() { return QStringLiteral("已完成数"); }
-inline QString installedSeries() { return QStringLiteral("裝機總數"); }
-inline QString averageSeries() { return QStringLiteral("平均裝機數"); }
-} // namespace fixed
+// Captions several analyses share: the category label of the task count
+// analyses, the series of the category chart, and the series of the months
+// charts.
+namespace shared {
+inline QString categoryLabel() { return text(QStringLiteral("TAS40001018")); }
+inline QString tasksSeries() { return text(QStringLiteral("TAS40001019")); }
+inline QString finishedSeries() { return text(QStringLiteral("TAS40001020")); }
+inline QString installedSeries() { return text(QStringLiteral("TAS42501029")); }
+inline QString averageSeries() { return text(QStringLiteral("TAS42501030")); }
+} // namespace shared
 
 // The finished states of the session as one filter value ("3 or 5").
 inline QString finishedStatesFilter()

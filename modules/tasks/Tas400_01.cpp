@@ -61,7 +61,7 @@ TTas400_01Form::TTas400_01Form(QWidget *parent) : ck::TreeAnalysis(QStringLitera
         // its own parent: the current row alone.
         {"DBChart2", true, 2, textId(14), true,
          [this](ck::ChartView &chart) {
-             ck::drawSiblingBars(chart, ADODataSet1, fixed::tasksSeries(), fixed::finishedSeries());
+             ck::drawSiblingBars(chart, ADODataSet1, shared::tasksSeries(), shared::finishedSeries());
          }},
     };
     spec.drill = countedTasksDrill(*this, true);

@@ -301,6 +301,10 @@ protected:
         ASSERT_FALSE(check.problem) << qPrintable(check.problem->textId);
         ASSERT_FALSE(ck::startSession(m_dm->ADOC, check.user, in.name, password(), false));
         ASSERT_TRUE(ck::session().ASuper);
+        // The account set's rows were written in Chinese: data in every language.
+        QSet<QString> data = ck::test::dataTextsOf(m_dm->ADOC);
+        data << in.name << in.company << in.adminName << in.currencyName;
+        ck::test::setDataTexts(data);
 
         ck::PackageLoader::setProgramFolder(binFolder());
     }

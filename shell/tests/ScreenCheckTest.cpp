@@ -29,7 +29,9 @@
 #include "corekit/ui/BaseFormsInput.h"
 #include "corekit/ui/BrowseGrid.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/TreeList.h"
+#include "corekit/ui/WindowPolish.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -181,6 +183,10 @@ struct Fixture
 
         login = std::make_unique<ck::test::LoggedInSession>(*db, ck::test::TestUser{user, "admin", true},
                                                             QStringLiteral("Demo Ltd"));
+
+        QSet<QString> data = ck::test::dataTextsOf(c);
+        data << QStringLiteral("Demo") << QStringLiteral("Demo Ltd") << QStringLiteral("admin");
+        ck::test::setDataTexts(data);
 
         ck::PackageLoader::setProgramFolder(binFolder);
         for (const QString &file : QDir(binFolder).entryList({QStringLiteral("*.vep")}, QDir::Files, QDir::Name)) {
@@ -471,6 +477,34 @@ TEST(ScreenInspector, FindsEachKindOfFault)
              d.layout()->setMenuBar(bar);
          }, "extension"},
         {"too large", [&](QDialog &d) { d.setMinimumSize(1100, 300); }, "larger than the screen"},
+        {"cut column header", [&](QDialog &d) {
+             QHeaderView *h = grid(d, QStringLiteral("Responsible employee"))->horizontalHeader();
+             ck::markColumnSized(h, 0);
+             h->resizeSection(0, 40);
+         }, "column header \"Responsible employee\""},
+        {"CJK in English", [&](QDialog &d) { field(d, new QLineEdit(&d), QStringLiteral("类别")); }, "\"类别\" in the wrong language"},
+        {"CJK cell in English", [&](QDialog &d) {
+             grid(d, QStringLiteral("When"))->setItem(0, 0, new QTableWidgetItem(QStringLiteral("每天, 08:00")));
+         }, "\"每天\" in the wrong language in a cell"},
+        {"table column id in a cell", [&](QDialog &d) {
+             grid(d, QStringLiteral("Field"))->setItem(0, 0, new QTableWidgetItem(QStringLiteral("TAS120.T120_002")));
+         }, "bare id TAS120.T120_002"},
+        {"tool button without icon", [&](QDialog &d) {
+             auto *bar = new QToolBar(&d);
+             bar->addAction(QStringLiteral("Unlock"));
+             d.layout()->setMenuBar(bar);
+         }, "\"Unlock\" without an icon"},
+        {"tool button with the generic icon", [&](QDialog &d) {
+             auto *bar = new QToolBar(&d);
+             bar->addAction(ck::programIcon(QStringLiteral("XYZ520")), QStringLiteral("Base forms"));
+             d.layout()->setMenuBar(bar);
+         }, "\"Base forms\" with the generic icon"},
+        {"unnamed input", [&](QDialog &d) { d.layout()->addWidget(new QLineEdit(&d)); }, "without an accessible name"},
+        {"input named by its id", [&](QDialog &d) {
+             auto *e = new QLineEdit(&d);
+             e->setAccessibleName(QStringLiteral("S110_005"));
+             d.layout()->addWidget(e);
+         }, "named by the bare id S110_005"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -481,11 +515,11 @@ TEST(ScreenInspector, FindsEachKindOfFault)
         d.resize(400, 300);
         d.show();
         QApplication::processEvents();
-        const QStringList faults = ck::test::inspectScreen(&d, QRect(0, 0, 1024, 700));
+        const QStringList faults = ck::test::inspectScreen(&d, QRect(0, 0, 1024, 700), ck::LangEnglish);
         if (!*c.fault)
             EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
         else
-            EXPECT_TRUE(faults.join(QLatin1Char('\n')).contains(QLatin1String(c.fault)))
+            EXPECT_TRUE(faults.join(QLatin1Char('\n')).contains(QString::fromUtf8(c.fault)))
                 << qPrintable(faults.join(QLatin1Char('\n')));
     }
 }
@@ -530,6 +564,31 @@ TEST(InputInspector, FindsEachKindOfFault)
             EXPECT_TRUE(faults.join(QLatin1Char('\n')).contains(QLatin1String(c.fault)))
                 << qPrintable(faults.join(QLatin1Char('\n')));
     }
+}
+
+// Latin words on a Chinese screen: data, codes and a few names pass.
+TEST(ScreenInspector, FindsLatinWordsOnChineseScreens)
+{
+    ck::test::setDataTexts({QStringLiteral("Acme Printers")});
+    const struct
+    {
+        const char *text;
+        const char *foreign;
+    } cases[] = {
+        {"任务类别", ""},
+        {"Responsible employee", "Responsible"},
+        {"客户 Acme", ""},                 // data
+        {"T-001 P-001 yyyy-mm-dd", ""},   // codes and patterns
+        {"导出到 Excel 文件 (*.xlsx)", ""},
+        {"VeERP 5.0 SQL", ""},
+        {"发送 Mail now", "now"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ck::test::foreignWordIn(QString::fromUtf8(c.text), ck::LangSimplifiedChinese),
+                  QString::fromUtf8(c.foreign));
+    }
+    ck::test::setDataTexts(g_fixture ? ck::test::dataTextsOf(g_fixture->dm->ADOC) : QSet<QString>());
 }
 
 std::string languageName(const ::testing::TestParamInfo<int> &info)

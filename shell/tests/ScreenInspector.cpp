@@ -1,15 +1,24 @@
 #include "ScreenInspector.h"
 
+#include "corekit/accountset/AccountSchema.h"
+#include "corekit/base/Connection.h"
+#include "corekit/base/TextStore.h"
+#include "corekit/core/Session.h"
 #include "corekit/ui/BrowseGrid.h"
+#include "corekit/ui/CodeBox.h"
 #include "corekit/ui/DateEdit.h"
+#include "corekit/ui/Icons.h"
 #include "corekit/ui/TreeList.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QAccessible>
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGraphicsTextItem>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -20,8 +29,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyleOptionHeader>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTextEdit>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidgetAction>
@@ -34,7 +46,9 @@ namespace {
 bool isBareId(const QString &token)
 {
     static const QRegularExpression id(QStringLiteral("^(?:[A-Za-z]+\\.)?[A-Z]{3}[A-Z0-9]{1,4}[0-9]{4,6}$"));
-    static const QRegularExpression field(QStringLiteral("^[A-Z][0-9]{3}[A-Z]?_[0-9]{3}$"));
+    // "T510_001", also with its table: "TAS120.T120_002".
+    static const QRegularExpression field(
+        QStringLiteral("^(?:[A-Z]{3}[A-Z0-9]{3,4}\\.)?[A-Z][0-9]{3}[A-Z]?_[0-9]{3}$"));
     return id.match(token).hasMatch() || field.match(token).hasMatch();
 }
 
@@ -71,6 +85,106 @@ bool hasMnemonic(const QString &text)
 
 } // namespace
 
+// --- the language of the texts -----------------------------------------------------------------
+
+namespace {
+
+struct DataTexts
+{
+    QString all;              // every data text, one a line
+    QSet<QString> words;      // their Latin words in lower case
+};
+
+DataTexts &dataTexts()
+{
+    static DataTexts texts;
+    return texts;
+}
+
+const QRegularExpression &latinWord()
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    return word;
+}
+
+// Words a Chinese screen writes in Latin letters: product, file format and
+// protocol names, units.
+bool isAllowedWord(const QString &word)
+{
+    static const QSet<QString> allowed = {
+        QStringLiteral("veerp"), QStringLiteral("excel"), QStringLiteral("email"), QStringLiteral("mail"),
+        QStringLiteral("pdf"), QStringLiteral("sql"), QStringLiteral("kg"), QStringLiteral("qt"),
+        QStringLiteral("sqlite"), QStringLiteral("postgresql"), QStringLiteral("http"), QStringLiteral("https"),
+        QStringLiteral("smtp"), QStringLiteral("tls"), QStringLiteral("ok"), QStringLiteral("id"),
+        QStringLiteral("ver"),
+    };
+    return allowed.contains(word.toLower());
+}
+
+} // namespace
+
+void setDataTexts(const QSet<QString> &texts)
+{
+    DataTexts &d = dataTexts();
+    d.all = QStringList(texts.begin(), texts.end()).join(QLatin1Char('\n'));
+    d.words.clear();
+    for (auto it = latinWord().globalMatch(d.all); it.hasNext();)
+        d.words.insert(it.next().captured().toLower());
+}
+
+QSet<QString> dataTextsOf(ck::Connection &db)
+{
+    QSet<QString> texts;
+    for (const ck::SchemaTable &t : ck::AccountSchema::standard().model().tables()) {
+        QStringList columns;
+        for (const ck::SchemaColumn &c : t.columns)
+            if (c.isText())
+                columns << c.name;
+        if (columns.isEmpty())
+            continue;
+        try {
+            auto cursor = db.select(QStringLiteral("select %1 from %2").arg(columns.join(QLatin1Char(',')), t.name));
+            while (cursor->next())
+                for (int i = 0; i < columns.size(); ++i)
+                    if (const QString v = cursor->value(i).toString(); !v.trimmed().isEmpty())
+                        texts.insert(v);
+        } catch (const std::exception &) {
+            // a table the account set does not have yet
+        }
+    }
+    return texts;
+}
+
+QString foreignWordIn(const QString &text, int language)
+{
+    const DataTexts &data = dataTexts();
+    if (language == ck::LangEnglish) {
+        // Han, kana, CJK punctuation and full-width forms.
+        static const QRegularExpression cjk(
+            QStringLiteral("[\\x{2E80}-\\x{9FFF}\\x{F900}-\\x{FAFF}\\x{FE30}-\\x{FE4F}\\x{FF00}-\\x{FFEF}]+"));
+        for (auto it = cjk.globalMatch(text); it.hasNext();) {
+            const QString run = it.next().captured();
+            if (!data.all.contains(run))
+                return run;
+        }
+        return QString();
+    }
+    // A chunk with a digit, a path, an address or a file name is a code.
+    static const QRegularExpression space(QStringLiteral("[\\s,;()\\[\\]{}<>\"'=+*|，；：（）、。]+"));
+    static const QRegularExpression code(QStringLiteral("[0-9_./\\\\@:#%$-]"));
+    for (const QString &chunk : text.split(space, Qt::SkipEmptyParts)) {
+        if (code.match(chunk).hasMatch())
+            continue;
+        for (auto it = latinWord().globalMatch(chunk); it.hasNext();) {
+            const QString word = it.next().captured();
+            if (word == word.toUpper() || isAllowedWord(word) || data.words.contains(word.toLower()))
+                continue;   // an abbreviation, an allowed word or data
+            return word;
+        }
+    }
+    return QString();
+}
+
 QString describeObject(const QObject *o)
 {
     const QString name = o->objectName().isEmpty() ? QStringLiteral("?") : o->objectName();
@@ -86,7 +200,7 @@ bool isWhole(const QWidget *w)
            || qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const ck::BrowseGrid *>(w)
            || qobject_cast<const ck::TreeList *>(w) || qobject_cast<const ck::DateEdit *>(w)
            || qobject_cast<const ck::TreeCombo *>(w) || qobject_cast<const QPlainTextEdit *>(w)
-           || qobject_cast<const QTextEdit *>(w);
+           || qobject_cast<const QTextEdit *>(w) || qobject_cast<const ck::CodeBox *>(w);
 }
 
 bool insideWhole(const QWidget *w, const QWidget *window)
@@ -108,7 +222,7 @@ ControlKind kindOf(const QWidget *w)
         return ControlKind::Memo;
     if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
         || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const ck::DateEdit *>(w)
-        || qobject_cast<const ck::TreeCombo *>(w))
+        || qobject_cast<const ck::TreeCombo *>(w) || qobject_cast<const ck::CodeBox *>(w))
         return ControlKind::Field;
     if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w))
         return ControlKind::Box;
@@ -130,7 +244,10 @@ const QWidget *rowsOf(const QWidget *w)
 class Inspector
 {
 public:
-    Inspector(QWidget *window, const QRect &screen) : m_window(window), m_screen(screen) {}
+    Inspector(QWidget *window, const QRect &screen, int language)
+        : m_window(window), m_screen(screen), m_language(language)
+    {
+    }
 
     QStringList run()
     {
@@ -150,6 +267,10 @@ public:
                 checkButton(button);
             if (auto *bar = qobject_cast<QToolBar *>(w))
                 checkToolBar(bar);
+            if (auto *view = qobject_cast<QGraphicsView *>(w))
+                checkChart(view);
+            if (kind == ControlKind::Field || kind == ControlKind::Box || kind == ControlKind::Memo)
+                checkAccessibleName(w);
         }
         m_faults.removeDuplicates();
         return m_faults;
@@ -163,6 +284,125 @@ private:
         const QString id = bareIdIn(text);
         if (!id.isEmpty())
             fault(QStringLiteral("bare id %1 in %2").arg(id, where));
+        checkLanguage(where, text);
+    }
+
+    void checkLanguage(const QString &where, const QString &text)
+    {
+        const QString word = foreignWordIn(text, m_language);
+        if (!word.isEmpty())
+            fault(QStringLiteral("\"%1\" in the wrong language in %2: \"%3\"").arg(word, where, text.left(60)));
+    }
+
+    // The cells shown: a text the program puts there (a state, a kind)
+    // must be in the session's language too; data may be in any.
+    void checkCells(QAbstractItemView *view)
+    {
+        QAbstractItemModel *model = view->model();
+        if (!model)
+            return;
+        const int rows = qMin(model->rowCount(view->rootIndex()), 50);
+        const int columns = model->columnCount(view->rootIndex());
+        const QHeaderView *header = nullptr;
+        if (auto *table = qobject_cast<QTableView *>(view))
+            header = table->horizontalHeader();
+        else if (auto *tree = qobject_cast<QTreeView *>(view))
+            header = tree->header();
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                if (header && header->isSectionHidden(c))
+                    continue;
+                const QString text = model->index(r, c, view->rootIndex()).data().toString();
+                if (text.isEmpty())
+                    continue;
+                const QString id = bareIdIn(text);
+                if (!id.isEmpty())
+                    fault(QStringLiteral("bare id %1 in a cell of %2").arg(id, describeObject(view)));
+                checkLanguage(QStringLiteral("a cell of ") + describeObject(view), text);
+            }
+        }
+    }
+
+    // The smallest width that shows `text` whole in a section of `header`.
+    static int captionNeed(const QHeaderView *header, int logical, const QString &text, QRect *label)
+    {
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.state |= QStyle::State_Horizontal;
+        opt.orientation = Qt::Horizontal;
+        opt.rect = QRect(0, 0, header->sectionSize(logical), header->height());
+        opt.section = logical;
+        opt.text = text;
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == logical)
+            opt.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                     : QStyleOptionHeader::SortUp;
+        *label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+        int need = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            need = qMax(need, header->fontMetrics().horizontalAdvance(line));
+        const QVariant icon = header->model()->headerData(logical, Qt::Horizontal, Qt::DecorationRole);
+        if (icon.isValid() && !icon.isNull())
+            need += header->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, header)
+                    + header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        return need;
+    }
+
+    void checkHeader(QHeaderView *header)
+    {
+        QAbstractItemModel *model = header->model();
+        if (!model || header->orientation() != Qt::Horizontal || header->isHidden())
+            return;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i) || header->sectionSize(i) == 0)
+                continue;
+            const QString text = model->headerData(i, Qt::Horizontal).toString();
+            if (text.trimmed().isEmpty())
+                continue;
+            QRect label;
+            const int need = captionNeed(header, i, text, &label);
+            if (need > label.width())
+                fault(QStringLiteral("column header \"%1\" of %2 cut: %3 of %4 pixels")
+                          .arg(text, describeObject(header->parentWidget()))
+                          .arg(label.width())
+                          .arg(need));
+        }
+    }
+
+    // A chart shortens a label that has no room with an ellipsis.
+    void checkChart(QGraphicsView *view)
+    {
+        if (!view->scene())
+            return;
+        for (QGraphicsItem *item : view->scene()->items()) {
+            if (item->type() != QGraphicsTextItem::Type || !item->isVisible())
+                continue;
+            const QString text = static_cast<QGraphicsTextItem *>(item)->toPlainText();
+            if (text.contains(QChar(0x2026)) || text.endsWith(QLatin1String("...")))
+                fault(QStringLiteral("label \"%1\" of %2 cut").arg(text, describeObject(view)));
+        }
+    }
+
+    // What a screen reader says for the control: its own name, its label's
+    // text (the label's buddy) or its own text.
+    void checkAccessibleName(QWidget *w)
+    {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        QString name = w->accessibleName().trimmed();
+        // A combo box's own text is its value, not its name.
+        if (name.isEmpty() && a && !qobject_cast<QComboBox *>(w))
+            name = a->text(QAccessible::Name).trimmed();
+        if (name.isEmpty() && a) {
+            for (const auto &[label, relation] : a->relations(QAccessible::Labelled)) {
+                Q_UNUSED(relation);
+                name = label->text(QAccessible::Name).trimmed();
+                if (!name.isEmpty())
+                    break;
+            }
+        }
+        if (name.isEmpty())
+            fault(QStringLiteral("%1 without an accessible name").arg(describeObject(w)));
+        else if (!bareIdIn(name).isEmpty())
+            fault(QStringLiteral("%1 named by the bare id %2").arg(describeObject(w), bareIdIn(name)));
     }
 
     void checkWindow()
@@ -199,6 +439,8 @@ private:
                     checkText(QStringLiteral("a tab of ") + describeObject(tabs), tabs->tabText(i));
                 }
             }
+            if (auto *header = qobject_cast<QHeaderView *>(w); header && header->isVisible())
+                checkHeader(header);
             if (auto *header = qobject_cast<QHeaderView *>(w)) {
                 QAbstractItemModel *model = header->model();
                 for (int i = 0; model && i < header->count(); ++i) {
@@ -215,10 +457,9 @@ private:
                 for (int i = 0; i < combo->count(); ++i)
                     checkText(QStringLiteral("an item of ") + describeObject(combo), combo->itemText(i));
             }
-            if (auto *list = qobject_cast<QListWidget *>(w)) {
-                for (int i = 0; i < list->count(); ++i)
-                    checkText(QStringLiteral("an item of ") + describeObject(list), list->item(i)->text());
-            }
+            if (auto *view = qobject_cast<QAbstractItemView *>(w);
+                view && !qobject_cast<QHeaderView *>(w) && view->window() == m_window)
+                checkCells(view);
         }
         // Actions a user can reach: on a visible button or in a menu of the window.
         for (QAction *a : m_window->findChildren<QAction *>()) {
@@ -352,20 +593,29 @@ private:
             && !qobject_cast<QCheckBox *>(button) && !qobject_cast<QRadioButton *>(button)
             && !(tool && tool->arrowType() != Qt::NoArrow) && !button->inherits("QToolBarExtension"))
             fault(QStringLiteral("%1 with neither text nor icon").arg(describeObject(button)));
+        // A command on a tool bar shows a picture of its own meaning.
+        if (tool && tool->isVisible() && qobject_cast<QToolBar *>(tool->parentWidget()) && tool->defaultAction()
+            && tool->toolButtonStyle() != Qt::ToolButtonTextOnly && !tool->defaultAction()->menu()) {
+            if (tool->icon().isNull())
+                fault(QStringLiteral("%1 \"%2\" without an icon").arg(describeObject(tool), tool->text()));
+            else if (ck::isGenericIcon(tool->icon()))
+                fault(QStringLiteral("%1 \"%2\" with the generic icon").arg(describeObject(tool), tool->text()));
+        }
         if (qobject_cast<QPushButton *>(button) && button->sizeHint().width() > button->width() + 1)
             fault(QStringLiteral("%1 \"%2\" cut off").arg(describeObject(button), button->text()));
     }
 
     QWidget *m_window;
     QRect m_screen;
+    int m_language;
     QStringList m_faults;
 };
 
 } // namespace
 
-QStringList inspectScreen(QWidget *window, const QRect &screen)
+QStringList inspectScreen(QWidget *window, const QRect &screen, int language)
 {
-    return Inspector(window, screen).run();
+    return Inspector(window, screen, language ? language : ck::session().ALanguageID).run();
 }
 
 } // namespace ck::test

@@ -333,11 +333,23 @@ TEST(AlertTokens, ConvertAndTranslate)
 
 TEST(AlertSchedules, TextsAndTimes)
 {
-    EXPECT_EQ(scheduleText(0, 99), QStringLiteral("即时"));
-    EXPECT_EQ(scheduleText(1, 485), QStringLiteral("每天, 08:05"));
-    EXPECT_EQ(scheduleText(2, 0), QStringLiteral("每周, 星期日"));
-    EXPECT_EQ(scheduleText(3, 0), QStringLiteral("每月, 月末"));
-    EXPECT_EQ(scheduleText(3, 28), QStringLiteral("每月, 28日"));
+    {
+        ck::test::RealTexts texts(ck::LangSimplifiedChinese);
+        ASSERT_TRUE(texts.isLoaded());
+        EXPECT_EQ(scheduleText(0, 99), QStringLiteral("即时"));
+        EXPECT_EQ(scheduleText(1, 485), QStringLiteral("每天, 08:05"));
+        EXPECT_EQ(scheduleText(2, 0), QStringLiteral("每周, 星期日"));
+        EXPECT_EQ(scheduleText(3, 0), QStringLiteral("每月, 月末"));
+        EXPECT_EQ(scheduleText(3, 28), QStringLiteral("每月, 28日"));
+    }
+    {
+        // An English session reads them in English.
+        ck::test::RealTexts texts(ck::LangEnglish);
+        EXPECT_EQ(scheduleText(0, 99), QStringLiteral("Immediately"));
+        EXPECT_EQ(scheduleText(2, 6), QStringLiteral("Weekly, Saturday"));
+        EXPECT_EQ(scheduleText(3, 7), QStringLiteral("Monthly, Day 07"));
+        EXPECT_EQ(monthDayTexts().size(), 29);
+    }
     EXPECT_EQ(stringToTime(QStringLiteral("23:59")), 1439);
     EXPECT_EQ(stringToTime(QStringLiteral("24:00")), -1);
     EXPECT_EQ(stringToTime(QStringLiteral("8:00")), -1);

@@ -48,10 +48,11 @@ void fillMonths(ck::DataSet &ds)
 {
     ds.addField("FNo", ck::FieldType::Integer);
     ds.addField("FName", ck::FieldType::String, 50);
-    ds.addField("FJanTotal", ck::FieldType::Integer);
-    ds.addField("FJanDone", ck::FieldType::Integer);
-    ds.addField("FFebTotal", ck::FieldType::Integer);
-    ds.addField("FFebDone", ck::FieldType::Integer);
+    // Captions narrower than the columns: a column is never narrower than its caption.
+    ds.addField("FJanTotal", ck::FieldType::Integer, 0, "T");
+    ds.addField("FJanDone", ck::FieldType::Integer, 0, "D");
+    ds.addField("FFebTotal", ck::FieldType::Integer, 0, "T");
+    ds.addField("FFebDone", ck::FieldType::Integer, 0, "D");
     ds.addField("FParent", ck::FieldType::Integer);
     ds.createDataSet();
     ds.appendRecord({1, "Sales", 10, 8, 12, 11, 0});
