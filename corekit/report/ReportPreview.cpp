@@ -306,8 +306,11 @@ ReportPreviewDialog::ReportPreviewDialog(Report *report, QWidget *parent)
     pdf->setIcon(actionIcon(QStringLiteral("ActExport")));
     QAction *design = bar->addAction(textOf("CKR00001007"), m_preview, &ReportPreview::design);
     design->setObjectName(QStringLiteral("actDesign"));
+    design->setIcon(actionIcon(QStringLiteral("ActUpdate")));
     bar->addSeparator();
     m_zoom->setObjectName(QStringLiteral("cbZoom"));
+    m_zoom->setAccessibleName(textOf("CKR00001012"));
+    m_zoom->setToolTip(m_zoom->accessibleName());
     for (int percent : kZoomSteps)
         m_zoom->addItem(QStringLiteral("%1%").arg(percent), percent);
     m_zoom->addItem(textOf("CKR00001004"), -1);
