@@ -14,6 +14,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -69,11 +70,6 @@ TSys800_01Form::TSys800_01Form(QWidget *parent)
     buttons->addWidget(bbtnExit);
     layout->addLayout(buttons);
 
-    connect(dxDBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        const int row = item->row();
-        if (row >= 0 && row < m_rows.size())
-            m_rows[row].installed = item->checkState() == Qt::Checked;
-    });
     connect(bbtnInstall, &QPushButton::clicked, this, &TSys800_01Form::bbtnInstallClick);
     connect(bbtnDelete, &QPushButton::clicked, this, &TSys800_01Form::bbtnDeleteClick);
     connect(bbtnOk, &QPushButton::clicked, this, [this] {
@@ -109,11 +105,22 @@ void TSys800_01Form::refreshGrid()
 {
     const QSignalBlocker block(dxDBGrid1);
     dxDBGrid1->setRowCount(int(m_rows.size()));
+    // Each tick is a real check box, so screen readers and UI automation can
+    // tick it too; the keyboard stays on the list (Space ticks the current row).
     for (int i = 0; i < m_rows.size(); ++i) {
-        auto *item = new QTableWidgetItem(Commfun::GetDBString(m_rows.at(i).code, 1));
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(m_rows.at(i).installed ? Qt::Checked : Qt::Unchecked);
+        auto *item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         dxDBGrid1->setItem(i, 0, item);
+        auto *tick = new QCheckBox(Commfun::GetDBString(m_rows.at(i).code, 1));
+        tick->setObjectName(QStringLiteral("chk") + m_rows.at(i).code);
+        tick->setFocusPolicy(Qt::NoFocus);
+        tick->setChecked(m_rows.at(i).installed);
+        connect(tick, &QCheckBox::toggled, this, [this, i](bool on) {
+            if (i < m_rows.size())
+                m_rows[i].installed = on;
+            dxDBGrid1->setCurrentCell(i, 0);
+        });
+        dxDBGrid1->setCellWidget(i, 0, tick);
     }
     // Every module in sight, so the last ones can be ticked without
     // scrolling; a screen too small for them gets a list that scrolls.
@@ -139,8 +146,8 @@ void TSys800_01Form::toggleCurrent()
     const int row = dxDBGrid1->currentRow();
     if (row < 0 || row >= m_rows.size())
         return;
-    QTableWidgetItem *item = dxDBGrid1->item(row, 0);
-    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    if (auto *tick = qobject_cast<QCheckBox *>(dxDBGrid1->cellWidget(row, 0)))
+        tick->toggle();
 }
 
 void TSys800_01Form::bbtnInstallClick()

@@ -15,6 +15,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtGui/QAccessible>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -201,6 +202,13 @@ TEST_P(AdminFormsTest, ModulesDialogShowsEveryModuleAndSpaceTicks)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no file dialog";
     press(Qt::Key_Space);
     EXPECT_FALSE(dialog.rows().at(10).installed);
+
+    // A screen reader or UI automation ticks a module through its toggle action.
+    QAccessibleInterface *tick = QAccessible::queryAccessibleInterface(list->cellWidget(3, 0));
+    ASSERT_TRUE(tick && tick->actionInterface());
+    EXPECT_FALSE(tick->text(QAccessible::Name).isEmpty());
+    tick->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(dialog.rows().at(3).installed);
     EXPECT_TRUE(messages.ids().isEmpty());
 }
 
