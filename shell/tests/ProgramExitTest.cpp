@@ -57,15 +57,23 @@ QProcessEnvironment programEnvironment(const QString &home, const QString &confi
 void startProgram(QProcess &p, const QString &program, const QString &home, const QProcessEnvironment &env,
                   const QString &hostName = QString())
 {
-    p.setProcessEnvironment(env);
     p.setWorkingDirectory(home);
     p.setProcessChannelMode(QProcess::MergedChannels);
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/") + program;
-    if (hostName.isEmpty())
+    if (hostName.isEmpty()) {
+        p.setProcessEnvironment(env);
         p.start(path, {});
-    else
-        p.start(QStringLiteral("unshare"), {QStringLiteral("--uts"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                            QStringLiteral("hostname \"$0\" && exec \"$1\""), hostName, path});
+        return;
+    }
+    // The probe is preloaded into the program only: in unshare, sh and
+    // hostname a sanitizer build's probe would end them at their exit.
+    QProcessEnvironment outer = env;
+    outer.remove(QStringLiteral("LD_PRELOAD"));
+    p.setProcessEnvironment(outer);
+    p.start(QStringLiteral("unshare"),
+            {QStringLiteral("--uts"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("hostname \"$0\" && LD_PRELOAD=\"$2\" exec \"$1\""), hostName, path,
+             env.value(QStringLiteral("LD_PRELOAD"))});
 }
 
 // Whether startProgram() can give a program a name of its own.
