@@ -7,8 +7,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTextStream>
+#include <QtCore/QTimer>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -389,6 +391,49 @@ void skip(benchmark::State &state, const char *why)
     state.SkipWithError(why);
     for (auto _ : state) {
     }
+}
+
+struct BeatWatch::Beat
+{
+    QElapsedTimer clock;
+    QTimer timer;
+    qint64 last = 0;
+    double longestMs = 0;
+};
+
+BeatWatch::BeatWatch(std::function<void()> onBeat)
+    : m_beat(std::make_unique<Beat>()), m_trace(qEnvironmentVariableIsSet("VEERP_BENCH_TRACE"))
+{
+    Beat *b = m_beat.get();
+    b->clock.start();
+    b->timer.setTimerType(Qt::PreciseTimer);
+    b->timer.setInterval(2);
+    QObject::connect(&b->timer, &QTimer::timeout, [b, trace = m_trace, onBeat = std::move(onBeat)] {
+        const qint64 now = b->clock.nsecsElapsed();
+        if (trace && now - b->last > 30000000)
+            std::fprintf(stderr, "gap %.1f ms ending at %.1f ms\n", double(now - b->last) / 1e6, double(now) / 1e6);
+        b->longestMs = std::max(b->longestMs, double(now - b->last) / 1e6);
+        b->last = now;
+        if (onBeat)
+            onBeat();
+    });
+    b->timer.start();
+}
+
+BeatWatch::~BeatWatch()
+{
+    if (m_trace)
+        std::fprintf(stderr, "end at %.1f ms, last beat %.1f ms\n", elapsedMs(), double(m_beat->last) / 1e6);
+}
+
+double BeatWatch::elapsedMs() const
+{
+    return double(m_beat->clock.nsecsElapsed()) / 1e6;
+}
+
+double BeatWatch::longestBlockMs() const
+{
+    return std::max(m_beat->longestMs, double(m_beat->clock.nsecsElapsed() - m_beat->last) / 1e6);
 }
 
 double residentMb()

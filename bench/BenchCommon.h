@@ -132,6 +132,26 @@ benchmark::internal::Benchmark *registerGuarded(const std::string &name, std::fu
 // Ends a benchmark that has nothing to run on.
 void skip(benchmark::State &state, const char *why);
 
+// How long the event loop went without running while a watch lives: a
+// timer ticking every 2 ms is the probe, `onBeat` runs at each tick.
+// VEERP_BENCH_TRACE prints every gap over 30 ms.
+class BeatWatch
+{
+public:
+    explicit BeatWatch(std::function<void()> onBeat = {});
+    ~BeatWatch();
+    // Milliseconds since the watch began.
+    double elapsedMs() const;
+    // The longest gap so far, the one still open included.
+    double longestBlockMs() const;
+    bool tracing() const { return m_trace; }
+
+private:
+    struct Beat;
+    std::unique_ptr<Beat> m_beat;
+    bool m_trace;
+};
+
 // Resident memory of this process in MB; the heap in use in MB.
 double residentMb();
 double heapUsedMb();

@@ -109,32 +109,14 @@ struct Watched
     double peakMb = 0;
 };
 
-// Runs `work` with a 2 ms beat that records the longest gap between beats
-// and samples the resident memory.
+// Runs `work` under a beat watch that also samples the resident memory.
 Watched watch(const std::function<void()> &work)
 {
     Watched w;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
-    beat.setInterval(2);
-    const bool trace = qEnvironmentVariableIsSet("VEERP_BENCH_TRACE");
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (trace && now - last > 30000000)
-            std::fprintf(stderr, "gap %.1f ms ending at %.1f ms\n", double(now - last) / 1e6, double(now) / 1e6);
-        w.longestBlockMs = std::max(w.longestBlockMs, double(now - last) / 1e6);
-        w.peakMb = std::max(w.peakMb, residentMb());
-        last = now;
-    });
-    beat.start();
+    BeatWatch beat([&w] { w.peakMb = std::max(w.peakMb, residentMb()); });
     work();
-    w.ms = double(clock.nsecsElapsed()) / 1e6;
-    if (trace)
-        std::fprintf(stderr, "end at %.1f ms, last beat %.1f ms\n", w.ms, double(last) / 1e6);
-    w.longestBlockMs = std::max(w.longestBlockMs, double(clock.nsecsElapsed() - last) / 1e6);
+    w.ms = beat.elapsedMs();
+    w.longestBlockMs = beat.longestBlockMs();
     w.peakMb = std::max(w.peakMb, residentMb());
     return w;
 }

@@ -34,38 +34,22 @@ struct Screen
 Screen watchSearch(ck::DataSet &rows, const std::function<void()> &search)
 {
     Screen s;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
-    beat.setInterval(2);
-    const bool trace = qEnvironmentVariableIsSet("VEERP_BENCH_TRACE");
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (trace && now - last > 30000000)
-            std::fprintf(stderr, "gap %.1f ms ending at %.1f ms\n", double(now - last) / 1e6, double(now) / 1e6);
-        s.longestBlockMs = std::max(s.longestBlockMs, double(now - last) / 1e6);
-        last = now;
-    });
+    BeatWatch beat;
     QMetaObject::Connection progress;
-    if (trace) {
+    if (beat.tracing()) {
         if (auto *q = qobject_cast<ck::Query *>(&rows))
             progress = QObject::connect(q, &ck::Query::fetchProgress, [&](int n) {
-                std::fprintf(stderr, "  %d rows at %.1f ms\n", n, double(clock.nsecsElapsed()) / 1e6);
+                std::fprintf(stderr, "  %d rows at %.1f ms\n", n, beat.elapsedMs());
             });
     }
     const QMetaObject::Connection first = QObject::connect(&rows, &ck::DataSet::rowsInserted, [&] {
         if (s.firstRowsMs < 0)
-            s.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+            s.firstRowsMs = beat.elapsedMs();
     });
-    beat.start();
     search();
-    if (trace)
-        std::fprintf(stderr, "end at %.1f ms, last beat %.1f ms\n", double(clock.nsecsElapsed()) / 1e6, double(last) / 1e6);
     QObject::disconnect(progress);
-    s.longestBlockMs = std::max(s.longestBlockMs, double(clock.nsecsElapsed() - last) / 1e6);
     QObject::disconnect(first);
+    s.longestBlockMs = beat.longestBlockMs();
     return s;
 }
 
